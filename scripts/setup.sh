@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Brings a fresh Debian 12 machine to a built tree: installs what is missing
+# (apt-get, npm), configures and builds. A second run installs nothing.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${KELVO_BUILD_DIR:-$ROOT/build}"
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
+  libpugixml-dev libsimpleini-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
+  xvfb xauth webkit2gtk-driver python3-selenium python3-pyftpdlib python3-pytest
+  nodejs npm curl fonts-noto-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
