@@ -18,7 +18,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 const std::string kPersian =
-    "سلام، این یک متن فارسی بلند است که برای آزمودن رمز استفاده می‌شود؛ "
+    "سلام، این یک متن فارسی بلند است که برای آزمودن رمز استفاده "
+    "می‌شود؛ "
     "۱۲۳۴۵۶۷۸۹۰";
 
 TEST(FieldCipher, RoundTripsEveryLengthClass) {

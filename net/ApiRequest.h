@@ -1,0 +1,49 @@
+#pragma once
+// A server request as data: procedure, ordered parameters, kind. Handlers build
+// this typed form, so a free-text value holding "," or ";" travels intact; the
+// request-string text (what stored requests keep) parses into it with every
+// quirk of the original splitting rules.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr std::string_view kKindOp = "Op";
+inline constexpr std::string_view kKindEx = "Ex";
+
+struct ApiParam {
+  std::string name;
+  std::string value;
+  bool operator==(const ApiParam&) const = default;
+};
+
+struct ApiRequest {
+  std::string procedure;
+  std::vector<ApiParam> params;
+  // Posted as written: the text form also allows "op" and "OP".
+  std::string kind;
+  // A parameter block of exactly one element is posted as that element with the
+  // value " ", unencrypted. Only the text form produces it.
+  std::optional<std::string> loneField;
+
+  bool operator==(const ApiRequest&) const = default;
+
+  // Op in any letter case; everything else is judged as Ex.
+  bool IsOp() const;
+  // The request-string text: "Proc;Name,Value,...,;Kind;". Values holding ","
+  // or ";" do not survive this form; keep such requests typed.
+  std::string ToText() const;
+  // True when ToText() parses back to this request.
+  bool HasExactText() const;
+};
+
+// Splits a request-string text the way the server has always received it: not
+// three items -> all empty; one element -> lone field; an odd last element is
+// dropped; one trailing separator never makes an extra empty item.
+ApiRequest ParseRequestText(std::string_view text);
+
+}  // namespace kelvo

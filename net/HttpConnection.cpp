@@ -1,0 +1,174 @@
+#include "net/HttpConnection.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "net/AnswerCodec.h"
+#include "net/FieldCipher.h"
+#include "util/Log.h"
+
+namespace kelvo {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void EnsureCurlGlobalInit() {
+  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)done;
+}
+
+// The raw body may be bigger than its inflated text only for a hostile or
+// broken server; refuse it before it eats memory.
+constexpr std::size_t kMaxBodyBytes = kMaxInflatedAnswerBytes;
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  if (body->size() + n > kMaxBodyBytes) return 0;  // aborts the transfer
+  body->append(data, n);
+  return n;
+}
+
+void AppendFormEncoded(std::string& out, std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '*') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+}
+
+}  // namespace
+
+void BuildRequestFields(const ApiRequest& request, std::vector<std::string>& lines) {
+  lines.push_back("SP=" + request.procedure);
+  if (request.loneField) {
+    lines.push_back(*request.loneField + "= ");
+  } else {
+    for (const auto& p : request.params) lines.push_back(p.name + "=" + EncryptField(p.value));
+  }
+  lines.push_back("OE=" + request.kind);
+}
+
+void BuildRequestFields(std::string_view requestString, std::vector<std::string>& lines) {
+  BuildRequestFields(ParseRequestText(requestString), lines);
+}
+
+std::string EncodeFormBody(const std::vector<std::string>& lines) {
+  std::string body;
+  for (const auto& line : lines) {
+    if (!body.empty()) body += '&';
+    const std::size_t eq = line.find('=');
+    AppendFormEncoded(body, std::string_view(line).substr(0, eq));
+    body += '=';
+    if (eq != std::string::npos) AppendFormEncoded(body, std::string_view(line).substr(eq + 1));
+  }
+  return body;
+}
+
+std::string DecompressResponse(std::string_view body) {
+  return DecodeAnswer(body);
+}
+
+HttpConnection::HttpConnection(ApiEndpoints endpoints, HttpTimeouts timeouts)
+    : endpoints_(std::move(endpoints)), timeouts_(timeouts) {
+  EnsureCurlGlobalInit();
+}
+
+std::string HttpConnection::CurrentEndpoint() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+std::string HttpConnection::EndpointForPost() {
+  std::lock_guard lock(mutex_);
+  if (current_.empty()) current_ = endpoints_.primary;
+  return current_;
+}
+
+// Only the call that saw the current endpoint fail moves it: when several calls
+// fail on the same endpoint at once, the first switches and the rest follow,
+// instead of flipping it back and forth.
+void HttpConnection::SwitchAwayFrom(const std::string& failed) {
+  std::lock_guard lock(mutex_);
+  if (current_ != failed) return;
+  current_ = current_ == endpoints_.primary ? endpoints_.fallback : endpoints_.primary;
+}
+
+std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
+  const std::string endpoint = EndpointForPost();
+  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  for (const char* h :
+       {"Accept: text/html, application/xhtml+xml, */*",
+        "Content-Type: application/x-www-form-urlencoded", "Accept-Encoding: UTF-8", "Expect:"}) {
+    headers.reset(curl_slist_append(headers.release(), h));
+  }
+  std::string failure;
+  std::string body;
+  if (!curl || !headers) {
+    failure = "libcurl set-up failed";
+  } else {
+    const std::string form = EncodeFormBody(lines);
+    char errbuf[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, endpoint.c_str());
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
+    // A response that stalls for the whole response time-out ends the post.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeouts_.responseMs / 1000));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.connectMs + timeouts_.responseMs);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  }
+  if (failure.empty()) {
+    try {
+      return DecompressResponse(body);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  LogError("ApiPost", endpoint + ": " + failure);
+  SwitchAwayFrom(endpoint);
+  return std::string(kErrResult);
+}
+
+std::string HttpConnection::ApiCall(const ApiRequest& request) {
+  try {
+    std::vector<std::string> lines;
+    BuildRequestFields(request, lines);
+    std::string result = ApiPost(lines);
+    if (result == kErrResult) result = ApiPost(lines);
+    return result;
+  } catch (const std::exception& e) {
+    LogError("ApiCall", request.procedure + ": " + e.what());
+    return std::string(kErrResult);
+  }
+}
+
+std::string HttpConnection::ApiCall(std::string_view requestString) {
+  return ApiCall(ParseRequestText(requestString));
+}
+
+}  // namespace kelvo
