@@ -1,0 +1,308 @@
+#include "util/RequiredFuncPackage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace kelvo {
+namespace {
+
+constexpr std::string_view kBr = "<br>";
+
+bool StartsWithAt(std::string_view text, std::size_t i, std::string_view what) {
+  return text.substr(i, what.size()) == what;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t hit; (hit = text.find(from, start)) != std::string::npos;
+       start = hit + from.size()) {
+    out.append(text, start, hit - start);
+    out.append(to);
+  }
+  out.append(text, start);
+  text.swap(out);
+}
+
+void AppendEscaped(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' && StartsWithAt(text, i, kBr)) {
+      out.append(kBr);
+      i += kBr.size() - 1;
+      continue;
+    }
+    switch (text[i]) {
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '"':
+        out.append("&quot;");
+        break;
+      case '\'':
+        out.append("&#39;");
+        break;
+      default:
+        out.push_back(text[i]);
+    }
+  }
+}
+
+// Word characters of the URL pattern: ASCII letters, digits and "_".
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool IsHostChar(char c) {
+  return IsWordChar(c) || c == '.' || c == '-';
+}
+bool IsTailChar(char c) {
+  return IsHostChar(c) || std::string_view("_~:/?#[]@!$&()*+,;=").find(c) != std::string_view::npos;
+}
+
+// The URL pattern after its optional scheme: a host part of word characters,
+// dots and dashes with a dot inside it, then at least one more character,
+// all of them from the tail class. Checked in one pass instead of through a
+// regular expression, whose backtracking grows with the token.
+bool MatchesHostAndTail(std::string_view x) {
+  if (x.size() < 4) return false;
+  std::size_t hostRun = 0;
+  while (hostRun < x.size() && IsHostChar(x[hostRun])) ++hostRun;
+  for (std::size_t i = hostRun; i < x.size(); ++i)
+    if (!IsTailChar(x[i])) return false;
+  // The host part may take at most all but the last character; its dot needs
+  // a character on each side inside it.
+  const std::size_t host = std::min(hostRun, x.size() - 1);
+  for (std::size_t i = 1; i + 2 <= host; ++i)
+    if (x[i] == '.') return true;
+  return false;
+}
+
+// A link that opens the address through the client. The address also goes
+// into a script string inside an attribute, where an entity such as "&#39;"
+// would turn back into a quote: "&" is written as "&amp;" there.
+void AppendLink(std::string_view token, std::string& out) {
+  out.append("<a class='link text-color-blue no-ripple' onclick= ");
+  out.push_back(JsCh);
+  out.append("\"window.location.href='KelvoSch:OpenURL(");
+  for (char c : token) {
+    if (c == '&')
+      out.append("&amp;");
+    else
+      out.push_back(c);
+  }
+  // The OpenURL handler takes the address and a package name; the package is empty.
+  out.append(",)' ");
+  out.push_back(JsCh);
+  out.append("\">");
+  out.append(token);
+  out.append("</a>");
+}
+
+using UrlTest = bool (*)(std::string_view);
+
+// One pass over the text: tokens that pass the test become links (the first
+// kMaxLinksPerText of them), the rest is copied, escaped when asked. Every
+// occurrence of a URL token is its own link, so a URL that stands twice is
+// linked in both places, and the work stays linear in the text's length.
+std::string MakeLinks(std::string_view text, UrlTest isUrl, bool escape) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t links = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\r') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (c == '<' && StartsWithAt(text, i, kBr)) {
+      out.append(kBr);
+      i += kBr.size();
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\r' &&
+           !(text[end] == '<' && StartsWithAt(text, end, kBr)))
+      ++end;
+    const std::string_view token = text.substr(i, end - i);
+    if (links < kMaxLinksPerText && isUrl(token)) {
+      AppendLink(token, out);
+      ++links;
+    } else if (escape) {
+      AppendEscaped(token, out);
+    } else {
+      out.append(token);
+    }
+    i = end;
+  }
+  return out;
+}
+
+std::string FormatWithMask(std::string_view text, std::size_t digits,
+                           std::initializer_list<std::size_t> cutsFromRight, char sep) {
+  long long value = 0;
+  try {
+    value = StrToInt(text);
+  } catch (const ConvertError&) {
+    value = 0;
+  }
+  std::string out = value < 0 ? "-" : "";
+  std::string number = std::to_string(value < 0 ? -value : value);
+  if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+  for (std::size_t cut : cutsFromRight) number.insert(number.size() - cut, 1, sep);
+  return out + number;
+}
+
+std::string WithoutChar(std::string_view text, char c) {
+  std::string out;
+  for (char x : text)
+    if (x != c) out.push_back(x);
+  return out;
+}
+
+}  // namespace
+
+std::string EscapeUserText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(text, out);
+  return out;
+}
+
+std::string NewLineToBr(std::string_view text, bool toBr) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (toBr) out.append(kBr);
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string DateMask(std::string_view text, bool toDisplay) {
+  // Cuts count from the right of the text as it grows: "yyyymm/dd", then "yyyy/mm/dd".
+  return toDisplay ? FormatWithMask(text, 8, {2, 5}, '/') : WithoutChar(text, '/');
+}
+
+std::string TimeMask(std::string_view text, bool toDisplay) {
+  return toDisplay ? FormatWithMask(text, 4, {2}, ':') : WithoutChar(text, ':');
+}
+
+bool IsUrl(std::string_view token) {
+  if (token.empty()) return false;
+  for (std::string_view scheme : {"https://", "http://"})
+    if (token.substr(0, scheme.size()) == scheme && MatchesHostAndTail(token.substr(scheme.size())))
+      return true;
+  return MatchesHostAndTail(token);
+}
+
+bool ValidateEmail(std::string_view emailAddress) {
+  return IsUrl(emailAddress);
+}
+
+std::string TextUrlsToLinks(std::string_view text) {
+  return NewLineToBr(MakeLinks(text, &IsUrl, false), true);
+}
+
+std::string convert(std::string_view Text) {
+  return NewLineToBr(MakeLinks(Text, &ValidateEmail, true), true);
+}
+
+std::string SafeText(std::string_view text, bool forEditor) {
+  std::string s(text);
+  ReplaceAll(s, "\"", "\u201D");
+  ReplaceAll(s, "'", "\u2018");
+  ReplaceAll(s, ";", "\u061B");
+  ReplaceAll(s, ",", "\u060C");
+  if (!forEditor) return NewLineToBr(MakeLinks(s, &IsUrl, true), true);
+  s = EscapeUserText(s);
+  ReplaceAll(s, kBr, "&#13;&#10;");
+  return s;
+}
+
+std::string FileSizeText(std::int64_t n) {
+  static const char* const kUnits[] = {"Bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+  int e = 0;
+  while (e < 8 && static_cast<double>(n) > static_cast<double>(std::pow(1024.0f, float(e + 1))))
+    ++e;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(n) / std::pow(1024.0, e));
+  std::string number = buf;
+  // "###0.##": at most two decimals, no trailing zeros, no lone point.
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  if (number == "-0") number = "0";
+  return number + " " + kUnits[e];
+}
+
+std::string NumberToAscii(std::string_view AData) {
+  std::string out;
+  out.reserve(AData.size());
+  for (std::size_t i = 0; i < AData.size(); ++i) {
+    // U+06F0..U+06F9 are the bytes DB B0..DB B9.
+    const auto lead = static_cast<unsigned char>(AData[i]);
+    if (lead == 0xDB && i + 1 < AData.size()) {
+      const auto next = static_cast<unsigned char>(AData[i + 1]);
+      if (next >= 0xB0 && next <= 0xB9) {
+        out.push_back(static_cast<char>('0' + (next - 0xB0)));
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(AData[i]);
+  }
+  return out;
+}
+
+std::string CodePointCopy(std::string_view text, std::size_t pos, std::size_t count) {
+  std::size_t index = 0;  // 1-based position of the code point that starts at i
+  std::size_t begin = text.size(), end = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    ++index;
+    if (index == pos) begin = i;
+    if (pos >= 1 && index == pos + count) {
+      end = i;
+      break;
+    }
+  }
+  if (pos == 0 || begin >= end) return {};
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::size_t CodePointLength(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+int StrToInt(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) throw ConvertError("'" + std::string(text) + "' is not a valid integer");
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9' || value > INT_MAX)
+      throw ConvertError("'" + std::string(text) + "' is not a valid integer");
+    value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN)
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer");
+  return static_cast<int>(value);
+}
+
+}  // namespace kelvo
