@@ -1,0 +1,47 @@
+#pragma once
+// Settings of the running client: where the API and FTP servers are, the
+// folder the program starts in, and switches for tests. Defaults point to the
+// local reference server; the environment overrides them, the command line
+// overrides both.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+struct TKelvoConfig {
+  std::string ApiPrimary = "http://127.0.0.1:8610/Api";
+  std::string ApiFallback = "http://127.0.0.1:8611/Api";
+  std::string FtpHost = "127.0.0.1";  // the port, 12345, is fixed by the server
+  std::string BaseDir;                // the process's current directory
+  std::string SupportPhone = "021-91000000";
+  // Replaces the web engine's own version when set (tests inject "9").
+  std::string WebEngineVersion;
+  bool Automation = false;
+
+  // The page bundle and the local files lie two levels above BaseDir.
+  std::string KelvoAppUIFolder() const;
+  std::string FirstPagePath() const;
+  std::string MainPagePath() const;
+  std::string SettingsFilePath() const;  // "TMKelvoSet.ini" in BaseDir
+};
+
+struct ConfigParseResult {
+  TKelvoConfig config;
+  bool showHelp = false;
+  std::vector<std::string> errors;  // unknown options, missing values
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// args without the program name. cwd fills BaseDir unless a setting does.
+ConfigParseResult ParseConfig(const std::vector<std::string>& args, const EnvLookup& env,
+                              const std::string& cwd);
+// The process's own arguments, environment and current directory.
+ConfigParseResult ParseConfigFromProcess(int argc, char** argv);
+
+std::string ConfigHelpText();
+
+}  // namespace kelvo

@@ -1,0 +1,18 @@
+#pragma once
+// The feature seam: each feature area is a class of its own that registers
+// its page handlers and start-up steps with the form when it is built.
+// app/Features.cpp builds them all, one line per feature.
+
+namespace kelvo {
+
+class TMainForm;
+
+class TFeature {
+ public:
+  virtual ~TFeature() = default;
+};
+
+// Called once by the form's constructor, after its own handlers are in.
+void CreateFeatures(TMainForm& form);
+
+}  // namespace kelvo

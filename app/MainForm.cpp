@@ -1,0 +1,150 @@
+#include "app/MainForm.h"
+
+#include <algorithm>
+#include <clocale>
+#include <locale>
+
+#include "util/Log.h"
+
+namespace kelvo {
+
+std::string EngineUpgradeText(int majorVersion) {
+  return " نسخه اینترنت اکسپلورر شما زیر " + std::to_string(majorVersion) +
+         " میباشد. لطفا نسخه مرورگر خود را ارتقا دهید.";
+}
+
+int EngineMajorVersion(const std::string& version) {
+  return CommandArgToInt(std::string_view(version).substr(0, version.find('.')));
+}
+
+void SetProcessFormats() {
+  // GTK sets every category from the desktop's locale; a "," decimal
+  // separator would corrupt numbers sent to the page and the server.
+  std::setlocale(LC_NUMERIC, "C");
+  std::locale::global(std::locale::classic());
+}
+
+TMainForm::TMainForm(TMainFormServices services)
+    : services_(std::move(services)),
+      Bridge(services_.Page, services_.Ui),
+      Functions(Bridge, services_.Shell, services_.Config.KelvoAppUIFolder()),
+      ExitTimer(services_.Ui, 3000),
+      NewMassageTimer(services_.Ui, 5000),
+      ExmSbtNhyTimer(services_.Ui, 10000),
+      ExamTimer(services_.Ui, 1000),
+      UploadTimer(services_.Ui, 100),
+      PosRefreshTimer(services_.Ui, 1000) {
+  ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
+  RegisterShellCommands();
+  CreateFeatures(*this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::RegisterShellCommands() {
+  CommandTable& c = Commands();
+  c.Register("firstPageloaded", this, &TMainForm::firstPageloaded);
+  c.Register("FormFullScreense", this, &TMainForm::FormFullScreense);
+  c.Register("ShowPageView", this, &TMainForm::ShowPageView);
+  c.Register("SetStatuseBar", this, &TMainForm::SetStatuseBar);
+  c.Register("SetStatuseBarColor", this, &TMainForm::SetStatuseBarColor);
+  c.Register("KeyboardShow", this, &TMainForm::KeyboardShow);
+  c.Register("KeyboardHide", this, &TMainForm::KeyboardHide);
+  c.Register("KeyboardAutoShowModeSetNever", this, &TMainForm::KeyboardAutoShowModeSetNever);
+}
+
+void TMainForm::FormCreate() {
+  Stack.clear();
+  FtpDwnStrList.clear();
+  KeyPadHeight = 280;
+  CurentStudentId = "0";
+  StdID = 0;
+  InitMainForm();
+}
+
+void TMainForm::InitMainForm() {
+  SetProcessFormats();
+  // Page caching is the web view's setting, turned off by the adapter.
+  CurentUser = 0;
+  JsCh = '"';
+  ShowPageView(true);
+  services_.Page.LoadPage(Config().FirstPagePath());
+  RunStartupSteps();
+}
+
+void TMainForm::AddStartupStep(StartupPhase phase, std::function<void()> step) {
+  startupSteps_.emplace_back(phase, std::move(step));
+}
+
+void TMainForm::RunStartupSteps() {
+  auto steps = startupSteps_;
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [phase, step] : steps) {
+    // A failing step (an unreadable buffer file) must not stop the start-up.
+    try {
+      step();
+    } catch (const std::exception& e) {
+      LogError("start-up", e.what());
+    }
+  }
+}
+
+void TMainForm::FormClose() {
+  FtpDwnStrList.clear();
+}
+
+std::string TMainForm::GetIEVersion() {
+  std::string version = Config().WebEngineVersion;
+  if (version.empty()) version = services_.Shell.WebEngineVersion();
+  return version.empty() ? "0" : version;
+}
+
+void TMainForm::firstPageloaded() {
+  Stack.push_back(0);
+  ShowPageView(true);
+  const int major = EngineMajorVersion(GetIEVersion());
+  if (major < 10) {
+    Functions.Dialog(EngineUpgradeText(major));
+    return;
+  }
+  if (FirstPageAutoSignIn && FirstPageAutoSignIn()) return;
+  Functions.SimpleJsRun(kVersionLabel, "FirstpageVrsion");
+  ShowPageView(true);
+}
+
+void TMainForm::FormFullScreense(int Flag) {
+  services_.Window.SetFullScreen(Flag == 1);
+}
+
+void TMainForm::ShowPageView(bool Flag) {
+  if (Flag) services_.Window.ShowPageView();
+}
+
+bool TMainForm::AtStackRoot() const {
+  return !Stack.empty() && (Stack.back() == 0 || Stack.back() == 1);
+}
+
+void TMainForm::BackKey() {
+  if (BackKeyRules) {
+    BackKeyRules();
+    return;
+  }
+  if (AtStackRoot()) ExitOnBackKey();
+}
+
+void TMainForm::ExitOnBackKey() {
+  if (ExitTimer.Enabled()) {
+    services_.Window.Close();
+    return;
+  }
+  KeyboardHide();
+  Functions.Toast(kExitToast, "bottom");
+  ExitTimer.SetEnabled(true);
+}
+
+void TMainForm::ExitTimerTimer() {
+  ExitTimer.SetEnabled(false);
+}
+
+}  // namespace kelvo

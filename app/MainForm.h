@@ -1,0 +1,135 @@
+#pragma once
+// The main form: owner of the session state, the navigation stack, the
+// timers and the bridge to the page; host of the start-up and of the shell's
+// own page handlers. Feature areas hang off it through app/Features.cpp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Config.h"
+#include "app/Features.h"
+#include "util/ShellServices.h"
+#include "util/Timer.h"
+#include "util/UiDispatcher.h"
+#include "web/Functions.h"
+#include "web/PageHost.h"
+#include "web/ScriptBridge.h"
+
+namespace kelvo {
+
+// What the form needs from the world outside the core.
+struct TMainFormServices {
+  IPageHost& Page;
+  IUiDispatcher& Ui;
+  IWorkerPool& Pool;
+  IShellServices& Shell;
+  IWindowShell& Window;
+  IClock& Clock;
+  TKelvoConfig Config;
+};
+
+// Start-up steps run in this order whatever order features add them in.
+enum class StartupPhase { UtcOffset, BufferTables };
+
+inline constexpr const char* kVersionLabel = "ورژن 6.0.1";
+inline constexpr const char* kExitToast = "برای خروج دوباره بازگشت را بزنید";
+std::string EngineUpgradeText(int majorVersion);
+// The part of an engine version before its first "." as a number; 0 when
+// there is none, which counts as too old.
+int EngineMajorVersion(const std::string& version);
+
+// Makes "." the decimal separator for C and C++ number formatting in the
+// whole process, whatever locale the desktop runs in.
+void SetProcessFormats();
+
+class TMainForm {
+  // First, so that everything below may use it while being built.
+  TMainFormServices services_;
+
+ public:
+  explicit TMainForm(TMainFormServices services);
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // Form events.
+  void FormCreate();
+  void FormShow() {}
+  void FormClose();
+  // Escape or the mouse's back button.
+  void BackKey();
+  void ExitTimerTimer();
+
+  void InitMainForm();
+  void AddStartupStep(StartupPhase phase, std::function<void()> step);
+  void RunStartupSteps();
+
+  // Page handlers of the shell.
+  void firstPageloaded();
+  void FormFullScreense(int Flag);
+  void ShowPageView(bool Flag);
+  std::string GetIEVersion();
+  // On the desktop these do nothing; the page and other parts still call them.
+  void SetStatuseBar() {}
+  void SetStatuseBarColor(int /*color*/) {}
+  void KeyboardShow() {}
+  void KeyboardHide() {}
+  void KeyboardAutoShowModeSetNever() {}
+
+  // The exit rule at the root of the stack: the first press warns and starts
+  // ExitTimer, a press while it runs closes the window.
+  void ExitOnBackKey();
+  bool AtStackRoot() const;
+
+  // Seams for later parts. BackKeyRules, when set, replaces the plain exit
+  // rule on the back key (and calls ExitOnBackKey itself where it applies).
+  // FirstPageAutoSignIn, when set and returning true, has taken over the first
+  // page instead of the version label.
+  std::function<void()> BackKeyRules;
+  std::function<bool()> FirstPageAutoSignIn;
+
+  template <class T, class... A>
+  T& AddFeature(A&&... args) {
+    auto feature = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *feature;
+    features_.push_back(std::move(feature));
+    return ref;
+  }
+
+  TMainFormServices& Services() { return services_; }
+  const TKelvoConfig& Config() const { return services_.Config; }
+  CommandTable& Commands() { return Bridge.Commands(); }
+
+  ScriptBridge Bridge;
+  TFunctions Functions;
+
+  std::vector<int> Stack;
+  std::vector<std::string> FtpDwnStrList;
+  int KeyPadHeight = 280;
+  std::string CurentStudentId = "0";
+  int StdID = 0;
+  std::uint8_t CurentUser = 0;
+  char JsCh = '"';
+  std::uint8_t UTCH = 0;
+  std::uint8_t UTCM = 0;
+  std::string User;
+
+  TTimer ExitTimer;
+  TTimer NewMassageTimer;
+  TTimer ExmSbtNhyTimer;
+  TTimer ExamTimer;
+  TTimer UploadTimer;
+  TTimer PosRefreshTimer;
+
+ private:
+  void RegisterShellCommands();
+
+  std::vector<std::pair<StartupPhase, std::function<void()>>> startupSteps_;
+  std::vector<std::unique_ptr<TFeature>> features_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,110 @@
+#pragma once
+// The page command layer: each helper writes one page-call text, a page
+// function's name and its arguments, and hands it to the script bridge.
+// Quoted arguments are written as given: a double quote inside one must
+// already be doubled (the bridge's comma-text reading undoes the pair).
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "util/ShellServices.h"
+#include "web/ScriptBridge.h"
+
+namespace kelvo {
+
+// One argument of a page-call text: quoted ("value") or bare (value).
+struct PageArg {
+  std::string text;
+  bool quoted = true;
+};
+inline PageArg Quoted(std::string value) {
+  return {std::move(value), true};
+}
+PageArg Bare(int value);
+PageArg Bare(double value);  // shortest round-trip form, "." whatever the locale
+inline PageArg Bare(std::string value) {
+  return {std::move(value), false};
+}
+// Page flags: "-1" for true, "0" for false.
+inline PageArg Flag(bool value) {
+  return {value ? "-1" : "0", false};
+}
+
+// name + "(" + args + ")"; firstSeparator goes between the first two
+// arguments (", " for the content helpers), "," between the others.
+std::string PageCallText(std::string_view name, std::initializer_list<PageArg> args,
+                         std::string_view firstSeparator = ",");
+
+class TFunctions {
+ public:
+  // localFileFolder: the only folder whose files OpenURLorFile may open.
+  TFunctions(ScriptBridge& bridge, IShellServices& shell, std::string localFileFolder);
+
+  ScriptBridge& Bridge() { return bridge_; }
+  // Hands a page-call text to the bridge; the page's answer is ignored.
+  void CallPage(const std::string& pageCallText);
+
+  void PreLoader(int Index);
+  void Dialog(const std::string& Text);
+  void Toast(const std::string& Text, const std::string& position);
+  void ToastWithIcon(const std::string& Text, const std::string& position, int Timeout,
+                     const std::string& IconName, const std::string& IconsClass, bool F7Flag);
+  void CloseDialog();
+  void InfinitPrgressDialog(const std::string& Text);
+  void NotificationWithCallbackOnClose(bool CloseBtnFlag, bool CloseOnClickFlag,
+                                       const std::string& insubtitle, const std::string& intext);
+  void ConfirmDialog(const std::string& Text, int Index, const std::string& date);
+  void KelvoCustomDialog(const std::string& DTitle, const std::string& DText,
+                         const std::string& OKBName, const std::string& CancelBName,
+                         const std::string& OkFuncName, const std::string& CancelFuncName,
+                         bool BtnBackGroundColorflag);
+  void KelvoCustomDialogbyImgBtn(const std::string& DTitle, const std::string& DText,
+                                 const std::string& OKBImgName, const std::string& CancelBImgName,
+                                 const std::string& OkFuncName, const std::string& CancelFuncName);
+  void ScrollPageTop(const std::string& PlaceId);
+  void TimePicker();
+  void TimePickerSetValue(const std::string& TimeV);
+  void JsRun(const std::string& HParam, const std::string& PlaceId, bool SearchFlag, bool LeftFlag);
+  void SimpleJsRun(const std::string& HParam, const std::string& PlaceId);
+  void AddTextToDivConcat(const std::string& HParam, const std::string& PlaceId);
+  void JsRunSetInputValue(const std::string& HParam, const std::string& PlaceId, bool Num);
+  void SearchBar(const std::string& elemnt, const std::string& searchContainer,
+                 const std::string& searchIn);
+  void SetImage(const std::string& PicName, const std::string& PicId);
+  void SetProgressbarValue(const std::string& Pelement, int Val);
+  void SetBackGroundColor(const std::string& Color, const std::string& PicId);
+  void SetBackgroundImage(const std::string& PicId, const std::string& FileName);
+  void Setheight(const std::string& PlaceId, const std::string& height);
+  void SetOnclick(const std::string& Id, const std::string& Func, const std::string& FuncVal);
+  void SetCheckBoxchecked(bool FlagTrueOrFalse, const std::string& CheckBox);
+  void SetDisabled(bool FlagTrueOrFalse, const std::string& PLId);
+  void AddOrRemoveClass(bool AddOrRemoveflag, const std::string& ClassName,
+                        const std::string& PlaceId);
+  void OpenPopUp(const std::string& PopUpName);
+  void ClosePopUp(const std::string& PopUpName);
+  void ClosePanel(const std::string& PanelName);
+  void CreateQrcode(const std::string& PlaceId, int width, int height);
+  void SetQrcode(const std::string& Text);
+
+  // Opens an http(s) address, or a file inside the local file folder, with the
+  // desktop's default program. Anything else is refused and logged; nothing
+  // is shown either way (DisplayError has no effect).
+  void OpenURLorFile(const std::string& URL, bool DisplayError = false);
+
+ private:
+  void Send(std::string_view name, std::initializer_list<PageArg> args,
+            std::string_view firstSeparator = ",");
+
+  ScriptBridge& bridge_;
+  IShellServices& shell_;
+  std::string localFileFolder_;
+};
+
+// "file://" URI of an absolute path, bytes outside the unreserved set escaped.
+std::string FileUri(const std::string& absolutePath);
+// The file's absolute, symlink-resolved path when it lies inside folder
+// (which must exist); empty otherwise.
+std::string PathInsideFolder(const std::string& path, const std::string& folder);
+
+}  // namespace kelvo
