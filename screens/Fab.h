@@ -1,0 +1,21 @@
+#pragma once
+// The floating action button of a section and the commands it sends.
+
+#include <string>
+
+namespace kelvo {
+
+// Section codes a button carries (the istr of SetFab, the Msg of FabClick).
+enum TFabSection : int {
+  kFabContacts = 1,
+  kFabAdd = 2,        // new homework / payment history / new announcement
+  kFabSecondary = 3,  // exam / pre-registration list / consent letter
+  kFabAdvice = 4,
+  kFabOnlineClass = 5,
+  kFabOnlineStatus = 6,
+};
+
+// The button's markup for that role and section; empty where the role has none.
+std::string SetFab(int AIndex, int istr);
+
+}  // namespace kelvo

@@ -1,0 +1,110 @@
+#include "screens/Segments.h"
+
+#include <array>
+
+#include "screens/ScreenText.h"
+#include "util/RequiredFuncPackage.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::array<TContactSegment, 13> kSegments = {{
+    {1, 1, 0x20000, "MessageContactlistTeacher", 3,
+     "قسمت چت با  دانش آموزان  برای مدرسه شما فعال نیست."},
+    {1, 2, 0x40000, "MessageContactlistTeacher", 2,
+     "قسمت چت با  والدین  برای مدرسه شما فعال نیست."},
+    {1, 3, 0x80000, "MessageContactlistTeacher", 1,
+     "قسمت چت با  همکاران  برای مدرسه شما فعال نیست."},
+    {2, 1, 0x100000, "MessageContactlistParent", 4, "قسمت چت با  مدیر  برای مدرسه شما فعال نیست."},
+    {2, 2, 0x40000, "MessageContactlistParent", 1, "قسمت چت با  معلمان  برای مدرسه شما فعال نیست."},
+    {2, 3, 0x200000, "MessageContactlistParent", 5,
+     "قسمت چت با  راننده  برای مدرسه شما فعال نیست."},
+    {3, 1, 0x20000, "MessageContactlistStudent", 1,
+     "قسمت چت با  معلمان  برای مدرسه شما فعال نیست."},
+    {3, 2, 0x400000, "MessageContactlistStudent", 3,
+     "قسمت چت با  دوستان  برای مدرسه شما فعال نیست."},
+    {4, 1, 0x80000, "MessageContactlistManager", 1,
+     "قسمت چت با  همکاران  برای مدرسه شما فعال نیست."},
+    {4, 2, 0x100000, "MessageContactlistManager", 2,
+     "قسمت چت با  والدین  برای مدرسه شما فعال نیست."},
+    {4, 3, 0x800000, "MessageContactlistManager", 5,
+     "قسمت چت با  رانندگان  برای مدرسه شما فعال نیست."},
+    {5, 1, 0x800000, "MessageContactlistDriver", 4, "قسمت چت با  مدیر  برای مدرسه شما فعال نیست."},
+    {5, 2, 0x200000, "MessageContactlistDriver", 2,
+     "قسمت چت با  والدین  برای مدرسه شما فعال نیست."},
+}};
+
+std::vector<std::string_view> SegmentLabels(int role) {
+  switch (role) {
+    case 1:
+      return {"دانش آموز", "والدین", "همکاران"};
+    case 2:
+      return {"مدیر", "معلمان", "راننده"};
+    case 3:
+      return {"معلمان", "دوستان"};
+    case 4:
+      return {"همکاران", "والدین", "رانندها"};
+    case 5:
+      return {"مدیر", "والدین"};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::optional<TContactSegment> ContactSegmentFor(int role, int segment) {
+  for (const auto& s : kSegments) {
+    if (s.role == role && s.segment == segment) return s;
+  }
+  return std::nullopt;
+}
+
+std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
+  if (PrimaryIndex != 1) return {};
+  const std::string prefix = "location.href='KelvoSch:SegmentActivChange(" +
+                             std::to_string(AIndex) + "," + std::to_string(PrimaryIndex) + ",";
+  std::string h =
+      "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>";
+  const auto labels = SegmentLabels(AIndex);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int k = static_cast<int>(i) + 1;
+    h += "<a onclick=";
+    h += kJsQuote;
+    h += prefix + std::to_string(k) + ")' ";
+    h += kJsQuote;
+    h += "   class='external button text-color-black '";
+    h += k == SecondaryIndex ? " style='background-color: #e6e6e6'"
+                             : " style='background-color:#f8f8f8'";
+    h += ">";
+    h += labels[i];
+    h += "</a>";
+  }
+  h += "</p>";
+  return h;
+}
+
+std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture) {
+  std::string h = "<div class='list'><ul> ";
+  for (const auto& c : contacts) {
+    const std::string imgId = "img-" + c.UserId;
+    h += "<li><a onclick=";
+    h += kJsQuote;
+    h += "location.href='KelvoSch:ListClick(" + CommandText(c.UserId) + "," +
+         CommandText(c.UserSname + " " + c.UserLname) + "," + CommandText(c.UserPic) + ",0)'";
+    h += kJsQuote;
+    h += "  class='item-link item-content popup-open ' data-popup='.my-popup'>"
+         "<div class='item-media'><img id='";
+    h += EscapeUserText(imgId);
+    h += "' style='border-radius: 10%;width: 44px;height:44px;' src='";
+    h += EscapeUserText(picture(c.UserPic, imgId));
+    h += "'></div><div class='item-inner'><div class='item-title'>";
+    h += EscapeUserText(c.UserSname) + " " + EscapeUserText(c.UserLname);
+    h += "</div></a></li>";
+  }
+  h += "</ul><br></div>";
+  return h;
+}
+
+}  // namespace kelvo

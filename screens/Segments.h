@@ -1,0 +1,43 @@
+#pragma once
+// The contact segments of the messaging tab: the segment bar per role, the
+// school's chat permission per segment and the contact list markup.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// What one segment needs from the school and the server.
+struct TContactSegment {
+  int role;
+  int segment;  // 1..3
+  std::int64_t bit;
+  std::string_view procedure;
+  int RtnRool;
+  std::string_view closedMessage;  // shown when the school has the bit clear
+};
+
+// nullopt for a role or segment without contacts.
+std::optional<TContactSegment> ContactSegmentFor(int role, int segment);
+
+// The segment bar; empty unless PrimaryIndex is 1.
+std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex);
+
+struct TContact {
+  std::string UserId;
+  std::string UserSname;
+  std::string UserLname;
+  std::string UserPic;
+};
+
+// picture(UserPic, elementId) gives the local picture to show (and may start
+// fetching it into that element).
+using TPictureFor = std::function<std::string(const std::string& UserPic, const std::string& id)>;
+
+std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture);
+
+}  // namespace kelvo

@@ -1,0 +1,110 @@
+#include "screens/SidePanel.h"
+
+#include "screens/ScreenText.h"
+#include "util/RequiredFuncPackage.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr int kTeacher = 1;
+constexpr int kParent = 2;
+constexpr int kManager = 4;
+// Schools with this id register pupils by tag instead of approving them.
+constexpr int kTagSchoolId = 2;
+
+TPanelAction ThirdEntry(const TPanelAccount& a) {
+  if (!a.UserRgstFlag) return TPanelAction::SchoolCode;
+  if (a.UserSchlId == kTagSchoolId) {
+    return a.role == kParent || a.role == kTeacher ? TPanelAction::Tag : TPanelAction::None;
+  }
+  return a.role == kManager ? TPanelAction::ApproveStudents : TPanelAction::None;
+}
+
+std::string PanelItem(std::string_view anchorAttributes, std::string_view color,
+                      std::string_view icon, std::string_view title) {
+  std::string h = "<li><a ";
+  h += anchorAttributes;
+  h += " class='item-link item-content' ><div class='item-media'><i  class='icon material-icons ";
+  h += color;
+  h += "'  > ";
+  h += icon;
+  h += "</i></div><div class='item-inner' style='margin-right: -5px'><div class='item-title'>";
+  h += title;
+  h += "</div></div></a></li>";
+  return h;
+}
+
+}  // namespace
+
+std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
+                        std::string_view UserLname) {
+  std::string h =
+      "<div class='navbar-inner sliding bg-color-red'><div class='list simple-list  no-hairlines "
+      "no-hairlines-between' ><ul class='bg-transparent'><li style='margin-top: 40px;' "
+      "class='align-content-center'> <img style='margin-right:7px' alt='Avatar' "
+      "id='Teacher-Picture' class='rounded' src='";
+  h += EscapeUserText(picture);
+  h += "'></li></ul> <div class='block' style='width:250px;font-size: 14px;margin-top: 25px;'>"
+       "<label style='margin-right:15px;' class='fontDastNevis' id='Teacher-Firstname' >";
+  h += EscapeUserText(UserSname);
+  h += "</label>&nbsp;<label  class='fontDastNevis ' id='Teacher-Lastname'>";
+  h += EscapeUserText(UserLname);
+  h += "</label></div></div></div>";
+  return h;
+}
+
+std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
+  std::vector<TPanelEntry> entries;
+  if (account.loginRows > 1) entries.push_back({"تغییر کاربری", "color-pink", "account_circle"});
+  entries.push_back({"تغییر رمز عبور", "color-green", "lock"});
+  switch (ThirdEntry(account)) {
+    case TPanelAction::SchoolCode:
+      entries.push_back({"ثبت کد مدرسه", "color-pink", "fingerprint"});
+      break;
+    case TPanelAction::Tag:
+      entries.push_back({"ثبت تگ", "color-pink", "fingerprint"});
+      break;
+    case TPanelAction::ApproveStudents:
+      entries.push_back({"تایید دانش آموزان", "color-pink", "fingerprint"});
+      break;
+    default:
+      break;
+  }
+  return entries;
+}
+
+std::string CreatePanelContent(std::string_view selector, const std::vector<TPanelEntry>& entries) {
+  std::string h =
+      "<div class='list no-hairlines' style=' font-size: 12px;font-weight: bold;margin-right: "
+      "-20px;margin-top: 75px; '><ul>";
+  h += selector;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string click = "onclick=";
+    click += kJsQuote;
+    click += "location.href='KelvoSch:PanelListClick(" + std::to_string(i + 1) + ")' ";
+    click += kJsQuote;
+    click += " ";
+    h += PanelItem(click, entries[i].color, entries[i].Icon, entries[i].Caption);
+  }
+  h += PanelItem("", "color-yellow", "star", "ورژن 6.0.1 &nbsp; ");
+  h += "</ul></div>";
+  return h;
+}
+
+TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
+  const bool severalAccounts = account.loginRows > 1;
+  if (!severalAccounts) ++iStr;
+  switch (iStr) {
+    case 1:
+      return severalAccounts ? TPanelAction::AccountSwitch : TPanelAction::None;
+    case 2:
+      return TPanelAction::Password;
+    case 3:
+      return ThirdEntry(account);
+    default:
+      return TPanelAction::None;
+  }
+}
+
+}  // namespace kelvo

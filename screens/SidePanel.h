@@ -1,0 +1,39 @@
+#pragma once
+// The right side panel: the user's header, the class or student selector, and
+// the account entries (account switch, password, school code / tag / approval).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+struct TPanelEntry {
+  std::string_view Caption;
+  std::string_view color;
+  std::string_view Icon;
+};
+
+// Facts of the signed-in account that decide the panel's entries.
+struct TPanelAccount {
+  int loginRows = 0;  // rows of the login answer: more than one offers the switch
+  bool UserRgstFlag = false;
+  int UserSchlId = 0;
+  int role = 0;  // CurentUser
+};
+
+std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
+                        std::string_view UserLname);
+
+std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account);
+
+// selector: the class or student selector, or "<br>" when the role has none.
+std::string CreatePanelContent(std::string_view selector, const std::vector<TPanelEntry>& entries);
+
+enum class TPanelAction { None, AccountSwitch, Password, SchoolCode, Tag, ApproveStudents };
+
+// The entry a PanelListClick number stands for. The page numbers the entries
+// as shown, so with one account every number is one below the entry's own.
+TPanelAction PanelActionFor(int iStr, const TPanelAccount& account);
+
+}  // namespace kelvo

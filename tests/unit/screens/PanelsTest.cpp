@@ -1,0 +1,196 @@
+// The side panel, the floating buttons, the contact segments and the selector.
+#include <gtest/gtest.h>
+
+#include "screens/Fab.h"
+#include "screens/ScreenText.h"
+#include "screens/Segments.h"
+#include "screens/Selection.h"
+#include "screens/SidePanel.h"
+
+namespace kelvo {
+namespace {
+
+std::vector<std::string> Captions(const std::vector<TPanelEntry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.emplace_back(e.Caption);
+  return out;
+}
+
+TEST(SidePanel, EntriesFollowAccountsRegistrationAndRole) {
+  struct Case {
+    TPanelAccount account;
+    std::vector<std::string> captions;
+  };
+  const Case cases[] = {
+      {{1, false, 5, 1}, {"تغییر رمز عبور", "ثبت کد مدرسه"}},
+      {{3, false, 5, 1}, {"تغییر کاربری", "تغییر رمز عبور", "ثبت کد مدرسه"}},
+      {{1, true, 2, 2}, {"تغییر رمز عبور", "ثبت تگ"}},
+      {{1, true, 2, 4}, {"تغییر رمز عبور"}},
+      {{1, true, 7, 4}, {"تغییر رمز عبور", "تایید دانش آموزان"}},
+      {{1, true, 7, 1}, {"تغییر رمز عبور"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Captions(PanelEntries(c.account)), c.captions)
+        << "rows " << c.account.loginRows << " role " << c.account.role;
+  }
+}
+
+TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
+  const TPanelAccount one{1, false, 5, 1};
+  EXPECT_EQ(PanelActionFor(1, one), TPanelAction::Password);
+  EXPECT_EQ(PanelActionFor(2, one), TPanelAction::SchoolCode);
+  EXPECT_EQ(PanelActionFor(0, one), TPanelAction::None);  // no switch to offer
+
+  const TPanelAccount several{2, true, 2, 2};
+  EXPECT_EQ(PanelActionFor(1, several), TPanelAction::AccountSwitch);
+  EXPECT_EQ(PanelActionFor(2, several), TPanelAction::Password);
+  EXPECT_EQ(PanelActionFor(3, several), TPanelAction::Tag);
+  EXPECT_EQ(PanelActionFor(4, several), TPanelAction::None);
+}
+
+TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
+  const auto html = CreatePanelContent("<br>", PanelEntries({1, false, 5, 1}));
+  EXPECT_EQ(html.rfind("<div class='list no-hairlines' style=' font-size: 12px;font-weight: "
+                       "bold;margin-right: -20px;margin-top: 75px; '><ul><br><li><a onclick=\"\""
+                       "location.href='KelvoSch:PanelListClick(1)' \"\"  class='item-link "
+                       "item-content' ><div class='item-media'><i  class='icon material-icons "
+                       "color-green'  > lock</i></div><div class='item-inner' "
+                       "style='margin-right: -5px'><div class='item-title'>تغییر رمز "
+                       "عبور</div></div></a></li>",
+                       0),
+            0u);
+  EXPECT_NE(html.find("PanelListClick(2)"), std::string::npos);
+  EXPECT_EQ(html.find("PanelListClick(3)"), std::string::npos);
+  EXPECT_NE(html.find("ورژن 6.0.1 &nbsp; </div>"), std::string::npos);
+}
+
+TEST(SetFab, MarkupByRoleAndSection) {
+  struct Case {
+    int role, istr;
+    std::string expected;  // empty: no button
+  };
+  const std::string add = "<i class='material-icons' style='margin-left: -25px;'>add</i>";
+  const Case cases[] = {
+      {3, 2, ""},
+      {5, 2, ""},
+      {3, 3, ""},
+      {1, 9, ""},
+      {3, 1,
+       "<div class='fab fab-left-bottom' style='margin-bottom:35px'><a onclick=\"\""
+       "location.href='KelvoSch:FabClick(3,1)'\"\">" +
+           add + "</a></div>"},
+      {1, 2,
+       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(1,2)'"
+       "\"\" class='popup-open' data-popup='.edit-popup'>" +
+           add + "</a></div>"},
+      {4, 3,
+       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(4,3)'"
+       "\"\" class='popup-open' data-popup='.edit-popup'>" +
+           add + "</a></div>"},
+      {1, 3,
+       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(1,3)'"
+       "\"\" >" +
+           add + "</a></div>"},
+      {2, 3,
+       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(2,3)'"
+       "\"\">" +
+           add + "</a></div>"},
+      {2, 2,
+       "<div class='fab fab-extended fab-center-bottom color-green' ><a onclick=\"\""
+       "location.href='KelvoSch:FabClick(2,2)'\"\" class='popup-open' data-popup='.edit-popup'>"
+       "<div class='fab-text text-align-center'>تاریخچه پرداخت</div></a></div>"},
+      {2, 4,
+       "<div class='fab fab-left-bottom'><a class='link popup-open' data-popup='.edit-popup' "
+       "onclick=\"\"location.href='KelvoSch:FabClick(2,4)'\"\"><i class='material-icons' "
+       "style='margin-left: -25px;'>headset_mic</i></a></div>"},
+      {4, 6,
+       "<div class='fab fab-right-bottom'><a class='link' onclick=\"\""
+       "location.href='KelvoSch:FabClick(4,6)'\"\"><i class='material-icons' style='margin-left: "
+       "-25px;'>assessment</i></a></div>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SetFab(c.role, c.istr), c.expected) << "role " << c.role << " istr " << c.istr;
+  }
+}
+
+TEST(Segments, BarPerRoleWithTheActiveSegmentShaded) {
+  EXPECT_EQ(SetSegmentActiv(5, 1, 2),
+            "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>"
+            "<a onclick=\"\"location.href='KelvoSch:SegmentActivChange(5,1,1)' \"\"   "
+            "class='external button text-color-black ' style='background-color:#f8f8f8'>مدیر</a>"
+            "<a onclick=\"\"location.href='KelvoSch:SegmentActivChange(5,1,2)' \"\"   "
+            "class='external button text-color-black ' style='background-color: "
+            "#e6e6e6'>والدین</a></p>");
+  EXPECT_EQ(SetSegmentActiv(1, 2, 1), "");
+}
+
+TEST(Segments, PermissionTableCoversEachRolesSegments) {
+  const int segmentsPerRole[] = {0, 3, 3, 2, 3, 2};
+  for (int role = 1; role <= 5; ++role) {
+    for (int seg = 1; seg <= 3; ++seg) {
+      EXPECT_EQ(ContactSegmentFor(role, seg).has_value(), seg <= segmentsPerRole[role])
+          << role << "/" << seg;
+    }
+  }
+  const auto parentDriver = ContactSegmentFor(2, 3);
+  ASSERT_TRUE(parentDriver);
+  EXPECT_EQ(parentDriver->bit, 0x200000);
+  EXPECT_EQ(parentDriver->procedure, "MessageContactlistParent");
+  EXPECT_EQ(parentDriver->RtnRool, 5);
+  EXPECT_FALSE(ContactSegmentFor(6, 1));
+}
+
+TEST(Segments, ContactListKeepsNamesInsideTheirArguments) {
+  const std::vector<TContact> contacts = {
+      {"42", "Sara", "Amini", "p42.jpg"},
+      {"43", "a,b)", "<b>x</b>", "o'k.jpg"},
+  };
+  std::vector<std::string> asked;
+  const auto html = CreateList(contacts, [&](const std::string& pic, const std::string& id) {
+    asked.push_back(pic + "@" + id);
+    return "../local/" + pic;
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"p42.jpg@img-42", "o'k.jpg@img-43"}));
+  EXPECT_NE(html.find("<li><a onclick=\"\"location.href='KelvoSch:ListClick(42,Sara Amini,"
+                      "p42.jpg,0)'\"\"  class='item-link item-content popup-open ' "
+                      "data-popup='.my-popup'><div class='item-media'><img id='img-42' "
+                      "style='border-radius: 10%;width: 44px;height:44px;' "
+                      "src='../local/p42.jpg'></div><div class='item-inner'><div "
+                      "class='item-title'>Sara Amini</div></a></li>"),
+            std::string::npos);
+  EXPECT_NE(html.find("ListClick(43,a%2Cb%29 %3Cb%3Ex%3C%2Fb%3E,o%27k.jpg,0)"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_EQ(html.find("o'k"), std::string::npos);
+}
+
+TEST(Selector, MarksTheCurrentItemAndEncodesNames) {
+  const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}};
+  const auto html = CreatePanelSelectList(items, "9", "8(B)");
+  EXPECT_EQ(html.rfind("<li class='accordion-item' onclick='Accordion(\"\"#AcStdOrClass\"\")' "
+                       "id='AcStdOrClass'><a class='item-content item-link'>",
+                       0),
+            0u);
+  EXPECT_NE(html.find("<lable id='SelectedStudentNameLable'>8(B)</lable>"), std::string::npos);
+  const auto first = html.find("StudentOrClassSelect(5,7A)' \"\" /><i");
+  const auto second = html.find("StudentOrClassSelect(9,8%28B%29%2C %22x%22)' \"\"  checked /><i");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_EQ(html.find("checked"), html.rfind("checked"));
+}
+
+TEST(Selector, NoClassMessageByRole) {
+  EXPECT_NE(NoClassSelectList(1, "تعریف نشده است .").find("لطفا با مدیریت هماهنگ فرمایید."),
+            std::string::npos);
+  const auto manager = NoClassSelectList(4, "تعریف نشده است .");
+  EXPECT_NE(manager.find("id='AcClass'"), std::string::npos);
+  EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
+}
+
+TEST(CommandText, EncodesEverythingButPlainCharactersAndSpaces) {
+  EXPECT_EQ(CommandText("Ali Rad-1_2.x~"), "Ali Rad-1_2.x~");
+  EXPECT_EQ(CommandText("a+b,c)'\"<"), "a%2Bb%2Cc%29%27%22%3C");
+  EXPECT_EQ(CommandText("سا"), "%D8%B3%D8%A7");
+}
+
+}  // namespace
+}  // namespace kelvo
