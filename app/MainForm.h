@@ -112,6 +112,18 @@ class TMainForm {
   int KeyPadHeight = 280;
   std::string CurentStudentId = "0";
   int StdID = 0;
+  // The class (teacher, manager) or child (parent) that class-bound sections
+  // work on, and the selector markup the side panel shows for it.
+  int CurentClassId = 0;
+  std::string ClassName;
+  std::string ClassStringList;
+  std::string StudentName;
+  std::string StudentStringList;
+  bool PanelDrowFlag = false;
+  std::string CurentCrsId;
+  std::string CurentCrsName;
+  // The bottom tab in front (1..4).
+  int CurentPlace = 0;
   std::uint8_t CurentUser = 0;
   char JsCh = '"';
   std::uint8_t UTCH = 0;
