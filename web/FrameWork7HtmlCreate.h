@@ -1,0 +1,26 @@
+#pragma once
+// Builders that turn the description records of web/F7TypeDef.h into HTML
+// fragments in the page's Framework7 vocabulary. Pure functions, safe on any
+// thread. Attribute values are single-quoted; where the page must receive a
+// double quote the builders write the doubled quote that the page-call
+// argument reading turns back into one.
+//
+// A count field larger than its array reads only the entries that exist.
+
+#include <string>
+
+#include "web/F7TypeDef.h"
+
+namespace kelvo {
+
+std::string F7BtnCreate(const Tf7Btn& btn);
+std::string F7InputCreate(const Tf7Input& input);
+std::string F7ListCreate(const TF7List& list);
+std::string F7BlockCreate(const Tf7Block& block);
+std::string F7InlineInputBoxCreate(const Tf7InlineInputBox& box);
+std::string F7IconCreate(const Tf7Icon& icon);
+std::string F7ImgCreate(const Tf7Img& img);
+std::string F7ComboBoxCreate(const Tf7ComboBox& combo);
+std::string F7GaugeCreate(const Tf7Gauge& gauge);
+
+}  // namespace kelvo
