@@ -12,6 +12,8 @@
 
 #include "app/Config.h"
 #include "app/Features.h"
+#include "screens/Badges.h"
+#include "screens/Sections.h"
 #include "util/ShellServices.h"
 #include "util/Timer.h"
 #include "util/UiDispatcher.h"
@@ -124,6 +126,10 @@ class TMainForm {
   std::string CurentCrsName;
   // The bottom tab in front (1..4).
   int CurentPlace = 0;
+  // Counters of unseen items per section, from sign-in to sign-out.
+  TBgArray BgArray;
+  // Sections drawn by other features, reached by their entry call's name.
+  TSectionCalls Sections;
   std::uint8_t CurentUser = 0;
   char JsCh = '"';
   std::uint8_t UTCH = 0;
