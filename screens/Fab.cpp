@@ -2,15 +2,13 @@
 
 #include <string_view>
 
+#include "screens/Roles.h"
 #include "screens/ScreenText.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr int kTeacher = 1;
-constexpr int kParent = 2;
-constexpr int kManager = 4;
 
 std::string Icon(std::string_view name) {
   return "<i class='material-icons' style='margin-left: -25px;'>" + std::string(name) + "</i>";

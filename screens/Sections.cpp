@@ -8,13 +8,13 @@ void TSectionCalls::Set(const std::string& name, Call call) { calls_[name] = std
 
 bool TSectionCalls::Has(const std::string& name) const { return calls_.count(name) != 0; }
 
-bool TSectionCalls::Run(const std::string& name) const {
+bool TSectionCalls::Run(const std::string& name, const TSectionArgs& args) const {
   const auto it = calls_.find(name);
   if (it == calls_.end() || !it->second) {
     LogError("TSectionCalls", "section not available: " + name);
     return false;
   }
-  it->second();
+  it->second(args);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/Selection.h"
 
+#include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/RequiredFuncPackage.h"
 
@@ -7,7 +8,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kManager = 4;
 
 std::string SelectorAccordion(std::string_view id, std::string_view title,
                               std::string_view content) {

@@ -1,5 +1,6 @@
 #include "screens/SidePanel.h"
 
+#include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/RequiredFuncPackage.h"
 
@@ -7,9 +8,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kTeacher = 1;
-constexpr int kParent = 2;
-constexpr int kManager = 4;
 // Schools with this id register pupils by tag instead of approving them.
 constexpr int kTagSchoolId = 2;
 
