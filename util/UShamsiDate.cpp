@@ -69,31 +69,6 @@ int MiladiYearLength(int y) {
   return MiladiLeap(y) ? 366 : 365;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-long long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-struct Civil {
-  int y, m, d;
-};
-Civil CivilFromDays(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yoe + era * 400) + (m <= 2), m, d};
-}
-
 // 1 Monday .. 7 Sunday.
 int IsoWeekday(long long days) {
   const long long w = (days + 3) % 7;  // 1970-01-01 was a Thursday
@@ -142,7 +117,7 @@ std::string ConvertDateStr(std::string_view text, Converter conv) {
 }
 
 // A valid "yyyy/mm/dd" Gregorian date in the short date format, or nothing.
-std::optional<Civil> ParseMiladi(std::string_view text) {
+std::optional<CivilDate> ParseMiladi(std::string_view text) {
   const auto first = text.find('/');
   const auto second = first == std::string_view::npos ? first : text.find('/', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
@@ -153,20 +128,20 @@ std::optional<Civil> ParseMiladi(std::string_view text) {
     if (InU16(y) && InU16(m) && InU16(d) &&
         IsValidDate(CalendarKind::Miladi, static_cast<u16>(y), static_cast<u16>(m),
                     static_cast<u16>(d)))
-      return Civil{y, m, d};
+      return CivilDate{y, m, d};
   } catch (const ConvertError&) {
   }
   return std::nullopt;
 }
 
-Civil ParseMiladiOrThrow(std::string_view text) {
+CivilDate ParseMiladiOrThrow(std::string_view text) {
   auto date = ParseMiladi(text);
   if (!date) throw ConvertError("'" + std::string(text) + "' is not a valid date");
   return *date;
 }
 
-std::string ShiftMiladi(const Civil& c, int days) {
-  const Civil s = CivilFromDays(DaysFromCivil(c.y, c.m, c.d) + days);
+std::string ShiftMiladi(const CivilDate& c, int days) {
+  const CivilDate s = CivilFromDays(DaysFromCivil(c.y, c.m, c.d) + days);
   return FormatMiladi(s.y, s.m, s.d);
 }
 
@@ -186,6 +161,27 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+long long DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+CivilDate CivilFromDays(long long z) {
+  z += 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {static_cast<int>(yoe + era * 400) + (m <= 2), m, d};
+}
 
 bool IsLeapYear(CalendarKind kind, u16 year) {
   return kind == CalendarKind::Miladi ? MiladiLeap(year) : ShamsiYear(year).leap;
@@ -322,7 +318,7 @@ int WeekOfYearStr(std::string_view text, CalendarKind kind) {
   if (!IsValidDate(kind, y, m, d)) return 0;
   // ISO 8601: the week belongs to the year of its Thursday.
   const long long days = DaysFromCivil(y, m, d);
-  const Civil thursday = CivilFromDays(days - IsoWeekday(days) + 4);
+  const CivilDate thursday = CivilFromDays(days - IsoWeekday(days) + 4);
   const int doy = DayOfYearOf(CalendarKind::Miladi, thursday.y, thursday.m, thursday.d);
   return (doy - 1) / 7 + 1;
 }
@@ -340,7 +336,7 @@ int DayOfWeekStr(std::string_view text, CalendarKind kind) {
 std::string TodayMiladiStr(const IClock& clock, UtcOffset offset) {
   using namespace std::chrono;
   const auto local = clock.Now() + minutes(offset.Minutes());
-  const Civil c = CivilFromDays(floor<days>(local).time_since_epoch().count());
+  const CivilDate c = CivilFromDays(floor<days>(local).time_since_epoch().count());
   return FormatMiladi(c.y, c.m, c.d);
 }
 
@@ -395,7 +391,7 @@ std::string TimeSum(std::string_view t, std::string_view d, UtcOffset offset) {
     const int localHour = hs >= 24 ? hs - 24 : hs;
 
     const std::string dd = padded(d);
-    const Civil date =
+    const CivilDate date =
         ParseMiladiOrThrow("20" + dd.substr(0, 2) + "/" + dd.substr(2, 2) + "/" + dd.substr(4, 2));
     const std::string local = ShiftMiladi(date, hs >= 24 ? 1 : 0);
     return Two(localHour) + ":" + Two(localMinute) + ":" + second + " , " +

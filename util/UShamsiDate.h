@@ -46,6 +46,13 @@ int WeekOfYearStr(std::string_view text, CalendarKind kind);
 // 0 when the text holds no valid date.
 int DayOfWeekStr(std::string_view text, CalendarKind kind);
 
+// Proleptic Gregorian dates as days since 1970-01-01, and back.
+struct CivilDate {
+  int y, m, d;
+};
+long long DaysFromCivil(int y, int m, int d);
+CivilDate CivilFromDays(long long days);
+
 // --- local time -------------------------------------------------------
 
 // The local offset from UTC as the main form keeps it (`UTCH`, `UTCM`).
