@@ -102,6 +102,14 @@ class TMainForm {
     return ref;
   }
 
+  // The feature of type T, nullptr when none was built.
+  template <class T>
+  T* Feature() {
+    for (auto& feature : features_)
+      if (auto* found = dynamic_cast<T*>(feature.get())) return found;
+    return nullptr;
+  }
+
   TMainFormServices& Services() { return services_; }
   const TKelvoConfig& Config() const { return services_.Config; }
   CommandTable& Commands() { return Bridge.Commands(); }

@@ -1,0 +1,249 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "FormFixture.h"
+#include "app/Navigation.h"
+
+namespace kelvo::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Call = FakePageHost::Call;
+
+class NavigationTest : public FormFixture {
+ protected:
+  TNavigation& Nav() { return *Form().Feature<TNavigation>(); }
+  void SetStack(std::vector<int> stack) { Form().Stack = std::move(stack); }
+  // Page calls other than the BackFunk() question.
+  std::vector<Call> Effects() const {
+    std::vector<Call> out;
+    for (const auto& c : page.calls)
+      if (c.name != "BackFunk") out.push_back(c);
+    return out;
+  }
+};
+
+struct BackCase {
+  const char* name;
+  std::vector<int> before;
+  int curentUser;
+  std::vector<int> after;
+  std::vector<Call> effects;
+};
+
+const BackCase kBackCases[] = {
+    {"PanelPopupOverRightPanel",
+     {0, 1, 5, 41},
+     1,
+     {0, 1},
+     {{"ClosePopUpM", {".panel-popup"}},
+      {"ClearePopupContent", {".panel-popup"}},
+      {"ClosePanel", {".panel-right"}}}},
+    // The extra pop of the side panel must not take the last code with it.
+    {"RightPanelOverLastCode", {1, 5}, 1, {1}, {{"ClosePanel", {".panel-right"}}}},
+    {"PasswordPanelHidesItsToolbar",
+     {0, 1, 5, 51},
+     1,
+     {0, 1, 5},
+     {{"ClosePopUpM", {".panel-popup"}},
+      {"ClearePopupContent", {".panel-popup"}},
+      {"AddOrRemoveClass", {"1", ".display-none", "panel-popup-toolbar"}}}},
+    {"TeacherPopup19",
+     {1, 2, 19},
+     1,
+     {1, 2},
+     {{"ClosePopUpM", {".FirstTab-popup"}}, {"ClearePopupContent", {".FirstTab-popup"}}}},
+    {"ParentPopup19",
+     {1, 2, 19},
+     2,
+     {1, 2},
+     {{"ClosePopUpM", {".edit-popup"}}, {"ClearePopupContent", {".edit-popup"}}}},
+    {"Sheet", {1, 2, 183}, 1, {1, 2}, {{"CloseSheet", {".ActionSheet"}}}},
+    {"KeypadOverChat", {1, 2, 32, 1000}, 1, {1, 2, 32}, {{"Setheight", {"messagekeyboard", "1"}}}},
+    {"ChatPopup",
+     {1, 2, 32},
+     1,
+     {1, 2},
+     {{"ClearMessages", {}},
+      {"ClosePopUpM", {".my-popup"}},
+      {"ClearePopupContent", {".my-popup"}}}},
+    {"UnknownCode", {1, 2, 4242}, 1, {1, 2}, {}},
+};
+
+class BackStepTable : public NavigationTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackStepTable, PopsAndClosesWhatTheCodeOpened) {
+  const BackCase& c = GetParam();
+  SetStack(c.before);
+  Form().CurentUser = c.curentUser;
+  Nav().BackFunc();
+  EXPECT_EQ(Form().Stack, c.after);
+  EXPECT_THAT(Effects(), ElementsAreArray(c.effects));
+  EXPECT_EQ(page.CallsOf("BackFunk").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, BackStepTable, ::testing::ValuesIn(kBackCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavigationTest, PreCurentPlaceIsTheCodeLeftOnTop) {
+  SetStack({0, 1, 2, 41});
+  Nav().BackFunc();
+  EXPECT_EQ(Nav().PreCurentPlace, 2);
+}
+
+TEST_F(NavigationTest, NothingHappensWithOneCodeOrNone) {
+  for (std::vector<int> stack : {std::vector<int>{1}, std::vector<int>{}}) {
+    SetStack(stack);
+    Nav().BackFunc();
+    EXPECT_EQ(Form().Stack, stack);
+  }
+  EXPECT_TRUE(page.calls.empty());
+}
+
+TEST_F(NavigationTest, TheTopCodeStaysWhenThePageHandledTheStep) {
+  for (const char* yes : {"true", "True", "-1", "1"}) {
+    page.functionResults["BackFunk"] = yes;
+    SetStack({0, 1, 41});
+    Nav().BackFunc();
+    EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 41})) << yes;
+  }
+  EXPECT_TRUE(Effects().empty());
+  // An unreadable answer lets the client do the step.
+  page.functionResults["BackFunk"] = "maybe";
+  Nav().BackFunc();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+}
+
+TEST_F(NavigationTest, BackStepsWaitForATransferToEnd) {
+  SetStack({0, 1, 41});
+  Form().UploadTimer.SetEnabled(true);
+  Nav().BackFunc();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 41}));
+  EXPECT_TRUE(page.calls.empty());
+  Form().UploadTimer.SetEnabled(false);
+  Nav().BackFunc();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+}
+
+TEST_F(NavigationTest, PressesWhileThePageHasNotAnsweredAreIgnored) {
+  page.deferBackFunk = true;
+  SetStack({0, 1, 2, 41, 42});
+  Nav().BackFunc();
+  Nav().BackFunc();
+  Form().BackKey();
+  EXPECT_EQ(page.pending.size(), 1u);
+  EXPECT_TRUE(Nav().BackPending());
+  page.Answer("false");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 41}));
+  EXPECT_FALSE(Nav().BackPending());
+  Nav().BackFunc();
+  page.Answer("");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(NavigationTest, ALateAnswerAfterTheFormIsGoneDoesNothing) {
+  page.deferBackFunk = true;
+  SetStack({0, 1, 41});
+  Nav().BackFunc();
+  form.reset();
+  page.Answer("false");
+  EXPECT_TRUE(page.CallsOf("ClosePopUpM").empty());
+}
+
+TEST_F(NavigationTest, FirstPageStackPushPutsTheMainPageUnderAnEmptyStack) {
+  Command("FirstPageStackPush()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{1, 0}));
+  Command("FirstPageStackPush()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(NavigationTest, KeypadIsPushedOnceAndItsClosingStepsBack) {
+  SetStack({0, 1, 2});
+  Command("VirtualKeyboardShownStack()");
+  Command("VirtualKeyboardShownStack()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 1000}));
+  Command("KeyPadClosed()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+  // Not on top: the keypad's closing leaves the stack alone.
+  Command("KeyPadClosed()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(NavigationTest, BackKeyAtTheRootWarnsThenCloses) {
+  for (std::vector<int> root : {std::vector<int>{0, 1}, std::vector<int>{0}, std::vector<int>{}}) {
+    SetStack(root);
+    shell.closed = false;
+    Form().ExitTimer.SetEnabled(false);
+    EXPECT_TRUE(Nav().FormKeyUp(kBackKeyCode));
+    EXPECT_FALSE(shell.closed);
+    EXPECT_EQ(Form().Stack, root);
+    Form().BackKey();
+    EXPECT_TRUE(shell.closed);
+  }
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").size(), 3u);
+  EXPECT_TRUE(page.CallsOf("BackFunk").empty());
+}
+
+TEST_F(NavigationTest, BackKeyElsewhereStepsBackAndOtherKeysPass) {
+  SetStack({0, 1, 2, 41});
+  EXPECT_FALSE(Nav().FormKeyUp(27));
+  EXPECT_EQ(Form().Stack.size(), 4u);
+  Form().BackKey();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(page.CallsOf("ShowToastMsg").empty());
+}
+
+TEST_F(NavigationTest, TheExamScreenCanHoldTheBackKey) {
+  SetStack({0, 1, 162});
+  bool hold = true;
+  Nav().ChekExamBack = [&] { return hold; };
+  Form().BackKey();
+  Nav().BackFunc();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 162}));
+  EXPECT_TRUE(page.calls.empty());
+  hold = false;
+  Form().BackKey();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+  EXPECT_THAT(page.CallsOf("ClosePopUpM"), ElementsAre(Call{"ClosePopUpM", {".AzmonIn"}}));
+}
+
+TEST_F(NavigationTest, LaterScreensAddCodesAndNewTopRules) {
+  std::vector<std::string> seen;
+  Nav().SetBackAction({602}, [&](const BackStep& s) {
+    seen.push_back("back " + std::to_string(s.popped) + " to " + std::to_string(s.newTop));
+  });
+  Nav().SetNewTopAction(
+      16, [&](const BackStep& s) { seen.push_back("top 16 after " + std::to_string(s.popped)); });
+  Nav().SetBackAction(
+      {800}, [&](const BackStep&) { seen.push_back("registry"); }, TNavigation::NewTop::Skip);
+  SetStack({1, 2, 16, 602});
+  Nav().BackFunc();
+  SetStack({1, 2, 16, 800});
+  Nav().BackFunc();
+  EXPECT_THAT(seen, ElementsAre("back 602 to 16", "top 16 after 602", "registry"));
+}
+
+TEST_F(NavigationTest, ConfirmAnswersGoToTheirIndex) {
+  std::vector<std::string> sent;
+  Nav().SetConfirmAction(32, [&](const std::string& date) { sent.push_back("yes " + date); });
+  Nav().SetConfirmAction(
+      53, [&](const std::string&) { sent.push_back("tile"); },
+      [&](const std::string&) { sent.push_back("tile"); });
+  Command("DilogCancelKeyPeress(32,'')");
+  EXPECT_TRUE(sent.empty());
+  Command("DilogKeyPeress(32,'')");
+  Command("DilogKeyPeress(162,'1403/01/02')");
+  Command("DilogCancelKeyPeress(53,'')");
+  Command("DilogKeyPeress(53,'')");
+  EXPECT_THAT(sent, ElementsAre("yes ", "tile", "tile"));
+}
+
+TEST_F(NavigationTest, StackPushComesFromThePage) {
+  Command("StackPush(41)");
+  Command("StackPush(5)");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{41, 5}));
+}
+
+}  // namespace
+}  // namespace kelvo::test
