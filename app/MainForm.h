@@ -12,6 +12,7 @@
 
 #include "app/Config.h"
 #include "app/Features.h"
+#include "net/FormTables.h"
 #include "screens/Badges.h"
 #include "screens/Sections.h"
 #include "util/ShellServices.h"
@@ -48,7 +49,7 @@ int EngineMajorVersion(const std::string& version);
 // whole process, whatever locale the desktop runs in.
 void SetProcessFormats();
 
-class TMainForm {
+class TMainForm : public TFormTables {
   // First, so that everything below may use it while being built.
   TMainFormServices services_;
 

@@ -1,0 +1,123 @@
+#pragma once
+// The handler pattern, once: show the preloader, run the request on the worker
+// pool, come back to the UI thread, hide the preloader and take exactly one of
+// the caller's cases. A screen handler reads
+//
+//   requester.Request({"TeacherHomwork", {{"ID", id}, {"Class", cls}}, "Op"})
+//       .Into(tables.TmpMemTable)
+//       .OnRows([this](TMemTable& t) { DrowHomework(t); })
+//       .OnEmpty([this] { ShowEmptyCard(); })
+//       .Send();
+//
+// Continuations are guarded: none runs after the requester is destroyed, none
+// runs for a session that has ended (EndSession), and none runs for a guarded
+// owner that has gone. The preloader is hidden in every one of these cases
+// unless the requester itself is gone.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "net/ApiRequest.h"
+#include "net/HttpConnection.h"
+#include "net/MemTable.h"
+#include "util/UiDispatcher.h"
+#include "web/Functions.h"
+
+namespace kelvo {
+
+// The common texts of server handlers.
+inline constexpr std::string_view kCenter = "center";
+inline constexpr std::string_view kConnectionFailedToast =
+    "عدم برقراری ارتباط لطفا دوباره تلاش کنید.";
+inline constexpr std::string_view kConnectionFailedDialog = "مشکل در برقراری ارتباط ";
+inline constexpr std::string_view kSavedToast = "با موفقیت ثبت شد";
+inline constexpr std::string_view kTryAgainDialog = "دوباره تلاش کنید";
+inline constexpr std::string_view kOkResult = "OK";
+inline constexpr std::string_view kEmptyAnswer = "[]";
+
+// The one-row answer of many changing procedures.
+struct MessageAnswer {
+  std::string Msg;
+  bool ToastFlag = false;
+  bool Success = false;  // the column the procedure names (ExecFlag for most)
+};
+MessageAnswer ReadMessageAnswer(const TMemTable& table, std::string_view flagColumn = "ExecFlag");
+// Msg, when not empty, as a toast at "center" (ToastFlag) or as a dialog.
+void ShowMessageAnswer(TFunctions& functions, const MessageAnswer& answer);
+
+class ApiRequester;
+
+class PendingRequest {
+ public:
+  // Fill this named table (Op); without it a temporary table is used.
+  PendingRequest& Into(TMemTable& table);
+  // Drop the continuation once owner has expired (a closed screen).
+  PendingRequest& Guard(std::weak_ptr<const void> owner);
+
+  // Op: shortened result text "[]".
+  PendingRequest& OnEmpty(std::function<void()> fn);
+  // Op: the fill succeeded; the table's first row is current.
+  PendingRequest& OnRows(std::function<void(TMemTable&)> fn);
+  // Op: a message answer. Shows Msg, then runs onSuccess when flagColumn is
+  // true. "[]" or a failed fill take the failure case.
+  PendingRequest& OnMessage(std::string flagColumn, std::function<void()> onSuccess);
+  // Ex: the result text is exactly "OK".
+  PendingRequest& OnOk(std::function<void()> fn);
+  // Ex: the success toast, then fn (closing the panel, for most).
+  PendingRequest& OnOkSaved(std::function<void()> fn);
+  // Failure of either kind. Without it: Op shows the connection toast, Ex the
+  // "try again" dialog.
+  PendingRequest& OnFail(std::function<void()> fn);
+  // Failure shows nothing (background reports).
+  PendingRequest& Quiet();
+  // The raw result text instead of any judging (GetFileSize's bare number).
+  PendingRequest& OnText(std::function<void(const std::string&)> fn);
+
+  // Stage 1: preloader on, request to the pool. From a worker thread it is
+  // first posted to the UI thread.
+  void Send();
+
+ private:
+  friend class ApiRequester;
+  struct Callbacks;
+  PendingRequest(ApiRequester& owner, ApiRequest request);
+
+  ApiRequester& owner_;
+  std::shared_ptr<Callbacks> callbacks_;
+};
+
+class ApiRequester {
+ public:
+  // The dispatcher must outlive every task given to pool; the API caller is
+  // shared so that a request still on the wire keeps it alive.
+  ApiRequester(TFunctions& functions, IUiDispatcher& ui, IWorkerPool& pool,
+               std::shared_ptr<IApiCaller> api);
+  ~ApiRequester();
+  ApiRequester(const ApiRequester&) = delete;
+  ApiRequester& operator=(const ApiRequester&) = delete;
+
+  PendingRequest Request(ApiRequest request);
+  PendingRequest Request(std::string_view requestString);
+
+  // Sign-out or another account: answers of requests sent before are dropped.
+  void EndSession();
+
+  TFunctions& Functions() { return functions_; }
+
+ private:
+  friend class PendingRequest;
+  struct Shared;
+  void Start(std::shared_ptr<PendingRequest::Callbacks> request);
+  static void Finish(const std::shared_ptr<Shared>& shared,
+                     const std::shared_ptr<PendingRequest::Callbacks>& request, std::string result);
+
+  TFunctions& functions_;
+  IUiDispatcher& ui_;
+  IWorkerPool& pool_;
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace kelvo
