@@ -28,6 +28,9 @@ TMainForm::TMainForm(TMainFormServices services)
     : services_(std::move(services)),
       Bridge(services_.Page, services_.Ui),
       Functions(Bridge, services_.Shell, services_.Config.KelvoAppUIFolder()),
+      Http(std::make_shared<HttpConnection>(
+          ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback})),
+      Requester(Functions, services_.Ui, services_.Pool, Http),
       ExitTimer(services_.Ui, 3000),
       NewMassageTimer(services_.Ui, 5000),
       ExmSbtNhyTimer(services_.Ui, 10000),

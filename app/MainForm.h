@@ -12,7 +12,9 @@
 
 #include "app/Config.h"
 #include "app/Features.h"
+#include "net/ApiRequester.h"
 #include "net/FormTables.h"
+#include "net/HttpConnection.h"
 #include "screens/Badges.h"
 #include "screens/Sections.h"
 #include "util/ShellServices.h"
@@ -117,6 +119,10 @@ class TMainForm : public TFormTables {
 
   ScriptBridge Bridge;
   TFunctions Functions;
+  // The server: one connection (and current endpoint) for the process, and the
+  // helper every handler sends its requests through.
+  std::shared_ptr<HttpConnection> Http;
+  ApiRequester Requester;
 
   std::vector<int> Stack;
   std::vector<std::string> FtpDwnStrList;
