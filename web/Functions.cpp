@@ -23,11 +23,11 @@ bool IsWebAddress(std::string_view url) {
   return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
-// Control bytes and blanks in an address would let it smuggle a second
-// argument or header to the opener.
-bool HasControlOrBlank(std::string_view text) {
+// A line break or other control byte has no place in an address and could
+// split it into two where the desktop's opener hands it on.
+bool HasControlByte(std::string_view text) {
   for (char c : text) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return true;
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return true;
   }
   return false;
 }
@@ -230,8 +230,8 @@ void TFunctions::SetQrcode(const std::string& Text) {
 
 void TFunctions::OpenURLorFile(const std::string& URL, bool /*DisplayError*/) {
   if (IsWebAddress(URL)) {
-    if (HasControlOrBlank(URL)) {
-      LogError("OpenURLorFile", "Refused to open an address with blanks: " + URL.substr(0, 200));
+    if (HasControlByte(URL)) {
+      LogError("OpenURLorFile", "Refused to open an address with control characters");
       return;
     }
     shell_.OpenUri(URL);
