@@ -165,8 +165,9 @@ TEST_F(MainFormTest, BackPressesMoreThanThreeSecondsApartOnlyWarnTwice) {
   EXPECT_EQ(page.CallsOf("ShowToastMsg").size(), 2u);
 }
 
-TEST_F(MainFormTest, BackKeyAwayFromTheRootLeavesTheExitRuleAlone) {
+TEST_F(MainFormTest, ThePlainExitRuleActsOnlyAtTheRoot) {
   auto form = MakeForm();
+  form->BackKeyRules = nullptr;  // without the navigation rules
   for (const auto& stack : std::vector<std::vector<int>>{{}, {0, 5}}) {
     form->Stack = stack;
     form->BackKey();
