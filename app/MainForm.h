@@ -129,6 +129,8 @@ class TMainForm : public TFormTables {
   int KeyPadHeight = 280;
   std::string CurentStudentId = "0";
   int StdID = 0;
+  // The signed-in account's user id (0 while nobody is signed in).
+  std::int64_t UserID = 0;
   // The class (teacher, manager) or child (parent) that class-bound sections
   // work on, and the selector markup the side panel shows for it.
   int CurentClassId = 0;
