@@ -25,6 +25,8 @@ const Setting kSettings[] = {
      "support phone number shown after failed sign-ins"},
     {"web-engine-version", "KELVO_WEB_ENGINE_VERSION", &TKelvoConfig::WebEngineVersion,
      "web engine version to report instead of the real one"},
+    {"screenshot", "KELVO_SCREENSHOT", &TKelvoConfig::Screenshot,
+     "save the first page as a PNG once it has loaded, then quit"},
 };
 
 constexpr const char* kAutomationOption = "automation";

@@ -20,6 +20,8 @@ struct TKelvoConfig {
   // Replaces the web engine's own version when set (tests inject "9").
   std::string WebEngineVersion;
   bool Automation = false;
+  // When set, the window saves the loaded first page as a PNG here and quits.
+  std::string Screenshot;
 
   // The page bundle and the local files lie two levels above BaseDir.
   std::string KelvoAppUIFolder() const;
