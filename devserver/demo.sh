@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Starts and stops the demo servers on loopback: the API server over a fresh
+# copy of the demo school and the FTP server over a fresh copy of its files.
+#
+#   devserver/demo.sh start    fresh state, both servers in the background
+#   devserver/demo.sh stop     stops both (only the processes this script started)
+#   devserver/demo.sh status   shows whether they run
+#   devserver/demo.sh run      start, wait for Ctrl-C, stop
+#   devserver/demo.sh env      the client's settings for these servers, as exports
+#
+# Everything the demo writes goes to the state folder, outside the source tree:
+#   KELVO_DEMO_STATE  (default: ${XDG_STATE_HOME:-~/.local/state}/kelvo-demo)
+# Other settings: KELVO_BUILD_DIR (where kelvo-devserver was built, default
+# <repo>/build), KELVO_API_PORT (8610), KELVO_API_FALLBACK_PORT (8611),
+# KELVO_FTP_PORT (12345; the client only knows 12345), KELVO_FTP_PASSIVE
+# (60000-63870).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SRC="$ROOT/devserver"
+BUILD="${KELVO_BUILD_DIR:-$ROOT/build}"
+SERVER_BIN="${KELVO_DEVSERVER_BIN:-$BUILD/devserver/kelvo-devserver}"
+STATE="${KELVO_DEMO_STATE:-${XDG_STATE_HOME:-$HOME/.local/state}/kelvo-demo}"
+API_PORT="${KELVO_API_PORT:-8610}"
+API_FALLBACK_PORT="${KELVO_API_FALLBACK_PORT:-8611}"
+FTP_PORT="${KELVO_FTP_PORT:-12345}"
+FTP_PASSIVE="${KELVO_FTP_PASSIVE:-60000-63870}"
+HOST=127.0.0.1
+
+say() { echo "demo: $*" >&2; }
+die() { say "$*"; exit 1; }
+
+check_state_folder() {
+  [[ -n "$STATE" && "$STATE" != "/" ]] || die "KELVO_DEMO_STATE must name a folder"
+  local state_abs
+  state_abs="$(realpath -m "$STATE")"
+  case "$state_abs/" in
+    "$ROOT"/*) die "the state folder $state_abs lies inside the source tree; choose another" ;;
+  esac
+  STATE="$state_abs"
+}
+
+# The pid of a server this script started, if it still runs. The command line
+# is checked too, so a reused pid never gets a signal meant for our server.
+running_pid() {
+  local name="$1" pattern="$2" pid
+  [[ -f "$STATE/$name.pid" ]] || return 1
+  pid="$(cat "$STATE/$name.pid")"
+  [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || return 1
+  tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$pattern" || return 1
+  echo "$pid"
+}
+
+stop_one() {
+  local name="$1" pattern="$2" pid
+  if pid="$(running_pid "$name" "$pattern")"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      say "$name ($pid) did not stop in 5 s; killing it"
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    say "stopped $name ($pid)"
+  fi
+  rm -f "$STATE/$name.pid"
+}
+
+stop_all() {
+  stop_one api kelvo-devserver
+  stop_one ftp ftpserver.py
+}
+
+# Waits until the server prints "ready" (it has bound its ports) or dies.
+wait_ready() {
+  local name="$1" pid="$2"
+  for _ in $(seq 100); do
+    grep -qx ready "$STATE/$name.out" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  say "$name did not start; its log ($STATE/$name.log):"
+  tail -n 20 "$STATE/$name.log" >&2 || true
+  return 1
+}
+
+start() {
+  [[ -x "$SERVER_BIN" ]] ||
+    die "no $SERVER_BIN; build it first: cmake -G Ninja -S $ROOT -B $BUILD && ninja -C $BUILD kelvo-devserver"
+  stop_all
+  mkdir -p "$STATE"
+  rm -rf "$STATE/ftp" "$STATE/kelvo.db" "$STATE"/*.log "$STATE"/*.out
+  mkdir -p "$STATE/ftp"
+  cp "$SRC"/files/* "$STATE/ftp/"
+  "$SERVER_BIN" --db "$STATE/kelvo.db" --init-db "$SRC/seed" > /dev/null
+
+  "$SERVER_BIN" --db "$STATE/kelvo.db" --procedures "$SRC/procedures" --files "$STATE/ftp" \
+    --host "$HOST" --port "$API_PORT" --port "$API_FALLBACK_PORT" \
+    > "$STATE/api.out" 2> "$STATE/api.log" < /dev/null &
+  echo $! > "$STATE/api.pid"
+  /usr/bin/python3 "$SRC/ftpserver.py" --root "$STATE/ftp" --host "$HOST" --port "$FTP_PORT" \
+    --passive-ports "$FTP_PASSIVE" > "$STATE/ftp.out" 2> "$STATE/ftp.log" < /dev/null &
+  echo $! > "$STATE/ftp.pid"
+
+  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")"; then
+    stop_all
+    exit 1
+  fi
+  say "API server http://$HOST:$API_PORT/Api (fallback http://$HOST:$API_FALLBACK_PORT/Api)"
+  say "FTP server ftp://$HOST:$FTP_PORT/ (user Kelvo), files in $STATE/ftp"
+  say "state in $STATE; logs api.log and ftp.log there"
+}
+
+status() {
+  local name pattern pid
+  for name in api ftp; do
+    [[ $name == api ]] && pattern=kelvo-devserver || pattern=ftpserver.py
+    if pid="$(running_pid "$name" "$pattern")"; then
+      echo "$name: running ($pid)"
+    else
+      echo "$name: stopped"
+    fi
+  done
+}
+
+print_env() {
+  echo "export KELVO_API_PRIMARY=http://$HOST:$API_PORT/Api"
+  echo "export KELVO_API_FALLBACK=http://$HOST:$API_FALLBACK_PORT/Api"
+  echo "export KELVO_FTP_HOST=$HOST"
+}
+
+check_state_folder
+case "${1:-}" in
+  start) start ;;
+  stop) stop_all ;;
+  status) status ;;
+  env) print_env ;;
+  run)
+    start
+    trap 'stop_all; exit 0' INT TERM
+    say "press Ctrl-C to stop"
+    while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null; do
+      sleep 1
+    done
+    say "a server ended on its own"
+    stop_all
+    exit 1
+    ;;
+  *)
+    sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
