@@ -159,9 +159,29 @@ def test_login_answer_is_lead_char_and_rows_with_every_login_column(server):
     assert row["UserRgstFlag"] is True and row["WinForceDownloadFlag"] is False
 
 
-def test_login_of_a_person_with_two_accounts_gives_both_in_order(server):
-    rows = op_rows(login(server, "7777777777", "twoschools1"))
-    assert [(r["UserId"], r["UserSchlId"], r["UserRol"]) for r in rows] == [(1008, 1, 1), (1009, 3, 4)]
+# The demo logins the README lists: (UserId, UserRol, UserSchlId, UserRgstFlag) per account.
+DEMO_LOGINS = [
+    ("1111111111", "teacher1", [(1001, 1, 1, True)]),
+    ("2222222222", "parent1", [(1002, 2, 1, True)]),
+    ("3333333331", "student1", [(1003, 3, 1, True)]),
+    ("3333333332", "student2", [(1004, 3, 1, True)]),
+    ("4444444444", "manager1", [(1005, 4, 1, True)]),
+    ("6666666666", "deputy1", [(1006, 6, 1, True)]),
+    ("5555555555", "driver1", [(1007, 5, 1, True)]),
+    ("7777777777", "twoschools1", [(1008, 1, 1, True), (1009, 4, 3, True)]),
+    ("8888888888", "newuser1", [(1010, 1, 2, False)]),
+]
+
+
+@pytest.mark.parametrize("user,password,accounts", DEMO_LOGINS, ids=[d[0] for d in DEMO_LOGINS])
+def test_every_demo_login_signs_in_to_its_accounts_with_a_picture_on_the_file_server(
+        server, user, password, accounts):
+    rows = op_rows(login(server, user, password))
+    assert [(r["UserId"], r["UserRol"], r["UserSchlId"], r["UserRgstFlag"]) for r in rows] == accounts
+    for row in rows:
+        assert row["UserPic"] == "m1.png" or os.path.isfile(os.path.join(SOURCE, "files", row["UserPic"]))
+        logo = row["schlLogoLink"]
+        assert logo == "school.png" or os.path.isfile(os.path.join(SOURCE, "files", logo))
 
 
 @pytest.mark.parametrize("user,password", [
