@@ -60,6 +60,11 @@ CREATE TABLE Badges (
   BgSurvey INTEGER NOT NULL DEFAULT 0,
   BgMessage INTEGER NOT NULL DEFAULT 0
 );
+-- Every account has its counters, however it was made.
+CREATE TRIGGER UsersHaveBadges AFTER INSERT ON Users
+BEGIN
+  INSERT INTO Badges (UserId) VALUES (NEW.UserId);
+END;
 
 CREATE TABLE Classes (
   ClassId INTEGER PRIMARY KEY,

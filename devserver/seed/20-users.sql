@@ -29,7 +29,6 @@ INSERT INTO Users (UserId, UserName, UserRol, UserSchlId, UserSname, UserLname, 
   (1009, '7777777777', 4, 3, 'نرگس', 'حسینی', 'u1008.png', 1, 3),
   (1010, '8888888888', 1, 2, 'کاوه', 'نوری', 'm1.png', 0, 0);
 
-INSERT INTO Badges (UserId) SELECT UserId FROM Users;
 UPDATE Badges SET BgHomework = 2, BgMessage = 3, BgNews = 1 WHERE UserId = 1001;
 UPDATE Badges SET BgGrade = 1, BgNews = 2, BgFinance = 1 WHERE UserId = 1002;
 UPDATE Badges SET BgHomework = 1, BgTest = 1, BgMessage = 1 WHERE UserId = 1003;
