@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libsimpleini-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
   xvfb xauth webkit2gtk-driver python3-selenium python3-pyftpdlib python3-pytest python3-cryptography
-  nodejs npm curl fonts-noto-core tzdata
+  nodejs npm curl fonts-noto-core tzdata gstreamer1.0-plugins-base
 )
 
 missing=()
@@ -24,3 +24,17 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The page bundle's libraries: again only when the lock file is newer than
+# what was installed.
+UI="$ROOT/KelvoAppUI"
+if [[ ! -d "$UI/node_modules" || "$UI/package-lock.json" -nt "$UI/node_modules/.package-lock.json" ]]; then
+  echo "setup: npm ci in KelvoAppUI"
+  (cd "$UI" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+if [[ ! -f "$BUILD/build.ninja" ]]; then
+  cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# Two cores are shared by everyone on the machine.
+ninja -C "$BUILD" -j"${KELVO_JOBS:-2}"

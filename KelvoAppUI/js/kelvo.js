@@ -1,0 +1,403 @@
+// The page side of the client: the Framework7 app and the global page
+// functions the client calls by name. Every argument arrives as a string;
+// booleans arrive as "-1"/"0" (or "1"/"2", "1"/"0" where a function says so).
+(function () {
+  'use strict';
+
+  var app = new Framework7({
+    root: '#app',
+    name: 'کلوو',
+    theme: 'md',
+    dialog: { title: 'کلوو', buttonOk: 'تایید', buttonCancel: 'انصراف' },
+    toast: { closeTimeout: 2500 },
+    popup: { closeByBackdropClick: false },
+  });
+  app.views.create('.view-main');
+  window.kelvoApp = app;
+
+  // ---- page to client ----
+
+  // Commands go through the script message handler, which delivers every
+  // message in order; several location.href changes in one turn would reach
+  // the client as only the last one.
+  function sendCommand(address) {
+    var handler = window.webkit && window.webkit.messageHandlers &&
+      window.webkit.messageHandlers.kelvo;
+    if (handler) handler.postMessage(address);
+    else window.location.href = address;
+  }
+
+  // A text argument of a command address: the client percent-decodes the
+  // address, so a literal "%" is escaped; one pair of single quotes is removed.
+  function commandArg(value) {
+    return "'" + String(value).replace(/%/g, '%25') + "'";
+  }
+
+  // command('LogIn', ["'user'", '3']) -> KelvoSch:LogIn('user',3)
+  function command(name, args) {
+    sendCommand('KelvoSch:' + name + '(' + (args || []).join(',') + ')');
+  }
+  window.KelvoCommand = command;
+  window.KelvoCommandArg = commandArg;
+
+  // The function text of a dialog button: a command address or nothing.
+  function runFunctionText(text) {
+    if (!text) return;
+    if (/^kelvosch:/i.test(text)) sendCommand(text);
+    else console.error('kelvo: not a command address: ' + text);
+  }
+
+  // ---- helpers ----
+
+  // An element by id, or by selector when the text starts with "#" or ".".
+  function el(place) {
+    if (!place) return null;
+    if (place[0] === '#' || place[0] === '.') return document.querySelector(place);
+    return document.getElementById(place);
+  }
+  function isTrue(flag) {
+    return flag === '-1' || flag === '1' || /^true$/i.test(flag);
+  }
+  function escapeHtml(text) {
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;')
+      .replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+  }
+  function withElement(place, name, fn) {
+    var node = el(place);
+    if (node) return fn(node);
+    console.error('kelvo: ' + name + ': no element ' + place);
+  }
+
+  // ---- preloader, dialogs, toasts, notifications ----
+
+  window.ShowPreloader = function (index) {
+    if (index === '1') app.preloader.show();
+    else app.preloader.hide();
+  };
+  window.ShowDialogMsg = function (text) {
+    app.dialog.alert(text);
+  };
+  window.ShowDialogMsgTrylogin = function (text) {
+    app.dialog.alert(text);
+  };
+  window.ShowToastMsg = function (text, position) {
+    app.toast.create({ text: text, position: position || 'center' }).open();
+  };
+  window.ShowToastMsgWithIcon = function (text, position, timeout, iconName, iconsClass) {
+    app.toast.create({
+      text: text,
+      position: position || 'center',
+      closeTimeout: parseInt(timeout, 10) || 2500,
+      icon: '<i class="' + escapeHtml(iconsClass) + '">' + escapeHtml(iconName) + '</i>',
+    }).open();
+  };
+  window.closeDialog = function () {
+    app.dialog.close();
+  };
+  window.InfinitPrgressDialog = function (text) {
+    app.dialog.progress(text);
+  };
+  window.NotificationWithCallbackOnClose = function (closeBtn, closeOnClick, subtitle, text) {
+    app.notification.create({
+      icon: '<i class="f7-icons">bell_fill</i>',
+      title: 'کلوو',
+      subtitle: subtitle,
+      text: text,
+      closeButton: isTrue(closeBtn),
+      closeOnClick: isTrue(closeOnClick),
+      closeTimeout: isTrue(closeBtn) ? undefined : 5000,
+    }).open();
+  };
+  // The yes and no answers carry the caller's index and date back.
+  window.ConfirmDialog = function (text, index, date) {
+    var args = [String(parseInt(index, 10) || 0), commandArg(date)];
+    app.dialog.create({
+      title: 'کلوو',
+      text: text,
+      buttons: [
+        { text: 'خیر', onClick: function () { command('DilogCancelKeyPeress', args); } },
+        { text: 'بله', bold: true, onClick: function () { command('DilogKeyPeress', args); } },
+      ],
+    }).open();
+  };
+  function customDialog(title, text, okLabel, cancelLabel, okFunc, cancelFunc, colored) {
+    var buttons = [];
+    if (cancelLabel) {
+      buttons.push({ text: cancelLabel, color: colored ? 'red' : undefined,
+        onClick: function () { runFunctionText(cancelFunc); } });
+    }
+    buttons.push({ text: okLabel, bold: true, color: colored ? 'green' : undefined,
+      onClick: function () { runFunctionText(okFunc); } });
+    app.dialog.create({ title: title, text: text, buttons: buttons,
+      cssClass: colored ? 'kelvo-dialog-colored' : '' }).open();
+  }
+  window.KelvoCustomDialog = function (title, text, okName, cancelName, okFunc, cancelFunc, colorFlag) {
+    customDialog(title, text, okName, cancelName, okFunc, cancelFunc, isTrue(colorFlag));
+  };
+  window.KelvoCustomDialogbyImgBtn = function (title, text, okImg, cancelImg, okFunc, cancelFunc) {
+    function img(name) {
+      return name ? '<img class="kelvo-dialog-img" src="' + escapeHtml(name) + '">' : '';
+    }
+    customDialog(title, text, img(okImg), img(cancelImg), okFunc, cancelFunc, false);
+  };
+  // A forced update (mode 1) leaves no way past the dialog.
+  window.UpdateAppDialog = function (link, mode) {
+    var buttons = [{ text: 'دریافت نسخه جدید', bold: true, close: mode !== '1',
+      onClick: function () { command('OpenURL', [commandArg(link)]); } }];
+    if (mode !== '1') buttons.unshift({ text: 'بعدا' });
+    app.dialog.create({ title: 'نسخه جدید', text: 'نسخه جدید کلوو آماده دریافت است.',
+      buttons: buttons }).open();
+  };
+  // list: id|school|role|id|school|role...; a choice sends LogInDetailsFill.
+  window.LoginRol = function (list, loginFlag) {
+    var fields = String(list).split('|');
+    var buttons = [{ text: 'انتخاب حساب کاربری', label: true }];
+    for (var i = 0; i + 2 < fields.length; i += 3) {
+      (function (id, school, role) {
+        buttons.push({ text: escapeHtml(school) + ' - ' + escapeHtml(role), onClick: function () {
+          command('LogInDetailsFill', [String(parseInt(id, 10) || 0), isTrue(loginFlag) ? 'True' : 'False']);
+        } });
+      })(fields[i], fields[i + 1], fields[i + 2]);
+    }
+    app.actions.create({ buttons: buttons, closeByOutsideClick: false }).open();
+  };
+
+  // ---- content ----
+
+  window.JsRun = function (html, place, searchFlag, leftFlag) {
+    withElement(place, 'JsRun', function (node) {
+      node.innerHTML = html;
+      node.dataset.search = searchFlag;
+      node.dataset.left = leftFlag;
+    });
+  };
+  window.JsRunSimple = function (html, place) {
+    withElement(place, 'JsRunSimple', function (node) { node.innerHTML = html; });
+  };
+  window.AddTextToDivConcat = function (html, place) {
+    withElement(place, 'AddTextToDivConcat', function (node) {
+      node.insertAdjacentHTML('beforeend', html);
+    });
+  };
+  window.JsRunSetInputValue = function (value, place) {
+    withElement(place, 'JsRunSetInputValue', function (node) { node.value = value; });
+  };
+  window.ScrollPageTop = function (place) {
+    withElement(place, 'ScrollPageTop', function (node) { node.scrollTop = 0; });
+  };
+  window.searchbar1 = function (element, container, searchIn) {
+    var old = app.searchbar.get(element);
+    if (old) old.destroy();
+    app.searchbar.create({ el: element, searchContainer: container, searchIn: searchIn });
+  };
+  window.SetImg = function (place, source) {
+    withElement(place, 'SetImg', function (node) { node.src = source; });
+  };
+  window.SetProgressbarValue = function (place, value) {
+    withElement(place, 'SetProgressbarValue', function (node) {
+      app.progressbar.set(node, parseFloat(value) || 0);
+    });
+  };
+  window.SetBackgroundColor = function (place, color) {
+    withElement(place, 'SetBackgroundColor', function (node) { node.style.backgroundColor = color; });
+  };
+  window.SetBackgroundImage = function (place, file) {
+    withElement(place, 'SetBackgroundImage', function (node) {
+      node.style.backgroundImage = 'url("' + String(file).replace(/["\\]/g, '\\$&') + '")';
+    });
+  };
+  window.Setheight = function (place, height) {
+    withElement(place, 'Setheight', function (node) {
+      node.style.height = /^\d+(\.\d+)?$/.test(height) ? height + 'px' : height;
+    });
+  };
+  window.SetOnclick = function (place, func, value) {
+    withElement(place, 'SetOnclick', function (node) {
+      node.onclick = function () {
+        if (typeof window[func] === 'function') window[func](value);
+        else console.error('kelvo: SetOnclick: no page function ' + func);
+      };
+    });
+  };
+  window.SetCheckBoxchecked = function (place, flag) {
+    withElement(place, 'SetCheckBoxchecked', function (node) { node.checked = flag === '1'; });
+  };
+  window.SetDisabled = function (flag, place) {
+    withElement(place, 'SetDisabled', function (node) {
+      var on = flag === '1';
+      node.disabled = on;
+      node.classList.toggle('disabled', on);
+    });
+  };
+  window.AddOrRemoveClass = function (flag, className, place) {
+    withElement(place, 'AddOrRemoveClass', function (node) {
+      var name = String(className).replace(/^\./, '');
+      if (flag === '1') node.classList.add(name);
+      else node.classList.remove(name);
+    });
+  };
+  window.focuselement = function (place) {
+    withElement(place, 'focuselement', function (node) { node.focus(); });
+  };
+
+  // ---- popups, panels, sheets ----
+
+  window.OpenPopUpM = function (selector) { app.popup.open(selector); };
+  window.ClosePopUpM = function (selector) { app.popup.close(selector); };
+  // Empties what the client wrote into the popup; its frame stays.
+  window.ClearePopupContent = function (selector) {
+    var popup = document.querySelector(selector);
+    if (!popup) return;
+    popup.querySelectorAll('.kelvo-content').forEach(function (node) { node.innerHTML = ''; });
+  };
+  window.ClosePanel = function (selector) { app.panel.close(selector); };
+  window.OpenSheet = function (selector) { app.sheet.open(selector); };
+  window.CloseSheet = function (selector) { app.sheet.close(selector); };
+
+  // ---- time picker ----
+
+  var timePicker = null;
+  function pad2(n) { return (n < 10 ? '0' : '') + n; }
+  function ensureTimePicker() {
+    if (timePicker) return timePicker;
+    var hours = [], minutes = [];
+    for (var h = 0; h < 24; h++) hours.push(String(h));
+    for (var m = 0; m < 60; m += 5) minutes.push(pad2(m));
+    timePicker = app.picker.create({
+      inputEl: '#kelvo-time-picker',
+      rotateEffect: true,
+      toolbarCloseText: 'تایید',
+      cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
+      formatValue: function (values) { return values[2] + ':' + values[0]; },
+    });
+    return timePicker;
+  }
+  window.TimePicker = function () { ensureTimePicker().open(); };
+  // "8:00" -> hour 8, minute 00
+  window.TimePickerSetValue = function (time) {
+    var parts = String(time).split(':');
+    var hour = String(parseInt(parts[0], 10) || 0);
+    var minute = pad2(Math.round((parseInt(parts[1], 10) || 0) / 5) * 5 % 60);
+    ensureTimePicker().setValue([minute, ':', hour]);
+    var input = document.getElementById('kelvo-time-picker');
+    if (input) input.value = hour + ':' + minute;
+  };
+
+  // ---- QR code ----
+
+  var qrArea = null;
+  window.CreateQrcode = function (place, width, height) {
+    withElement(place, 'CreateQrcode', function (node) {
+      qrArea = { node: node, width: parseInt(width, 10) || 128, height: parseInt(height, 10) || 128 };
+      node.innerHTML = '';
+    });
+  };
+  window.SetQrcode = function (text) {
+    if (!qrArea) return console.error('kelvo: SetQrcode before CreateQrcode');
+    qrcode.stringToBytes = qrcode.stringToBytesFuncs['UTF-8'];
+    var code = qrcode(0, 'M');
+    code.addData(String(text), 'Byte');
+    code.make();
+    qrArea.node.innerHTML = code.createSvgTag({ scalable: true, margin: 2 });
+    var svg = qrArea.node.querySelector('svg');
+    if (svg) {
+      svg.setAttribute('width', qrArea.width);
+      svg.setAttribute('height', qrArea.height);
+    }
+  };
+
+  // ---- gauges ----
+
+  window.GaugeCreate = function (selector, type, value, size, bgColor, valueText, valueTextColor,
+    valueFontSize, valueFontWeight, borderWidth, borderColor, borderBgColor, labelText,
+    labelTextColor, labelFontWeight, labelFontSize) {
+    var old = app.gauge.get(selector);
+    if (old) old.destroy();
+    app.gauge.create({
+      el: selector, type: type, value: parseFloat(value) || 0, size: parseInt(size, 10) || 200,
+      bgColor: bgColor, valueText: valueText, valueTextColor: valueTextColor,
+      valueFontSize: parseFloat(valueFontSize) || 31, valueFontWeight: valueFontWeight,
+      borderWidth: parseFloat(borderWidth) || 10, borderColor: borderColor,
+      borderBgColor: borderBgColor, labelText: labelText, labelTextColor: labelTextColor,
+      labelFontWeight: labelFontWeight, labelFontSize: parseFloat(labelFontSize) || 14,
+    });
+  };
+  window.GaugeUpdate = function (selector, value) {
+    var gauge = app.gauge.get(selector);
+    if (gauge) gauge.update({ value: parseFloat(value) || 0 });
+  };
+  var gaugeTimers = {};
+  // A countdown: the gauge empties over the given seconds, showing what is left.
+  window.GaugeTimer = function (selector, seconds) {
+    var total = parseInt(seconds, 10) || 0;
+    var left = total;
+    clearInterval(gaugeTimers[selector]);
+    function show() {
+      var gauge = app.gauge.get(selector);
+      if (gauge) gauge.update({ value: total ? left / total : 0, valueText: String(left) });
+    }
+    show();
+    gaugeTimers[selector] = setInterval(function () {
+      left = Math.max(left - 1, 0);
+      show();
+      if (left === 0) clearInterval(gaugeTimers[selector]);
+    }, 1000);
+  };
+
+  // ---- navigation ----
+
+  // The client's back step asks first whether the page handles it: an open
+  // dialog or picker is closed here.
+  window.BackFunk = function () {
+    var dialog = document.querySelector('.dialog.modal-in');
+    if (dialog) { app.dialog.close(); return true; }
+    var picker = document.querySelector('.picker.modal-in');
+    if (picker) { app.picker.close(); return true; }
+    return false;
+  };
+  window.back = function () { command('BackFunc'); };
+  window.TabBack = function (tab, button) {
+    app.tab.show(tab);
+    document.querySelectorAll('.tab-link-active').forEach(function (n) {
+      n.classList.remove('tab-link-active');
+    });
+    var link = document.querySelector(button);
+    if (link) link.classList.add('tab-link-active');
+  };
+  // On the desktop the keyboard is real: the on-screen keypad only focuses.
+  window.KeyPad = function (selector) { window.focuselement(selector); };
+  window.hkepad = function () {};
+  window.SearchbarDisableMargin = function () {};
+  window.ClearMessages = function () {
+    document.querySelectorAll('#my-popup-messages .messages').forEach(function (n) {
+      n.innerHTML = '';
+    });
+  };
+  window.height = function (place) {
+    withElement(place, 'height', function (node) {
+      node.style.height = 'auto';
+      node.style.height = node.scrollHeight + 'px';
+    });
+  };
+
+  // ---- first page ----
+
+  window.KelvoLogIn = function () {
+    var user = document.getElementById('demo-username-1').value.trim();
+    var pass = document.getElementById('demo-password-1').value;
+    if (!user || !pass) {
+      window.ShowToastMsg('لطفا نام کاربری و رمز عبور را وارد کنید', 'center');
+      return;
+    }
+    command('LogIn', [commandArg(user), commandArg(pass)]);
+  };
+  window.KelvoFirstPageOpen = function (commandName) {
+    command('FirstPageStackPush');
+    command(commandName);
+  };
+
+  window.kelvoPageReady = function (name) {
+    document.documentElement.dataset.kelvoPage = name;
+    command(name === 'first' ? 'firstPageloaded' : 'MainPageloaded');
+  };
+})();

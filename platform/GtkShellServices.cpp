@@ -1,0 +1,150 @@
+#include "platform/GtkShellServices.h"
+
+#include <libnotify/notify.h>
+
+#include <cctype>
+#include <memory>
+
+#include "util/Log.h"
+
+namespace kelvo {
+
+std::string EngineVersionFromUserAgent(const std::string& userAgent) {
+  static const std::string token = "AppleWebKit/";
+  auto at = userAgent.find(token);
+  if (at == std::string::npos) return "0";
+  std::string version;
+  for (auto i = at + token.size(); i < userAgent.size(); ++i) {
+    char c = userAgent[i];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') break;
+    version += c;
+  }
+  return version.empty() ? "0" : version;
+}
+
+GtkShellServices::GtkShellServices(GtkWindow* window, WebKitWebView* view)
+    : window_(GObjectPtr<GtkWindow>::Ref(window)), view_(GObjectPtr<WebKitWebView>::Ref(view)) {
+  // Neither a notification daemon nor a sound device is required to run.
+  notifyReady_ = notify_init("Kelvo");
+  GError* raw = nullptr;
+  if (!gst_init_check(nullptr, nullptr, &raw)) {
+    GErrorPtr error(raw);
+    LogInfo("shell", std::string("no sound: ") + (error ? error->message : "gstreamer"));
+  }
+}
+
+GtkShellServices::~GtkShellServices() {
+  if (playerWatch_) g_source_remove(playerWatch_);
+  if (player_) gst_element_set_state(player_.get(), GST_STATE_NULL);
+  if (notifyReady_) notify_uninit();
+}
+
+void GtkShellServices::OpenUri(const std::string& uri) {
+  GError* raw = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw)) {
+    GErrorPtr error(raw);
+    LogError("shell", "cannot open " + uri + ": " + (error ? error->message : "no handler"));
+  }
+}
+
+void GtkShellServices::ChooseFile(std::function<void(std::optional<std::string>)> done) {
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      "انتخاب فایل", window_.get(), GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  auto* callback = new std::function<void(std::optional<std::string>)>(std::move(done));
+  g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        auto& reply = *static_cast<std::function<void(std::optional<std::string>)>*>(data);
+        std::optional<std::string> chosen;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+          if (path) chosen = path.get();
+        }
+        reply(chosen);
+        g_object_unref(dialog);  // the reference gtk_file_chooser_native_new gave us
+      }),
+      callback,
+      [](gpointer data, GClosure*) {
+        delete static_cast<std::function<void(std::optional<std::string>)>*>(data);
+      },
+      GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+void GtkShellServices::SetClipboardText(const std::string& text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                         static_cast<gint>(text.size()));
+}
+
+void GtkShellServices::GetClipboardText(std::function<void(std::string)> done) {
+  auto* callback = new std::function<void(std::string)>(std::move(done));
+  gtk_clipboard_request_text(
+      gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+      [](GtkClipboard*, const gchar* text, gpointer data) {
+        std::unique_ptr<std::function<void(std::string)>> reply(
+            static_cast<std::function<void(std::string)>*>(data));
+        (*reply)(text ? text : "");
+      },
+      callback);
+}
+
+void GtkShellServices::Notify(const std::string& title, const std::string& body) {
+  if (!notifyReady_) return;
+  auto note = GObjectPtr<NotifyNotification>::Adopt(
+      notify_notification_new(title.c_str(), body.c_str(), nullptr));
+  GError* raw = nullptr;
+  if (!notify_notification_show(note.get(), &raw)) {
+    GErrorPtr error(raw);
+    LogInfo("shell", std::string("notification not shown: ") + (error ? error->message : ""));
+  }
+}
+
+void GtkShellServices::PlaySound(const std::string& path) {
+  if (!gst_is_initialized()) return;
+  if (!player_) {
+    GstElement* playbin = gst_element_factory_make("playbin", "kelvo-sound");
+    if (!playbin) {
+      LogInfo("shell", "no sound: playbin is not installed");
+      return;
+    }
+    player_ = GObjectPtr<GstElement>::Sink(playbin);
+    GstBus* bus = gst_element_get_bus(player_.get());
+    // Back to NULL at the end or on an error, so the device is released.
+    playerWatch_ = gst_bus_add_watch(
+        bus,
+        [](GstBus*, GstMessage* message, gpointer data) -> gboolean {
+          auto* playbin = static_cast<GstElement*>(data);
+          if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError* raw = nullptr;
+            gst_message_parse_error(message, &raw, nullptr);
+            GErrorPtr error(raw);
+            LogInfo("shell", std::string("sound failed: ") + (error ? error->message : ""));
+          }
+          if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR ||
+              GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
+            gst_element_set_state(playbin, GST_STATE_NULL);
+          return G_SOURCE_CONTINUE;
+        },
+        player_.get());
+    gst_object_unref(bus);
+  }
+  GError* raw = nullptr;
+  GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, &raw));
+  GErrorPtr error(raw);
+  if (!uri) {
+    LogError("shell", "cannot play " + path);
+    return;
+  }
+  gst_element_set_state(player_.get(), GST_STATE_NULL);
+  g_object_set(player_.get(), "uri", uri.get(), nullptr);
+  if (gst_element_set_state(player_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    LogInfo("shell", "sound failed: no output device");
+}
+
+std::string GtkShellServices::WebEngineVersion() {
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+  const gchar* agent = webkit_settings_get_user_agent(settings);
+  return EngineVersionFromUserAgent(agent ? agent : "");
+}
+
+}  // namespace kelvo

@@ -1,0 +1,42 @@
+#pragma once
+// IShellServices on GIO, GTK, libnotify and GStreamer.
+
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/GObjectPtr.h"
+#include "util/ShellServices.h"
+
+namespace kelvo {
+
+// The `AppleWebKit/x.y.z` token of a user agent ("605.1.15"), or "0" when it
+// has none, which the start-up gate reads as too old.
+std::string EngineVersionFromUserAgent(const std::string& userAgent);
+
+class GtkShellServices : public IShellServices {
+ public:
+  // window: parent of the file chooser; view: whose engine is asked for its version.
+  GtkShellServices(GtkWindow* window, WebKitWebView* view);
+  ~GtkShellServices() override;
+  GtkShellServices(const GtkShellServices&) = delete;
+  GtkShellServices& operator=(const GtkShellServices&) = delete;
+
+  void OpenUri(const std::string& uri) override;
+  void ChooseFile(std::function<void(std::optional<std::string>)> done) override;
+  void SetClipboardText(const std::string& text) override;
+  void GetClipboardText(std::function<void(std::string)> done) override;
+  void Notify(const std::string& title, const std::string& body) override;
+  void PlaySound(const std::string& path) override;
+  std::string WebEngineVersion() override;
+
+ private:
+  GObjectPtr<GtkWindow> window_;
+  GObjectPtr<WebKitWebView> view_;
+  bool notifyReady_ = false;
+  // One player: a new sound replaces the one still playing.
+  GObjectPtr<GstElement> player_;
+  guint playerWatch_ = 0;
+};
+
+}  // namespace kelvo

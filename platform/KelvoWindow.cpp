@@ -1,0 +1,274 @@
+#include "platform/KelvoWindow.h"
+
+#include <glib/gstdio.h>
+
+#include <memory>
+
+#include "util/Log.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr GdkRGBA kRedFill = {0xE6 / 255.0, 0.0, 0.0, 1.0};
+constexpr guint kMouseBackButton = 8;
+constexpr int kLogoMargin = 80;
+// The busy indicator at 1.5 times its usual 32 px.
+constexpr int kSpinnerSize = 48;
+
+std::string JsValueText(WebKitJavascriptResult* result) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!value || !jsc_value_is_string(value)) return {};
+  GCharPtr text(jsc_value_to_string(value));
+  return text ? std::string(text.get()) : std::string();
+}
+
+// A listener that throws must not unwind through GTK's C frames.
+template <typename Fn, typename... Args>
+auto Guarded(const char* where, const Fn& fn, Args&&... args) {
+  using R = decltype(fn(std::forward<Args>(args)...));
+  try {
+    if (fn) return fn(std::forward<Args>(args)...);
+  } catch (const std::exception& e) {
+    LogError(where, e.what());
+  } catch (...) {
+    LogError(where, "unknown exception");
+  }
+  return R();
+}
+
+}  // namespace
+
+KelvoWindow::KelvoWindow(const KelvoWindowOptions& options, KelvoWindowEvents events)
+    : events_(std::move(events)) {
+  window_ = GObjectPtr<GtkWindow>::Ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
+  gtk_window_set_title(window_.get(), "کلوو");
+  gtk_window_set_default_size(window_.get(), kWidth, kHeight);
+
+  WebKitWebContext* context = webkit_web_context_get_default();
+  // Every page is read afresh from disk: the bundle is part of the program.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  if (options.automation == Automation::On) EnableAutomation(context);
+
+  content_ = GObjectPtr<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler(content_.get(), "kelvo");
+
+  // WebDriver may only drive a view made for automation.
+  view_ = GObjectPtr<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
+      "is-controlled-by-automation", options.automation == Automation::On, nullptr)));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_web_view_set_background_color(view_.get(), &kRedFill);
+
+  stack_ = GObjectPtr<GtkStack>::Ref(GTK_STACK(gtk_stack_new()));
+  BuildSplash(options.logoPath);
+  gtk_stack_add_named(stack_.get(), GTK_WIDGET(view_.get()), "page");
+  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(stack_.get()));
+  ConnectSignals();
+  gtk_widget_show_all(GTK_WIDGET(window_.get()));
+  gtk_stack_set_visible_child_name(stack_.get(), "splash");
+}
+
+KelvoWindow::~KelvoWindow() {
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_context_get_default(), this);
+  DestroyWindow();
+}
+
+void KelvoWindow::DestroyWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  gtk_widget_destroy(GTK_WIDGET(window_.get()));
+}
+
+void KelvoWindow::BuildSplash(const std::string& logoPath) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* logo = gtk_image_new();
+  if (!logoPath.empty()) {
+    GError* raw = nullptr;
+    auto pixbuf = GObjectPtr<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_file_at_scale(
+        logoPath.c_str(), kWidth - 2 * kLogoMargin, -1, TRUE, &raw));
+    GErrorPtr error(raw);
+    if (pixbuf)
+      gtk_image_set_from_pixbuf(GTK_IMAGE(logo), pixbuf.get());
+    else
+      LogError("window", "no logo: " + std::string(error ? error->message : logoPath));
+  }
+  gtk_widget_set_margin_start(logo, kLogoMargin);
+  gtk_widget_set_margin_end(logo, kLogoMargin);
+  gtk_widget_set_valign(logo, GTK_ALIGN_CENTER);
+  gtk_box_pack_start(GTK_BOX(box), logo, TRUE, TRUE, 0);
+
+  spinner_ = GObjectPtr<GtkSpinner>::Ref(GTK_SPINNER(gtk_spinner_new()));
+  gtk_widget_set_size_request(GTK_WIDGET(spinner_.get()), kSpinnerSize, kSpinnerSize);
+  gtk_widget_set_margin_bottom(GTK_WIDGET(spinner_.get()), kSpinnerSize);
+  gtk_spinner_start(spinner_.get());
+  gtk_box_pack_end(GTK_BOX(box), GTK_WIDGET(spinner_.get()), FALSE, FALSE, 0);
+  gtk_stack_add_named(stack_.get(), box, "splash");
+}
+
+void KelvoWindow::ConnectSignals() {
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(content_.get(), "script-message-received::kelvo", G_CALLBACK(OnScriptMessage),
+                   this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+  // Before the view's own handler, which would take button 8 as history back.
+  g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  // No browser menu (reload, back) over the application's own screens.
+  g_signal_connect(view_.get(), "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
+  // WebDriver ends its session by closing the view, and waits until the page
+  // has really gone: destroy the window now, end the loop next.
+  g_signal_connect(view_.get(), "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     auto* self = static_cast<KelvoWindow*>(data);
+                     self->DestroyWindow();
+                     self->Close();
+                   }),
+                   this);
+}
+
+void KelvoWindow::EnableAutomation(WebKitWebContext* context) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(OnAutomationStarted), this);
+}
+
+void KelvoWindow::OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, kAutomationName);
+  webkit_application_info_set_version(info, 6, 0, 1);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // The session drives this program's own view rather than a new one.
+  g_signal_connect(session, "create-web-view",
+                   G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                     return static_cast<KelvoWindow*>(self)->WebView();
+                   }),
+                   self);
+}
+
+gboolean KelvoWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  auto* window = static_cast<KelvoWindow*>(self);
+  if (uri && Guarded("bridge", window->events_.onNavigation, std::string(uri))) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void KelvoWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer self) {
+  auto* window = static_cast<KelvoWindow*>(self);
+  std::string address = JsValueText(result);
+  if (address.empty()) {
+    LogError("bridge", "script message without a command address");
+    return;
+  }
+  Guarded("bridge", window->events_.onScriptMessage, address);
+}
+
+gboolean KelvoWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  Guarded("back key", static_cast<KelvoWindow*>(self)->events_.onBackKey);
+  return TRUE;
+}
+
+gboolean KelvoWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->button != kMouseBackButton || event->type != GDK_BUTTON_PRESS) return FALSE;
+  Guarded("back key", static_cast<KelvoWindow*>(self)->events_.onBackKey);
+  return TRUE;
+}
+
+void KelvoWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  Guarded("window", static_cast<KelvoWindow*>(self)->events_.onPageLoaded,
+          std::string(uri ? uri : ""));
+}
+
+gboolean KelvoWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<KelvoWindow*>(self)->Close();
+  return TRUE;  // the owner destroys the window once the loop has ended
+}
+
+void KelvoWindow::ShowPageView() {
+  gtk_spinner_stop(spinner_.get());
+  gtk_stack_set_visible_child_name(stack_.get(), "page");
+  if (!fill_) {
+    fill_ = GObjectPtr<GtkCssProvider>::Adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(fill_.get(), "window { background-color: #E60000; }", -1,
+                                    nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_.get())),
+                                   GTK_STYLE_PROVIDER(fill_.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+void KelvoWindow::SetFullScreen(bool on) {
+  if (on)
+    gtk_window_fullscreen(window_.get());
+  else
+    gtk_window_unfullscreen(window_.get());
+}
+
+// Deferred: Close is reached from page commands and WebKit signals, and the
+// view must not go away inside its own signal.
+void KelvoWindow::Close() {
+  if (closing_) return;
+  closing_ = true;
+  g_idle_add(
+      [](gpointer self) -> gboolean {
+        Guarded("window", static_cast<KelvoWindow*>(self)->events_.onClosed);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void KelvoWindow::SaveSnapshot(const std::string& path, std::function<void(bool)> done) {
+  struct Request {
+    std::string path;
+    std::function<void(bool)> done;
+  };
+  webkit_web_view_get_snapshot(
+      view_.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Request> request(static_cast<Request*>(data));
+        GError* raw = nullptr;
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &raw);
+        GErrorPtr error(raw);
+        bool written = false;
+        if (surface) {
+          // Written beside and renamed, so a reader never sees half a PNG.
+          std::string partial = request->path + ".part";
+          written = cairo_surface_write_to_png(surface, partial.c_str()) == CAIRO_STATUS_SUCCESS &&
+                    g_rename(partial.c_str(), request->path.c_str()) == 0;
+          cairo_surface_destroy(surface);
+        }
+        if (!written)
+          LogError("window", "snapshot not saved to " + request->path +
+                                 (error ? std::string(": ") + error->message : ""));
+        if (request->done) request->done(written);
+      },
+      new Request{path, std::move(done)});
+}
+
+}  // namespace kelvo

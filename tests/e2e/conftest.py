@@ -1,0 +1,53 @@
+"""Starts the real program under WebDriver, once per test module."""
+import os
+import pathlib
+
+import pytest
+from selenium import webdriver
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+PROGRAM = os.environ.get("KELVO_PROGRAM", "")
+WEBDRIVER = os.environ.get("KELVO_WEBDRIVER", "/usr/bin/WebKitWebDriver")
+ARTIFACTS = pathlib.Path(os.environ.get("KELVO_ARTIFACTS", "artifacts"))
+# The name the program reports when WebDriver starts its automation session.
+APP_NAME = "kelvo"
+
+
+def start_program(*args):
+    """The program with --automation and the given extra arguments."""
+    if not PROGRAM or not os.path.exists(PROGRAM):
+        pytest.fail("KELVO_PROGRAM does not name the built program: %r" % PROGRAM)
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = PROGRAM
+    options.add_argument("--automation")
+    for arg in args:
+        options.add_argument(arg)
+    options.set_capability("browserName", APP_NAME)
+    return webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options)
+
+
+def wait_for(driver, condition, timeout=20, message=""):
+    return WebDriverWait(driver, timeout, poll_frequency=0.1).until(condition, message)
+
+
+def visible_text(driver, css):
+    """The text of the first visible element matching css, or None."""
+    for element in driver.find_elements(By.CSS_SELECTOR, css):
+        if element.is_displayed():
+            return element.text
+    return None
+
+
+def save_screenshot(driver, name):
+    ARTIFACTS.mkdir(parents=True, exist_ok=True)
+    path = ARTIFACTS / (name + ".png")
+    driver.save_screenshot(str(path))
+    return path
+
+
+@pytest.fixture(scope="module")
+def kelvo():
+    driver = start_program()
+    yield driver
+    driver.quit()
