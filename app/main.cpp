@@ -1,94 +1,99 @@
-// The program: the GTK window around the web view, wired to the core.
+// The program: the GTK window around the web view, wired to the core's main
+// form. Everything but this file and platform/ is free of GTK and WebKit.
 
 #include <gtk/gtk.h>
 
-#include <clocale>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/Config.h"
+#include "app/MainForm.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
+#include "platform/ThreadPerTaskPool.h"
+#include "platform/WebKitPageHost.h"
 #include "util/Log.h"
 
 namespace {
 
-struct ProgramOptions {
-  kelvo::Automation automation = kelvo::Automation::Off;
-  std::string screenshot;  // save the first page here, then quit
-  bool help = false;
+// Web fonts and styles settle a moment after the load has finished.
+constexpr int kScreenshotDelayMs = 1500;
+
+struct MainLoop {
+  MainLoop() : loop(g_main_loop_new(nullptr, FALSE)) {}
+  ~MainLoop() { g_main_loop_unref(loop); }
+  GMainLoop* loop;
 };
-
-constexpr int kScreenshotDelayMs = 1500;  // web fonts and styles settle after the load
-
-ProgramOptions ParseOptions(int argc, char** argv) {
-  ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--automation")
-      options.automation = kelvo::Automation::On;
-    else if (arg.rfind("--screenshot=", 0) == 0)
-      options.screenshot = arg.substr(std::strlen("--screenshot="));
-    else if (arg == "--help" || arg == "-h")
-      options.help = true;
-  }
-  return options;
-}
-
-void PrintHelp() {
-  std::cout << "Usage: kelvo [options]\n"
-               "Run from a folder two levels below the page bundle: the first page is\n"
-               "<current folder>/../../KelvoAppUI/html/FirstPage.html.\n\n"
-               "  --automation        let WebDriver drive the window (WebKitWebDriver)\n"
-               "  --screenshot=PATH   save the first page as a PNG once it has loaded, then quit\n"
-               "  --help              this text\n";
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ProgramOptions options = ParseOptions(argc, argv);
-  if (options.help) {
-    PrintHelp();
+  kelvo::ConfigParseResult parsed = kelvo::ParseConfigFromProcess(argc, argv);
+  if (parsed.showHelp) {
+    std::cout << kelvo::ConfigHelpText();
     return 0;
   }
+  if (!parsed.errors.empty()) {
+    for (const auto& error : parsed.errors) std::cerr << "kelvo: " << error << "\n";
+    std::cerr << "kelvo: --help lists the options\n";
+    return 2;
+  }
+  const kelvo::TKelvoConfig config = parsed.config;
+
   gtk_init(&argc, &argv);
-  // GTK takes the user's locale; numbers and dates stay in the one format
-  // the client and the server share, whatever the locale.
-  std::setlocale(LC_NUMERIC, "C");
-  std::setlocale(LC_TIME, "C");
+  kelvo::SetProcessFormats();
 
-  const std::filesystem::path cwd = std::filesystem::current_path();
-  const std::filesystem::path bundle = cwd / ".." / ".." / "KelvoAppUI";
+  MainLoop loop;
   kelvo::GlibDispatcher dispatcher;
+  kelvo::SystemClock clock;
+  kelvo::ThreadPerTaskPool pool;
+  // Window events reach the form once it exists; the window must exist first,
+  // since the form is built on its page host and shell.
+  kelvo::TMainForm* form = nullptr;
+  kelvo::KelvoWindow* window = nullptr;
+  bool snapshotStarted = false;
 
-  std::unique_ptr<kelvo::KelvoWindow> window;
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  bool snapshotTaken = false;
   kelvo::KelvoWindowEvents events;
-  events.onClosed = [loop] { g_main_loop_quit(loop); };
+  events.onNavigation = [&](const std::string& uri) {
+    return form && form->Bridge.OnNavigation(uri);
+  };
+  events.onScriptMessage = [&](const std::string& address) {
+    if (form) form->Bridge.OnScriptMessage(address);
+  };
+  events.onBackKey = [&] {
+    if (form) form->BackKey();
+  };
+  events.onClosed = [&] {
+    if (form) form->FormClose();
+    g_main_loop_quit(loop.loop);
+  };
   events.onPageLoaded = [&](const std::string&) {
-    window->ShowPageView();
-    if (options.screenshot.empty() || snapshotTaken) return;
-    snapshotTaken = true;
-    dispatcher.StartTimer(kScreenshotDelayMs, [&] {
-      window->SaveSnapshot(options.screenshot, [&](bool) { window->Close(); });
+    if (config.Screenshot.empty() || snapshotStarted) return;
+    snapshotStarted = true;
+    auto timer = std::make_shared<kelvo::TimerId>();
+    *timer = dispatcher.StartTimer(kScreenshotDelayMs, [&, timer] {
+      dispatcher.StopTimer(*timer);
+      window->SaveSnapshot(config.Screenshot, [&](bool) { window->Close(); });
     });
   };
-  window = std::make_unique<kelvo::KelvoWindow>(
-      kelvo::KelvoWindowOptions{options.automation, (bundle / "img" / "logo.png").string()},
+
+  const std::string logo =
+      (std::filesystem::path(config.KelvoAppUIFolder()) / "img" / "logo.png").string();
+  kelvo::KelvoWindow shellWindow(
+      {config.Automation ? kelvo::Automation::On : kelvo::Automation::Off, logo},
       std::move(events));
-  kelvo::GtkShellServices shell(window->Window(), window->WebView());
+  window = &shellWindow;
+  kelvo::WebKitPageHost page(shellWindow.WebView());
+  kelvo::GtkShellServices shell(shellWindow.Window(), shellWindow.WebView());
 
-  std::string first = (bundle / "html" / "FirstPage.html").lexically_normal().string();
-  kelvo::GCharPtr uri(g_filename_to_uri(first.c_str(), nullptr, nullptr));
-  if (uri) webkit_web_view_load_uri(window->WebView(), uri.get());
+  kelvo::TMainForm mainForm({page, dispatcher, pool, shell, shellWindow, clock, config});
+  form = &mainForm;
+  mainForm.FormCreate();
 
-  g_main_loop_run(loop);
-  window.reset();
-  g_main_loop_unref(loop);
+  g_main_loop_run(loop.loop);
+  form = nullptr;
   return 0;
 }

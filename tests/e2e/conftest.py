@@ -1,6 +1,7 @@
 """Starts the real program under WebDriver, once per test module."""
 import os
 import pathlib
+import subprocess
 
 import pytest
 from selenium import webdriver
@@ -31,8 +32,8 @@ def wait_for(driver, condition, timeout=20, message=""):
     return WebDriverWait(driver, timeout, poll_frequency=0.1).until(condition, message)
 
 
-def visible_text(driver, css):
-    """The text of the first visible element matching css, or None."""
+def shown_text(driver, css):
+    """The text of the first displayed element matching css, or None."""
     for element in driver.find_elements(By.CSS_SELECTOR, css):
         if element.is_displayed():
             return element.text
@@ -51,3 +52,13 @@ def kelvo():
     driver = start_program()
     yield driver
     driver.quit()
+
+
+def press_on_window(*xdotool_args):
+    """Real X input to the program's window (WebDriver's own key events go
+    straight to the page and never pass the window's key handling)."""
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvo$"],
+                             capture_output=True, text=True, check=True).stdout.split()
+    assert windows, "the program's window is not on the display"
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+    subprocess.run(["xdotool", *xdotool_args], check=True)

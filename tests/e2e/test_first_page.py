@@ -1,15 +1,32 @@
-"""The program starts on the first page and the page answers the client."""
+"""The program starts on the first page, and the client's page calls reach
+the real page through the real bridge."""
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import press_on_window, save_screenshot, shown_text, wait_for
+
+VERSION_LABEL = "ورژن 6.0.1"
+EXIT_TOAST = "برای خروج دوباره بازگشت را بزنید"
 
 
-def test_first_page_loads_right_to_left_with_the_sign_in_form(kelvo):
-    wait_for(kelvo, lambda d: d.execute_script("return document.readyState") == "complete")
+def test_first_page_shows_the_version_label_right_to_left_in_vazirmatn(kelvo):
+    wait_for(kelvo, lambda d: d.find_element(By.ID, "FirstpageVrsion").text == VERSION_LABEL,
+             message="the version label never appeared")
+    label = kelvo.find_element(By.ID, "FirstpageVrsion")
+    assert label.is_displayed()
     assert kelvo.find_element(By.TAG_NAME, "html").get_attribute("dir") == "rtl"
-    assert kelvo.find_element(By.ID, "demo-username-1").is_displayed()
-    assert kelvo.find_element(By.ID, "demo-password-1").is_displayed()
+    for field in ("demo-username-1", "demo-password-1"):
+        assert kelvo.find_element(By.ID, field).is_displayed()
     font = kelvo.execute_script(
-        "return getComputedStyle(document.getElementById('demo-username-1')).fontFamily")
-    assert "Vazirmatn" in font
+        "return getComputedStyle(document.getElementById('FirstpageVrsion')).fontFamily")
+    assert font.startswith("Vazirmatn")
+    # The font file itself loaded, not a fallback under its name.
+    assert kelvo.execute_script("return document.fonts.check('16px Vazirmatn', 'کلوو')")
     save_screenshot(kelvo, "first_page")
+
+
+def test_back_key_at_the_root_shows_the_exit_toast(kelvo):
+    wait_for(kelvo, lambda d: d.find_element(By.ID, "FirstpageVrsion").text == VERSION_LABEL)
+    press_on_window("key", "Escape")
+    wait_for(kelvo, lambda d: shown_text(d, ".toast.modal-in .toast-text") == EXIT_TOAST,
+             message="the exit toast never appeared")
+    save_screenshot(kelvo, "exit_toast")
