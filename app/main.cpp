@@ -13,7 +13,7 @@
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
-#include "platform/ThreadPerTaskPool.h"
+#include "util/ThreadPool.h"
 #include "platform/WebKitPageHost.h"
 #include "util/Log.h"
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   MainLoop loop;
   kelvo::GlibDispatcher dispatcher;
   kelvo::SystemClock clock;
-  kelvo::ThreadPerTaskPool pool;
+  kelvo::ThreadPool pool;
   // Window events reach the form once it exists; the window must exist first,
   // since the form is built on its page host and shell.
   kelvo::TMainForm* form = nullptr;

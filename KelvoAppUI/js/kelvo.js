@@ -4,6 +4,36 @@
 (function () {
   'use strict';
 
+  // ---- frames ----
+
+  // The page declares its popups and sheets as data (window.kelvoFrames);
+  // their markup is made here, once, before Framework7 reads the page.
+  // Elements marked kelvo-content are what ClearePopupContent empties.
+  var backLink = '<div class="left"><a class="link" onclick="back()">' +
+    '<i class="icon icon-back"></i></a></div>';
+  function popupFrame(frame) {
+    return '<div class="popup popup-tablet-fullscreen ' + frame.name + '" id="' + frame.name + '">' +
+      '<div class="view"><div class="page' + (frame.pageClass ? ' ' + frame.pageClass : '') + '">' +
+      '<div class="navbar"><div class="navbar-bg"></div><div class="navbar-inner">' + backLink +
+      '<div class="title kelvo-content" id="' + frame.title + '"></div>' +
+      (frame.navbarRight ? '<div class="right kelvo-content" id="' + frame.navbarRight + '"></div>' : '') +
+      '</div></div>' + (frame.before || '') +
+      '<div class="page-content kelvo-content" id="' + frame.content + '"></div>' +
+      (frame.after || '') + '</div></div></div>';
+  }
+  function sheetFrame(frame) {
+    return '<div class="sheet-modal ' + frame.name + '" id="' + frame.name + '">' +
+      '<div class="sheet-modal-inner"><div class="page-content kelvo-content" id="' +
+      frame.content + '"></div></div></div>';
+  }
+  function buildFrames(frames) {
+    var root = document.getElementById('app');
+    var html = (frames.popups || []).map(popupFrame).join('') +
+      (frames.sheets || []).map(sheetFrame).join('');
+    root.insertAdjacentHTML('beforeend', html);
+  }
+  buildFrames(window.kelvoFrames || {});
+
   var app = new Framework7({
     root: '#app',
     name: 'کلوو',
@@ -369,9 +399,8 @@
   window.hkepad = function () {};
   window.SearchbarDisableMargin = function () {};
   window.ClearMessages = function () {
-    document.querySelectorAll('#my-popup-messages .messages').forEach(function (n) {
-      n.innerHTML = '';
-    });
+    var messages = document.getElementById('ShowMessages');
+    if (messages) messages.innerHTML = '';
   };
   window.height = function (place) {
     withElement(place, 'height', function (node) {
