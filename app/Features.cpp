@@ -2,13 +2,15 @@
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
+#include "app/Session.h"
 
 namespace kelvo {
 
 void CreateFeatures(TMainForm& form) {
   // One line per feature, e.g. form.AddFeature<TSession>(form);
   // Navigation first: other features add their places to its tables.
-  form.AddFeature<TNavigation>(form);
+  auto& navigation = form.AddFeature<TNavigation>(form);
+  form.AddFeature<TSession>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 
 #include "app/Config.h"
 #include "app/Features.h"
+#include "app/Session.h"
 #include "net/ApiRequester.h"
 #include "net/FormTables.h"
 #include "net/HttpConnection.h"
@@ -51,7 +52,7 @@ int EngineMajorVersion(const std::string& version);
 // whole process, whatever locale the desktop runs in.
 void SetProcessFormats();
 
-class TMainForm : public TFormTables {
+class TMainForm : public TFormTables, public TSessionFields {
   // First, so that everything below may use it while being built.
   TMainFormServices services_;
 

@@ -1,0 +1,90 @@
+#pragma once
+// Signing in and out: the "Login" exchange, the choice among a person's
+// accounts, the fields of the chosen account that every screen reads, the
+// remembered credentials, the main page's two frames, the password change and
+// the update offer.
+
+#include <functional>
+#include <string>
+
+#include "app/Features.h"
+#include "app/Settings.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TMemTable;
+class TNavigation;
+
+// The form's fields of the signed-in account (besides UserID, CurentUser and
+// BgArray). They keep their values after sign-out until the next sign-in.
+struct TSessionFields {
+  // The user name as typed at sign-in (the national code).
+  std::string UserMeliCode;
+  // Failed sign-ins of this run; never reset.
+  int TryLoginCount = 0;
+  std::string DeviceId;
+};
+
+inline constexpr int kClientVersion = 601;
+inline constexpr const char* kClientVersionText = "6.0.1";
+inline constexpr const char* kWrongCredentialsText = "نام کاربری یا رمز عبور وارد شده اشتباه است.";
+
+// The role's name for codes 1 to 6, "" for any other code.
+std::string GetRolName(int Rol);
+// The role in effect for a role code: a deputy works as a manager.
+int RoleInEffect(int UserRol);
+// The text of ShowDialogMsgTrylogin after tryLoginCount failures.
+std::string LoginFailureText(int tryLoginCount, const std::string& supportPhone);
+// "id|school|role" for every row from the first, joined by "|". A "|" in a
+// school name becomes "¦" so that it cannot shift the fields after it.
+std::string LoginAccountList(TMemTable& details);
+// The device text sent with every sign-in.
+std::string LoginDeviceText(const std::string& engineVersion);
+
+// The two frames of the main page, written into "MainPage-page".
+std::string WorkModePageHtml(const std::string& schoolName, const std::string& logoSource);
+std::string SchoolFrameHtml();
+
+class TSession : public TFeature {
+ public:
+  TSession(TMainForm& form, TNavigation& navigation);
+
+  // Page handlers.
+  void LogIn(const std::string& UserName, const std::string& Password);
+  void LogInDetailsFill(int UId, bool LoginFlag);
+  void SetCurentUser(int CurentUserDaryafti);
+  void LogOut();
+  void MainPageloaded();
+  void KelvoSchoolMainPage();
+  void ModifyPassword(const std::string& PassW);
+  void PassPagePanelOpen(bool LogOutShowFlag);
+
+  void CreatePanelLoginDetails(bool LoginFlag);
+  void VersionCheck(int NewVersion, const std::string& NewVersionLink, bool ForceDownloadFlag);
+  void KelvoSelectWorkModePageCreate();
+  void KelvoSchoolsPageCreate();
+  // The first page with stored credentials: fills the two inputs and signs in.
+  // False when there is no stored password, so the first page waits.
+  bool FirstPageAutoSignIn();
+
+  std::string GetCurentPass() const { return settings_.GetCurentPass(); }
+  const TSettings& Settings() const { return settings_; }
+
+  // The file-transfer part fills this: the local source of a picture, fetched
+  // when missing. Without it a custom school logo shows the generic picture.
+  std::function<std::string(const std::string& pic, const std::string& picId)> PicIsExist;
+
+ private:
+  void RegisterCommands();
+  // Sign-out and another account: late answers of the old one are dropped and
+  // the class and student chosen for it are forgotten.
+  void EndSession();
+  void ShowPageView();
+
+  TMainForm& form_;
+  TNavigation& navigation_;
+  TSettings settings_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,374 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "FormFixture.h"
+#include "app/Navigation.h"
+#include "app/Session.h"
+#include "net/FieldCipher.h"
+#include "unit/net/TestApiServer.h"
+
+namespace kelvo::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using Call = FakePageHost::Call;
+using nlohmann::json;
+
+json LoginRow(int id, int rol, const std::string& school) {
+  return {{"UserId", id},
+          {"UserRol", rol},
+          {"schlName", school},
+          {"UserSchlId", 1},
+          {"UserRgstFlag", true},
+          {"schlLogoLink", "school.png"},
+          {"WinAppVersion", 601},
+          {"WinAppLink", "https://example.org/kelvo.exe"},
+          {"WinForceDownloadFlag", false},
+          {"BgHomework", 2},
+          {"BgMessage", "3"},
+          {"BgNews", ""}};
+}
+
+// The Op answer: one character, then the rows.
+std::string Answer(const json& rows) {
+  return "x" + rows.dump();
+}
+
+class SessionTest : public FormFixture {
+ protected:
+  TKelvoConfig Config() override {
+    TKelvoConfig config = FormFixture::Config();
+    config.ApiPrimary = server.Url();
+    config.ApiFallback = server.Url();
+    return config;
+  }
+  TSession& Session() { return *Form().Feature<TSession>(); }
+  TNavigation& Nav() { return *Form().Feature<TNavigation>(); }
+  void AnswerLogin(const json& rows) {
+    server.On("Login", [text = Answer(rows)](const ReceivedRequest&) { return text; });
+  }
+  void AnswerLoginWith(std::string text) {
+    server.On("Login", [text](const ReceivedRequest&) { return text; });
+  }
+  // Runs a command and the continuations its requests queue.
+  void Run(const std::string& address) {
+    Command(address);
+    ui.RunPending();
+  }
+  std::string Stored(const std::string& key) { return TSettings(folder).Read(key); }
+  std::string RawStored(const std::string& key) {
+    std::ifstream in(folder / "TMKelvoSet.ini");
+    std::stringstream s;
+    s << in.rdbuf();
+    return RawSettingsValue(s.str(), key);
+  }
+  void StoreCredentials(const std::string& user, const std::string& pass) {
+    ASSERT_TRUE(TSettings(folder).Write({{"User", user}, {"Pass", pass}}));
+  }
+  std::vector<std::string> SectionsRun;
+  void RecordSections() {
+    for (const char* name :
+         {"ProfileValue", "DrowHome", "SurveyCheckOptional", "CreatePanelChangePassword"})
+      Form().Sections.Set(name, [this, name](const TSectionArgs& args) {
+        SectionsRun.push_back(std::string(name) + (args.empty() ? "" : "(" + args[0] + ")"));
+      });
+  }
+
+  TestApiServer server;
+};
+
+TEST_F(SessionTest, OneAccountSignsInStraightToTheMainPage) {
+  AnswerLogin(json::array({LoginRow(1001, 1, "دبستان نمونه")}));
+  RecordSections();
+  Form().ClassStringList = "old";
+  Form().CurentClassId = 7;
+  Run("LogIn('1111111111','teacher1')");
+
+  const auto got = server.Received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Field("SP"), "Login");
+  EXPECT_EQ(got[0].Field("UserName"), "1111111111");
+  EXPECT_EQ(got[0].Field("UserPass"), "teacher1");
+  EXPECT_EQ(got[0].Field("UserAppVersion"), "601");
+  EXPECT_EQ(got[0].Field("UserDevice"), "Win (IE-Version 605.1.15)");
+
+  EXPECT_EQ(Form().UserID, 1001);
+  EXPECT_EQ(Form().CurentUser, 1);
+  EXPECT_EQ(Form().UserMeliCode, "1111111111");
+  EXPECT_THAT(page.loadedPages, ElementsAre(Form().Config().MainPagePath()));
+  EXPECT_THAT(SectionsRun, ElementsAre("ProfileValue(1)"));
+  EXPECT_EQ(Form().BgArray.At(5)->BgValue, 2);   // BgHomework
+  EXPECT_EQ(Form().BgArray.At(13)->BgValue, 3);  // BgMessage, sent as text
+  EXPECT_EQ(Form().BgArray.At(11)->BgValue, 0);  // BgNews, empty
+  EXPECT_EQ(Form().ClassStringList, "");
+  EXPECT_EQ(Form().CurentClassId, 0);
+  EXPECT_EQ(Stored("User"), "1111111111");
+  EXPECT_EQ(Stored("Pass"), "teacher1");
+  EXPECT_EQ(Stored("UId"), "1001");
+  EXPECT_NE(RawStored("Pass"), "teacher1");
+  EXPECT_EQ(page.CallsOf("ShowPreloader").size(), 2u);
+}
+
+TEST_F(SessionTest, SeveralAccountsAreListedForTheUserToChoose) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "دبستان | نمونه"), LoginRow(1009, 6, "دبیرستان"),
+                           LoginRow(1010, 9, "هنرستان")}));
+  Run("LogIn('7777777777','twoschools1')");
+
+  const auto lists = page.CallsOf("LoginRol");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].args[0], "1008|دبستان ¦ نمونه|معلم|1009|دبیرستان|معاون|1010|هنرستان|");
+  EXPECT_EQ(lists[0].args[1], "-1");
+  EXPECT_TRUE(page.loadedPages.empty());
+  EXPECT_EQ(Stored("Pass"), "twoschools1");
+
+  // The page answers with the chosen account: a deputy works as a manager.
+  Run("LogInDetailsFill(1009,True)");
+  EXPECT_EQ(Form().UserID, 1009);
+  EXPECT_EQ(Form().CurentUser, 4);
+  EXPECT_EQ(Stored("UId"), "1009");
+  EXPECT_EQ(page.loadedPages.size(), 1u);
+}
+
+TEST_F(SessionTest, AnAccountThatIsNotInTheAnswerChangesNothing) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
+  Run("LogIn('7777777777','twoschools1')");
+  Form().ClassStringList = "kept";
+  page.Clear();
+  Run("LogInDetailsFill(4242,True)");
+  EXPECT_EQ(Form().UserID, 0);
+  EXPECT_EQ(Form().CurentUser, 0);
+  EXPECT_EQ(Form().ClassStringList, "kept");
+  EXPECT_TRUE(page.calls.empty());
+  EXPECT_TRUE(page.loadedPages.empty());
+  EXPECT_EQ(Stored("UId"), "");
+}
+
+TEST_F(SessionTest, ChoosingAnotherAccountOnTheMainPageRedrawsHome) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
+  RecordSections();
+  Run("LogIn('7777777777','twoschools1')");
+  Run("LogInDetailsFill(1008,True)");
+  Form().Stack = {0, 1, 2, 5, 21};
+  SectionsRun.clear();
+  Run("LogInDetailsFill(1009,False)");
+  EXPECT_EQ(Form().CurentUser, 4);
+  EXPECT_THAT(SectionsRun, ElementsAre("ProfileValue(1)", "DrowHome(1)"));
+  // The account list closes, and the side panel under it.
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(SessionTest, WrongCredentialsShowTheDialogAndStoreNothing) {
+  AnswerLoginWith("x[]");
+  Run("LogIn('1111111111','wrong')");
+  EXPECT_THAT(page.CallsOf("ShowDialogMsg"),
+              ElementsAre(Call{"ShowDialogMsg", {"نام کاربری یا رمز عبور وارد شده اشتباه است."}}));
+  EXPECT_GE(shell.pageViewShown, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "TMKelvoSet.ini"));
+  EXPECT_EQ(Form().TryLoginCount, 0);
+}
+
+TEST_F(SessionTest, FailuresEscalateToTheSupportPhoneOnTheFourth) {
+  AnswerLoginWith("Err");
+  for (int i = 0; i < 4; ++i) Run("LogIn('1111111111','teacher1')");
+  const auto shown = page.CallsOf("ShowDialogMsgTrylogin");
+  ASSERT_EQ(shown.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_THAT(shown[i].args[0], HasSubstr("1-از اتصال دستگاه"));
+  EXPECT_EQ(shown[3].args[0], " در صورت لزوم با شماه تلفن 021-1234 تماس حاصل فرمایید.");
+  // A later success does not reset the count.
+  AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  Run("LogIn('1111111111','teacher1')");
+  EXPECT_EQ(Form().TryLoginCount, 4);
+}
+
+TEST_F(SessionTest, PersianDigitsAreSentAndStoredAsAscii) {
+  AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  Run("LogIn('۱۱۱۱۱۱۱۱۱۱','pass۱۲۳')");
+  EXPECT_EQ(server.Received()[0].Field("UserName"), "1111111111");
+  EXPECT_EQ(server.Received()[0].Field("UserPass"), "pass123");
+  EXPECT_EQ(Stored("Pass"), "pass123");
+  EXPECT_EQ(Form().UserMeliCode, "1111111111");
+}
+
+TEST_F(SessionTest, TheUpdateIsOfferedOnlyForANewerVersion) {
+  struct Case {
+    int version;
+    bool forced;
+    std::vector<Call> expected;
+  };
+  const std::string link = "https://example.org/kelvo.exe";
+  const Case cases[] = {
+      {601, true, {}},
+      {600, false, {}},
+      {602, true, {{"UpdateAppDialog", {link, "1"}}}},
+      {602, false, {{"UpdateAppDialog", {link, "2"}}}},
+  };
+  for (const auto& c : cases) {
+    page.Clear();
+    Session().VersionCheck(c.version, link, c.forced);
+    EXPECT_EQ(page.CallsOf("UpdateAppDialog"), c.expected) << c.version << c.forced;
+  }
+}
+
+TEST_F(SessionTest, TheMainPageShowsTheWorkModePageAndTheOffers) {
+  json row = LoginRow(1010, 1, "مدرسه <b>");
+  row["UserSchlId"] = 2;
+  row["UserRgstFlag"] = false;
+  row["WinAppVersion"] = 602;
+  row["WinForceDownloadFlag"] = true;
+  AnswerLogin(json::array({row}));
+  Run("LogIn('8888888888','newuser1')");
+  Form().Stack = {0};
+  page.Clear();
+  Run("MainPageloaded()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+  const auto frame = page.CallsOf("JsRunSimple");
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_EQ(frame[0].args[1], "MainPage-page");
+  EXPECT_THAT(frame[0].args[0], HasSubstr("KelvoSch:KelvoSchoolMainPage()"));
+  EXPECT_THAT(frame[0].args[0], HasSubstr("onclick=\"location.href='KelvoSch:LogOut()'\""));
+  EXPECT_THAT(frame[0].args[0], HasSubstr("مدرسه &lt;b&gt;"));
+  EXPECT_THAT(frame[0].args[0], HasSubstr("../svg/university.svg"));
+  EXPECT_EQ(page.CallsOf("UpdateAppDialog").size(), 1u);
+  const auto dialog = page.CallsOf("KelvoCustomDialog");
+  ASSERT_EQ(dialog.size(), 1u);
+  EXPECT_EQ(dialog[0].args[2], "ثبت کد");
+  EXPECT_EQ(dialog[0].args[4], "KelvoSch:KelvoRegisterSchoolCode()");
+}
+
+TEST_F(SessionTest, TheSchoolPartStartsPollingAndBackReturnsToWorkMode) {
+  RecordSections();
+  Form().Stack = {0, 1};
+  Run("KelvoSchoolMainPage()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(Form().NewMassageTimer.Enabled());
+  EXPECT_TRUE(Form().ExmSbtNhyTimer.Enabled());
+  EXPECT_THAT(SectionsRun, ElementsAre("SurveyCheckOptional(1)", "DrowHome(1)"));
+  const auto frame = page.CallsOf("JsRunSimple");
+  ASSERT_EQ(frame.size(), 1u);
+  for (const char* part : {"MsinPage_Navbar", "toolbarma", "tab-4", "ShowChat", "badgeNumbermd",
+                           "KelvoSch:TabPageClick(3)", "SearchbarDisableMargin"})
+    EXPECT_THAT(frame[0].args[0], HasSubstr(part));
+  page.Clear();
+  Form().BackKey();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+  ASSERT_EQ(page.CallsOf("JsRunSimple").size(), 1u);
+  EXPECT_THAT(page.CallsOf("JsRunSimple")[0].args[0], HasSubstr("WorkModeSchool"));
+}
+
+TEST_F(SessionTest, PasswordChange) {
+  AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  Run("LogIn('1111111111','teacher1')");
+  int result = 0;
+  server.On("ChengPass", [&](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("UserId"), "1001");
+    EXPECT_EQ(r.Field("OE"), "op");
+    return "x[{\"Result\":" + std::to_string(result) + "}]";
+  });
+  Form().Stack = {0, 1, 2};
+  Run("PassPagePanelOpen(True)");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 51}));
+  EXPECT_THAT(page.CallsOf("AddOrRemoveClass"),
+              ElementsAre(Call{"AddOrRemoveClass", {"2", ".display-none", "panel-popup-toolbar"}}));
+
+  // Refused as a repeated password: the stored one stays, the panel stays.
+  Run("ModifyPassword('teacher1')");
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").back().args[0], "رمز عبور وارد شده تکراری میباشد.");
+  EXPECT_EQ(Stored("Pass"), "teacher1");
+  EXPECT_EQ(Form().Stack.back(), 51);
+
+  result = 1;
+  Run("ModifyPassword('new۹')");
+  EXPECT_EQ(server.Received().back().Field("Pass"), "new9");
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").back().args[0], "با موفقیت ثبت شد");
+  EXPECT_EQ(Stored("Pass"), "new9");
+  EXPECT_EQ(Session().GetCurentPass(), "new9");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+
+  server.On("ChengPass", [](const ReceivedRequest&) { return "Err"; });
+  Run("ModifyPassword('other')");
+  EXPECT_EQ(page.CallsOf("ShowDialogMsg").back().args[0],
+            "لطفا اتصال به اینترنت خود را بررسی کرده دوباره تلاش نمایید");
+  EXPECT_EQ(Stored("Pass"), "new9");
+}
+
+TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
+  AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  Run("LogIn('1111111111','teacher1')");
+  Form().NewMassageTimer.SetEnabled(true);
+  Form().PosRefreshTimer.SetEnabled(true);
+  Form().StudentStringList = "s";
+  Form().StdID = 3;
+  Form().CurentStudentId = "12";
+
+  // An answer still on its way when the user signs out is dropped.
+  std::vector<std::string> late;
+  server.On("ClassList", [](const ReceivedRequest&) { return "x[{\"A\":1}]"; });
+  Form()
+      .Requester.Request(ApiRequest{"ClassList", {}, "Op"})
+      .OnRows([&](TMemTable&) { late.push_back("rows"); })
+      .Send();
+  page.loadedPages.clear();
+  Command("LogOut()");
+  ui.RunPending();
+  EXPECT_TRUE(late.empty());
+
+  EXPECT_EQ(RawStored("User"), "");
+  EXPECT_EQ(RawStored("Pass"), "");
+  EXPECT_EQ(Stored("UId"), "1001");
+  EXPECT_THAT(page.loadedPages, ElementsAre(Form().Config().FirstPagePath()));
+  EXPECT_FALSE(Form().NewMassageTimer.Enabled());
+  EXPECT_FALSE(Form().PosRefreshTimer.Enabled());
+  EXPECT_EQ(Form().StudentStringList, "");
+  EXPECT_EQ(Form().StdID, 0);
+  EXPECT_EQ(Form().CurentStudentId, "0");
+  EXPECT_EQ(Form().UserID, 1001);
+
+  // The next start waits on the first page.
+  page.Clear();
+  Form().firstPageloaded();
+  EXPECT_THAT(page.CallsOf("JsRunSimple"),
+              ElementsAre(Call{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}}));
+  EXPECT_EQ(server.Hits(), 2u);
+}
+
+TEST_F(SessionTest, StoredCredentialsSignInOnTheFirstPage) {
+  StoreCredentials("1111111111", "te\"acher1");
+  AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  Form().firstPageloaded();
+  ui.RunPending();
+  EXPECT_THAT(page.CallsOf("JsRunSetInputValue"),
+              ElementsAre(Call{"JsRunSetInputValue", {"te\"acher1", "demo-password-1"}},
+                          Call{"JsRunSetInputValue", {"1111111111", "demo-username-1"}}));
+  EXPECT_TRUE(page.CallsOf("JsRunSimple").empty());
+  ASSERT_EQ(server.Hits(), 1u);
+  EXPECT_EQ(server.Received()[0].Field("UserPass"), "te\"acher1");
+  EXPECT_EQ(Form().User, "1111111111");
+  EXPECT_EQ(Form().UserID, 1001);
+}
+
+TEST_F(SessionTest, AStoredNameWithoutPasswordWaitsForTheUser) {
+  StoreCredentials("1111111111", "");
+  Form().firstPageloaded();
+  EXPECT_EQ(Form().User, "1111111111");
+  EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty());
+  EXPECT_THAT(page.CallsOf("JsRunSimple"),
+              ElementsAre(Call{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}}));
+  EXPECT_EQ(server.Hits(), 0u);
+}
+
+TEST(SessionText, RoleNamesAndTheAccountList) {
+  EXPECT_EQ(GetRolName(6), "معاون");
+  EXPECT_EQ(GetRolName(3), "دانش آموز");
+  EXPECT_EQ(GetRolName(0), "");
+  EXPECT_EQ(GetRolName(7), "");
+  TMemTable empty;
+  EXPECT_EQ(LoginAccountList(empty), "");
+}
+
+}  // namespace
+}  // namespace kelvo::test
