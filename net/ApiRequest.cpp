@@ -1,5 +1,9 @@
 #include "net/ApiRequest.h"
 
+#include <nlohmann/json.hpp>
+
+#include "util/Log.h"
+
 namespace kelvo {
 namespace {
 
@@ -49,6 +53,33 @@ std::string ApiRequest::ToText() const {
 
 bool ApiRequest::HasExactText() const {
   return ParseRequestText(ToText()) == *this;
+}
+
+std::string ApiRequest::ToStoredText() const {
+  if (HasExactText()) return ToText();
+  nlohmann::json stored = {{"SP", procedure}, {"OE", kind}, {"P", nlohmann::json::array()}};
+  for (const auto& p : params) stored["P"].push_back({p.name, p.value});
+  if (loneField) stored["Lone"] = *loneField;
+  // Invalid UTF-8 in a value is replaced rather than failing the save.
+  return stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+ApiRequest ParseStoredText(std::string_view text) {
+  if (text.empty() || text.front() != '{') return ParseRequestText(text);
+  try {
+    const auto stored = nlohmann::json::parse(text);
+    ApiRequest request;
+    request.procedure = stored.at("SP").get<std::string>();
+    request.kind = stored.at("OE").get<std::string>();
+    for (const auto& p : stored.at("P")) {
+      request.params.push_back({p.at(0).get<std::string>(), p.at(1).get<std::string>()});
+    }
+    if (stored.contains("Lone")) request.loneField = stored["Lone"].get<std::string>();
+    return request;
+  } catch (const std::exception& e) {
+    LogError("ParseStoredText", e.what());
+    return {};
+  }
 }
 
 ApiRequest ParseRequestText(std::string_view text) {

@@ -39,11 +39,19 @@ struct ApiRequest {
   std::string ToText() const;
   // True when ToText() parses back to this request.
   bool HasExactText() const;
+  // The form for requests kept on disk to be sent later: the request-string
+  // text when it says exactly this request, otherwise a JSON object, which no
+  // request-string text can be mistaken for (a procedure never starts "{").
+  std::string ToStoredText() const;
 };
 
 // Splits a request-string text the way the server has always received it: not
 // three items -> all empty; one element -> lone field; an odd last element is
 // dropped; one trailing separator never makes an extra empty item.
 ApiRequest ParseRequestText(std::string_view text);
+
+// Reads either form that ToStoredText writes; a broken JSON form reads as the
+// empty request (no procedure), which the server refuses.
+ApiRequest ParseStoredText(std::string_view text);
 
 }  // namespace kelvo

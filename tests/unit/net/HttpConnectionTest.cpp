@@ -50,6 +50,17 @@ TEST(RequestText, TypedRequestsRoundTripWhenTheirValuesAllow) {
   EXPECT_TRUE(op.IsOp());
 }
 
+TEST(RequestText, StoredTextKeepsEveryValue) {
+  const ApiRequest requests[] = {
+      {"TeacherHomwork", {{"ID", "5"}}, "Op"},
+      {"ExamSabt", {{"Answer", "a,b;c"}, {"Q", "{\"x\":1}"}, {"Empty", ""}}, "Ex"},
+      ParseRequestText("Lone;Only,;Op;"),
+  };
+  for (const auto& r : requests) EXPECT_EQ(ParseStoredText(r.ToStoredText()), r) << r.ToText();
+  EXPECT_EQ(requests[0].ToStoredText(), "TeacherHomwork;ID,5,;Op;");  // plain requests stay text
+  EXPECT_EQ(ParseStoredText("{broken"), ApiRequest{});
+}
+
 TEST(FormBody, EncodesAsAStandardForm) {
   EXPECT_EQ(EncodeFormBody({"SP=Proc", "a=x+/y=", "Lone= ", "OE=Op"}),
             "SP=Proc&a=x%2B%2Fy%3D&Lone=+&OE=Op");
@@ -127,6 +138,20 @@ TEST_F(HttpConnectionTest, FailsOverToTheFallbackAndStaysThere) {
   EXPECT_EQ(back.ApiCall(std::string_view("Echo;;Op;")), "Err");
   // Both posts failed: primary -> fallback -> primary, back where it was.
   EXPECT_EQ(back.CurrentEndpoint(), server.Url());
+}
+
+// Calls failing on the primary at the same moment switch it once: none of them
+// flips it back, so each one's retry reaches the fallback.
+TEST_F(HttpConnectionTest, SimultaneousFailuresSwitchOnce) {
+  server.On("Echo", [](const ReceivedRequest&) { return std::string("xfallback"); });
+  HttpConnection conn({test::DeadUrl(), server.Url()});
+  std::vector<std::string> results(8);
+  std::vector<std::thread> threads;
+  for (auto& r : results)
+    threads.emplace_back([&] { r = conn.ApiCall(std::string_view("Echo;;Op;")); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, "xfallback");
+  EXPECT_EQ(conn.CurrentEndpoint(), server.Url());
 }
 
 TEST_F(HttpConnectionTest, BadBodiesAndDeadServersGiveErr) {
