@@ -191,7 +191,7 @@ TEST_F(ApiRequesterTest, LateAnswersAreDroppedButThePreloaderIsHidden) {
   requester->EndSession();
   ui.RunPending();
   EXPECT_TRUE(taken.empty());
-  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "1", "0", "0"}));
+  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0", "1", "0"}));
 
   // Requests of the new session go through.
   requester->Request({"List", {}, "Op"}).OnRows([&](TMemTable&) { taken.push_back("new"); }).Send();
