@@ -14,8 +14,15 @@ PACKAGES=(
   nodejs npm curl fonts-noto-core tzdata gstreamer1.0-plugins-base xdotool
 )
 
+# A Node.js that brings its own npm (as some images ship) conflicts with
+# Debian's npm package: a working command counts as installed.
+declare -A COMMAND_OF=([nodejs]=node [npm]=npm)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
+  if [[ -n "${COMMAND_OF[$p]:-}" ]] && command -v "${COMMAND_OF[$p]}" >/dev/null; then
+    continue
+  fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
