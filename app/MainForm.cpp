@@ -4,6 +4,7 @@
 #include <clocale>
 #include <locale>
 
+#include "net/ErrorLog.h"
 #include "util/Log.h"
 
 namespace kelvo {
@@ -38,11 +39,17 @@ TMainForm::TMainForm(TMainFormServices services)
       UploadTimer(services_.Ui, 100),
       PosRefreshTimer(services_.Ui, 1000) {
   ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
+  AddStartupStep(StartupPhase::BufferTables,
+                 [this] { LoadBufferTables(services_.Config.KelvoAppUIFolder()); });
   RegisterShellCommands();
   CreateFeatures(*this);
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::ErrorLog(const std::string& ErrStr, const std::string& FuncName) {
+  kelvo::ErrorLog(Requester, UserID, GetIEVersion(), ErrStr, FuncName);
+}
 
 void TMainForm::RegisterShellCommands() {
   CommandTable& c = Commands();

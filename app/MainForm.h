@@ -124,6 +124,8 @@ class TMainForm : public TFormTables, public TSessionFields {
   // helper every handler sends its requests through.
   std::shared_ptr<HttpConnection> Http;
   ApiRequester Requester;
+  // Reports a caught error to the server in the background ("ErrorLogInsert").
+  void ErrorLog(const std::string& ErrStr, const std::string& FuncName);
 
   std::vector<int> Stack;
   std::vector<std::string> FtpDwnStrList;
