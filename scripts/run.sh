@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and starts the program in its run tree. Without a display it runs
-# under Xvfb, saves the first page as a PNG and says where.
+# Builds and starts the program in its run tree, with the demo servers (API and
+# FTP on loopback, over a fresh demo school) running until the window closes.
+# Without a display it runs under Xvfb, saves the first page as a PNG and says
+# where.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KELVO_BUILD_DIR:-$ROOT/build}"
@@ -9,6 +11,15 @@ export KELVO_BUILD_DIR="$BUILD"
 bash "$ROOT/scripts/setup.sh"
 
 PROGRAM="$BUILD/platform/kelvo"
+
+# The demo servers keep their state outside the source tree (devserver/demo.sh
+# says where) and stop on any exit of this script, so the program is not
+# exec'ed below.
+DEMO="$ROOT/devserver/demo.sh"
+"$DEMO" start
+trap '"$DEMO" stop' EXIT
+eval "$("$DEMO" env)"
+
 # The program finds its page bundle at <current folder>/../../KelvoAppUI.
 cd "$BUILD/run/work/cwd"
 if [[ -z "${DISPLAY:-}" ]]; then
@@ -22,5 +33,5 @@ if [[ -z "${DISPLAY:-}" ]]; then
     exit 1
   fi
 else
-  exec "$PROGRAM" "$@"
+  "$PROGRAM" "$@"
 fi
