@@ -5,6 +5,7 @@ import io
 import os
 import socket
 import subprocess
+import sys
 import time
 
 import pytest
@@ -12,16 +13,8 @@ import pytest
 SOURCE = os.environ.get("KELVO_DEVSERVER_DIR",
                         os.path.join(os.path.dirname(__file__), "..", "..", "devserver"))
 SERVER = os.environ.get("KELVO_DEVSERVER_BIN", "kelvo-devserver")
-
-
-def free_ports(count):
-    sockets = [socket.socket() for _ in range(count)]
-    for s in sockets:
-        s.bind(("127.0.0.1", 0))
-    ports = [s.getsockname()[1] for s in sockets]
-    for s in sockets:
-        s.close()
-    return ports
+sys.path.insert(0, SOURCE)
+from demo_servers import DemoServers, free_ports  # noqa: E402
 
 
 @pytest.fixture
@@ -80,39 +73,26 @@ def test_wrong_password_is_refused_and_nothing_lands_outside_the_folder(ftp_serv
     ftp.quit()
 
 
-def run_demo(command, env):
-    return subprocess.run([os.path.join(SOURCE, "demo.sh"), command], env=env,
-                          capture_output=True, text=True, timeout=60)
-
-
 def test_demo_starts_fresh_servers_and_stops_them(tmp_path):
-    api, fallback, ftp_port, passive = free_ports(4)
-    env = dict(os.environ, KELVO_DEMO_STATE=str(tmp_path / "state"), KELVO_DEVSERVER_BIN=SERVER,
-               KELVO_API_PORT=str(api), KELVO_API_FALLBACK_PORT=str(fallback),
-               KELVO_FTP_PORT=str(ftp_port), KELVO_FTP_PASSIVE=f"{passive}-{passive}")
-    try:
-        started = run_demo("start", env)
-        assert started.returncode == 0, started.stderr
-        for port in (api, fallback, ftp_port):
+    demo = DemoServers(tmp_path / "state", SERVER)
+    ports = (demo.api_port, demo.fallback_port, demo.ftp_port)
+    with demo:
+        for port in ports:
             socket.create_connection(("127.0.0.1", port), timeout=5).close()
         state = tmp_path / "state"
         assert (state / "kelvo.db").is_file() and (state / "ftp" / "Attach-demo.pdf").is_file()
-        ftp = connect(ftp_port)
+        ftp = connect(demo.ftp_port)
         assert ftp.size("Attach-demo.pdf") == os.path.getsize(os.path.join(SOURCE, "files", "Attach-demo.pdf"))
         ftp.quit()
-        assert "api: running" in run_demo("status", env).stdout
-    finally:
-        stopped = run_demo("stop", env)
-    assert stopped.returncode == 0, stopped.stderr
-    assert run_demo("status", env).stdout.split("\n")[:2] == ["api: stopped", "ftp: stopped"]
+        assert "api: running" in demo.run("status").stdout
+    assert demo.run("status").stdout.split("\n")[:2] == ["api: stopped", "ftp: stopped"]
     time.sleep(0.2)
-    for port in (api, fallback, ftp_port):
+    for port in ports:
         with pytest.raises(OSError):
             socket.create_connection(("127.0.0.1", port), timeout=2).close()
 
 
 def test_demo_refuses_a_state_folder_inside_the_source_tree():
-    env = dict(os.environ, KELVO_DEMO_STATE=os.path.join(SOURCE, "state"))
-    result = run_demo("start", env)
+    result = DemoServers(os.path.join(SOURCE, "state"), SERVER).run("start")
     assert result.returncode != 0 and "source tree" in result.stderr
     assert not os.path.exists(os.path.join(SOURCE, "state"))

@@ -1,0 +1,68 @@
+"""The demo servers for Python tests: demo.sh with a state folder and ports
+of the test's own, so a test never meets a running demo or another test.
+
+    import sys; sys.path.insert(0, "<repo>/devserver")
+    from demo_servers import DemoServers
+    with DemoServers(tmp_path / "demo", server_bin) as demo:
+        env = dict(os.environ, **demo.client_env)   # start the client with it
+
+The client's FTP port is fixed at 12345; pass ftp_port=12345 when the test
+moves files, otherwise a free port is taken.
+"""
+
+import os
+import socket
+import subprocess
+
+DEMO_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.sh")
+
+
+def free_ports(count):
+    """Ports nobody listens on right now (the kernel's choice)."""
+    sockets = [socket.socket() for _ in range(count)]
+    try:
+        for s in sockets:
+            s.bind(("127.0.0.1", 0))
+        return [s.getsockname()[1] for s in sockets]
+    finally:
+        for s in sockets:
+            s.close()
+
+
+class DemoServers:
+    def __init__(self, state_dir, server_bin, ftp_port=None):
+        api, fallback, ftp, passive = free_ports(4)
+        self.api_port, self.fallback_port = api, fallback
+        self.ftp_port = ftp_port or ftp
+        self.state_dir = str(state_dir)
+        self.env = dict(os.environ, KELVO_DEMO_STATE=self.state_dir, KELVO_DEVSERVER_BIN=str(server_bin),
+                        KELVO_API_PORT=str(api), KELVO_API_FALLBACK_PORT=str(fallback),
+                        KELVO_FTP_PORT=str(self.ftp_port), KELVO_FTP_PASSIVE=f"{passive}-{passive}")
+
+    @property
+    def client_env(self):
+        """The client's settings that point it at these servers."""
+        return {"KELVO_API_PRIMARY": f"http://127.0.0.1:{self.api_port}/Api",
+                "KELVO_API_FALLBACK": f"http://127.0.0.1:{self.fallback_port}/Api",
+                "KELVO_FTP_HOST": "127.0.0.1"}
+
+    def run(self, command):
+        return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,
+                              timeout=60)
+
+    def start(self):
+        result = self.run("start")
+        if result.returncode != 0:
+            raise RuntimeError("demo servers did not start:\n" + result.stderr)
+        return self
+
+    def stop(self):
+        result = self.run("stop")
+        if result.returncode != 0:
+            raise RuntimeError("demo servers did not stop:\n" + result.stderr)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
