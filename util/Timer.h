@@ -3,6 +3,7 @@
 // the UI thread every Interval ms. Changing Interval while it runs starts the
 // period anew, as the exam and map timers rely on from their own ticks.
 
+#include <atomic>
 #include <functional>
 
 #include "util/UiDispatcher.h"
@@ -21,7 +22,9 @@ class TTimer {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
 
-  int Tag = 0;
+  // Atomic: a transfer's work events set it from their own thread while the
+  // UI thread's ticks read it.
+  std::atomic<int> Tag{0};
   std::function<void()> OnTimer;
 
  private:
