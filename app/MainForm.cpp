@@ -45,7 +45,8 @@ TMainForm::TMainForm(TMainFormServices services)
   CreateFeatures(*this);
 }
 
-TMainForm::~TMainForm() = default;
+// Requests still on the wire would otherwise hold the exit up to their time-outs.
+TMainForm::~TMainForm() { Http->CancelAll(); }
 
 void TMainForm::ErrorLog(const std::string& ErrStr, const std::string& FuncName) {
   kelvo::ErrorLog(Requester, UserID, GetIEVersion(), ErrStr, FuncName);

@@ -35,6 +35,10 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int AbortWhenCancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 void AppendFormEncoded(std::string& out, std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
   for (unsigned char c : text) {
@@ -108,7 +112,12 @@ void HttpConnection::SwitchAwayFrom(const std::string& failed) {
   current_ = current_ == endpoints_.primary ? endpoints_.fallback : endpoints_.primary;
 }
 
+void HttpConnection::CancelAll() {
+  cancelled_ = true;
+}
+
 std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
+  if (cancelled_) return std::string(kErrResult);
   const std::string endpoint = EndpointForPost();
   std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
@@ -139,6 +148,9 @@ std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancelled_);
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   }
@@ -149,6 +161,7 @@ std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
       failure = e.what();
     }
   }
+  if (cancelled_) return std::string(kErrResult);
   LogError("ApiPost", endpoint + ": " + failure);
   SwitchAwayFrom(endpoint);
   return std::string(kErrResult);

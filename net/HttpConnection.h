@@ -2,6 +2,7 @@
 // The client's only road to the school service: request -> encrypted form post
 // -> zlib/UTF-16LE answer -> result text, with a primary and a fallback endpoint.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ class HttpConnection : public IApiCaller {
   // Empty until the first post.
   std::string CurrentEndpoint() const;
 
+  // For shutting down: posts on the wire end at once and later ones are not
+  // made, all answering "Err" without moving the endpoint. Worker threads
+  // then need not wait out the time-outs before the process can exit.
+  void CancelAll();
+
  private:
   std::string EndpointForPost();
   void SwitchAwayFrom(const std::string& failed);
@@ -65,6 +71,7 @@ class HttpConnection : public IApiCaller {
   const HttpTimeouts timeouts_;
   mutable std::mutex mutex_;
   std::string current_;
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace kelvo

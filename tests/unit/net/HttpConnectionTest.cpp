@@ -179,6 +179,24 @@ TEST_F(HttpConnectionTest, AStalledAnswerEndsInErr) {
   EXPECT_EQ(conn.ApiPost({"SP=Slow", "OE=Op"}), "Err");
 }
 
+TEST_F(HttpConnectionTest, CancelAllEndsAPostOnTheWire) {
+  std::atomic<bool> arrived = false;
+  server.On("Slow", [&](const ReceivedRequest&) {
+    arrived = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return std::string("xlate");
+  });
+  HttpConnection conn({server.Url(), test::DeadUrl()});
+  std::string result;
+  std::thread caller([&] { result = conn.ApiCall(std::string_view("Slow;;Op;")); });
+  while (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  conn.CancelAll();
+  caller.join();
+  EXPECT_EQ(result, "Err");
+  EXPECT_EQ(server.Hits(), 1u);                     // no retry after the cancel
+  EXPECT_EQ(conn.CurrentEndpoint(), server.Url());  // and no switch
+}
+
 TEST_F(HttpConnectionTest, SeveralCallsInFlightGetTheirOwnAnswers) {
   server.On("Slow", [](const ReceivedRequest& r) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
