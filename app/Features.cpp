@@ -1,5 +1,7 @@
 #include "app/Features.h"
 
+#include "app/Clipboard.h"
+#include "app/LocalTime.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
@@ -11,6 +13,8 @@ void CreateFeatures(TMainForm& form) {
   // Navigation first: other features add their places to its tables.
   auto& navigation = form.AddFeature<TNavigation>(form);
   form.AddFeature<TSession>(form, navigation);
+  form.AddFeature<TLocalTime>(form);
+  form.AddFeature<TClipboard>(form);
 }
 
 }  // namespace kelvo

@@ -30,6 +30,11 @@ inline constexpr std::size_t kMaxLinksPerText = 100;
 // entities that must keep showing as before.
 std::string EscapeUserText(std::string_view text);
 
+// Outside text (the clipboard, a page input) made fit for a quoted page-call
+// argument: each double quote is written twice, so the reading on the way to
+// the page gives the text back whole instead of ending the argument early.
+std::string DoubleJsQuotes(std::string_view text);
+
 std::string NewLineToBr(std::string_view text, bool toBr);
 std::string DateMask(std::string_view text, bool toDisplay);
 std::string TimeMask(std::string_view text, bool toDisplay);

@@ -87,6 +87,14 @@ class TFunctions {
   void CreateQrcode(const std::string& PlaceId, int width, int height);
   void SetQrcode(const std::string& Text);
 
+  // Status cards (web/StatusCards.cpp), each replacing the whole content of
+  // the element PlaceHolder. The texts go in unescaped: callers pass fixed
+  // texts or markup of their own.
+  void CardDoesNotExistCreate(const std::string& txt, const std::string& PlaceHolder,
+                              const std::string& plusstext);
+  void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder);
+  void LoadingCardCreate(const std::string& Title, const std::string& PlaceHolder);
+
   // Opens an http(s) address, or a file inside the local file folder, with the
   // desktop's default program. Anything else is refused and logged; nothing
   // is shown either way (DisplayError has no effect).
