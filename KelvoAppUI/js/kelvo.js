@@ -50,7 +50,13 @@
   // Commands go through the script message handler, which delivers every
   // message in order; several location.href changes in one turn would reach
   // the client as only the last one.
+  // The last commands sent, newest last: what the page asked of the client
+  // when something went wrong (read it from the web inspector or WebDriver).
+  var sentCommands = [];
+  window.kelvoSentCommands = function () { return sentCommands.slice(); };
   function sendCommand(address) {
+    sentCommands.push(address);
+    if (sentCommands.length > 50) sentCommands.shift();
     var handler = window.webkit && window.webkit.messageHandlers &&
       window.webkit.messageHandlers.kelvo;
     if (handler) handler.postMessage(address);

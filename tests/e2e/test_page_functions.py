@@ -1,0 +1,251 @@
+"""The page functions of the bundle, called as the client calls them (every
+argument a string), on the real main page."""
+import os
+import pathlib
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, shown_text, start_program, wait_for
+
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "../.."))
+
+
+@pytest.fixture(scope="module")
+def main_page():
+    driver = start_program()
+    driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
+    wait_for(driver, lambda d: d.execute_script(
+        "return document.documentElement.dataset.kelvoPage") == "main")
+    yield driver
+    driver.quit()
+
+
+def call(driver, name, *args):
+    return driver.execute_script(
+        "return window[arguments[0]].apply(null, arguments[1]);", name, list(args))
+
+
+def js(driver, expression):
+    return driver.execute_script("return " + expression)
+
+
+def is_open(driver, selector):
+    return js(driver, "document.querySelector('%s').classList.contains('modal-in')" % selector)
+
+
+def sent(driver):
+    return js(driver, "kelvoSentCommands()")
+
+
+def button_labelled(driver, css, label):
+    # WebKit's WebDriver reads no text from these buttons; their content is there.
+    for button in driver.find_elements(By.CSS_SELECTOR, css):
+        if button.get_attribute("textContent").strip() == label:
+            return button
+    raise AssertionError("no button %r among %s" % (label, css))
+
+
+def close_modals(driver):
+    driver.execute_script("kelvoApp.dialog.close(); kelvoApp.toast.close(); kelvoApp.preloader.hide();"
+                          "document.querySelectorAll('.actions-modal.modal-in').forEach("
+                          "function (a) { kelvoApp.actions.close(a); });")
+
+
+def test_main_page_holds_the_frames_the_screens_write_into(main_page):
+    for element_id in ("MainPage-page", "panel-right", "FirstTab-title", "FirstTab-pagecontent",
+                       "FirstTabFab", "edit-popup-title", "edit-popup-pagecontent",
+                       "panel-popup-title", "panel-popup-page", "panel-popup-toolbar",
+                       "Azmon-popup-pagecontent", "AzmonTitel", "AzmonIn-pagecontent",
+                       "edit1-popup-pagecontent", "KelvoRegistry-title",
+                       "KelvoRegistry-popup-pagecontent", "ChatChip", "message-area",
+                       "MessagePreloader", "ActionSheet-pageContent"):
+        assert main_page.find_elements(By.ID, element_id), element_id
+    assert main_page.find_element(By.TAG_NAME, "html").get_attribute("dir") == "rtl"
+
+
+@pytest.mark.parametrize("popup", ["FirstTab-popup", "servis-popup", "Azmon-popup", "AzmonIn",
+                                   "edit-popup", "edit1-popup", "panel-popup", "my-popup",
+                                   "poshtibanimap", "KelvoRegistry"])
+def test_popup_opens_by_class_and_closes_emptied(main_page, popup):
+    call(main_page, "OpenPopUpM", "." + popup)
+    wait_for(main_page, lambda d: is_open(d, "." + popup), message=popup + " did not open")
+    content = main_page.find_element(By.CSS_SELECTOR, "." + popup + " .page-content")
+    main_page.execute_script("arguments[0].innerHTML = '<p>old</p>';", content)
+    # ClosePopUp sends these two calls in a row.
+    call(main_page, "ClosePopUpM", "." + popup)
+    call(main_page, "ClearePopupContent", "." + popup)
+    wait_for(main_page, lambda d: not is_open(d, "." + popup), message=popup + " stayed open")
+    assert content.get_attribute("innerHTML") == ""
+
+
+@pytest.mark.parametrize("selector", ["#SOnlClssSheet", "#OnlClssIdSheet", ".sheetMap",
+                                      ".ActionSheet"])
+def test_sheet_opens_and_closes(main_page, selector):
+    call(main_page, "OpenSheet", selector)
+    wait_for(main_page, lambda d: is_open(d, selector), message=selector + " did not open")
+    call(main_page, "CloseSheet", selector)
+    wait_for(main_page, lambda d: not is_open(d, selector), message=selector + " stayed open")
+
+
+def test_side_panel_closes_by_class(main_page):
+    main_page.execute_script("kelvoApp.panel.open('.panel-right', false);")
+    wait_for(main_page, lambda d: js(d, "kelvoApp.panel.get('.panel-right').opened"))
+    call(main_page, "ClosePanel", ".panel-right")
+    wait_for(main_page, lambda d: not js(d, "kelvoApp.panel.get('.panel-right').opened"))
+
+
+def test_content_functions_write_where_and_how_they_are_told(main_page):
+    call(main_page, "JsRun", "<b id='jr'>یک</b>", "FirstTab-pagecontent", "-1", "0")
+    assert js(main_page, "document.getElementById('FirstTab-pagecontent').innerHTML") == \
+        '<b id="jr">یک</b>'
+    call(main_page, "AddTextToDivConcat", "<i>دو</i>", "FirstTab-pagecontent")
+    assert js(main_page, "document.getElementById('FirstTab-pagecontent').innerHTML") == \
+        '<b id="jr">یک</b><i>دو</i>'
+    call(main_page, "JsRunSimple", "", "FirstTab-pagecontent")
+    assert js(main_page, "document.getElementById('FirstTab-pagecontent').innerHTML") == ""
+    call(main_page, "JsRunSetInputValue", "سلام \"x\"", "message-area")
+    assert js(main_page, "document.getElementById('message-area').value") == "سلام \"x\""
+
+
+def test_element_setters(main_page):
+    call(main_page, "JsRunSimple",
+         "<img id='pic'><input type='checkbox' id='box'><button id='btn' class='x'>b</button>"
+         "<div id='bar' class='progressbar'><span></span></div>",
+         "edit-popup-pagecontent")
+    call(main_page, "SetImg", "pic", "../img/logo.png")  # the id first
+    assert js(main_page, "document.getElementById('pic').getAttribute('src')") == "../img/logo.png"
+    call(main_page, "SetCheckBoxchecked", "box", "1")
+    assert js(main_page, "document.getElementById('box').checked") is True
+    call(main_page, "SetCheckBoxchecked", "box", "2")
+    assert js(main_page, "document.getElementById('box').checked") is False
+    call(main_page, "SetDisabled", "1", "btn")
+    assert js(main_page, "document.getElementById('btn').disabled") is True
+    call(main_page, "SetDisabled", "0", "btn")
+    assert js(main_page, "document.getElementById('btn').disabled") is False
+    call(main_page, "AddOrRemoveClass", "1", ".display-none", "btn")
+    assert js(main_page, "document.getElementById('btn').className") == "x display-none"
+    call(main_page, "AddOrRemoveClass", "2", ".display-none", "btn")
+    assert js(main_page, "document.getElementById('btn').className") == "x"
+    call(main_page, "SetBackgroundColor", "btn", "#2eb82e")
+    assert js(main_page, "document.getElementById('btn').style.backgroundColor") == "rgb(46, 184, 46)"
+    call(main_page, "Setheight", "btn", "40")
+    assert js(main_page, "document.getElementById('btn').style.height") == "40px"
+    call(main_page, "SetProgressbarValue", "bar", "40")
+    # 40 % filled: the bar is pushed back by the other 60 %.
+    assert "-60%" in js(main_page, "document.querySelector('#bar span').style.transform")
+    main_page.execute_script("window.kelvoClicked = function (v) { window.kelvoClickedWith = v; };")
+    call(main_page, "SetOnclick", "btn", "kelvoClicked", "7")
+    main_page.execute_script("document.getElementById('btn').click();")
+    assert js(main_page, "window.kelvoClickedWith") == "7"
+
+
+def test_confirm_dialog_answers_with_the_index_and_date(main_page):
+    for button, command in (("بله", "DilogKeyPeress"), ("خیر", "DilogCancelKeyPeress")):
+        call(main_page, "ConfirmDialog", "حذف شود؟", "16", "1402/05/01", "")
+        wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "حذف شود؟")
+        button_labelled(main_page, ".dialog.modal-in .dialog-button", button).click()
+        wait_for(main_page,
+                 lambda d: sent(d)[-1] == "KelvoSch:%s(16,'1402/05/01')" % command,
+                 message="the %s answer was not sent" % button)
+        wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
+
+
+def test_custom_dialog_button_sends_only_a_command_address(main_page):
+    call(main_page, "KelvoCustomDialog", "", "شماره تلفن", "الان", "بعدا",
+         "KelvoSch:KelvoInPhoneNumberPage('12')", "alert(1)", "0")
+    wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "شماره تلفن")
+    button_labelled(main_page, ".dialog.modal-in .dialog-button", "بعدا").click()
+    assert not sent(main_page) or sent(main_page)[-1] != "alert(1)"
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
+    call(main_page, "KelvoCustomDialog", "", "شماره تلفن", "الان", "بعدا",
+         "KelvoSch:KelvoInPhoneNumberPage('12')", "", "-1")
+    wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "شماره تلفن")
+    button_labelled(main_page, ".dialog.modal-in .dialog-button", "الان").click()
+    wait_for(main_page, lambda d: sent(d)[-1] == "KelvoSch:KelvoInPhoneNumberPage('12')")
+
+
+def test_dialogs_toasts_and_preloader_show_and_go(main_page):
+    call(main_page, "ShowPreloader", "1")
+    wait_for(main_page, lambda d: shown_text(d, ".preloader-modal") is not None)
+    call(main_page, "ShowPreloader", "0")
+    wait_for(main_page, lambda d: shown_text(d, ".preloader-modal") is None)
+
+    call(main_page, "ShowDialogMsg", "خط یک<br>خط دو")
+    wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "خط یک\nخط دو")
+    call(main_page, "closeDialog")
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
+
+    call(main_page, "InfinitPrgressDialog", "در حال ارسال...")
+    wait_for(main_page, lambda d: d.find_elements(
+        By.CSS_SELECTOR, ".dialog.modal-in .progressbar-infinite"))
+    call(main_page, "closeDialog")
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
+
+    call(main_page, "ShowToastMsgWithIcon", "ثبت شد", "center", "3000", "checkmark_alt",
+         "text-color-green f7-icons")
+    wait_for(main_page, lambda d: shown_text(d, ".toast.modal-in .toast-text") == "ثبت شد")
+    icon = main_page.find_element(By.CSS_SELECTOR, ".toast.modal-in .toast-icon i")
+    assert icon.get_attribute("class") == "text-color-green f7-icons"
+    assert icon.text == "checkmark_alt"
+    save_screenshot(main_page, "toast_with_icon")
+    close_modals(main_page)
+
+    call(main_page, "NotificationWithCallbackOnClose", "-1", "0", "پیام جدید", "سلام")
+    wait_for(main_page, lambda d: shown_text(d, ".notification.modal-in .notification-text") == "سلام")
+    assert shown_text(main_page, ".notification.modal-in .notification-subtitle") == "پیام جدید"
+    main_page.find_element(By.CSS_SELECTOR, ".notification.modal-in .notification-close-button").click()
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification.modal-in"))
+
+
+def test_account_choice_sends_the_chosen_account(main_page):
+    call(main_page, "LoginRol", "41|مدرسه یک|معلم|42|مدرسه دو|والدین", "-1")
+    wait_for(main_page, lambda d: shown_text(d, ".actions-modal.modal-in") is not None)
+    buttons = main_page.find_elements(By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")
+    assert [b.get_attribute("textContent").strip() for b in buttons] == \
+        ["مدرسه یک - معلم", "مدرسه دو - والدین"]
+    buttons[1].click()
+    wait_for(main_page, lambda d: sent(d)[-1] == "KelvoSch:LogInDetailsFill(42,True)")
+    close_modals(main_page)
+
+
+def test_gauges_draw_update_and_count_down(main_page):
+    call(main_page, "JsRunSimple", "<div class='gauge' id='VerifyGauge'></div>",
+         "edit-popup-pagecontent")
+    call(main_page, "GaugeCreate", "#VerifyGauge", "circle", "0.5", "200", "transparent", "50%",
+         "#000", "29", "bold", "10", "#2196f3", "#eee", "", "#888", "normal", "14")
+    assert js(main_page, "kelvoApp.gauge.get('#VerifyGauge').params.value") == 0.5
+    call(main_page, "GaugeUpdate", "#VerifyGauge", "0.25")
+    assert js(main_page, "kelvoApp.gauge.get('#VerifyGauge').params.value") == 0.25
+    call(main_page, "GaugeTimer", "#VerifyGauge", "60")
+    assert js(main_page, "kelvoApp.gauge.get('#VerifyGauge').params.valueText") == "60"
+    wait_for(main_page, lambda d: js(d, "kelvoApp.gauge.get('#VerifyGauge').params.valueText") == "59",
+             timeout=5)
+    assert js(main_page, "kelvoApp.gauge.get('#VerifyGauge').params.value") == pytest.approx(59 / 60)
+
+
+def test_qr_code_time_picker_search_bar_and_focus(main_page):
+    call(main_page, "JsRunSimple",
+         "<div id='qr'></div><form class='searchbar' id='searchbar1'><div class='searchbar-inner'>"
+         "<div class='searchbar-input-wrap'><input type='search'></div></div></form>"
+         "<div class='list'><ul><li class='item-title'>الف</li><li class='item-title'>ب</li></ul></div>",
+         "edit-popup-pagecontent")
+    call(main_page, "CreateQrcode", "qr", "120", "120")
+    call(main_page, "SetQrcode", "کلوو 6.0.1")
+    assert js(main_page, "document.querySelector('#qr svg').getAttribute('width')") == "120"
+
+    call(main_page, "searchbar1", "#searchbar1", ".list", ".item-title")
+    assert js(main_page, "!!kelvoApp.searchbar.get('#searchbar1')")
+
+    call(main_page, "JsRunSimple", "<input id='focus-me'>", "MainPage-page")
+    call(main_page, "focuselement", "focus-me")
+    assert js(main_page, "document.activeElement.id") == "focus-me"
+
+    call(main_page, "TimePickerSetValue", "8:00")
+    assert js(main_page, "document.getElementById('kelvo-time-picker').value") == "8:00"
+    call(main_page, "TimePicker")
+    wait_for(main_page, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    # The client's back step asks the page first: an open picker is closed there.
+    assert call(main_page, "BackFunk") is True
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    assert call(main_page, "BackFunk") is False
