@@ -29,13 +29,23 @@ std::string TFormTables::BufferPath(const std::string& folder, std::string_view 
   return folder + (folder.back() == '/' ? "" : "/") + std::string(file);
 }
 
+const TFormTables::BufferFile TFormTables::kBufferFiles[3] = {
+    {&TFormTables::FileSizeMemTable, kFileSizeFile},
+    {&TFormTables::ExmQstAnswrMemTable, kExamAnswersFile},
+    {&TFormTables::ExamSabtNahayiMemTable, kExamSubmissionsFile},
+};
+
+bool TFormTables::SaveBufferTable(const TMemTable& table, const std::string& folder) const {
+  for (const auto& [member, file] : kBufferFiles) {
+    if (&(this->*member) == &table) return table.SaveToFile(BufferPath(folder, file));
+  }
+  LogError("SaveBufferTable", "not a buffer table");
+  return false;
+}
+
 void TFormTables::LoadBufferTables(const std::string& folder) {
-  const std::pair<TMemTable*, std::string_view> buffers[] = {
-      {&FileSizeMemTable, kFileSizeFile},
-      {&ExmQstAnswrMemTable, kExamAnswersFile},
-      {&ExamSabtNahayiMemTable, kExamSubmissionsFile},
-  };
-  for (const auto& [table, file] : buffers) {
+  for (const auto& [member, file] : kBufferFiles) {
+    TMemTable* table = &(this->*member);
     const std::string path = BufferPath(folder, file);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) continue;

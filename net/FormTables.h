@@ -45,8 +45,18 @@ struct TFormTables {
   // start; a broken one is moved aside to "<file>.broken", logged, and the
   // table starts empty.
   void LoadBufferTables(const std::string& folder);
+  // Writes one of the three buffer tables to its file in folder (atomically);
+  // false, logged, when it cannot be written or is not a buffer table.
+  bool SaveBufferTable(const TMemTable& table, const std::string& folder) const;
   // The path of a buffer file in folder.
   static std::string BufferPath(const std::string& folder, std::string_view file);
+
+ private:
+  struct BufferFile {
+    TMemTable TFormTables::*table;
+    std::string_view file;
+  };
+  static const BufferFile kBufferFiles[3];
 };
 
 }  // namespace kelvo

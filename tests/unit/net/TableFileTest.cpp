@@ -101,7 +101,9 @@ TEST_F(TableFileTest, BufferTablesLoadFromTheirFilesAndBrokenOnesAreKeptAside) {
   saved.ExmQstAnswrMemTable.SetInteger("EqaAnswer", 2);
   saved.ExmQstAnswrMemTable.SetInteger("ExmId", 5);
   saved.ExmQstAnswrMemTable.Post();
-  ASSERT_TRUE(saved.ExmQstAnswrMemTable.SaveToFile(Path("TmExAnw.xml")));
+  ASSERT_TRUE(saved.SaveBufferTable(saved.ExmQstAnswrMemTable, dir.string()));
+  ASSERT_TRUE(fs::exists(Path("TmExAnw.xml")));
+  EXPECT_FALSE(saved.SaveBufferTable(saved.TmpMemTable, dir.string()));
   std::ofstream(Path("TmFs.xml")) << "garbage";
 
   TFormTables loaded;
