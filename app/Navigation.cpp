@@ -84,6 +84,13 @@ void TNavigation::AddShellActions() {
   };
   SetBackAction({kPlaceRightPanel}, leaveRightPanel);
   SetNewTopAction(kPlaceRightPanel, leaveRightPanel);
+  SetBackAction({12, 15, 20}, [this, &f](const BackStep&) {
+    f.ClosePopUp("FirstTab-popup");
+    if (form_.TmpMemTable.Active()) {
+      form_.TmpMemTable.EmptyDataSet();
+      form_.TmpMemTable.SetFiltered(false);
+    }
+  });
   SetBackAction({13}, [this, &f](const BackStep&) {
     f.ClosePopUp("servis-popup");
     form_.PosRefreshTimer.SetEnabled(false);
@@ -92,6 +99,15 @@ void TNavigation::AddShellActions() {
   SetBackAction({19}, [this, &f](const BackStep&) {
     const bool teacherOrManager = form_.CurentUser == 1 || form_.CurentUser == 4;
     f.ClosePopUp(teacherOrManager ? "FirstTab-popup" : "edit-popup");
+  });
+  // The chat list lives in tab 3, which the home screen draws.
+  SetBackAction({31}, [this](const BackStep&) {
+    form_.Sections.Run("TabPageClick", {"3"});
+    form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-3"), Quoted(".T3Butn")}));
+  });
+  SetBackAction({53}, [this, &f](const BackStep&) {
+    form_.Sections.Run("SurveyCheckOptional", {"1"});
+    f.ClosePopUp("panel-popup");
   });
   SetBackAction({32}, [this, &f](const BackStep&) {
     CallPage("ClearMessages");

@@ -86,6 +86,32 @@ TEST_P(BackStepTable, PopsAndClosesWhatTheCodeOpened) {
 INSTANTIATE_TEST_SUITE_P(Codes, BackStepTable, ::testing::ValuesIn(kBackCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NavigationTest, ClosingAListPopupDropsItsFilteredRows) {
+  Form().TmpMemTable.Assign({{"A", FieldType::Integer}}, {{FieldValue::Integer(1)}});
+  Form().TmpMemTable.SetFilter([](const TMemTable&, const TMemTable::Row&) { return false; });
+  Form().TmpMemTable.SetFiltered(true);
+  SetStack({1, 2, 15});
+  Nav().BackFunc();
+  EXPECT_TRUE(Form().TmpMemTable.AllRows().empty());
+  EXPECT_FALSE(Form().TmpMemTable.Filtered());
+  EXPECT_EQ(page.CallsOf("ClosePopUpM").size(), 1u);
+}
+
+TEST_F(NavigationTest, PlacesOfOtherSectionsGoThroughTheirSeams) {
+  std::vector<std::string> ran;
+  for (const char* name : {"TabPageClick", "SurveyCheckOptional"})
+    Form().Sections.Set(name, [&ran, name](const TSectionArgs& a) {
+      ran.push_back(std::string(name) + "(" + a.at(0) + ")");
+    });
+  SetStack({1, 2, 31});
+  Nav().BackFunc();
+  EXPECT_THAT(page.CallsOf("TabBack"), ElementsAre(Call{"TabBack", {"#tab-3", ".T3Butn"}}));
+  SetStack({1, 2, 53});
+  Nav().BackFunc();
+  EXPECT_THAT(ran, ElementsAre("TabPageClick(3)", "SurveyCheckOptional(1)"));
+  EXPECT_EQ(page.CallsOf("ClosePopUpM").back(), (Call{"ClosePopUpM", {".panel-popup"}}));
+}
+
 TEST_F(NavigationTest, PreCurentPlaceIsTheCodeLeftOnTop) {
   SetStack({0, 1, 2, 41});
   Nav().BackFunc();
