@@ -1,4 +1,4 @@
-# Copies the page bundle into the run tree: our own html/js/css/img/mp3, and
+# Copies the page bundle into the run tree: our own html/js/css/images/sound, and
 # from node_modules only the files the pages load, under lib/.
 # cmake -DSOURCE=<repo>/KelvoAppUI -DRUN=<build>/run -P AssembleBundle.cmake
 set(modules ${SOURCE}/node_modules)
@@ -8,7 +8,7 @@ endif()
 
 set(out ${RUN}/KelvoAppUI)
 file(MAKE_DIRECTORY ${out} ${RUN}/work/cwd)
-foreach(dir html js css img mp3)
+foreach(dir html js css img svg gif mp3)
   if(EXISTS ${SOURCE}/${dir})
     file(REMOVE_RECURSE ${out}/${dir})
     file(COPY ${SOURCE}/${dir} DESTINATION ${out})
