@@ -1,0 +1,42 @@
+"""The program's command line: help, refusal of unknown options, and the
+headless screenshot that the run command relies on."""
+import os
+import struct
+import subprocess
+
+import pytest
+
+from conftest import ARTIFACTS, PROGRAM
+
+
+def run_program(*args, timeout=60):
+    return subprocess.run([PROGRAM, *args], capture_output=True, text=True, timeout=timeout)
+
+
+def test_help_lists_the_options_and_settings():
+    result = run_program("--help")
+    assert result.returncode == 0
+    for option in ("--automation", "--screenshot=", "--api-primary=", "--api-fallback=",
+                   "--ftp-host=", "--web-engine-version="):
+        assert option in result.stdout
+
+
+@pytest.mark.parametrize("args", [["--no-such-option"], ["--api-primary"]])
+def test_bad_options_are_refused_before_a_window_opens(args):
+    result = run_program(*args)
+    assert result.returncode == 2
+    assert "--help" in result.stderr
+
+
+def test_screenshot_saves_the_loaded_first_page_and_quits():
+    ARTIFACTS.mkdir(parents=True, exist_ok=True)
+    path = ARTIFACTS / "run_screenshot.png"
+    if path.exists():
+        path.unlink()
+    result = run_program("--screenshot=" + str(path))
+    assert result.returncode == 0, result.stderr
+    header = path.read_bytes()[:24]
+    assert header[:8] == b"\x89PNG\r\n\x1a\n"
+    width, height = struct.unpack(">II", header[16:24])
+    assert (width, height) == (400, 600)
+    assert not os.path.exists(str(path) + ".part")
