@@ -2,6 +2,7 @@
 import os
 import pathlib
 import subprocess
+import tempfile
 
 import pytest
 from selenium import webdriver
@@ -11,17 +12,29 @@ from selenium.webdriver.support.ui import WebDriverWait
 PROGRAM = os.environ.get("KELVO_PROGRAM", "")
 WEBDRIVER = os.environ.get("KELVO_WEBDRIVER", "/usr/bin/WebKitWebDriver")
 ARTIFACTS = pathlib.Path(os.environ.get("KELVO_ARTIFACTS", "artifacts"))
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "../.."))
 # The name the program reports when WebDriver starts its automation session.
 APP_NAME = "kelvo"
 
 
+def fresh_base_dir():
+    """A folder of its own for one program start, two levels below the run
+    tree as the bundle path needs: no settings file (stored credentials would
+    sign in at once) and no buffer left by another test."""
+    parent = RUN_DIR / "e2e"
+    parent.mkdir(parents=True, exist_ok=True)
+    return tempfile.mkdtemp(prefix="start-", dir=str(parent))
+
+
 def start_program(*args):
-    """The program with --automation and the given extra arguments."""
+    """The program with --automation, a fresh base folder and the given extra
+    arguments."""
     if not PROGRAM or not os.path.exists(PROGRAM):
         pytest.fail("KELVO_PROGRAM does not name the built program: %r" % PROGRAM)
     options = webdriver.WebKitGTKOptions()
     options.binary_location = PROGRAM
     options.add_argument("--automation")
+    options.add_argument("--base-dir=" + fresh_base_dir())
     for arg in args:
         options.add_argument(arg)
     options.set_capability("browserName", APP_NAME)

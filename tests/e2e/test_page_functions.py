@@ -1,14 +1,9 @@
 """The page functions of the bundle, called as the client calls them (every
 argument a string), on the real main page."""
-import os
-import pathlib
-
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, shown_text, start_program, wait_for
-
-RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "../.."))
+from conftest import RUN_DIR, save_screenshot, shown_text, start_program, wait_for
 
 
 @pytest.fixture(scope="module")

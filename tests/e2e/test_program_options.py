@@ -6,7 +6,7 @@ import subprocess
 
 import pytest
 
-from conftest import ARTIFACTS, PROGRAM
+from conftest import ARTIFACTS, PROGRAM, fresh_base_dir
 
 
 def run_program(*args, timeout=60):
@@ -33,7 +33,7 @@ def test_screenshot_saves_the_loaded_first_page_and_quits():
     path = ARTIFACTS / "run_screenshot.png"
     if path.exists():
         path.unlink()
-    result = run_program("--screenshot=" + str(path))
+    result = run_program("--base-dir=" + fresh_base_dir(), "--screenshot=" + str(path))
     assert result.returncode == 0, result.stderr
     header = path.read_bytes()[:24]
     assert header[:8] == b"\x89PNG\r\n\x1a\n"
