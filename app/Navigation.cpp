@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "app/MainForm.h"
+#include "web/FrameWork7Functions.h"
 
 namespace kelvo {
 
@@ -75,7 +76,7 @@ void TNavigation::AddShellActions() {
   }
   for (const auto& places : kSheetPlaces) {
     const std::string selector = places.selector;
-    SetBackAction(places.codes, [this, selector](const BackStep&) { CloseSheet(selector); });
+    SetBackAction(places.codes, [&f, selector](const BackStep&) { CloseSheet(f, selector); });
   }
   // Closing the side panel also leaves the place it was opened over.
   const auto leaveRightPanel = [this, &f](const BackStep&) {
@@ -240,10 +241,6 @@ void TNavigation::DilogKeyPeress(int index, const std::string& date) {
 void TNavigation::DilogCancelKeyPeress(int index, const std::string& date) {
   auto it = confirmActions_.find(index);
   if (it != confirmActions_.end() && it->second.second) it->second.second(date);
-}
-
-void TNavigation::CloseSheet(const std::string& selector) {
-  form_.Functions.CallPage(PageCallText("CloseSheet", {Quoted(selector)}));
 }
 
 void TNavigation::CallPage(const std::string& function) {

@@ -91,7 +91,6 @@ class TNavigation : public TFeature {
   bool PopKeepingRoot();
   void AddShellActions();
   void RegisterCommands();
-  void CloseSheet(const std::string& selector);
   void CallPage(const std::string& function);
 
   TMainForm& form_;

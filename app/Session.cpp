@@ -154,7 +154,7 @@ std::string SchoolFrameHtml() {
   std::string h =
       "<div class='navbar' id='MsinPage_Navbar'><div class='navbar-bg'></div>"
       "<div class='navbar-inner sliding' id='MsinPage_Navbarinner'>"
-      "<div class='left'><a class='link icon-only panel-open' data-panel='left' " +
+      "<div class='left'><a class='link icon-only panel-open' data-panel='right' " +
       OnClickCommand("Navbar()") +
       "><i class='icon material-icons'>menu</i></a></div>"
       "<div class='title navbar-title' id='navbar-title'></div>"
