@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include "app/Clipboard.h"
+#include "app/FileTransfer.h"
 #include "app/LocalTime.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -15,6 +16,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TSession>(form, navigation);
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TClipboard>(form);
+  form.AddFeature<TFileTransfer>(form);
 }
 
 }  // namespace kelvo

@@ -10,6 +10,8 @@ class TMainForm;
 class TFeature {
  public:
   virtual ~TFeature() = default;
+  // The window is closing: stop or wait for background work.
+  virtual void FormClose() {}
 };
 
 // Called once by the form's constructor, after its own handlers are in.

@@ -66,7 +66,6 @@ void TMainForm::RegisterShellCommands() {
 
 void TMainForm::FormCreate() {
   Stack.clear();
-  FtpDwnStrList.clear();
   KeyPadHeight = 280;
   CurentStudentId = "0";
   StdID = 0;
@@ -102,7 +101,9 @@ void TMainForm::RunStartupSteps() {
 }
 
 void TMainForm::FormClose() {
-  FtpDwnStrList.clear();
+  // Features stop their background work (running transfers) before the form
+  // and its lists go away.
+  for (auto& feature : features_) feature->FormClose();
 }
 
 std::string TMainForm::GetIEVersion() {

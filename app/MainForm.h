@@ -16,6 +16,7 @@
 #include "net/ApiRequester.h"
 #include "net/FormTables.h"
 #include "net/HttpConnection.h"
+#include "net/KelvoFtpCmp.h"
 #include "screens/Badges.h"
 #include "screens/Sections.h"
 #include "util/ShellServices.h"
@@ -128,7 +129,8 @@ class TMainForm : public TFormTables, public TSessionFields {
   void ErrorLog(const std::string& ErrStr, const std::string& FuncName);
 
   std::vector<int> Stack;
-  std::vector<std::string> FtpDwnStrList;
+  // Sources of the threaded transfers now running; transfer threads share it.
+  std::shared_ptr<TFtpDwnStrList> FtpDwnStrList = std::make_shared<TFtpDwnStrList>();
   int KeyPadHeight = 280;
   std::string CurentStudentId = "0";
   int StdID = 0;

@@ -356,15 +356,16 @@ SimpleDownloadResult FtpSimpleDownload(TFtpClient& client, const std::vector<std
   return result;
 }
 
-bool FtpSimpleUpload(TFtpClient& client, const std::string& localPath, const std::string& name) {
+SimpleUploadResult FtpSimpleUpload(TFtpClient& client, const std::string& localPath,
+                                   const std::string& name) {
   try {
     client.Connect();
-    if (client.Size(name) != -1) return false;
+    if (client.Size(name) != -1) return SimpleUploadResult::AlreadyOnServer;
     client.Put(localPath, name);
-    return true;
+    return SimpleUploadResult::Sent;
   } catch (const std::exception& e) {
     LogError("FileUpload", e.what());
-    return false;
+    return SimpleUploadResult::Failed;
   }
 }
 

@@ -155,8 +155,10 @@ SimpleDownloadResult FtpSimpleDownload(TFtpClient& client, const std::vector<std
                                        const std::function<void(std::int64_t)>& onServerSize);
 
 // The simple upload: stores localPath as name unless the server holds that
-// name already. Returns whether the file was sent; never throws.
-bool FtpSimpleUpload(TFtpClient& client, const std::string& localPath, const std::string& name);
+// name already. Never throws.
+enum class SimpleUploadResult { Sent, AlreadyOnServer, Failed };
+SimpleUploadResult FtpSimpleUpload(TFtpClient& client, const std::string& localPath,
+                                   const std::string& name);
 
 using TFtpWorcProsPointer =
     std::function<void(int APlaceId, int Progress, const std::string& FieldName,

@@ -158,10 +158,11 @@ TEST_F(FtpTest, SimpleUploadLeavesAnExistingRemoteFile) {
   WriteServerFile("taken.pdf", "theirs");
   test::WriteFile(local() + "mine.pdf", "mine");
   TFtpClient first(account(), kSimpleFtpTimeouts);
-  EXPECT_FALSE(FtpSimpleUpload(first, local() + "mine.pdf", "taken.pdf"));
+  EXPECT_EQ(FtpSimpleUpload(first, local() + "mine.pdf", "taken.pdf"),
+            SimpleUploadResult::AlreadyOnServer);
   EXPECT_EQ(ServerFile("taken.pdf"), "theirs");
   TFtpClient second(account(), kSimpleFtpTimeouts);
-  EXPECT_TRUE(FtpSimpleUpload(second, local() + "mine.pdf", "new.pdf"));
+  EXPECT_EQ(FtpSimpleUpload(second, local() + "mine.pdf", "new.pdf"), SimpleUploadResult::Sent);
   EXPECT_EQ(ServerFile("new.pdf"), "mine");
 }
 
@@ -294,7 +295,8 @@ TEST_F(SlowFtpTest, SecondStartOfASourceInFlightGets113) {
   reports.clear();
   cmp.FileDownlod(Params("slow.bin", local() + "slow.bin", 3));
   ASSERT_TRUE(ui.RunUntil([&] { return Ended(); }));
-  EXPECT_EQ(std::count(Codes().begin(), Codes().end(), kFtpAlreadyRunning), 0);
+  auto codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), kFtpAlreadyRunning), 0);
 }
 
 TEST_F(SlowFtpTest, ATransferCutOffLeavesNoFileThatLooksComplete) {

@@ -1,0 +1,624 @@
+#include "app/FileTransfer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "net/ErrorLog.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
+
+namespace kelvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCenterPos = "center";
+constexpr const char* kHidden = "display-none";
+
+std::int64_t LocalFileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+std::string FileNamePart(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A page-call argument is quoted text in which a quote must be doubled.
+std::string DoubleQuotes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  return out;
+}
+
+// "12" -> 12; anything that is not a whole number -> 1.
+int PlaceNumber(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : 1;
+}
+
+// Copies src over dest whole or not at all: through a temporary file beside
+// dest, renamed into place.
+bool CopyWhole(const std::string& src, const std::string& dest) {
+  std::error_code ec;
+  if (fs::equivalent(src, dest, ec)) return true;
+  fs::path target(dest);
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  bool ok = fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec);
+  if (ok) {
+    int sync = ::open(temp.c_str(), O_RDONLY);
+    if (sync >= 0) {
+      ::fsync(sync);
+      ::close(sync);
+    }
+    ok = ::rename(temp.c_str(), dest.c_str()) == 0;
+  }
+  if (!ok) {
+    LogError("CopyWhole", "cannot copy " + src + " to " + dest + ": " + ec.message());
+    ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_point localNow,
+                           const std::string& chosenPath, bool examImage) {
+  using namespace std::chrono;
+  std::time_t seconds = system_clock::to_time_t(localNow);
+  auto millis = duration_cast<milliseconds>(localNow.time_since_epoch()).count() % 1000;
+  if (millis < 0) millis += 1000;
+  std::tm tm{};
+  ::localtime_r(&seconds, &tm);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-%02d%02d%02d%02d%02d%02d%03d", tm.tm_year % 100,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(millis));
+  std::string name = std::to_string(userId) + (examImage ? "-Exm" : "") + stamp;
+  std::string file = FileNamePart(chosenPath);
+  auto dot = file.rfind('.');
+  if (dot == std::string::npos) return name;
+  std::string ext;
+  for (char c : file.substr(dot + 1))
+    if (std::isalnum(static_cast<unsigned char>(c))) ext.push_back(c);
+  return ext.empty() ? name : name + "." + ext;
+}
+
+std::optional<std::int64_t> ParseFileSize(const std::string& text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Services().Ui) {
+  localFolder_ = form.Config().KelvoAppUIFolder();
+  if (localFolder_.empty() || localFolder_.back() != '/') localFolder_ += '/';
+  Account.Host = form.Config().FtpHost;
+  form_.UploadTimer.OnTimer = [this] { UploadTimerTimer(); };
+  form_.AddStartupStep(StartupPhase::BufferTables, [this] { LoadFileSizeTable(); });
+
+  auto back = [this] {
+    if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+  };
+  for (int place : {151, 152, 161, 202}) SetUploadDoneAction(place, back);
+  SetUploadDoneAction(153, [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
+  if (auto* nav = form_.Feature<TNavigation>())
+    nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
+      if (ChatSendFile) ChatSendFile(FileNameTemp);
+    });
+  RegisterCommands();
+}
+
+TFileTransfer::~TFileTransfer() {
+  FormClose();
+  *alive_ = false;
+}
+
+void TFileTransfer::RegisterCommands() {
+  CommandTable& c = form_.Commands();
+  c.Register("FileDownloding", this, &TFileTransfer::FileDownloding);
+  c.Register("FileUpload", this, &TFileTransfer::FileUpload);
+  c.Register("OpenFile", this, &TFileTransfer::OpenFile);
+  c.Register("FileOpenPermision", this, &TFileTransfer::FileOpenPermision);
+  c.Register("FileOpenPermisionV2", this, &TFileTransfer::FileOpenPermisionV2);
+  c.Register("AttachedFiles", this, &TFileTransfer::AttachedFiles);
+  c.Register("AttachedFilesV2", this, &TFileTransfer::AttachedFilesV2);
+  c.Register("Upload", this, &TFileTransfer::Upload);
+  c.Register("DownLoad", this, &TFileTransfer::DownLoad);
+}
+
+void TFileTransfer::SetUploadDoneAction(int place, std::function<void()> action) {
+  uploadDoneActions_[place] = std::move(action);
+}
+
+std::string TFileTransfer::NewAttachmentName(bool examImage) const {
+  return AttachmentName(form_.UserID, form_.Services().Clock.Now(), FileNameTemp, examImage);
+}
+
+int TFileTransfer::TopPlace() const {
+  return form_.Stack.empty() ? 0 : form_.Stack.back();
+}
+
+bool TFileTransfer::OnExamScreen() const {
+  int top = TopPlace();
+  return top == 164 || top == 162 || top == 166;
+}
+
+bool TFileTransfer::AcceptRemoteName(const std::string& name, const char* where) const {
+  if (IsPlainRemoteName(name)) return true;
+  LogError(where, "refused remote name \"" + name.substr(0, 200) + "\"");
+  return false;
+}
+
+bool TFileTransfer::AcceptUploadSource(const std::string& path, const char* where) const {
+  std::error_code ec;
+  bool chosen = !path.empty() && path == FileNameTemp;
+  bool inside = !PathInsideFolder(path, localFolder_).empty();
+  if ((chosen || inside) && fs::is_regular_file(path, ec)) return true;
+  LogError(where, "refused to send " + path.substr(0, 200) +
+                      ": neither the chosen file nor a file of the local folder");
+  return false;
+}
+
+// ---- the simple path ----
+
+void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFlag,
+                                   bool /*FileOpenFlag*/, const std::string& PicId) {
+  if (DialogShowFlag) {
+    form_.Functions.PreLoader(1);
+    // Only a download with a dialog owns the dialog's state; a silent picture
+    // fetch must not turn a running upload's dialog into a download's.
+    DownloadFlag = true;
+    DownloadedFile.clear();
+    form_.UploadTimer.Tag = 0;
+    form_.UploadTimer.SetEnabled(true);
+  }
+  auto names = SplitRemoteNames(AFiles);
+  std::string first = names.empty() ? "" : names.front();
+  auto state = simple_;
+  auto alive = alive_;
+  IUiDispatcher& ui = form_.Services().Ui;
+  {
+    std::lock_guard lock(state->mutex);
+    ++state->running;
+  }
+  form_.Services().Pool.Run([this, state, alive, &ui, names, first, DialogShowFlag, PicId,
+                             account = Account, folder = localFolder_] {
+    SimpleDownloadResult result;
+    {
+      TFtpClient client(account, kSimpleFtpTimeouts);
+      client.SetCancelFlag(&state->cancel);
+      if (DialogShowFlag) {
+        client.WorkEvents.WorkBegin = [this](TWorkMode m, std::int64_t n) { FTPWorkBegin(m, n); };
+        client.WorkEvents.Work = [this](TWorkMode m, std::int64_t n) { FTPWork(m, n); };
+        client.WorkEvents.WorkEnd = [this](TWorkMode m) { FTPWorkEnd(m); };
+      }
+      result = FtpSimpleDownload(client, names, folder, [&](std::int64_t size) {
+        if (DialogShowFlag) state->SFileSize = size;
+      });
+    }
+    ui.Post([this, alive, result, first, DialogShowFlag, PicId] {
+      if (!*alive) return;
+      if (result.connectFailed) {
+        if (DialogShowFlag) {
+          form_.UploadTimer.SetEnabled(false);
+          form_.Functions.PreLoader(0);
+          form_.Functions.Toast(kTryAgainToast, kCenterPos);
+        }
+        return;
+      }
+      if (DialogShowFlag) {
+        DownloadedFile = result.lastCompletePath;
+        form_.UploadTimer.Tag = 3;
+      }
+      if (PicId != "0" && IsPlainRemoteName(first))
+        form_.Functions.SetImage(DoubleQuotes(LocalPath(first)), PicId);
+    });
+    std::lock_guard lock(state->mutex);
+    --state->running;
+    state->cv.notify_all();
+  });
+}
+
+void TFileTransfer::FileUpload(const std::string& APath, const std::string& FileDatabaseName) {
+  if (!AcceptUploadSource(APath, "FileUpload") ||
+      !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
+    form_.Functions.Toast(kTryAgainToast, kCenterPos);
+    return;
+  }
+  DownloadFlag = false;
+  uploadOutcome_ = UploadOutcome::None;
+  form_.UploadTimer.Tag = 0;
+  form_.UploadTimer.SetEnabled(true);
+  auto state = simple_;
+  auto alive = alive_;
+  IUiDispatcher& ui = form_.Services().Ui;
+  {
+    std::lock_guard lock(state->mutex);
+    ++state->running;
+  }
+  form_.Services().Pool.Run([this, state, alive, &ui, APath, FileDatabaseName, account = Account] {
+    SimpleUploadResult result;
+    {
+      TFtpClient client(account, kSimpleFtpTimeouts);
+      client.SetCancelFlag(&state->cancel);
+      client.WorkEvents.WorkBegin = [this](TWorkMode m, std::int64_t n) { FTPWorkBegin(m, n); };
+      client.WorkEvents.Work = [this](TWorkMode m, std::int64_t n) { FTPWork(m, n); };
+      client.WorkEvents.WorkEnd = [this](TWorkMode m) { FTPWorkEnd(m); };
+      result = FtpSimpleUpload(client, APath, FileDatabaseName);
+    }
+    ui.Post([this, alive, result, APath, FileDatabaseName] {
+      if (*alive) SimpleUploadDone(APath, FileDatabaseName, result == SimpleUploadResult::Failed);
+    });
+    std::lock_guard lock(state->mutex);
+    --state->running;
+    state->cv.notify_all();
+  });
+}
+
+void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
+                                     bool failed) {
+  uploadOutcome_ = failed ? UploadOutcome::Failed : UploadOutcome::Sent;
+  // The path this upload was given: the user may have chosen another file
+  // since it started.
+  CopyWhole(APath, LocalPath(FileDatabaseName));
+  FileNameTemp.clear();
+  auto action = uploadDoneActions_.find(TopPlace());
+  pendingUploadAction_ = action == uploadDoneActions_.end() ? nullptr : action->second;
+  if (form_.UploadTimer.Enabled()) {
+    // The place's reaction waits for the dialog to end: a back step is
+    // ignored while the transfer timer runs.
+    form_.UploadTimer.Tag = 3;
+  } else if (auto run = std::exchange(pendingUploadAction_, nullptr)) {
+    run();
+  }
+  form_.Functions.PreLoader(0);
+}
+
+void TFileTransfer::FTPWorkBegin(TWorkMode, std::int64_t AWorkCountMax) {
+  if (AWorkCountMax > 0) simple_->SFileSize = AWorkCountMax;
+  auto alive = alive_;
+  form_.Services().Ui.Post([this, alive] {
+    if (*alive) form_.UploadTimer.Tag = 1;
+  });
+}
+
+void TFileTransfer::FTPWork(TWorkMode, std::int64_t AWorkCount) {
+  simple_->UploadFilePercent = TransferPercent(AWorkCount, simple_->SFileSize);
+}
+
+// The dialog ends with the transfer's continuation rather than here: only it
+// knows whether the upload failed and which file a download is to open.
+void TFileTransfer::FTPWorkEnd(TWorkMode) {}
+
+void TFileTransfer::UploadTimerTimer() {
+  TTimer& timer = form_.UploadTimer;
+  TFunctions& f = form_.Functions;
+  switch (timer.Tag) {
+    case 1:
+      timer.Tag = 2;
+      f.CallPage(
+          PageCallText("uploade", {Quoted(DownloadFlag ? kReceivingCaption : kSendingCaption)}));
+      f.PreLoader(0);
+      break;
+    case 2:
+      f.CallPage(PageCallText("UploadePercent", {Bare(UploadFilePercent())}));
+      break;
+    case 3:
+      FinishSimpleTransfer();
+      break;
+    default:
+      break;
+  }
+}
+
+void TFileTransfer::FinishSimpleTransfer() {
+  TFunctions& f = form_.Functions;
+  f.PreLoader(0);
+  form_.UploadTimer.SetEnabled(false);
+  f.CallPage(PageCallText("UploadeDialogClose", {}));
+  if (!DownloadFlag) {
+    f.Toast(uploadOutcome_ == UploadOutcome::Failed ? kTryAgainToast : kUploadSavedToast,
+            kCenterPos);
+    if (auto run = std::exchange(pendingUploadAction_, nullptr)) run();
+    return;
+  }
+  if (!DownloadedFile.empty())
+    f.OpenURLorFile(std::exchange(DownloadedFile, ""));
+  else
+    f.Toast(kNoFileToast, kCenterPos);
+}
+
+// ---- the threaded path ----
+
+TFtpParams TFileTransfer::ThreadedParams(const std::string& ProgPId, const std::string& Id) {
+  TFtpParams p;
+  p.Host = Account.Host;
+  p.Port = Account.Port;
+  p.Username = Account.Username;
+  p.Password = Account.Password;
+  p.PlaceId = PlaceNumber(ProgPId);
+  p.ProgressFlag = true;
+  p.ImgShowPlaceId = Id;
+  p.DwnStrList = form_.FtpDwnStrList;
+  p.WorkProc = [this](int place, int code, const std::string& field, TWorkMode mode,
+                      const std::string& img) { Prog(place, code, field, mode, img); };
+  return p;
+}
+
+std::string TFileTransfer::Upload(const std::string& Id, const std::string& FileName,
+                                  const std::string& FileDestination, const std::string& ProgPId) {
+  if (!AcceptUploadSource(FileName, "Upload") || !AcceptRemoteName(FileDestination, "Upload"))
+    return "";
+  const std::string local = LocalPath(FileDestination);
+  if (!CopyWhole(FileName, local)) return "";
+  TFtpParams p = ThreadedParams(ProgPId, Id);
+  p.SourceFile = local;
+  p.DestinationFile = FileDestination;
+  p.FieldName = FileDestination;
+  ftpCmp_.FileUpload(std::move(p));
+  ShowProgressBar(ProgPId);
+  FileNameTemp.clear();
+  return "";
+}
+
+std::string TFileTransfer::DownLoad(const std::string& Id, const std::string& FileName,
+                                    const std::string& /*FileDestination*/,
+                                    const std::string& ProgPId) {
+  TFtpParams p = ThreadedParams(ProgPId, Id);
+  p.SourceFile = FileName;
+  // A name that is not plain is refused by the component before this path is
+  // ever used.
+  p.DestinationFile = LocalPath(FileName);
+  p.FieldName = p.DestinationFile;
+  ftpCmp_.FileDownlod(std::move(p));
+  return "";
+}
+
+void TFileTransfer::ShowProgressBar(const std::string& ProgPId) {
+  form_.Functions.AddOrRemoveClass(false, kHidden, "Pr" + ProgPId);
+}
+
+void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldName,
+                         TWorkMode AWorkMode, const std::string& ImgShowPlaceId) {
+  TFunctions& f = form_.Functions;
+  if (TopPlace() == kPlaceChat) {
+    if (Progress == kFtpThreadEnded && AWorkMode == TWorkMode::wmWrite) {
+      if (ChatInsert) ChatInsert(FieldName, 1, APlaceId);
+    } else if (SetChatAlink) {
+      SetChatAlink(FieldName, APlaceId, Progress, AWorkMode);
+    }
+    return;
+  }
+  const std::string bar = "Pr" + std::to_string(APlaceId);
+  const std::string chip = std::to_string(APlaceId) + "ChipCell";
+  auto examBox = [&] {
+    if (OnExamScreen() && ChangExamImgBox)
+      ChangExamImgBox(FileNamePart(FieldName), APlaceId, ImgShowPlaceId, Progress);
+  };
+  if (Progress >= 1 && Progress <= 100) {
+    f.SetProgressbarValue("#" + bar, Progress);
+  } else if (Progress == kFtpThreadEnded) {
+    // An upload names only the remote file; its local copy is the one of
+    // that name in the local folder, so both kinds are recorded there.
+    const std::string path = AWorkMode == TWorkMode::wmWrite ? LocalPath(FieldName) : FieldName;
+    RecordFileSize(FileNamePart(path), LocalFileSize(path));
+    if (AWorkMode == TWorkMode::wmWrite) {
+      f.Toast(kUploadedToast, kCenterPos);
+      f.AddOrRemoveClass(true, kHidden, bar);
+      return;
+    }
+    if (!ImgShowPlaceId.empty())
+      f.SetImage(DoubleQuotes(FieldName), ImgShowPlaceId);
+    else
+      f.OpenURLorFile(FieldName);
+    examBox();
+    f.AddOrRemoveClass(true, kHidden, bar);
+    f.AddOrRemoveClass(true, kHidden, chip);
+  } else if (Progress == kFtpThreadFailed || Progress == kFtpStatusBase + 6) {
+    examBox();
+  } else if (Progress == kFtpStatusBase + 1) {
+    f.AddOrRemoveClass(true, "progressbar-infinite", bar);
+    f.AddOrRemoveClass(false, kHidden, bar);
+    f.AddOrRemoveClass(false, kHidden, chip);
+    examBox();
+  }
+}
+
+// ---- local copies known complete ----
+
+void TFileTransfer::LoadFileSizeTable() {
+  const std::string path = TFormTables::BufferPath(localFolder_, kFileSizeFile);
+  std::error_code ec;
+  if (fs::exists(path, ec)) form_.FileSizeMemTable.LoadFromFile(path);
+}
+
+bool TFileTransfer::RecordedComplete(const std::string& name, std::int64_t localSize) {
+  const TMemTable& t = form_.FileSizeMemTable;
+  for (const auto& row : t.AllRows())
+    if (t.ValueIn(row, "FileName").AsString() == name &&
+        t.ValueIn(row, "FileSize").AsInteger() == localSize)
+      return true;
+  return false;
+}
+
+bool TFileTransfer::RecordFileSize(const std::string& name, std::int64_t size) {
+  if (size < 0) return false;
+  TMemTable& t = form_.FileSizeMemTable;
+  // One row per name: a stale row left in front would send every later open
+  // of the file to the server again.
+  t.SetFiltered(false);
+  if (t.Locate("FileName", name))
+    t.Edit();
+  else
+    t.Append();
+  t.SetString("FileName", name);
+  t.SetInteger("FileSize", size);
+  t.Post();
+  return t.SaveToFile(TFormTables::BufferPath(localFolder_, kFileSizeFile));
+}
+
+void TFileTransfer::CheckWithServer(const std::string& name, std::int64_t localSize,
+                                    std::function<void()> onSame, std::function<void()> onDiffers,
+                                    const char* where) {
+  const std::string whereName = where;
+  form_.Requester.Request("GetFileSize;" + name + ";Op;")
+      .Guard(alive_)
+      .Quiet()
+      .OnText([this, name, localSize, onSame, onDiffers, whereName](const std::string& text) {
+        auto serverSize = ParseFileSize(text);
+        if (serverSize && *serverSize != localSize) {
+          onDiffers();
+          return;
+        }
+        if (serverSize && !RecordFileSize(name, localSize) && whereName == "FileDisplayPermision")
+          ErrorLog(form_.Requester, form_.UserID, form_.GetIEVersion(),
+                   "cannot save " + std::string(kFileSizeFile), whereName);
+        onSame();
+      })
+      .Send();
+}
+
+bool TFileTransfer::OpenCheck(const std::string& AFileName, std::function<void()> refetch) {
+  if (!AcceptRemoteName(AFileName, "FileOpenPermision")) return false;
+  const std::string path = LocalPath(AFileName);
+  const std::int64_t size = LocalFileSize(path);
+  if (size < 0) return false;
+  auto open = [this, path] {
+    form_.Functions.OpenURLorFile(path);
+    form_.Functions.PreLoader(0);
+  };
+  if (RecordedComplete(AFileName, size))
+    open();
+  else
+    CheckWithServer(AFileName, size, open, std::move(refetch), "FileOpenPermision");
+  return true;
+}
+
+// Only the local folder holds local copies, whatever folder the caller names.
+bool TFileTransfer::FileOpenPermision(const std::string& /*AFilePath*/,
+                                      const std::string& AFileName) {
+  return OpenCheck(AFileName, [this, AFileName] { FileDownloding(AFileName, true, true, "0"); });
+}
+
+bool TFileTransfer::FileOpenPermisionV2(const std::string& /*AFilePath*/,
+                                        const std::string& AFileName, const std::string& ProgPId,
+                                        const std::string& PlaceId) {
+  return OpenCheck(AFileName, [this, AFileName, ProgPId, PlaceId] {
+    ShowProgressBar(ProgPId);
+    DownLoad(PlaceId, AFileName, "", ProgPId);
+    form_.Functions.PreLoader(0);
+  });
+}
+
+std::string TFileTransfer::AttachedFiles(const std::string& FileName) {
+  form_.Functions.PreLoader(1);
+  if (!FileOpenPermision(localFolder_, FileName)) FileDownloding(FileName, true, true, "0");
+  return "";
+}
+
+void TFileTransfer::AttachedFilesV2(const std::string& FileName, const std::string& ProgPId,
+                                    const std::string& PlaceId) {
+  form_.Functions.PreLoader(1);
+  if (FileOpenPermisionV2(localFolder_, FileName, ProgPId, PlaceId)) return;
+  ShowProgressBar(ProgPId);
+  DownLoad(PlaceId, FileName, "", ProgPId);
+  form_.Functions.PreLoader(0);
+}
+
+bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
+                                         const std::string& AFileName, const std::string& APicId,
+                                         const std::string& ProgPId) {
+  if (!AcceptRemoteName(AFileName, "FileDisplayPermision")) return false;
+  const std::string path = LocalPath(AFileName);
+  const std::int64_t size = LocalFileSize(path);
+  if (size < 0) return false;
+  auto show = [this, path, APicId] {
+    if (APicId != "0") form_.Functions.SetImage(DoubleQuotes(path), APicId);
+  };
+  if (RecordedComplete(AFileName, size)) {
+    show();
+    return true;
+  }
+  CheckWithServer(
+      AFileName, size, show,
+      [this, AFileName, APicId, ProgPId] {
+        if (!ProgPId.empty())
+          DownLoad(APicId, AFileName, "", ProgPId);
+        else
+          FileDownloding(AFileName, false, false, APicId);
+      },
+      "FileDisplayPermision");
+  return true;
+}
+
+std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string& PicId,
+                                      const std::string& ProgPId) {
+  if (Pic == kNoPictureName) return "../img/Avatar.png";
+  const bool plain = IsPlainRemoteName(Pic);
+  if (plain && FileDisplayPermision(localFolder_, Pic, PicId, ProgPId)) return LocalPath(Pic);
+  std::string placeholder;
+  const int top = TopPlace();
+  if (top == kPlaceUniversity)
+    placeholder = "../svg/university.svg";
+  else if (!ProgPId.empty())
+    placeholder = "../gif/PLR.gif";
+  else if (top != kPlaceNoPlaceholder)
+    placeholder = "../img/Avatar.png";
+  if (!plain) return placeholder;
+  if (!ProgPId.empty())
+    DownLoad(PicId, Pic, "", ProgPId);
+  else
+    FileDownloding(Pic, false, false, PicId);
+  return placeholder;
+}
+
+// ---- the file chooser ----
+
+void TFileTransfer::OpenFile(const std::string& Id) {
+  FileNameId = Id;
+  auto alive = alive_;
+  form_.Services().Shell.ChooseFile([this, alive](std::optional<std::string> chosen) {
+    if (!*alive || !chosen || chosen->empty()) return;
+    FileNameTemp = *chosen;
+    // The name is the user's own text on its way into the page.
+    const std::string shown = EscapeUserText(FileNamePart(FileNameTemp));
+    form_.Functions.SimpleJsRun(shown, FileNameId);
+    form_.Functions.SetImage(DoubleQuotes(FileNameTemp), FileNameId + "Img");
+    if (TopPlace() == kPlaceChat)
+      form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
+                                    "0");
+  });
+}
+
+// ---- closing ----
+
+void TFileTransfer::FormClose() {
+  ftpCmp_.Close();
+  simple_->cancel = true;
+  std::unique_lock lock(simple_->mutex);
+  simple_->cv.wait(lock, [&] { return simple_->running == 0; });
+}
+
+}  // namespace kelvo

@@ -1,0 +1,178 @@
+#pragma once
+// Attachments and pictures: the file chooser, the two transfer paths with their
+// progress in the page, the checks made before a local copy is opened or shown,
+// and the table of local copies known to be complete ("TmFs.xml").
+//
+// Local copies live in one folder under their remote names. Nothing here
+// writes outside it, and uploads send only the file the user chose or a file
+// already in it.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/Features.h"
+#include "net/KelvoFtpCmp.h"
+
+namespace kelvo {
+
+class TMainForm;
+
+inline constexpr const char* kTryAgainToast = "دوباره تلاش کنید";
+inline constexpr const char* kUploadSavedToast = "با موفقیت ثبت شد";
+inline constexpr const char* kNoFileToast = "فایل موجود نیست";
+inline constexpr const char* kUploadedToast = "با موفقیت بارگذاری شد";
+inline constexpr const char* kAnswerSentToast = "با موفقیت ارسال شد";
+inline constexpr const char* kReceivingCaption = "در حال دریافت...";
+inline constexpr const char* kSendingCaption = "در حال ارسال...";
+inline constexpr const char* kChooseFileTitle = "انتخاب فایل";
+inline constexpr const char* kNoPictureName = "m1.png";
+
+// Navigation places this feature reacts to.
+inline constexpr int kPlaceChat = 32;
+inline constexpr int kPlaceUniversity = 1;
+inline constexpr int kPlaceNoPlaceholder = 20;
+
+// The name of a new attachment: user id, local time as "-yymmddHHmmsszzz",
+// then the chosen file's extension with its dot. Only letters and digits of
+// the extension are kept, so a chosen name can never put a separator or a
+// quote into a remote name. Exam images put "-Exm" after the user id.
+std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_point localNow,
+                           const std::string& chosenPath, bool examImage = false);
+
+// The whole text as a decimal 64-bit number (GetFileSize's answer).
+std::optional<std::int64_t> ParseFileSize(const std::string& text);
+
+class TFileTransfer : public TFeature {
+ public:
+  explicit TFileTransfer(TMainForm& form);
+  ~TFileTransfer() override;
+  TFileTransfer(const TFileTransfer&) = delete;
+  TFileTransfer& operator=(const TFileTransfer&) = delete;
+
+  // The local file folder, ending in "/".
+  const std::string& LocalFolder() const { return localFolder_; }
+  std::string LocalPath(const std::string& name) const { return localFolder_ + name; }
+  // A new attachment name for the file the user chose (FileNameTemp).
+  std::string NewAttachmentName(bool examImage = false) const;
+
+  // Page handlers.
+  void FileDownloding(const std::string& AFiles, bool DialogShowFlag, bool FileOpenFlag,
+                      const std::string& PicId);
+  void FileUpload(const std::string& APath, const std::string& FileDatabaseName);
+  void OpenFile(const std::string& Id);
+  bool FileOpenPermision(const std::string& AFilePath, const std::string& AFileName);
+  bool FileOpenPermisionV2(const std::string& AFilePath, const std::string& AFileName,
+                           const std::string& ProgPId, const std::string& PlaceId);
+  std::string AttachedFiles(const std::string& FileName);
+  void AttachedFilesV2(const std::string& FileName, const std::string& ProgPId,
+                       const std::string& PlaceId);
+  std::string Upload(const std::string& Id, const std::string& FileName,
+                     const std::string& FileDestination, const std::string& ProgPId);
+  std::string DownLoad(const std::string& Id, const std::string& FileName,
+                       const std::string& FileDestination, const std::string& ProgPId);
+
+  // Page builders used by the lists that show pictures.
+  bool FileDisplayPermision(const std::string& AFilePath, const std::string& AFileName,
+                            const std::string& APicId, const std::string& ProgPId);
+  std::string PicIsExist(const std::string& Pic, const std::string& PicId,
+                         const std::string& ProgPId);
+
+  // Progress of the threaded path, on the UI thread.
+  void Prog(int APlaceId, int Progress, const std::string& FieldName, TWorkMode AWorkMode,
+            const std::string& ImgShowPlaceId);
+  void UploadTimerTimer();
+
+  // Work events of the simple path's connection (run on its pool task).
+  void FTPWorkBegin(TWorkMode AWorkMode, std::int64_t AWorkCountMax);
+  void FTPWork(TWorkMode AWorkMode, std::int64_t AWorkCount);
+  void FTPWorkEnd(TWorkMode AWorkMode);
+
+  // Start-up step: the file-size table from "TmFs.xml", when there is one.
+  void LoadFileSizeTable();
+  // Aborts running transfers and waits for their threads.
+  void FormClose() override;
+
+  // Where the file server is; the port is fixed in use, open for tests.
+  FtpAccount Account;
+
+  // The file the user chose for attaching; UI thread only. Downloads never
+  // touch it, so a downloaded file can never be sent as the user's own.
+  std::string FileNameTemp;
+  std::string FileNameId;
+  // The file a simple download with a dialog opens when it ends.
+  std::string DownloadedFile;
+  bool DownloadFlag = false;
+  std::int64_t SFileSize() const { return simple_->SFileSize; }
+  int UploadFilePercent() const { return simple_->UploadFilePercent; }
+
+  // Seams the chat and exam screens fill.
+  std::function<void(const std::string& FieldName, int kind, int APlaceId)> ChatInsert;
+  std::function<void(const std::string& FieldName, int APlaceId, int code, TWorkMode mode)>
+      SetChatAlink;
+  std::function<void(const std::string& fileName, int APlaceId, const std::string& ImgShowPlaceId,
+                     int code)>
+      ChangExamImgBox;
+  std::function<void(const std::string& path)> ChatSendFile;
+  // What follows a simple upload, by the place on top of the stack. Homework
+  // and exam forms go back; the announcement screens add their redraws.
+  void SetUploadDoneAction(int place, std::function<void()> action);
+
+  TKelvoFtpCmp& FtpCmp() { return ftpCmp_; }
+
+ private:
+  struct SimpleState {
+    std::atomic<std::int64_t> SFileSize{0};
+    std::atomic<int> UploadFilePercent{0};
+    std::atomic<bool> cancel{false};
+    // Pool tasks still running; closing waits for them, as they use this feature.
+    std::mutex mutex;
+    std::condition_variable cv;
+    int running = 0;
+  };
+  enum class UploadOutcome { None, Sent, Failed };
+
+  void RegisterCommands();
+  int TopPlace() const;
+  bool OnExamScreen() const;
+  // A plain remote name; otherwise logged under `where`.
+  bool AcceptRemoteName(const std::string& name, const char* where) const;
+  // The chosen file or a file inside the local folder; otherwise logged.
+  bool AcceptUploadSource(const std::string& path, const char* where) const;
+  TFtpParams ThreadedParams(const std::string& ProgPId, const std::string& Id);
+  // The row of name whose size equals the local copy's.
+  bool RecordedComplete(const std::string& name, std::int64_t localSize);
+  // Records the file as complete and saves the table; false when saving failed.
+  bool RecordFileSize(const std::string& name, std::int64_t size);
+  // The size check of a local copy not recorded as complete: asks the server,
+  // then runs onSame (sizes agree, or the server gave no number) or onDiffers.
+  void CheckWithServer(const std::string& name, std::int64_t localSize,
+                       std::function<void()> onSame, std::function<void()> onDiffers,
+                       const char* where);
+  // The open check: true when the local copy exists. A copy recorded complete
+  // opens at once; another is compared with the server's size and, when that
+  // differs, fetched again by refetch.
+  bool OpenCheck(const std::string& AFileName, std::function<void()> refetch);
+  void ShowProgressBar(const std::string& ProgPId);
+  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed);
+  void FinishSimpleTransfer();
+
+  TMainForm& form_;
+  std::string localFolder_;
+  std::shared_ptr<SimpleState> simple_ = std::make_shared<SimpleState>();
+  UploadOutcome uploadOutcome_ = UploadOutcome::None;
+  std::function<void()> pendingUploadAction_;
+  std::map<int, std::function<void()>> uploadDoneActions_;
+  // Answers and pool tasks that arrive after the form is gone do nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  TKelvoFtpCmp ftpCmp_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,411 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/FileTransfer.h"
+#include "support/FtpServer.h"
+#include "support/TempFolder.h"
+#include "unit/net/TestApiServer.h"
+#include "unit/session/FormFixture.h"
+#include "util/RequiredFuncPackage.h"
+
+namespace kelvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Call = FakePageHost::Call;
+
+TEST(AttachmentNameTest, UserTimeAndOnlyTheLettersAndDigitsOfTheExtension) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  // 2026-12-12 09:30:05.042 UTC
+  auto t = std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + std::chrono::hours{9} +
+           std::chrono::minutes{30} + std::chrono::seconds{5} + std::chrono::milliseconds{42};
+  struct Case {
+    std::string chosen;
+    bool exam;
+    std::string name;
+  } cases[] = {
+      {"/home/u/Report.PDF", false, "57-261212093005042.PDF"},
+      {"/home/u/archive.tar.gz", false, "57-261212093005042.gz"},
+      {"/home/u/x.p\"d<f", false, "57-261212093005042.pdf"},
+      {"/home/u/noextension", false, "57-261212093005042"},
+      {"/home/u/dot.", false, "57-261212093005042"},
+      {"/home/u/q.png", true, "57-Exm-261212093005042.png"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AttachmentName(57, t, c.chosen, c.exam), c.name) << c.chosen;
+}
+
+TEST(ParseFileSizeTest, OnlyAWholeNumberCounts) {
+  EXPECT_EQ(ParseFileSize("1234"), 1234);
+  EXPECT_EQ(ParseFileSize("0"), 0);
+  for (const char* text : {"", "Err", "12a", " 12", "[]", "99999999999999999999"})
+    EXPECT_EQ(ParseFileSize(text), std::nullopt) << text;
+}
+
+class FileTransferTest : public FormFixture {
+ protected:
+  FileTransferTest() {
+    fs::create_directories(folder / "run" / "bin");
+    fs::create_directories(folder / "KelvoAppUI");
+  }
+  TKelvoConfig Config() override {
+    TKelvoConfig config = FormFixture::Config();
+    config.BaseDir = (folder / "run" / "bin").string();
+    config.ApiPrimary = api.Url();
+    config.ApiFallback = api.Url();
+    return config;
+  }
+  // The feature, pointed at the test's FTP server when the form is built.
+  TFileTransfer& Ft() {
+    const bool fresh = !form;
+    auto& ft = *Form().Feature<TFileTransfer>();
+    if (fresh) ft.Account.Port = ftp.Port();
+    return ft;
+  }
+  void SetUp() override { Ft(); }
+  std::string Local(const std::string& name) { return (folder / "KelvoAppUI" / name).string(); }
+  std::string Remote(const std::string& name) { return ftp.Root() + "/" + name; }
+  std::string Uri(const std::string& name) { return FileUri(fs::canonical(Local(name)).string()); }
+  void RecordSize(const std::string& name, std::int64_t size) {
+    auto& t = Form().FileSizeMemTable;
+    t.Append();
+    t.SetString("FileName", name);
+    t.SetInteger("FileSize", size);
+    t.Post();
+  }
+  // Runs the form's timers and posts until the transfer dialog has ended.
+  void FinishSimpleTransfer() {
+    ASSERT_TRUE(ui.RunUntil([&] {
+      ui.AdvanceBy(std::chrono::milliseconds(100));
+      return !Form().UploadTimer.Enabled();
+    }));
+  }
+  void WaitForThreadedEnd() {
+    ASSERT_TRUE(ui.RunUntil([&] { return Ft().FtpCmp().RunningCount() == 0; }));
+  }
+  std::vector<std::string> Toasts() {
+    std::vector<std::string> texts;
+    for (const auto& c : page.CallsOf("ShowToastMsg")) texts.push_back(c.args.at(0));
+    return texts;
+  }
+
+  TestApiServer api;
+  FtpServer ftp{(folder / "server").string()};
+};
+
+TEST_F(FileTransferTest, AnAttachmentRecordedWithItsSizeOpensWithNoRequest) {
+  WriteFile(Local("a.pdf"), "12345");
+  RecordSize("a.pdf", 5);
+  Command("AttachedFiles(\"a.pdf\")");
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
+  EXPECT_EQ(api.Hits(), 0u);
+  EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
+}
+
+TEST_F(FileTransferTest, AnUnrecordedCopyOfTheServersSizeIsRecordedAndOpened) {
+  WriteFile(Local("a.pdf"), "12345");
+  api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
+  Command("AttachedFiles(\"a.pdf\")");
+  ui.RunPending();
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
+  ASSERT_EQ(api.Received().size(), 1u);
+  // The bare name is the whole parameter part.
+  EXPECT_EQ(api.Received()[0].fields.at(1).name, "a.pdf");
+
+  TMemTable saved({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}});
+  ASSERT_TRUE(saved.LoadFromFile(Local("TmFs.xml")));
+  EXPECT_EQ(saved.AsString("FileName"), "a.pdf");
+  EXPECT_EQ(saved.AsInteger("FileSize"), 5);
+}
+
+TEST_F(FileTransferTest, ASizeAnswerThatIsNoNumberTrustsTheLocalCopy) {
+  WriteFile(Local("a.pdf"), "12345");
+  api.On("GetFileSize", [](const ReceivedRequest&) { return "Err"; });
+  Command("AttachedFiles(\"a.pdf\")");
+  ui.RunPending();
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
+  EXPECT_FALSE(fs::exists(Local("TmFs.xml")));
+}
+
+TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
+  WriteFile(Local("a.pdf"), "123");  // cut short earlier
+  RecordSize("a.pdf", 5);            // stale: the copy no longer matches
+  WriteFile(Remote("a.pdf"), "fresh");
+  api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
+  Ft().FileNameTemp = "/home/u/my-answer.pdf";
+  Command("AttachedFiles(\"a.pdf\")");
+  ui.RunPending();
+  EXPECT_TRUE(Form().UploadTimer.Enabled());
+  FinishSimpleTransfer();
+  EXPECT_EQ(ReadFile(Local("a.pdf")), "fresh");
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
+  EXPECT_THAT(page.CallsOf("UploadeDialogClose"), ::testing::SizeIs(1));
+  // The user's chosen file is not the downloaded one.
+  EXPECT_EQ(Ft().FileNameTemp, "/home/u/my-answer.pdf");
+}
+
+TEST_F(FileTransferTest, AMissingCopyIsFetchedWithTheDialog) {
+  WriteFile(Remote("b.pdf"), "content");
+  Command("AttachedFiles(\"b.pdf\")");
+  FinishSimpleTransfer();
+  EXPECT_EQ(ReadFile(Local("b.pdf")), "content");
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("b.pdf")));
+}
+
+TEST_F(FileTransferTest, ANameTheServerLacksEndsWithNoFile) {
+  Command("AttachedFiles(\"gone.pdf\")");
+  FinishSimpleTransfer();
+  EXPECT_THAT(Toasts(), ElementsAre(kNoFileToast));
+  EXPECT_THAT(shell.opened, IsEmpty());
+}
+
+TEST_F(FileTransferTest, TwoNamesAndATrailingCommaFetchTwo) {
+  WriteFile(Remote("p1.png"), "one");
+  WriteFile(Remote("p2.png"), "two");
+  Ft().FileDownloding("p1.png,p2.png,", false, false, "img9");
+  ui.RunPending();
+  EXPECT_EQ(ReadFile(Local("p1.png")), "one");
+  EXPECT_EQ(ReadFile(Local("p2.png")), "two");
+  EXPECT_THAT(page.CallsOf("SetImg"), ElementsAre(Call{"SetImg", {"img9", Local("p1.png")}}));
+}
+
+TEST_F(FileTransferTest, ARefusedConnectionToastsHidesThePreloaderAndStopsTheTimer) {
+  Ft().Account.Port = UnusedLoopbackPort();
+  Form().Feature<TFileTransfer>()->FileDownloding("a.pdf", true, true, "0");
+  ui.RunPending();
+  EXPECT_FALSE(Form().UploadTimer.Enabled());
+  EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
+  EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
+}
+
+TEST_F(FileTransferTest, HostileNamesNeverReachAPathOutsideTheLocalFolder) {
+  WriteFile((folder / "secret.txt").string(), "keep");
+  for (const char* name : {"../secret.txt", "/etc/passwd", "..", "a\\\\b"}) {
+    page.Clear();
+    EXPECT_FALSE(Ft().FileOpenPermision(Ft().LocalFolder(), name)) << name;
+    Ft().DownLoad("img", name, "", "4");
+    Ft().FileDownloding(name, true, true, "0");
+    FinishSimpleTransfer();
+    EXPECT_THAT(Toasts(), ElementsAre(kNoFileToast)) << name;
+  }
+  EXPECT_EQ(ReadFile((folder / "secret.txt").string()), "keep");
+  EXPECT_THAT(shell.opened, IsEmpty());
+  EXPECT_EQ(Ft().PicIsExist("../secret.txt", "img1", ""), "../img/Avatar.png");
+}
+
+TEST_F(FileTransferTest, ASimpleUploadSendsTheChosenFileKeepsACopyAndEndsSaved) {
+  WriteFile((folder / "chosen.pdf").string(), "answer");
+  Ft().FileNameTemp = (folder / "chosen.pdf").string();
+  Form().Stack = {0, 1, 2, 153};
+  Command("FileUpload(\"" + Ft().FileNameTemp + "\",\"57-1.pdf\")");
+  ui.RunPending();
+  FinishSimpleTransfer();
+  EXPECT_EQ(ReadFile(Remote("57-1.pdf")), "answer");
+  EXPECT_EQ(ReadFile(Local("57-1.pdf")), "answer");
+  EXPECT_EQ(Ft().FileNameTemp, "");
+  EXPECT_THAT(Toasts(), ElementsAre(kUploadSavedToast, kAnswerSentToast));
+}
+
+TEST_F(FileTransferTest, ASimpleUploadLeavesAnExistingRemoteFile) {
+  WriteFile(Remote("57-1.pdf"), "theirs");
+  WriteFile(Local("mine.pdf"), "mine");
+  Ft().FileUpload(Local("mine.pdf"), "57-1.pdf");
+  FinishSimpleTransfer();
+  EXPECT_EQ(ReadFile(Remote("57-1.pdf")), "theirs");
+}
+
+TEST_F(FileTransferTest, AFailedSimpleUploadAsksToTryAgain) {
+  WriteFile(Local("mine.pdf"), "mine");
+  Ft().Account.Port = UnusedLoopbackPort();
+  Ft().FileUpload(Local("mine.pdf"), "57-1.pdf");
+  FinishSimpleTransfer();
+  EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
+}
+
+TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded) {
+  WriteFile(Local("mine.pdf"), "mine");
+  Form().Stack = {0, 1, 2, 152};
+  Ft().FileUpload(Local("mine.pdf"), "57-2.pdf");
+  FinishSimpleTransfer();
+  EXPECT_THAT(page.CallsOf("BackFunk"), ::testing::SizeIs(1));
+}
+
+TEST_F(FileTransferTest, UploadsSendOnlyTheChosenFileOrOneOfTheLocalFolder) {
+  WriteFile((folder / "other.txt").string(), "private");
+  Ft().FileUpload((folder / "other.txt").string(), "x.txt");
+  Ft().Upload("", (folder / "other.txt").string(), "y.txt", "3");
+  EXPECT_FALSE(Form().UploadTimer.Enabled());
+  EXPECT_EQ(Ft().FtpCmp().RunningCount(), 0u);
+  EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
+  EXPECT_FALSE(fs::exists(Remote("x.txt")));
+  EXPECT_FALSE(fs::exists(Local("y.txt")));
+}
+
+TEST_F(FileTransferTest, AThreadedUploadReplacesTheRemoteFileAndRecordsTheLocalCopy) {
+  WriteFile(Remote("57-3.png"), "old picture");
+  WriteFile((folder / "pick.png").string(), "new");
+  Ft().FileNameTemp = (folder / "pick.png").string();
+  Command("Upload(\"img1\",\"" + Ft().FileNameTemp + "\",\"57-3.png\",\"3\")");
+  EXPECT_EQ(Ft().FileNameTemp, "");
+  EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"2", "display-none", "Pr3"}}));
+  WaitForThreadedEnd();
+  EXPECT_EQ(ReadFile(Remote("57-3.png")), "new");
+  EXPECT_THAT(Toasts(), ElementsAre(kUploadedToast));
+  EXPECT_TRUE(Ft().FileOpenPermision(Ft().LocalFolder(), "57-3.png"));
+  EXPECT_EQ(api.Hits(), 0u) << "the uploaded copy is recorded complete";
+}
+
+TEST_F(FileTransferTest, AThreadedDownloadShowsThePictureAndHidesItsProgress) {
+  WriteFile(Remote("p.png"), std::string(200000, 'p'));
+  Command("DownLoad(\"img7\",\"p.png\",\"\",\"x\")");  // not a number: item 1
+  WaitForThreadedEnd();
+  EXPECT_THAT(page.CallsOf("SetImg"), ElementsAre(Call{"SetImg", {"img7", Local("p.png")}}));
+  EXPECT_THAT(page.calls, Contains(Call{"SetProgressbarValue", {"#Pr1", "100"}}));
+  EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"1", "display-none", "1ChipCell"}}));
+}
+
+struct ProgCase {
+  const char* name;
+  int top;
+  int code;
+  TWorkMode mode;
+  std::vector<Call> page;
+  std::vector<std::string> seams;
+};
+
+class ProgTest : public FileTransferTest, public ::testing::WithParamInterface<ProgCase> {};
+
+TEST_P(ProgTest, EachCodeReachesItsPlace) {
+  const ProgCase& c = GetParam();
+  std::vector<std::string> seams;
+  auto& ft = Ft();
+  ft.ChatInsert = [&](const std::string& f, int kind, int place) {
+    seams.push_back("ChatInsert " + f + " " + std::to_string(kind) + " " + std::to_string(place));
+  };
+  ft.SetChatAlink = [&](const std::string& f, int place, int code, TWorkMode) {
+    seams.push_back("SetChatAlink " + f + " " + std::to_string(place) + " " + std::to_string(code));
+  };
+  ft.ChangExamImgBox = [&](const std::string& f, int place, const std::string& img, int code) {
+    seams.push_back("ChangExamImgBox " + f + " " + std::to_string(place) + " " + img + " " +
+                    std::to_string(code));
+  };
+  Form().Stack = {0, 1, c.top};
+  page.Clear();
+  ft.Prog(3, c.code, "q.png", c.mode, "img");
+  EXPECT_EQ(page.calls, c.page);
+  EXPECT_EQ(seams, c.seams);
+}
+
+const TWorkMode R = TWorkMode::wmRead, W = TWorkMode::wmWrite;
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ProgTest,
+    ::testing::Values(ProgCase{"Percent", 2, 42, R, {{"SetProgressbarValue", {"#Pr3", "42"}}}, {}},
+                      ProgCase{"Connecting",
+                               2,
+                               105,
+                               R,
+                               {{"AddOrRemoveClass", {"1", "progressbar-infinite", "Pr3"}},
+                                {"AddOrRemoveClass", {"2", "display-none", "Pr3"}},
+                                {"AddOrRemoveClass", {"2", "display-none", "3ChipCell"}}},
+                               {}},
+                      ProgCase{"ConnectingOnExam",
+                               162,
+                               105,
+                               R,
+                               {{"AddOrRemoveClass", {"1", "progressbar-infinite", "Pr3"}},
+                                {"AddOrRemoveClass", {"2", "display-none", "Pr3"}},
+                                {"AddOrRemoveClass", {"2", "display-none", "3ChipCell"}}},
+                               {"ChangExamImgBox q.png 3 img 105"}},
+                      ProgCase{
+                          "FailedOnExam", 164, 103, R, {}, {"ChangExamImgBox q.png 3 img 103"}},
+                      ProgCase{"FailedElsewhere", 2, 103, R, {}, {}},
+                      ProgCase{"StatusIgnored", 2, 106, R, {}, {}},
+                      ProgCase{"ChatUploadEnded", 32, 102, W, {}, {"ChatInsert q.png 1 3"}},
+                      ProgCase{"ChatProgress", 32, 50, W, {}, {"SetChatAlink q.png 3 50"}},
+                      ProgCase{"ChatDownloadEnded", 32, 102, R, {}, {"SetChatAlink q.png 3 102"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileTransferTest, PicturesFallBackToAPlaceholderByPlace) {
+  Ft().Account.Port = UnusedLoopbackPort();
+  EXPECT_EQ(Ft().PicIsExist("m1.png", "img1", ""), "../img/Avatar.png");
+  EXPECT_THAT(page.calls, IsEmpty()) << "m1.png never touches the network";
+
+  struct Case {
+    int top;
+    std::string progPId;
+    std::string result;
+  } cases[] = {{1, "", "../svg/university.svg"},
+               {2, "4", "../gif/PLR.gif"},
+               {2, "", "../img/Avatar.png"},
+               {20, "", ""}};
+  for (const auto& c : cases) {
+    Form().Stack = {0, c.top};
+    EXPECT_EQ(Ft().PicIsExist("p" + std::to_string(c.top) + ".png", "img1", c.progPId), c.result)
+        << c.top << " " << c.progPId;
+  }
+  WriteFile(Local("here.png"), "png");
+  RecordSize("here.png", 3);
+  EXPECT_EQ(Ft().PicIsExist("here.png", "img2", ""), Local("here.png"));
+  EXPECT_THAT(page.calls, Contains(Call{"SetImg", {"img2", Local("here.png")}}));
+  ui.RunPending();
+  WaitForThreadedEnd();
+  EXPECT_EQ(api.Hits(), 0u);
+}
+
+TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
+  shell.nextChosenFile = "/home/u/<b>\"report\".pdf";
+  Form().Stack = {0, 1, 32};
+  Command("OpenFile(\"Att\")");
+  EXPECT_EQ(Ft().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  const std::string shown = EscapeUserText("<b>\"report\".pdf");
+  EXPECT_THAT(page.calls, Contains(Call{"JsRunSimple", {shown, "Att"}}));
+  EXPECT_THAT(page.calls, Contains(Call{"SetImg", {"AttImg", "/home/u/<b>\"report\".pdf"}}));
+  EXPECT_THAT(page.calls,
+              Contains(Call{"ConfirmDialog",
+                            {"آیا از ارسال فایل " + shown + " اطمینان دارید؟", "32", "0", ""}}));
+
+  page.Clear();
+  shell.nextChosenFile.reset();
+  Command("OpenFile(\"Other\")");
+  EXPECT_EQ(Ft().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  EXPECT_THAT(page.calls, IsEmpty());
+}
+
+TEST_F(FileTransferTest, StartUpLoadsTheFileSizeTable) {
+  TMemTable stored({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}});
+  stored.Append();
+  stored.SetString("FileName", "old.pdf");
+  stored.SetInteger("FileSize", 9);
+  stored.Post();
+  ASSERT_TRUE(stored.SaveToFile(Local("TmFs.xml")));
+  Form().FormCreate();
+  EXPECT_EQ(Form().FileSizeMemTable.RecordCount(), 1u);
+  EXPECT_EQ(Form().FileSizeMemTable.AsString("FileName"), "old.pdf");
+}
+
+class SlowFileTransferTest : public FileTransferTest {
+ protected:
+  FtpServer slow{(folder / "slow").string(), FtpServer::Options{64 * 1024, 64 * 1024}};
+};
+
+TEST_F(SlowFileTransferTest, ClosingTheWindowStopsRunningTransfers) {
+  WriteFile(slow.Root() + "/big.bin", std::string(2 * 1024 * 1024, 'b'));
+  Ft().Account.Port = slow.Port();
+  Ft().DownLoad("", "big.bin", "", "5");
+  ASSERT_TRUE(ui.RunUntil([&] { return !page.CallsOf("SetProgressbarValue").empty(); }));
+  Form().FormClose();
+  EXPECT_EQ(Ft().FtpCmp().RunningCount(), 0u);
+  EXPECT_FALSE(fs::exists(Local("big.bin")));
+  form.reset();
+  ui.RunPending();
+}
+
+}  // namespace
+}  // namespace kelvo::test
