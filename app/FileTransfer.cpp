@@ -12,7 +12,6 @@
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
-#include "net/ErrorLog.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 
@@ -493,8 +492,7 @@ void TFileTransfer::CheckWithServer(const std::string& name, std::int64_t localS
           return;
         }
         if (serverSize && !RecordFileSize(name, localSize) && whereName == "FileDisplayPermision")
-          ErrorLog(form_.Requester, form_.UserID, form_.GetIEVersion(),
-                   "cannot save " + std::string(kFileSizeFile), whereName);
+          form_.ErrorLog("cannot save " + std::string(kFileSizeFile), whereName);
         onSame();
       })
       .Send();
