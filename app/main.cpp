@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Config.h"
@@ -13,9 +14,9 @@
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
-#include "util/ThreadPool.h"
 #include "platform/WebKitPageHost.h"
 #include "util/Log.h"
+#include "util/ThreadPool.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   MainLoop loop;
   kelvo::GlibDispatcher dispatcher;
   kelvo::SystemClock clock;
-  kelvo::ThreadPool pool;
+  // Emptied before the form goes: a request still running must finish while
+  // everything it may touch is alive.
+  std::optional<kelvo::ThreadPool> pool(std::in_place);
   // Window events reach the form once it exists; the window must exist first,
   // since the form is built on its page host and shell.
   kelvo::TMainForm* form = nullptr;
@@ -89,11 +92,16 @@ int main(int argc, char** argv) {
   kelvo::WebKitPageHost page(shellWindow.WebView());
   kelvo::GtkShellServices shell(shellWindow.Window(), shellWindow.WebView());
 
-  kelvo::TMainForm mainForm({page, dispatcher, pool, shell, shellWindow, clock, config});
+  kelvo::TMainForm mainForm({page, dispatcher, *pool, shell, shellWindow, clock, config});
   form = &mainForm;
   mainForm.FormCreate();
 
   g_main_loop_run(loop.loop);
   form = nullptr;
+  // The window goes at once; a request blocked on the network may keep the
+  // process a little longer, but never runs into a destroyed form.
+  gtk_widget_hide(GTK_WIDGET(shellWindow.Window()));
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  pool.reset();
   return 0;
 }

@@ -20,6 +20,7 @@ class SilentServer:
         self.listener.listen()
         self.port = self.listener.getsockname()[1]
         self.connections = []
+        self.closed = False
         self.thread = threading.Thread(target=self._accept, daemon=True)
         self.thread.start()
 
@@ -29,11 +30,20 @@ class SilentServer:
                 connection, _ = self.listener.accept()
             except OSError:
                 return
+            if self.closed:
+                connection.close()
+                return
             self.connections.append(connection)
 
     def close(self):
         # Closing the connections fails the requests at once, so the program
-        # does not wait out its time-outs when it ends.
+        # does not wait out its time-outs when it ends. shutdown() wakes the
+        # blocked accept(), which close() alone would not.
+        self.closed = True
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
         self.listener.close()
         for connection in self.connections:
             connection.close()
