@@ -7,6 +7,9 @@ import socket
 import subprocess
 import sys
 import time
+import urllib.parse
+import urllib.request
+import zlib
 
 import pytest
 
@@ -73,6 +76,12 @@ def test_wrong_password_is_refused_and_nothing_lands_outside_the_folder(ftp_serv
     ftp.quit()
 
 
+def api_file_size(port, name):
+    body = urllib.parse.urlencode([("SP", "GetFileSize"), (name, " "), ("OE", "Op")]).encode()
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/Api", data=body, timeout=10) as response:
+        return zlib.decompress(response.read()).decode("utf-16-le")
+
+
 def test_demo_starts_fresh_servers_and_stops_them(tmp_path):
     demo = DemoServers(tmp_path / "state", SERVER)
     ports = (demo.api_port, demo.fallback_port, demo.ftp_port)
@@ -83,7 +92,10 @@ def test_demo_starts_fresh_servers_and_stops_them(tmp_path):
         assert (state / "kelvo.db").is_file() and (state / "ftp" / "Attach-demo.pdf").is_file()
         ftp = connect(demo.ftp_port)
         assert ftp.size("Attach-demo.pdf") == os.path.getsize(os.path.join(SOURCE, "files", "Attach-demo.pdf"))
+        # What the file server receives, the API server's GetFileSize sees.
+        ftp.storbinary("STOR 1002-261212101010101.jpg", io.BytesIO(bytes(777)))
         ftp.quit()
+        assert api_file_size(demo.api_port, "1002-261212101010101.jpg") == "777"
         assert "api: running" in demo.run("status").stdout
     assert demo.run("status").stdout.split("\n")[:2] == ["api: stopped", "ftp: stopped"]
     time.sleep(0.2)
