@@ -30,3 +30,17 @@ def test_back_key_at_the_root_shows_the_exit_toast(kelvo):
     wait_for(kelvo, lambda d: shown_text(d, ".toast.modal-in .toast-text") == EXIT_TOAST,
              message="the exit toast never appeared")
     save_screenshot(kelvo, "exit_toast")
+
+
+def test_command_link_of_generated_html_is_caught_and_the_page_stays(kelvo):
+    wait_for(kelvo, lambda d: d.find_element(By.ID, "FirstpageVrsion").text == VERSION_LABEL)
+    page = kelvo.current_url
+    # Generated HTML reaches the client by navigating, one command per click.
+    kelvo.execute_script(
+        "document.getElementById('FirstpageVrsion').innerHTML = '';"
+        "document.body.insertAdjacentHTML('beforeend', \"<a id='cmd' onclick=\\\""
+        "location.href='KelvoSch:firstPageloaded()'\\\">x</a>\");")
+    kelvo.execute_script("document.getElementById('cmd').click();")
+    wait_for(kelvo, lambda d: d.find_element(By.ID, "FirstpageVrsion").text == VERSION_LABEL,
+             message="the command address was not dispatched")
+    assert kelvo.current_url == page
