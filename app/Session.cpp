@@ -172,7 +172,8 @@ std::string SchoolFrameHtml() {
       "<span class='searchbar-disable-button' " +
       OnClick("SearchbarDisableMargin('MsinPage_Navbarinner')") +
       ">انصراف</span></div></form></div></div>"
-      "<div class='toolbar tabbar tabbar-labels toolbar-bottom' id='toolbarma'>"
+      "<div class='toolbar tabbar tabbar-labels toolbar-bottom' id='toolbarma' "
+      "style='position:fixed;top:auto;bottom:0'>"
       "<div class='toolbar-inner'>";
   int tab = 1;
   for (const auto& t : kSchoolTabs) {
