@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "screens/HomeScreens.h"
 
 namespace kelvo {
 
@@ -17,6 +18,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TClipboard>(form);
   form.AddFeature<TFileTransfer>(form);
+  AddHomeScreens(form);
 }
 
 }  // namespace kelvo

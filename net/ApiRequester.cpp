@@ -17,6 +17,7 @@ struct PendingRequest::Callbacks {
   std::function<void()> onFail;
   std::function<void(const std::string&)> onText;
   bool emptyIsFailure = false;
+  bool preloader = true;
   std::uint64_t session = 0;
 };
 
@@ -95,6 +96,10 @@ PendingRequest& PendingRequest::OnFail(std::function<void()> fn) {
 PendingRequest& PendingRequest::Quiet() {
   return OnFail([] {});
 }
+PendingRequest& PendingRequest::WithoutPreloader() {
+  callbacks_->preloader = false;
+  return *this;
+}
 PendingRequest& PendingRequest::OnText(std::function<void(const std::string&)> fn) {
   callbacks_->onText = std::move(fn);
   return *this;
@@ -138,7 +143,7 @@ void ApiRequester::EndSession() {
 
 void ApiRequester::Start(std::shared_ptr<PendingRequest::Callbacks> request) {
   request->session = shared_->session;
-  functions_.PreLoader(1);
+  if (request->preloader) functions_.PreLoader(1);
   // Stage 2 holds the API caller and the request, never the requester.
   auto api = shared_->api;
   std::weak_ptr<Shared> weak = shared_;
@@ -164,7 +169,7 @@ void ApiRequester::Finish(const std::shared_ptr<Shared>& shared,
                           std::string result) {
   if (!shared->alive) return;
   TFunctions& functions = *shared->functions;
-  functions.PreLoader(0);
+  if (request->preloader) functions.PreLoader(0);
   const std::string& procedure = request->request.procedure;
   if (request->session != shared->session) {
     LogInfo("ApiRequester", procedure + ": answer of an ended session dropped");

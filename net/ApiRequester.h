@@ -73,6 +73,8 @@ class PendingRequest {
   PendingRequest& OnFail(std::function<void()> fn);
   // Failure shows nothing (background reports).
   PendingRequest& Quiet();
+  // No preloader: loads the user did not ask for (the class list after sign-in).
+  PendingRequest& WithoutPreloader();
   // The raw result text instead of any judging (GetFileSize's bare number).
   PendingRequest& OnText(std::function<void(const std::string&)> fn);
 

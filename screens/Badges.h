@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/Features.h"
+
 namespace kelvo {
 
 struct TBadge {
@@ -48,6 +50,27 @@ class TBgArray {
 
  private:
   std::array<TBadge, kBadgeCount + 1> entries_;
+};
+
+class TMainForm;
+class TMemTable;
+
+// Drawing the badges and clearing them when their section is opened.
+class TBadges : public TFeature {
+ public:
+  explicit TBadges(TMainForm& form);
+
+  // Draws one badge from the form's table: the chat badge into its element,
+  // the others through the page's badgenumder.
+  void SetBadge(int BgIndex);
+  // Takes the 13 counters of the badge poll's row and redraws every badge.
+  void BadgeUpdate(const TMemTable& table);
+  // The section was opened: clear its badge here and on the server. Numbers
+  // outside 1..13 (the survey dialog sends 14) and badges at 0 do nothing.
+  void BadgeDbUpdate(int BadgeNumber);
+
+ private:
+  TMainForm& form_;
 };
 
 }  // namespace kelvo

@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "app/MainForm.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "screens/Segments.h"
+#include "util/Log.h"
 
 namespace kelvo {
 
 namespace {
-
 
 std::string Icon(std::string_view name) {
   return "<i class='material-icons' style='margin-left: -25px;'>" + std::string(name) + "</i>";
@@ -57,6 +59,65 @@ std::string SetFab(int AIndex, int istr) {
       return {};
     default:
       return {};
+  }
+}
+
+// ---- page handler ----
+
+TFabs::TFabs(TMainForm& form, TSegments& segments) : form_(form), segments_(segments) {
+  form.Commands().Register("FabClick", this, &TFabs::FabClick);
+}
+
+void TFabs::OpenInEditPopup(int place, const std::string& title) {
+  form_.Stack.push_back(place);
+  form_.Functions.SimpleJsRun(title, "edit-popup-title");
+}
+
+void TFabs::FabClick(int AIndex, int Msg) {
+  // The role in effect decides, whatever the button was drawn for.
+  (void)AIndex;
+  const int role = form_.CurentUser;
+  form_.FileNameTemp.clear();
+  TSectionCalls& s = form_.Sections;
+  switch (Msg) {
+    case kFabContacts:
+      segments_.SegmentActivChange(role, 1, 1);
+      return;
+    case kFabAdd:
+      if (role == kTeacher) {
+        form_.Stack.push_back(152);
+        s.Run("DrowNewHomework");
+      } else if (role == kParent) {
+        form_.Stack.push_back(231);
+        s.Run("FinancePaymentStdHistoryDrow");
+      } else if (role == kManager) {
+        form_.Stack.push_back(201);
+        s.Run("CreateNewEvent");
+      }
+      return;
+    case kFabSecondary:
+      if (role == kTeacher) {
+        s.Run("ExamFirstPageDrow", {"-1"});
+      } else if (role == kParent) {
+        form_.Stack.push_back(602);
+        s.Run("DrowSalStdTList");
+      } else if (role == kManager) {
+        s.Run("ConsentLetterNewOrEdite", {"0"});
+      }
+      return;
+    case kFabAdvice:
+      OpenInEditPopup(221, "مشاوره");
+      s.Run("AdvieTicketsDrow");
+      return;
+    case kFabOnlineClass:
+      OpenInEditPopup(701, "ایجاد کلاس آنلاین");
+      s.Run("OnlineClassTeacherslist", {"-1"});
+      return;
+    case kFabOnlineStatus:
+      s.Run("OnlineClassesStatusUrlGet");
+      return;
+    default:
+      LogError("FabClick", "no button " + std::to_string(Msg));
   }
 }
 

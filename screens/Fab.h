@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/Features.h"
+
 namespace kelvo {
 
 // Section codes a button carries (the istr of SetFab, the Msg of FabClick).
@@ -17,5 +19,21 @@ enum TFabSection : int {
 
 // The button's markup for that role and section; empty where the role has none.
 std::string SetFab(int AIndex, int istr);
+
+class TMainForm;
+class TSegments;
+
+// What a section's floating button opens.
+class TFabs : public TFeature {
+ public:
+  TFabs(TMainForm& form, TSegments& segments);
+  void FabClick(int AIndex, int Msg);
+
+ private:
+  void OpenInEditPopup(int place, const std::string& title);
+
+  TMainForm& form_;
+  TSegments& segments_;
+};
 
 }  // namespace kelvo

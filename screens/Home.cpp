@@ -2,9 +2,16 @@
 
 #include <array>
 
+#include "app/MainForm.h"
+#include "app/Session.h"
+#include "net/MemTable.h"
 #include "screens/Badges.h"
+#include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "screens/Selection.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "util/UShamsiDate.h"
 
 namespace kelvo {
 
@@ -39,10 +46,6 @@ constexpr std::array<std::string_view, kHomeTileCount> kSectionNames = {
     "موارد انضباطي", "امور مالي",   "اطلاعيه",      "نظر سنجي"};
 
 constexpr std::int64_t kChatMask = 0xfe0000;
-
-constexpr int kTeacher = 1;
-constexpr int kParent = 2;
-constexpr int kManager = 4;
 
 std::string ProfileCard(const THomeProfile& p) {
   std::string h;
@@ -128,6 +131,445 @@ std::string SectionNotEnabledText(int tile) {
       tile >= 0 && tile < kHomeTileCount ? kSectionNames[tile] : std::string_view{};
   return "قسمت <label style='color:#ff6666'>" + std::string(name) + "</label>" +
          " براي مدرسه شما فعال نيست";
+}
+
+// ---- page handlers ----
+
+namespace {
+
+constexpr const char* kPopup = "FirstTab-popup";
+constexpr std::string_view kChooseClassToast =
+    "لطفا کلاس مد نظر خود را از قسمت پنل کاربري انتخاب نماييد.";
+constexpr std::string_view kNoTimetableToast = "برنامه کلاسي براي کاربري شما تعريف نشده است.";
+constexpr std::string_view kNoWorkbookToast = "قسمت کارنامه براي کاربري شما تعريف نشده است.";
+constexpr std::string_view kExamLoadingCard =
+    "<br><br><center><div class='card card-outline'><div class='card-content "
+    "card-content-padding'><center><a ><i class='icon material-icons'>cached</i></a></center><p>در "
+    "حال بارگذاري آزمون ...</p></div></div></center>";
+// Workbooks exist from the seventh school year on.
+constexpr int kFirstWorkbookLevel = 7;
+
+constexpr unsigned Roles(std::initializer_list<int> roles) {
+  unsigned bits = 0;
+  for (int r : roles) bits |= RoleBit(r);
+  return bits;
+}
+
+}  // namespace
+
+THome::THome(TMainForm& form, TSelection& selection, TBadges& badges)
+    : form_(form), selection_(selection), badges_(badges) {
+  CommandTable& c = form.Commands();
+  c.Register("HomeListClick", this, &THome::HomeListClick);
+  c.Register("TabPageClick", this, &THome::TabPageClick);
+  form.Sections.Set("TabPageClick", [this](const TSectionArgs& a) {
+    TabPageClick(a.empty() ? 1 : CommandArgToInt(a[0]));
+  });
+  form.Sections.Set("DrowHome", [this](const TSectionArgs& a) {
+    DrowHome(!a.empty() && CommandArgToBool(a[0]));
+  });
+}
+
+// The first row whose tile and role match decides; rows for "others" come last.
+const std::vector<THome::Route>& THome::Routes() {
+  static const std::vector<Route> routes = {
+      {0, RoleBit(kParent), &THome::PreRegistration},
+      {0, kAnyRole, &THome::HidePreRegistration},
+      {1, RoleBit(kDriver), &THome::NoTimetable},
+      {1, kAnyRole, &THome::OnlineClasses},
+      {2, RoleBit(kDriver), &THome::NoTimetable},
+      {2, RoleBit(kManager), &THome::TimetableWithClass},
+      {2, kAnyRole, &THome::Timetable},
+      {3, RoleBit(kDriver), &THome::NoAttendance},
+      {3, Roles({kParent, kStudent}), &THome::AttendanceForChild},
+      {3, kAnyRole, &THome::AttendanceForClass},
+      {4, Roles({kTeacher, kStudent}), &THome::NoBus},
+      {4, kAnyRole, &THome::Bus},
+      {5, RoleBit(kDriver), &THome::NoGrades},
+      {5, Roles({kTeacher, kManager}), &THome::GradesForClass},
+      {5, Roles({kParent, kStudent}), &THome::GradesForChild},
+      {6, RoleBit(kDriver), &THome::NoHomework},
+      {6, Roles({kTeacher, kManager}), &THome::HomeworkForClass},
+      {6, Roles({kParent, kStudent}), &THome::HomeworkForChild},
+      {7, RoleBit(kDriver), &THome::NoExams},
+      {7, kAnyRole, &THome::Exams},
+      {8, RoleBit(kTeacher), &THome::WorkbookForTeacher},
+      {8, Roles({kParent, kStudent}), &THome::WorkbookForChild},
+      {8, RoleBit(kManager), &THome::WorkbookForManager},
+      {8, kAnyRole, &THome::NoWorkbook},
+      {9, Roles({kManager, kParent}), &THome::ConsentLetters},
+      {9, kAnyRole, &THome::NoConsentLetters},
+      {10, Roles({kTeacher, kManager}), &THome::DisciplineForClass},
+      {10, Roles({kParent, kStudent}), &THome::DisciplineForChild},
+      {10, kAnyRole, &THome::NoDiscipline},
+      {11, RoleBit(kParent), &THome::Finance},
+      {11, kAnyRole, &THome::NoFinance},
+      {12, kAnyRole, &THome::Announcements},
+      {13, kAnyRole, &THome::Surveys},
+  };
+  return routes;
+}
+
+int THome::Role() const {
+  return form_.CurentUser;
+}
+bool THome::HasClass() const {
+  return form_.CurentClassId != 0;
+}
+
+void THome::Push(int code) {
+  form_.Stack.push_back(code);
+}
+
+void THome::Toast(const std::string& text) {
+  form_.Functions.Toast(text, "center");
+}
+
+void THome::Run(const std::string& section) {
+  form_.Sections.Run(section);
+}
+
+void THome::OpenSection(int code, const char* popup) {
+  Push(code);
+  form_.Functions.OpenPopUp(popup);
+}
+
+bool THome::RequireClass() {
+  if (TeachesClasses(Role()) && !HasClass()) {
+    Toast(std::string(kChooseClassToast));
+    return false;
+  }
+  return true;
+}
+
+int THome::CurrentClassLevel() const {
+  // The level of the class the user works on, wherever the list's cursor is.
+  const TMemTable& classes = form_.ClassListMemTable;
+  const std::string id = std::to_string(form_.CurentClassId);
+  for (const auto& row : classes.AllRows()) {
+    if (classes.ValueIn(row, "ClassId").AsString() == id) {
+      return static_cast<int>(classes.ValueIn(row, "Classlev").AsInteger());
+    }
+  }
+  return 0;
+}
+
+THomeProfile THome::Profile() const {
+  const TMemTable& login = form_.LogInDetails;
+  THomeProfile p;
+  p.UserID = std::to_string(form_.UserID);
+  p.picture = PictureFor(form_, login.AsString("UserPic"), "HomeProfileImg-" + p.UserID);
+  p.UserSname = login.AsString("UserSname");
+  p.UserLname = login.AsString("UserLname");
+  p.roleName = GetRolName(static_cast<int>(login.AsInteger("UserRol")));
+  p.role = Role();
+  p.ClassName = form_.ClassName;
+  p.StudentName = form_.StudentName;
+  p.schlName = login.AsString("schlName");
+  p.UserLoginCount = login.AsString("UserLoginCount");
+  return p;
+}
+
+void THome::DrowHome(bool LoginFlag) {
+  TFunctions& f = form_.Functions;
+  f.PreLoader(1);
+  f.SimpleJsRun(CreateHome(Profile(), HomeTiles()), "tab-1");
+  const bool preRegistration =
+      Role() == kParent && HomeListPermision(form_.LogInDetails.AsInteger("schlPermision"), 0);
+  if (!preRegistration) f.AddOrRemoveClass(true, "display-none", "HomePageBtn0");
+  f.PreLoader(0);
+  for (int n = 1; n <= kBadgeCount; ++n) badges_.SetBadge(n);
+  if (!LoginFlag) return;
+  if (Role() == kParent) {
+    selection_.GetParentStudents(false);
+  } else if (Role() != kDriver) {
+    selection_.GetClasses(false);
+    if (Role() == kStudent) selection_.GetStdId(false);
+  }
+}
+
+bool THome::Prerequisites() {
+  const TFormTables& t = form_;
+  switch (Role()) {
+    case kParent:
+      if (form_.StudentStringList.empty()) {
+        selection_.GetParentStudents(true);
+        return false;
+      }
+      if (t.StudentListMemTable.IsEmpty()) {
+        Toast("براي شما دانش آموزي تعريف نشده است.");
+        return false;
+      }
+      return true;
+    case kStudent:
+      if (form_.StdID == 0) {
+        selection_.GetStdId(true);
+        return false;
+      }
+      return true;
+    case kTeacher:
+    case kManager:
+      if (form_.ClassStringList.empty()) {
+        selection_.GetClasses(true);
+        return false;
+      }
+      if (t.ClassListMemTable.IsEmpty()) {
+        Toast("براي شما کلاسي تعريف نشده است.");
+        return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+void THome::HomeListClick(int BgIndex, int iStr) {
+  if (!HomeListPermision(form_.LogInDetails.AsInteger("schlPermision"), iStr)) {
+    Toast(SectionNotEnabledText(iStr));
+    return;
+  }
+  if (!Prerequisites()) return;
+  badges_.BadgeDbUpdate(BgIndex);
+  const unsigned role = RoleBit(Role());
+  for (const Route& r : Routes()) {
+    if (r.tile == iStr && (r.roles & role) != 0) {
+      tile_ = iStr;
+      (this->*r.action)();
+      return;
+    }
+  }
+  LogError("HomeListClick", "no tile " + std::to_string(iStr));
+}
+
+void THome::HidePreRegistration() {
+  form_.Functions.AddOrRemoveClass(true, "display-none", "HomePageBtn0");
+}
+
+void THome::PreRegistration() {
+  OpenSection(601, kPopup);
+  Run("DrowSalTList");
+}
+
+void THome::NoTimetable() {
+  Toast(std::string(kNoTimetableToast));
+}
+
+void THome::OnlineClasses() {
+  OpenSection(700, kPopup);
+  form_.Sections.Run(
+      "OnlineClassListDrow",
+      {std::to_string(GetDayOfWeek("", form_.Services().Clock, {form_.UTCH, form_.UTCM})), "1"});
+}
+
+void THome::TimetableWithClass() {
+  if (RequireClass()) Timetable();
+}
+
+void THome::Timetable() {
+  OpenSection(11, kPopup);
+  form_.Sections.Run("DrowClassProgram", {std::to_string(form_.UserID), std::to_string(Role())});
+}
+
+void THome::NoAttendance() {
+  Toast("قسمت حضور غياب براي کاربري شما فعال نيست.");
+}
+
+void THome::AttendanceForChild() {
+  OpenSection(12, kPopup);
+  form_.Functions.SimpleJsRun("حضور غياب", "FirstTab-title");
+  if (Role() == kParent) {
+    form_.Sections.Run("DrowPresentAbsentParent", {std::to_string(form_.UserID)});
+  } else {
+    Run("DrowPresentAbsentStd");
+  }
+}
+
+void THome::AttendanceForClass() {
+  if (!RequireClass()) return;
+  OpenSection(12, kPopup);
+  selection_.ClassButtonClick(1);
+}
+
+void THome::NoBus() {
+  Toast("قسمت سرويس براي کاربري شما فعال نيست.");
+}
+
+void THome::Bus() {
+  form_.PosRefreshTimer.SetEnabled(true);
+  OpenSection(13, "servis-popup");
+  Run("SetMapFab");
+  form_.Sections.Run("MapStartStop", {"1"});
+}
+
+void THome::NoGrades() {
+  Toast("قسمت  نمرات براي کاربري شما تعريف نشده است.");
+}
+
+void THome::GradesForClass() {
+  if (!RequireClass()) return;
+  OpenSection(14, kPopup);
+  selection_.ClassButtonClick(2);
+}
+
+void THome::GradesForChild() {
+  OpenSection(14, kPopup);
+  form_.Functions.SimpleJsRun("نمرات", "FirstTab-title");
+  Run("GraidDrowForStd");
+}
+
+void THome::NoHomework() {
+  Toast("قسمت تکاليف براي کاربري شما تعريف نشده است.");
+}
+
+void THome::HomeworkForClass() {
+  if (!RequireClass()) return;
+  form_.Functions.OpenPopUp(kPopup);
+  Push(15);
+  selection_.ClassButtonClick(3);
+}
+
+void THome::HomeworkForChild() {
+  form_.Functions.SimpleJsRun("تکاليف", "FirstTab-title");
+  form_.Functions.OpenPopUp(kPopup);
+  Push(15);
+  form_.Sections.Run("DrowparenthomeworkCourse",
+                     {std::to_string(form_.UserID), std::to_string(Role())});
+}
+
+void THome::NoExams() {
+  Toast("قسمت آزمون براي کاربري شما تعريف نشده است.");
+}
+
+void THome::Exams() {
+  form_.Functions.SimpleJsRun(std::string(kExamLoadingCard), "Azmon-popup-pagecontent");
+  const bool teaches = TeachesClasses(Role());
+  if (teaches && !HasClass()) {
+    Toast(std::string(kChooseClassToast));
+    return;
+  }
+  form_.Functions.OpenPopUp("Azmon-popup");
+  if (form_.Stack.empty() || form_.Stack.back() != kExamPlace) Push(kExamPlace);
+  if (teaches) {
+    Run("ExamCourseListDrow");
+  } else {
+    form_.Sections.Run("ExamListForStdDrow", {"1"});
+  }
+}
+
+void THome::WorkbookForTeacher() {
+  if (CurrentClassLevel() < kFirstWorkbookLevel) {
+    NoWorkbook();
+    return;
+  }
+  OpenSection(17, kPopup);
+  form_.Sections.Run("WorkbookDrowTeacher", {"-1"});
+}
+
+void THome::WorkbookForChild() {
+  OpenSection(17, kPopup);
+  Run("WorkbookListDrow");
+}
+
+void THome::WorkbookForManager() {
+  if (CurrentClassLevel() < kFirstWorkbookLevel) {
+    NoWorkbook();
+    return;
+  }
+  form_.Functions.OpenPopUp(kPopup);
+  if (form_.Stack.empty() || form_.Stack.back() != 17) Push(17);
+  Run("WTypeDrowForManager");
+}
+
+void THome::NoWorkbook() {
+  Toast(std::string(kNoWorkbookToast));
+}
+
+void THome::ConsentLetters() {
+  OpenSection(18, kPopup);
+  Run("ConsentLetterDrow");
+}
+
+void THome::NoConsentLetters() {
+  Toast("قسمت رضايت نامه براي کاربري شما تعريف نشده است.");
+}
+
+void THome::DisciplineForClass() {
+  if (!RequireClass()) return;
+  OpenSection(19, kPopup);
+  selection_.ClassButtonClick(4);
+}
+
+void THome::DisciplineForChild() {
+  OpenSection(19, "edit-popup");
+  form_.Sections.Run("StudentDisciplineDrow",
+                     {Role() == kParent ? form_.CurentStudentId : std::to_string(form_.UserID)});
+}
+
+void THome::NoDiscipline() {
+  Toast("قسمت موارد انضباطي براي کاربري شما تعريف نشده است.");
+}
+
+void THome::Finance() {
+  OpenSection(23, kPopup);
+  Run("FinancePaymentForStudentDrow");
+}
+
+void THome::NoFinance() {
+  Toast("امور مالي براي کاربري شما تعريف نشده است.");
+}
+
+void THome::Announcements() {
+  OpenSection(20, kPopup);
+  form_.Sections.Run("DrowEvent", {std::to_string(form_.UserID)});
+}
+
+void THome::Surveys() {
+  Push(53);
+  form_.Functions.SimpleJsRun("نظرسنجي", "panel-popup-title");
+  form_.Functions.OpenPopUp("panel-popup");
+  if (Role() == kManager) {
+    Run("SurveyDrowForManager");
+  } else if (Role() == kDriver) {
+    Toast("قسمت نظر سنجي براي کاربري شما تعريف نشده است.");
+  } else {
+    Run("SurveyDrowForOther");
+  }
+}
+
+void THome::TabPageClick(int iStr) {
+  if (iStr < 1 || iStr > 4) {
+    LogError("TabPageClick", "no tab " + std::to_string(iStr));
+    return;
+  }
+  TFunctions& f = form_.Functions;
+  f.SimpleJsRun("", "navbar-title");
+  form_.Stack.clear();
+  for (int code = 1; code <= iStr; ++code) Push(code);
+  switch (iStr) {
+    case 1:
+      form_.CurentPlace = 1;
+      DrowHome(false);
+      break;
+    case 2:
+      form_.CurentPlace = 2;
+      Run("CreatePanelProfile");
+      break;
+    case 3:
+      form_.CurentPlace = 3;
+      badges_.BadgeDbUpdate(kChatBadge);
+      if (ChatPermision(form_.LogInDetails.AsInteger("schlPermision"))) {
+        form_.Sections.Run("DrowChat", {std::to_string(Role()), std::to_string(form_.UserID)});
+      } else {
+        f.SimpleJsRun("پیام", "navbar-title");
+        f.JsRun("<div id='notchat'></div>", "tab-3", true, true);
+        f.CardDoesNotExistCreate("قسمت چت  برای مدرسه شما فعال نیست.", "notchat", "");
+      }
+      break;
+    case 4:
+      form_.CurentPlace = 4;
+      Run("CreatePanelPoshtibani");
+      break;
+  }
 }
 
 }  // namespace kelvo

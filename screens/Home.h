@@ -6,6 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/Features.h"
 
 namespace kelvo {
 
@@ -43,5 +46,85 @@ bool ChatPermision(std::int64_t schlPermision);
 
 // The refusal toast for a tile the school has not enabled.
 std::string SectionNotEnabledText(int tile);
+
+// The home screen's page handlers: the tiles, the bottom tabs.
+
+class TMainForm;
+class TSelection;
+class TBadges;
+
+class THome : public TFeature {
+ public:
+  THome(TMainForm& form, TSelection& selection, TBadges& badges);
+
+  // Draws the profile card and the tiles into the first tab; after sign-in
+  // (LoginFlag) it also loads the class list, the children or the student id.
+  void DrowHome(bool LoginFlag);
+  void HomeListClick(int BgIndex, int iStr);
+  void TabPageClick(int iStr);
+
+  // The place codes of a tile's section, for the tests and the back step.
+  static constexpr int kExamPlace = 16;
+
+ private:
+  using Action = void (THome::*)();
+  struct Route {
+    int tile;
+    unsigned roles;  // bit per role code
+    Action action;
+  };
+  static const std::vector<Route>& Routes();
+
+  bool Prerequisites();
+  bool HasClass() const;
+  // The M rule: a teacher or manager without a current class is told to pick one.
+  bool RequireClass();
+  int Role() const;
+  void Push(int code);
+  void OpenSection(int code, const char* popup);
+  void Toast(const std::string& text);
+  void Run(const std::string& section);
+  int CurrentClassLevel() const;
+  THomeProfile Profile() const;
+
+  // Tile actions, named after the section they open.
+  void HidePreRegistration();
+  void PreRegistration();
+  void NoTimetable();
+  void OnlineClasses();
+  void TimetableWithClass();
+  void Timetable();
+  void NoAttendance();
+  void AttendanceForChild();
+  void AttendanceForClass();
+  void NoBus();
+  void Bus();
+  void NoGrades();
+  void GradesForClass();
+  void GradesForChild();
+  void NoHomework();
+  void HomeworkForClass();
+  void HomeworkForChild();
+  void NoExams();
+  void Exams();
+  void WorkbookForTeacher();
+  void WorkbookForChild();
+  void WorkbookForManager();
+  void NoWorkbook();
+  void ConsentLetters();
+  void NoConsentLetters();
+  void DisciplineForClass();
+  void DisciplineForChild();
+  void NoDiscipline();
+  void Finance();
+  void NoFinance();
+  void Announcements();
+  void Surveys();
+
+  TMainForm& form_;
+  TSelection& selection_;
+  TBadges& badges_;
+  int tile_ = 0;  // the tile being dispatched
+};
 
 }  // namespace kelvo

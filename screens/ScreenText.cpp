@@ -1,5 +1,7 @@
 #include "screens/ScreenText.h"
 
+#include "app/MainForm.h"
+
 namespace kelvo {
 
 std::string CommandText(std::string_view text) {
@@ -19,6 +21,10 @@ std::string CommandText(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id) {
+  return form.PicIsExist ? form.PicIsExist(pic, id) : "../img/Avatar.png";
 }
 
 }  // namespace kelvo

@@ -18,4 +18,9 @@ inline constexpr std::string_view kJsQuote = "\"\"";
 // name look it up by id instead.
 std::string CommandText(std::string_view text);
 
+class TMainForm;
+// The picture to show for a server picture name in the element id (the file
+// transfer feature may fetch it into that element meanwhile).
+std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id);
+
 }  // namespace kelvo

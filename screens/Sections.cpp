@@ -4,9 +4,13 @@
 
 namespace kelvo {
 
-void TSectionCalls::Set(const std::string& name, Call call) { calls_[name] = std::move(call); }
+void TSectionCalls::Set(const std::string& name, Call call) {
+  calls_[name] = std::move(call);
+}
 
-bool TSectionCalls::Has(const std::string& name) const { return calls_.count(name) != 0; }
+bool TSectionCalls::Has(const std::string& name) const {
+  return calls_.count(name) != 0;
+}
 
 bool TSectionCalls::Run(const std::string& name, const TSectionArgs& args) const {
   const auto it = calls_.find(name);

@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "app/MainForm.h"
+#include "net/ApiRequester.h"
+#include "net/MemTable.h"
 #include "screens/ScreenText.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
@@ -105,6 +109,91 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
   }
   h += "</ul><br></div>";
   return h;
+}
+
+// ---- page handlers ----
+
+namespace {
+constexpr int kPlaceContacts = 31;
+}  // namespace
+
+TSegments::TSegments(TMainForm& form) : form_(form) {
+  form.Commands().Register("SegmentActivChange", this, &TSegments::SegmentActivChange);
+}
+
+TMemTable* TSegments::ContactTable(int segment) {
+  TFormTables& t = form_;
+  switch (segment) {
+    case 1:
+      return &t.MessageContact1MemTable;
+    case 2:
+      return &t.MessageContact2MemTable;
+    case 3:
+      return &t.MessageContact3MemTable;
+    default:
+      return nullptr;
+  }
+}
+
+std::vector<TContact> TSegments::Contacts(const TMemTable& t) const {
+  std::vector<TContact> contacts;
+  for (const auto& row : t.AllRows()) {
+    contacts.push_back({t.ValueIn(row, "UserId").AsString(), t.ValueIn(row, "UserSname").AsString(),
+                        t.ValueIn(row, "UserLname").AsString(),
+                        t.ValueIn(row, "UserPic").AsString()});
+  }
+  return contacts;
+}
+
+void TSegments::ShowList(const std::string& bar, const TMemTable& table) {
+  const auto picture = [this](const std::string& pic, const std::string& id) {
+    return PictureFor(form_, pic, id);
+  };
+  form_.Functions.JsRun(bar + CreateList(Contacts(table), picture), "tab-3", true, true);
+}
+
+void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIndex) {
+  (void)AIndex;  // the role in effect decides
+  if (PrimaryIndex != 1) return;
+  TMemTable* table = ContactTable(SecondaryIndex);
+  if (table == nullptr || !ContactSegmentFor(form_.CurentUser, SecondaryIndex)) {
+    LogError("SegmentActivChange", "no segment " + std::to_string(SecondaryIndex));
+    return;
+  }
+  form_.Stack.push_back(kPlaceContacts);
+  const std::string bar = SetSegmentActiv(form_.CurentUser, PrimaryIndex, SecondaryIndex);
+  if (table->IsEmpty()) {
+    DrowList(bar, SecondaryIndex);
+  } else {
+    ShowList(bar, *table);
+  }
+}
+
+void TSegments::DrowList(const std::string& Segment, int SegmentID) {
+  TFunctions& f = form_.Functions;
+  f.SimpleJsRun("مخاطبین", "navbar-title");
+  const auto segment = ContactSegmentFor(form_.CurentUser, SegmentID);
+  TMemTable* table = ContactTable(SegmentID);
+  if (!segment || table == nullptr) return;
+  const std::int64_t permission = form_.LogInDetails.AsInteger("schlPermision");
+  if ((permission & segment->bit) != segment->bit) {
+    f.JsRun(Segment + "<div id='notchat'></div>", "tab-3", true, true);
+    f.CardDoesNotExistCreate(std::string(segment->closedMessage), "notchat", "");
+    return;
+  }
+  form_.Requester
+      .Request({std::string(segment->procedure),
+                {{"ID", std::to_string(form_.UserID)},
+                 {"SchlId", form_.LogInDetails.AsString("UserSchlId")},
+                 {"RtnRool", std::to_string(segment->RtnRool)}},
+                "Op"})
+      .Into(*table)
+      .OnRows([this, Segment](TMemTable& contacts) { ShowList(Segment, contacts); })
+      .OnEmpty([this, Segment, table] {
+        table->EmptyDataSet();
+        form_.Functions.JsRun(Segment, "tab-3", true, true);
+      })
+      .Send();
 }
 
 }  // namespace kelvo

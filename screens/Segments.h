@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Features.h"
+
 namespace kelvo {
 
 // What one segment needs from the school and the server.
@@ -39,5 +41,26 @@ struct TContact {
 using TPictureFor = std::function<std::string(const std::string& UserPic, const std::string& id)>;
 
 std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture);
+
+class TMainForm;
+class TMemTable;
+
+// The contact segments' page handlers.
+class TSegments : public TFeature {
+ public:
+  explicit TSegments(TMainForm& form);
+
+  void SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIndex);
+  // Loads one segment's contacts (unless the school has that chat closed)
+  // and shows them under the bar.
+  void DrowList(const std::string& Segment, int SegmentID);
+
+ private:
+  TMemTable* ContactTable(int segment);
+  std::vector<TContact> Contacts(const TMemTable& table) const;
+  void ShowList(const std::string& bar, const TMemTable& table);
+
+  TMainForm& form_;
+};
 
 }  // namespace kelvo

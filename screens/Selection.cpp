@@ -1,13 +1,47 @@
 #include "screens/Selection.h"
 
+#include <cctype>
+
+#include "app/MainForm.h"
+#include "net/ApiRequester.h"
+#include "net/MemTable.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "util/UShamsiDate.h"
 
 namespace kelvo {
 
 namespace {
 
+constexpr std::string_view kNotDefined = "تعریف نشده است .";
+constexpr std::string_view kTryAgainToast = "لطفا دوباره تلاش نمایید";
+constexpr std::string_view kAllCourses = "همه دروس";
+
+std::string ChildName(const TMemTable& t, const TMemTable::Row& row) {
+  return t.ValueIn(row, "stdSname").AsString() + " " + t.ValueIn(row, "stdLname").AsString();
+}
+
+std::vector<TSelectItem> ClassItems(const TMemTable& t) {
+  std::vector<TSelectItem> items;
+  for (const auto& row : t.AllRows()) {
+    items.push_back({t.ValueIn(row, "ClassId").AsString(), t.ValueIn(row, "ClassName").AsString()});
+  }
+  return items;
+}
+
+std::vector<TSelectItem> ChildItems(const TMemTable& t) {
+  std::vector<TSelectItem> items;
+  for (const auto& row : t.AllRows()) {
+    items.push_back({t.ValueIn(row, "StdUserId").AsString(), ChildName(t, row)});
+  }
+  return items;
+}
+
+void EmptyWhenFilled(TMemTable& table) {
+  if (!table.IsEmpty()) table.EmptyDataSet();
+}
 
 std::string SelectorAccordion(std::string_view id, std::string_view title,
                               std::string_view content) {
@@ -63,6 +97,250 @@ std::string NoClassSelectList(int role, std::string_view className) {
           : "<div style='margin-right:15px'>کلاس درسی برای شما تعریف نشده است. لطفا با مدیریت "
             "هماهنگ فرمایید.</div>";
   return SelectorAccordion("AcClass", className, message);
+}
+
+std::string NoChildSelectList() {
+  return SelectorAccordion("AcStudent", "دانش آموزی برای شما تعریف نشده است.",
+                           "<div style='margin-right:15px;'>دانش آموزی برای شما تعریف نشده است. "
+                           "لطفا با مدیریت هماهنگ فرمایید.</div>");
+}
+
+std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today) {
+  const auto space = text.find(' ');
+  if (space == std::string_view::npos || today.size() != 10) return std::nullopt;
+  const std::string_view month = text.substr(0, space);
+  const std::string_view course = text.substr(space + 1);
+  const bool twoDigits = month.size() == 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
+                         std::isdigit(static_cast<unsigned char>(month[1]));
+  if (!twoDigits || course.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+  const std::string year(today.substr(0, 4));
+  return TArchivePick{year + std::string(month) + "01", year + std::string(month) + "31",
+                      std::string(course)};
+}
+
+// ---- page handlers ----
+
+TSelection::TSelection(TMainForm& form) : form_(form) {
+  CommandTable& c = form.Commands();
+  c.Register("StudentOrClassSelect", this, &TSelection::StudentOrClassSelect);
+  c.Register("ClassButtonClick", this, &TSelection::ClassButtonClick);
+  c.Register("PickerValue", this, &TSelection::PickerValue);
+  c.Register("ChangeCourseValue", this, &TSelection::ChangeCourseValue);
+}
+
+void TSelection::TryAgainToast(bool DisplayError) {
+  // The load was started by a tile press, which has to be repeated now.
+  if (DisplayError) form_.Functions.Toast(std::string(kTryAgainToast), "center");
+}
+
+void TSelection::ShowSelectedName(const std::string& name, const std::string& element) {
+  form_.Functions.SimpleJsRun(EscapeUserText(name), element);
+}
+
+void TSelection::GetClasses(bool DisplayError) {
+  const int role = form_.CurentUser;
+  const std::string user = std::to_string(form_.UserID);
+  ApiRequest request;
+  if (role == kTeacher) {
+    request = {"hozorghiabTeacherClass", {{"TeacherID", user}}, "Op"};
+  } else if (role == kManager) {
+    request = {
+        "SchoolClassesList", {{"ClassSchlId", form_.LogInDetails.AsString("UserSchlId")}}, "Op"};
+  } else if (role == kParent || role == kStudent) {
+    request = {"StudentClassDetails", {{"UserId", user}, {"Rool", std::to_string(role)}}, "Op"};
+  } else {
+    return;
+  }
+  PendingRequest pending = form_.Requester.Request(request);
+  if (!DisplayError) pending.WithoutPreloader();
+  pending.Into(form_.ClassListMemTable)
+      .OnRows([this, DisplayError](TMemTable& classes) {
+        TryAgainToast(DisplayError);
+        ClassesLoaded(classes);
+      })
+      .OnEmpty([this, DisplayError, role] {
+        TryAgainToast(DisplayError);
+        form_.ClassListMemTable.EmptyDataSet();
+        if (!TeachesClasses(role)) return;
+        form_.ClassName = kNotDefined;
+        ShowSelectedName(form_.ClassName, "ClassOrStdName");
+        form_.ClassStringList = NoClassSelectList(role, form_.ClassName);
+      })
+      .OnFail([this, DisplayError] {
+        TryAgainToast(DisplayError);
+        LogError("GetClasses", "the class list did not load");
+      })
+      .Send();
+}
+
+void TSelection::ClassesLoaded(TMemTable& classes) {
+  const int role = form_.CurentUser;
+  if (role == kParent) {
+    classes.Locate("StdUserId", form_.CurentStudentId);
+    return;
+  }
+  if (!TeachesClasses(role)) return;
+  classes.First();
+  form_.CurentClassId = static_cast<int>(classes.AsInteger("ClassId"));
+  form_.ClassName = classes.AsString("ClassName");
+  ShowSelectedName(form_.ClassName, "ClassOrStdName");
+  form_.ClassStringList = CreatePanelSelectList(
+      ClassItems(classes), std::to_string(form_.CurentClassId), form_.ClassName);
+}
+
+void TSelection::GetStdId(bool DisplayError) {
+  form_.Requester.Request({"GetStdId", {{"UserId", std::to_string(form_.UserID)}}, "Op"})
+      .OnRows([this, DisplayError](TMemTable& t) {
+        TryAgainToast(DisplayError);
+        form_.StdID = static_cast<int>(t.AsInteger("StdId"));
+      })
+      .OnEmpty([this, DisplayError] { TryAgainToast(DisplayError); })
+      .OnFail([this, DisplayError] { TryAgainToast(DisplayError); })
+      .Send();
+}
+
+void TSelection::GetParentStudents(bool DisplayError) {
+  form_.Requester
+      .Request({"ParentChildrenList", {{"ParentUserId", std::to_string(form_.UserID)}}, "Op"})
+      .Into(form_.StudentListMemTable)
+      .OnRows([this, DisplayError](TMemTable& children) {
+        TryAgainToast(DisplayError);
+        ChildrenLoaded(children);
+      })
+      .OnEmpty([this, DisplayError] {
+        TryAgainToast(DisplayError);
+        form_.StudentListMemTable.EmptyDataSet();
+        form_.StudentName = kNotDefined;
+        ShowSelectedName(form_.StudentName, "ClassOrStdName");
+        form_.StudentStringList = NoChildSelectList();
+      })
+      .OnFail([this, DisplayError] { TryAgainToast(DisplayError); })
+      .Send();
+}
+
+void TSelection::ChildrenLoaded(TMemTable& children) {
+  children.First();
+  form_.Sections.Run("SetParenImage", {children.AsString("UserPic")});
+  form_.CurentStudentId = children.AsString("StdUserId");
+  form_.StudentName = children.AsString("stdSname") + " " + children.AsString("stdLname");
+  form_.StdID = static_cast<int>(children.AsInteger("StdId"));
+  ShowSelectedName(form_.StudentName, "ClassOrStdName");
+  form_.StudentStringList =
+      CreatePanelSelectList(ChildItems(children), form_.CurentStudentId, form_.StudentName);
+  GetClasses(false);
+}
+
+void TSelection::StudentOrClassSelect(const std::string& Id, const std::string& Name) {
+  // A "," or ")" in a name splits the command, so the name shown is the one
+  // of the row the id finds, never the argument.
+  (void)Name;
+  const int role = form_.CurentUser;
+  std::string shown;
+  if (TeachesClasses(role)) {
+    TMemTable& classes = form_.ClassListMemTable;
+    if (!classes.Locate("ClassId", Id)) {
+      LogError("StudentOrClassSelect", "no class " + Id);
+      return;
+    }
+    shown = classes.AsString("ClassName");
+    form_.ClassName = shown;
+    form_.CurentClassId = static_cast<int>(classes.AsInteger("ClassId"));
+    form_.ClassStringList = CreatePanelSelectList(ClassItems(classes), Id, shown);
+  } else if (role == kParent) {
+    TMemTable& children = form_.StudentListMemTable;
+    if (!children.Locate("StdUserId", Id)) {
+      LogError("StudentOrClassSelect", "no child " + Id);
+      return;
+    }
+    shown = children.AsString("stdSname") + " " + children.AsString("stdLname");
+    form_.StudentName = shown;
+    form_.CurentStudentId = Id;
+    form_.ClassListMemTable.Locate("StdUserId", Id);
+    form_.Sections.Run("SetParenImage", {children.AsString("UserPic")});
+    form_.StdID = static_cast<int>(children.AsInteger("StdId"));
+    EmptyWhenFilled(form_.DriverMemTable);
+    form_.StudentStringList = CreatePanelSelectList(ChildItems(children), Id, shown);
+  } else {
+    return;
+  }
+  ShowSelectedName(shown, "SelectedStudentNameLable");
+  ForgetCachedLists();
+  form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-1"), Quoted(".T1Butn")}));
+  form_.Sections.Run("TabPageClick", {"1"});
+}
+
+void TSelection::ForgetCachedLists() {
+  // Every list cached for the previous class or child, however short, would
+  // show that one's data again.
+  TFormTables& t = form_;
+  for (TMemTable* table : {&t.BarnameClasiMemTable, &t.TmpMemTable, &t.MessageContact1MemTable,
+                           &t.MessageContact2MemTable, &t.MessageContact3MemTable,
+                           &t.CourseListMemTable, &t.ExamMemTable, &t.ExamQstionMemTable}) {
+    EmptyWhenFilled(*table);
+  }
+}
+
+void TSelection::ClassButtonClick(int AIndex) {
+  const std::string role = std::to_string(form_.CurentUser);
+  const std::string user = std::to_string(form_.UserID);
+  const std::string classId = std::to_string(form_.CurentClassId);
+  switch (AIndex) {
+    case 1:
+      form_.Sections.Run(
+          "DrowAbsents",
+          {user, classId,
+           MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}))});
+      break;
+    case 2:
+      form_.Sections.Run("DrowRecordGrade1", {role, user, classId});
+      break;
+    case 3:
+      form_.Sections.Run("DrowHomeworkCourse", {role, user, classId});
+      break;
+    case 4:
+      form_.Sections.Run("DisciplineCasesDrow");
+      break;
+    default:
+      LogError("ClassButtonClick", "no section " + std::to_string(AIndex));
+  }
+}
+
+void TSelection::PickerValue(const std::string& iStr) {
+  const std::string today =
+      MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}));
+  const auto pick = ReadArchivePick(iStr, today);
+  if (!pick) {
+    LogError("PickerValue", "not a month and a course: " + iStr);
+    return;
+  }
+  std::string courseId = "-1";
+  if (pick->courseName != kAllCourses) {
+    TMemTable& courses = form_.TmpMemTable;
+    if (!courses.Locate("CrsName", pick->courseName)) {
+      LogError("PickerValue", "no course " + pick->courseName);
+      return;
+    }
+    courseId = courses.AsString("CrsId");
+  }
+  const int role = form_.CurentUser;
+  if (TeachesClasses(role)) {
+    form_.Sections.Run("DrowArchiveGrade",
+                       {pick->from, pick->to, "3", form_.CurentStudentId, courseId});
+  } else {
+    form_.Sections.Run("DrowArchiveGrade", {pick->from, pick->to, std::to_string(role),
+                                            std::to_string(form_.UserID), courseId});
+  }
+}
+
+void TSelection::ChangeCourseValue(const std::string& iStr, const std::string& crsname) {
+  const std::string user = std::to_string(form_.UserID);
+  if (form_.CurentUser == kParent) {
+    form_.Sections.Run("Drowparenthomework", {user, std::to_string(form_.CurentUser), iStr});
+    return;
+  }
+  form_.Sections.Run("DrowHomework", {user, std::to_string(form_.CurentClassId), iStr});
+  form_.CurentCrsId = iStr;
+  form_.CurentCrsName = crsname;
 }
 
 }  // namespace kelvo

@@ -2,9 +2,12 @@
 // The current class (teacher, manager) or current child (parent) that every
 // class-bound section works on, and its selector in the side panel.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/Features.h"
 
 namespace kelvo {
 
@@ -19,5 +22,44 @@ std::string CreatePanelSelectList(const std::vector<TSelectItem>& items, std::st
 
 // The selector that stands in when a teacher or manager has no class.
 std::string NoClassSelectList(int role, std::string_view className);
+// The selector that stands in when a parent has no child on record.
+std::string NoChildSelectList();
+
+// Splits the grade archive picker's text: "mm course name".
+struct TArchivePick {
+  std::string from;        // yyyymm01
+  std::string to;          // yyyymm31, whatever the month's length
+  std::string courseName;  // the rest of the text after the month
+};
+// today: the Shamsi date string "yyyy/mm/dd". nullopt for a text that does not
+// start with a month of two digits followed by a course.
+std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today);
+
+class TMainForm;
+class TMemTable;
+
+// Loading the classes, the children and the student's id; choosing the
+// current class or child; opening a class-bound section.
+class TSelection : public TFeature {
+ public:
+  explicit TSelection(TMainForm& form);
+
+  void GetClasses(bool DisplayError);
+  void GetStdId(bool DisplayError);
+  void GetParentStudents(bool DisplayError);
+  void StudentOrClassSelect(const std::string& Id, const std::string& Name);
+  void ClassButtonClick(int AIndex);
+  void PickerValue(const std::string& iStr);
+  void ChangeCourseValue(const std::string& iStr, const std::string& crsname);
+
+ private:
+  void ShowSelectedName(const std::string& name, const std::string& element);
+  void TryAgainToast(bool DisplayError);
+  void ClassesLoaded(TMemTable& classes);
+  void ChildrenLoaded(TMemTable& children);
+  void ForgetCachedLists();
+
+  TMainForm& form_;
+};
 
 }  // namespace kelvo

@@ -1,7 +1,11 @@
 #include "screens/SidePanel.h"
 
+#include "app/MainForm.h"
+#include "net/MemTable.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "screens/Selection.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
@@ -10,6 +14,8 @@ namespace {
 
 // Schools with this id register pupils by tag instead of approving them.
 constexpr int kTagSchoolId = 2;
+constexpr int kPlaceRightPanel = 5;
+constexpr int kPlaceTagPanel = 52;
 
 TPanelAction ThirdEntry(const TPanelAccount& a) {
   if (!a.UserRgstFlag) return TPanelAction::SchoolCode;
@@ -102,6 +108,73 @@ TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
       return ThirdEntry(account);
     default:
       return TPanelAction::None;
+  }
+}
+
+// ---- page handlers ----
+
+TSidePanel::TSidePanel(TMainForm& form, TSelection& selection)
+    : form_(form), selection_(selection) {
+  CommandTable& c = form.Commands();
+  c.Register("Navbar", this, &TSidePanel::Navbar);
+  c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
+}
+
+TPanelAccount TSidePanel::Account() const {
+  const TMemTable& login = form_.LogInDetails;
+  return {static_cast<int>(login.RecordCount()), login.AsBoolean("UserRgstFlag"),
+          static_cast<int>(login.AsInteger("UserSchlId")), form_.CurentUser};
+}
+
+std::string TSidePanel::DrowPanelContent(int role) {
+  std::string selector = "<br>";
+  if (role == kParent) selector = form_.StudentStringList;
+  if (TeachesClasses(role)) selector = form_.ClassStringList;
+  TPanelAccount account = Account();
+  account.role = role;
+  return CreatePanelContent(selector, PanelEntries(account));
+}
+
+void TSidePanel::Navbar() {
+  form_.Stack.push_back(kPlaceRightPanel);
+  bool listWasEmpty = false;
+  if (form_.ClassListMemTable.IsEmpty() && TeachesClasses(form_.CurentUser)) {
+    selection_.GetClasses(false);
+    listWasEmpty = true;
+  }
+  if (form_.PanelDrowFlag && listWasEmpty) return;
+  const TMemTable& login = form_.LogInDetails;
+  const std::string picture = PictureFor(form_, login.AsString("UserPic"), "Teacher-Picture");
+  form_.Functions.JsRun(
+      PanelNavbar(picture, login.AsString("UserSname"), login.AsString("UserLname")), "PanelNavbar",
+      false, false);
+  form_.Functions.JsRun(DrowPanelContent(form_.CurentUser), "PanelContent", false, false);
+  form_.PanelDrowFlag = true;
+}
+
+void TSidePanel::PanelListClick(int iStr) {
+  switch (PanelActionFor(iStr, Account())) {
+    case TPanelAction::AccountSwitch:
+      form_.Sections.Run("CreatePanelLoginDetails", {"0"});
+      break;
+    case TPanelAction::Password:
+      form_.Sections.Run("PassPagePanelOpen", {"0"});
+      break;
+    case TPanelAction::SchoolCode:
+      form_.Sections.Run("KelvoRegisterSchoolCode");
+      break;
+    case TPanelAction::Tag:
+      form_.Functions.OpenPopUp("panel-popup");
+      form_.Stack.push_back(kPlaceTagPanel);
+      form_.Sections.Run("getTag", {std::to_string(form_.UserID), std::to_string(form_.CurentUser),
+                                    form_.CurentStudentId});
+      break;
+    case TPanelAction::ApproveStudents:
+      form_.Sections.Run("SelectNotRgstedUser");
+      break;
+    case TPanelAction::None:
+      LogError("PanelListClick", "no entry " + std::to_string(iStr));
+      break;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Features.h"
+
 namespace kelvo {
 
 struct TPanelEntry {
@@ -35,5 +37,25 @@ enum class TPanelAction { None, AccountSwitch, Password, SchoolCode, Tag, Approv
 // The entry a PanelListClick number stands for. The page numbers the entries
 // as shown, so with one account every number is one below the entry's own.
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account);
+
+class TMainForm;
+class TSelection;
+
+// The side panel's page handlers.
+class TSidePanel : public TFeature {
+ public:
+  TSidePanel(TMainForm& form, TSelection& selection);
+
+  // The page opened the panel: draw its header and entries.
+  void Navbar();
+  std::string DrowPanelContent(int role);
+  void PanelListClick(int iStr);
+
+ private:
+  TPanelAccount Account() const;
+
+  TMainForm& form_;
+  TSelection& selection_;
+};
 
 }  // namespace kelvo

@@ -1,0 +1,141 @@
+#pragma once
+// A main form with the real bridge and request helper, a recording page and
+// an API server on loopback, for the home screen's handler tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "net/TableJson.h"
+#include "support/Fakes.h"
+#include "unit/net/TestApiServer.h"
+
+namespace kelvo::test {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  ScreenTest() : form(Services()) {
+    // Each section of another feature records that it was reached.
+    for (const char* name : {"DrowSalTList",
+                             "OnlineClassListDrow",
+                             "DrowClassProgram",
+                             "DrowPresentAbsentParent",
+                             "DrowPresentAbsentStd",
+                             "SetMapFab",
+                             "MapStartStop",
+                             "GraidDrowForStd",
+                             "DrowparenthomeworkCourse",
+                             "ExamCourseListDrow",
+                             "ExamListForStdDrow",
+                             "WorkbookDrowTeacher",
+                             "WorkbookListDrow",
+                             "WTypeDrowForManager",
+                             "ConsentLetterDrow",
+                             "StudentDisciplineDrow",
+                             "FinancePaymentForStudentDrow",
+                             "DrowEvent",
+                             "SurveyDrowForManager",
+                             "SurveyDrowForOther",
+                             "DrowAbsents",
+                             "DrowRecordGrade1",
+                             "DrowHomeworkCourse",
+                             "DisciplineCasesDrow",
+                             "CreatePanelProfile",
+                             "DrowChat",
+                             "CreatePanelPoshtibani",
+                             "SetParenImage",
+                             "CreatePanelLoginDetails",
+                             "PassPagePanelOpen",
+                             "KelvoRegisterSchoolCode",
+                             "getTag",
+                             "SelectNotRgstedUser",
+                             "DrowArchiveGrade",
+                             "Drowparenthomework",
+                             "DrowHomework",
+                             "DrowNewHomework",
+                             "FinancePaymentStdHistoryDrow",
+                             "CreateNewEvent",
+                             "ExamFirstPageDrow",
+                             "DrowSalStdTList",
+                             "ConsentLetterNewOrEdite",
+                             "AdvieTicketsDrow",
+                             "OnlineClassTeacherslist",
+                             "OnlineClassesStatusUrlGet"}) {
+      form.Sections.Set(name, [this, name](const TSectionArgs& args) {
+        std::string call = std::string(name) + "(";
+        for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + args[i];
+        sections.push_back(call + ")");
+      });
+    }
+  }
+
+  TMainFormServices Services() {
+    TKelvoConfig config;
+    config.ApiPrimary = server.Url();
+    config.ApiFallback = server.Url();
+    return {page, ui, pool, shell, shell, ui, config};
+  }
+
+  // Signs in one account: the login row with these columns, the role in effect.
+  void SignIn(int role, long long permission, std::string extraColumns = "") {
+    Fill(form.LogInDetails,
+         "[{\"UserId\":17,\"UserRol\":" + std::to_string(role == 4 ? 6 : role) +
+             ",\"UserSname\":\"Ali\",\"UserLname\":\"Rad\",\"UserPic\":\"p17.jpg\","
+             "\"schlName\":\"School\",\"UserLoginCount\":3,\"UserSchlId\":5,"
+             "\"UserRgstFlag\":true,\"schlPermision\":" +
+             std::to_string(permission) + extraColumns + "}]");
+    form.CurentUser = static_cast<std::uint8_t>(role);
+    form.UserID = 17;
+  }
+
+  static void Fill(TMemTable& table, const std::string& json) {
+    std::string text = "_" + json;
+    ASSERT_TRUE(FillTableFromJson(text, table)) << json;
+  }
+
+  // A teacher or manager with two classes, the first one current.
+  void WithClasses() {
+    Fill(form.ClassListMemTable,
+         "[{\"ClassId\":5,\"ClassName\":\"7A\",\"Classlev\":9},"
+         "{\"ClassId\":9,\"ClassName\":\"8B\",\"Classlev\":5}]");
+    form.ClassStringList = "<li>selector</li>";
+    form.CurentClassId = 5;
+    form.ClassName = "7A";
+  }
+
+  // The page calls but the preloader, as "Name:arg|arg".
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.calls) {
+      if (c.name == "ShowPreloader") continue;
+      std::string line = c.name + ":";
+      for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i];
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<std::string> Toasts() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("ShowToastMsg")) out.push_back(c.args.at(0));
+    return out;
+  }
+  std::vector<std::string> Procedures() {
+    std::vector<std::string> out;
+    for (const auto& r : server.Received()) out.push_back(r.Field("SP"));
+    return out;
+  }
+  // Runs the continuations of requests sent so far.
+  void Settle() { ui.RunPending(); }
+
+  TestApiServer server;
+  FakePageHost page;
+  TestDispatcher ui;
+  InlinePool pool;
+  FakeShell shell;
+  TMainForm form;
+  std::vector<std::string> sections;
+};
+
+}  // namespace kelvo::test
