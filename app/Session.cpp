@@ -88,6 +88,7 @@ const SchoolTab kSchoolTabs[] = {
     {"home", "خانه", ""},
     {"person", "پروفایل", ""},
     {"chat", "گفتگو",
+     "<span id='BgMessage'></span>"
      "<span class='badge color-red display-none' id='badgeNumberios'></span>"
      "<span class='badge color-red display-none' id='badgeNumberfill'></span>"
      "<span class='badge color-red display-none' id='badgeNumbermd'></span>"},

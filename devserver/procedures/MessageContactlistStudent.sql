@@ -1,0 +1,15 @@
+-- The student's contacts of one role (RtnRool) in the school; a manager's
+-- contacts include the deputies, who work as managers.
+SELECT u.UserId, u.UserSname, u.UserLname, u.UserPic
+  FROM Users u
+ WHERE u.UserSchlId = :SchlId
+   AND u.UserId <> :ID
+   AND (u.UserRol = :RtnRool OR (CAST(:RtnRool AS INTEGER) = 4 AND u.UserRol = 6))
+   -- A student reaches the teachers and classmates of the own class.
+   AND u.UserId IN (
+         SELECT k.CrsTeacherId FROM Courses k JOIN Students s ON s.StdClassId = k.CrsClassId
+          WHERE s.StdUserId = :ID
+         UNION
+         SELECT o.StdUserId FROM Students o JOIN Students s ON s.StdClassId = o.StdClassId
+          WHERE s.StdUserId = :ID)
+ ORDER BY u.UserLname, u.UserSname;
