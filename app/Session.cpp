@@ -179,7 +179,7 @@ std::string SchoolFrameHtml() {
   int tab = 1;
   for (const auto& t : kSchoolTabs) {
     const std::string n = std::to_string(tab++);
-    h += "<a href='#tab-" + n + "' id='TabLink" + n + "' class='tab-link" +
+    h += "<a href='#tab-" + n + "' id='TabLink" + n + "' class='tab-link T" + n + "Butn" +
          (n == "1" ? " tab-link-active" : "") + "' " + OnClickCommand("TabPageClick(" + n + ")") +
          "><i class='icon material-icons'>" + t.icon + t.extra + "</i><span class='tabbar-label'>" +
          t.label + "</span></a>";

@@ -29,11 +29,6 @@ void AddHomeScreens(TMainForm& form) {
     });
   }
   if (auto* navigation = form.Feature<TNavigation>()) {
-    // Leaving a contact segment shows the chat tab again.
-    navigation->SetBackAction({31}, [&form, &home](const BackStep&) {
-      home.TabPageClick(3);
-      form.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-3"), Quoted(".T3Butn")}));
-    });
     // The survey reminder opens the survey tile, whichever answer it got.
     const auto surveys = [&home](const std::string&) { home.HomeListClick(14, 13); };
     navigation->SetConfirmAction(53, surveys, surveys);

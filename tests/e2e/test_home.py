@@ -1,0 +1,178 @@
+"""The home screen against the reference server: a teacher and a parent sign
+in, see their tiles and profile card, open the side panel, switch class or
+child, and open the chat tab's contact segments."""
+import os
+import pathlib
+import sys
+
+import pytest
+from selenium.common.exceptions import StaleElementReferenceException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, start_program, wait_for
+
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
+SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
+                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
+from demo_servers import DemoServers  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def demo(tmp_path_factory):
+    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
+        yield servers
+
+
+def signed_in(demo, base_root, user, password):
+    """The program in a base folder of its own (no stored sign-in from other
+    tests), signed in and in the school part."""
+    cwd = base_root / "work" / "cwd"
+    cwd.mkdir(parents=True)
+    (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
+    env = demo.client_env
+    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
+                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
+                           "--ftp-host=" + env["KELVO_FTP_HOST"], "--base-dir=" + str(cwd))
+    try:
+        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
+                 message="the first page never loaded")
+        driver.find_element(By.ID, "demo-username-1").send_keys(user)
+        driver.find_element(By.ID, "demo-password-1").send_keys(password)
+        driver.find_element(By.ID, "LoginBtn").click()
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
+                 message="the work-mode page never appeared")
+        driver.find_element(By.ID, "WorkModeSchool").click()
+        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+                 message="the home tiles never appeared")
+    except Exception:
+        save_screenshot(driver, "home_sign_in_failed_" + user)
+        driver.quit()
+        raise
+    return driver
+
+
+def text_of(driver, element_id):
+    """The element's shown text; None while it is missing or being redrawn."""
+    try:
+        found = driver.find_elements(By.ID, element_id)
+        return found[0].text if found else None
+    except StaleElementReferenceException:
+        return None
+
+
+def content_of(driver, element_id):
+    """All text under the element, laid out or not."""
+    try:
+        found = driver.find_elements(By.ID, element_id)
+        return found[0].get_attribute("textContent") if found else None
+    except StaleElementReferenceException:
+        return None
+
+
+def open_side_panel(driver):
+    driver.find_element(By.CSS_SELECTOR, "#MsinPage_Navbar .panel-open").click()
+    wait_for(driver, lambda d: "تغییر رمز عبور" in (content_of(d, "PanelContent") or ""),
+             message="the side panel's entries never appeared")
+    wait_for(driver, lambda d: d.find_element(By.ID, "panel-right").is_displayed())
+
+
+def choose_in_selector(driver, name):
+    driver.find_element(By.CSS_SELECTOR, "#AcStdOrClass > a").click()
+    radio = wait_for(driver, lambda d: [
+        label for label in d.find_elements(By.CSS_SELECTOR, "#AcStdOrClass label.item-radio")
+        if label.get_attribute("textContent") == name and label.is_displayed()],
+        message="the choice %s never showed in the selector" % name)
+    radio[0].click()
+
+
+def close_side_panel(driver):
+    """A tap beside the open panel closes it."""
+    backdrop = driver.find_element(By.CSS_SELECTOR, ".panel-backdrop")
+    # The panel covers the right side; the tap lands left of it.
+    left = -backdrop.size["width"] // 2 + 20
+    ActionChains(driver).move_to_element_with_offset(backdrop, left, 0).click().perform()
+    wait_for(driver, lambda d: not d.find_element(By.ID, "panel-right").is_displayed())
+
+
+@pytest.fixture(scope="module")
+def teacher(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("teacher"), "1111111111", "teacher1")
+    yield driver
+    driver.quit()
+
+
+def test_teacher_sees_tiles_profile_card_and_badges(teacher):
+    wait_for(teacher, lambda d: text_of(d, "ClassOrStdName") == "هفتم الف",
+             message="the first class never showed on the profile card")
+    card = teacher.find_element(By.ID, "tab-1").text
+    assert "مریم احمدی" in card and "(معلم)" in card
+    assert "دبیرستان نمونه کلوو" in card
+    tiles = teacher.find_elements(By.CSS_SELECTOR, "[id^=HomePageBtn]")
+    assert len(tiles) == 14
+    # A teacher's school has pre-registration, but the tile is a parent's.
+    assert not teacher.find_element(By.ID, "HomePageBtn0").is_displayed()
+    # The demo teacher has two unseen homework items.
+    wait_for(teacher, lambda d: d.find_element(By.ID, "BgHomework").text == "2",
+             message="the homework badge never showed")
+    save_screenshot(teacher, "home_teacher")
+
+
+def test_teacher_switches_class_in_the_side_panel(teacher):
+    open_side_panel(teacher)
+    panel = content_of(teacher, "PanelContent")
+    assert "ثبت کد مدرسه" not in panel  # an approved account in a member school
+    assert content_of(teacher, "Teacher-Firstname") == "مریم"
+    save_screenshot(teacher, "home_side_panel_teacher")
+    choose_in_selector(teacher, "هشتم ب")
+    wait_for(teacher, lambda d: text_of(d, "ClassOrStdName") == "هشتم ب",
+             message="the chosen class never reached the profile card")
+    save_screenshot(teacher, "home_class_switched")
+    close_side_panel(teacher)
+
+
+def test_teacher_contact_segments(teacher):
+    teacher.find_element(By.ID, "TabLink3").click()
+    # The segment bar is what the chat screen shows first; its buttons are
+    # plain commands to the client.
+    teacher.execute_script("KelvoCommand('SegmentActivChange', ['1', '1', '1'])")
+    wait_for(teacher, lambda d: "سارا رضایی" in (content_of(d, "tab-3") or ""),
+             message="the students' segment never listed its contacts")
+    segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a")
+    assert [s.get_attribute("textContent") for s in segments] == ["دانش آموز", "والدین", "همکاران"]
+    segments[1].click()
+    wait_for(teacher, lambda d: "علی رضایی" in (content_of(d, "tab-3") or ""),
+             message="the parents' segment never listed its contacts")
+    save_screenshot(teacher, "home_contacts_teacher")
+    assert content_of(teacher, "navbar-title") == "مخاطبین"
+
+
+@pytest.fixture(scope="module")
+def parent(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("parent"), "2222222222", "parent1")
+    yield driver
+    driver.quit()
+
+
+def test_parent_sees_the_first_child_and_switches_to_the_other(parent):
+    wait_for(parent, lambda d: text_of(d, "ClassOrStdName") == "سارا رضایی",
+             message="the first child never showed on the profile card")
+    card = parent.find_element(By.ID, "tab-1").text
+    assert "علی رضایی" in card and "(والد)" in card
+    assert parent.find_element(By.ID, "HomePageBtn0").is_displayed()
+    open_side_panel(parent)
+    choose_in_selector(parent, "امیر رضایی")
+    wait_for(parent, lambda d: text_of(d, "ClassOrStdName") == "امیر رضایی",
+             message="the chosen child never reached the profile card")
+    save_screenshot(parent, "home_child_switched")
+    close_side_panel(parent)
+
+
+def test_parent_driver_segment(parent):
+    # The demo school has the parents-drivers chat open.
+    parent.find_element(By.ID, "TabLink3").click()
+    parent.execute_script("KelvoCommand('SegmentActivChange', ['2', '1', '3'])")
+    wait_for(parent, lambda d: "رضا جعفری" in (content_of(d, "tab-3") or ""),
+             message="the driver's segment never listed its contact")
+    save_screenshot(parent, "home_contacts_parent")
