@@ -1,5 +1,6 @@
 #include "screens/HomeScreens.h"
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
@@ -20,6 +21,13 @@ void AddHomeScreens(TMainForm& form) {
   auto& segments = form.AddFeature<TSegments>(form);
   form.AddFeature<TFabs>(form, segments);
 
+  if (auto* files = form.Feature<TFileTransfer>()) {
+    // Pictures of people and schools: the local copy, fetched when missing.
+    form.PicIsExist = [files](const std::string& pic, const std::string& id) {
+      return files->PicIsExist(pic, id, "");
+    };
+    if (auto* session = form.Feature<TSession>()) session->PicIsExist = form.PicIsExist;
+  }
   if (auto* session = form.Feature<TSession>()) {
     form.Sections.Set("CreatePanelLoginDetails", [session](const TSectionArgs& a) {
       session->CreatePanelLoginDetails(!a.empty() && CommandArgToBool(a[0]));
