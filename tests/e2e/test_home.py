@@ -119,26 +119,35 @@ def test_teacher_sees_tiles_profile_card_and_badges(teacher):
     save_screenshot(teacher, "home_teacher")
 
 
+def switch_in_side_panel(driver, name, screenshot):
+    """Chooses name in the open side panel's selector; the profile card follows."""
+    choose_in_selector(driver, name)
+    wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == name,
+             message="the choice %s never reached the profile card" % name)
+    save_screenshot(driver, screenshot)
+    close_side_panel(driver)
+
+
+def open_contact_segment(driver, role, segment, contact):
+    """The chat tab, then one contact segment; the segment bar is what the
+    chat screen shows first, and its buttons are plain commands."""
+    driver.find_element(By.ID, "TabLink3").click()
+    driver.execute_script("KelvoCommand('SegmentActivChange', ['%d', '1', '%d'])" % (role, segment))
+    wait_for(driver, lambda d: contact in (content_of(d, "tab-3") or ""),
+             message="segment %d never listed %s" % (segment, contact))
+
+
 def test_teacher_switches_class_in_the_side_panel(teacher):
     open_side_panel(teacher)
     panel = content_of(teacher, "PanelContent")
     assert "ثبت کد مدرسه" not in panel  # an approved account in a member school
     assert content_of(teacher, "Teacher-Firstname") == "مریم"
     save_screenshot(teacher, "home_side_panel_teacher")
-    choose_in_selector(teacher, "هشتم ب")
-    wait_for(teacher, lambda d: text_of(d, "ClassOrStdName") == "هشتم ب",
-             message="the chosen class never reached the profile card")
-    save_screenshot(teacher, "home_class_switched")
-    close_side_panel(teacher)
+    switch_in_side_panel(teacher, "هشتم ب", "home_class_switched")
 
 
 def test_teacher_contact_segments(teacher):
-    teacher.find_element(By.ID, "TabLink3").click()
-    # The segment bar is what the chat screen shows first; its buttons are
-    # plain commands to the client.
-    teacher.execute_script("KelvoCommand('SegmentActivChange', ['1', '1', '1'])")
-    wait_for(teacher, lambda d: "سارا رضایی" in (content_of(d, "tab-3") or ""),
-             message="the students' segment never listed its contacts")
+    open_contact_segment(teacher, 1, 1, "سارا رضایی")
     segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a")
     assert [s.get_attribute("textContent") for s in segments] == ["دانش آموز", "والدین", "همکاران"]
     segments[1].click()
@@ -162,17 +171,10 @@ def test_parent_sees_the_first_child_and_switches_to_the_other(parent):
     assert "علی رضایی" in card and "(والد)" in card
     assert parent.find_element(By.ID, "HomePageBtn0").is_displayed()
     open_side_panel(parent)
-    choose_in_selector(parent, "امیر رضایی")
-    wait_for(parent, lambda d: text_of(d, "ClassOrStdName") == "امیر رضایی",
-             message="the chosen child never reached the profile card")
-    save_screenshot(parent, "home_child_switched")
-    close_side_panel(parent)
+    switch_in_side_panel(parent, "امیر رضایی", "home_child_switched")
 
 
 def test_parent_driver_segment(parent):
     # The demo school has the parents-drivers chat open.
-    parent.find_element(By.ID, "TabLink3").click()
-    parent.execute_script("KelvoCommand('SegmentActivChange', ['2', '1', '3'])")
-    wait_for(parent, lambda d: "رضا جعفری" in (content_of(d, "tab-3") or ""),
-             message="the driver's segment never listed its contact")
+    open_contact_segment(parent, 2, 3, "رضا جعفری")
     save_screenshot(parent, "home_contacts_parent")
