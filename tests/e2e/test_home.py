@@ -10,7 +10,7 @@ from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, start_program, wait_for
+from conftest import save_screenshot, shown_text, start_program, wait_for
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -117,6 +117,15 @@ def test_teacher_sees_tiles_profile_card_and_badges(teacher):
     wait_for(teacher, lambda d: d.find_element(By.ID, "BgHomework").text == "2",
              message="the homework badge never showed")
     save_screenshot(teacher, "home_teacher")
+
+
+def test_teacher_bus_tile_is_not_a_teachers_section(teacher):
+    teacher.find_element(By.CSS_SELECTOR, "#HomePageBtn4 button").click()
+    wait_for(teacher, lambda d: shown_text(d, ".toast.modal-in .toast-text") ==
+             "قسمت سرويس براي کاربري شما فعال نيست.",
+             message="the bus tile's toast never appeared")
+    wait_for(teacher, lambda d: shown_text(d, ".toast.modal-in .toast-text") is None,
+             message="the toast never went away")
 
 
 def switch_in_side_panel(driver, name, screenshot):
