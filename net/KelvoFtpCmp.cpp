@@ -146,7 +146,11 @@ int TFtpClient::Progress(void* p, std::int64_t, std::int64_t dlnow, std::int64_t
 void TFtpClient::Prepare(const std::string& url) {
   if (!curl_) {
     curl_ = curl_easy_init();
-    if (!curl_) throw FtpError("cannot create a transfer handle");
+    multi_ = curl_multi_init();
+    if (!curl_ || !multi_) {
+      Disconnect();
+      throw FtpError("cannot create a transfer handle");
+    }
   }
   CURL* h = Handle(curl_);
   curl_easy_reset(h);
@@ -163,9 +167,13 @@ void TFtpClient::Prepare(const std::string& url) {
   curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-  curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);  // passive; EPSV first, then PASV
+  // Passive mode by PASV: the server is addressed by an IPv4 literal.
+  curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L);
   curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);  // binary
   curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  // Large reads: fewer system calls and callbacks per megabyte on a fast link.
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024);
+  curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CollectResponses);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &responses_);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -173,9 +181,35 @@ void TFtpClient::Prepare(const std::string& url) {
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 }
 
+// Driven through a multi handle of our own with a short wait: the blocking
+// easy interface sleeps up to a second after the answer to PASV before it
+// opens the data connection, which on a fast link costs more than the file.
 void TFtpClient::Perform(const char* what, Transfer* transfer) {
+  CURLM* multi = static_cast<CURLM*>(multi_);
   transfer_ = transfer;
-  CURLcode rc = curl_easy_perform(Handle(curl_));
+  CURLcode rc = CURLE_OK;
+  bool done = false;
+  if (curl_multi_add_handle(multi, Handle(curl_)) != CURLM_OK) {
+    rc = CURLE_FAILED_INIT;
+    done = true;
+  }
+  while (!done) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+      if (msg->msg == CURLMSG_DONE) {
+        rc = msg->data.result;
+        done = true;
+      }
+    }
+    if (!done && running == 0) break;
+    if (!done) curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+  }
+  curl_multi_remove_handle(multi, Handle(curl_));
   transfer_ = nullptr;
   if (rc != CURLE_OK) {
     if (rc == CURLE_ABORTED_BY_CALLBACK) Status(FtpStatus::Aborted);
@@ -268,8 +302,10 @@ void TFtpClient::Get(const std::string& name, const std::string& localPath,
   Perform("download", &t);
   if (WorkEvents.WorkEnd) WorkEvents.WorkEnd(TWorkMode::wmRead);
 
-  if (std::fflush(temp.file) != 0 || ::fsync(::fileno(temp.file)) != 0)
-    throw FtpError("cannot write " + localPath);
+  // No fsync: a copy that a power cut leaves short or empty is caught by the
+  // size checks made before every open and fetched again, and syncing a large
+  // file would cost more than the transfer itself.
+  if (std::fflush(temp.file) != 0) throw FtpError("cannot write " + localPath);
   std::int64_t got = LocalSize(temp.path);
   if (expectedSize >= 0 && got != expectedSize)
     throw FtpError("download of " + name + " ended after " + std::to_string(got) + " of " +
@@ -303,10 +339,13 @@ void TFtpClient::Put(const std::string& localPath, const std::string& name) {
 }
 
 void TFtpClient::Disconnect() {
-  if (!curl_) return;
+  if (!curl_ && !multi_) return;
   Status(FtpStatus::Disconnecting);
-  curl_easy_cleanup(Handle(curl_));  // sends QUIT on the open connection
+  if (curl_) curl_easy_cleanup(Handle(curl_));
+  // The multi handle holds the open connection; cleaning it up sends QUIT.
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
   curl_ = nullptr;
+  multi_ = nullptr;
   Status(FtpStatus::Disconnected);
 }
 

@@ -135,6 +135,7 @@ class TFtpClient {
   FtpTimeouts timeouts_;
   const std::atomic<bool>* cancel_ = nullptr;
   void* curl_ = nullptr;
+  void* multi_ = nullptr;
   Transfer* transfer_ = nullptr;
   std::string responses_;
   char errbuf_[256] = {};
