@@ -133,6 +133,20 @@
   window.InfinitPrgressDialog = function (text) {
     app.dialog.progress(text);
   };
+  // The transfer dialog of a simple upload or download: a caption and a
+  // percentage bar, until the client closes it.
+  var transferDialog = null;
+  window.uploade = function (caption) {
+    if (transferDialog) transferDialog.close();
+    transferDialog = app.dialog.progress(caption, 0);
+  };
+  window.UploadePercent = function (percent) {
+    if (transferDialog) transferDialog.setProgress(Math.max(0, Math.min(100, parseFloat(percent) || 0)));
+  };
+  window.UploadeDialogClose = function () {
+    if (transferDialog) transferDialog.close();
+    transferDialog = null;
+  };
   window.NotificationWithCallbackOnClose = function (closeBtn, closeOnClick, subtitle, text) {
     app.notification.create({
       icon: '<i class="f7-icons">bell_fill</i>',
