@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
@@ -322,8 +323,11 @@ void TSession::MainPageloaded() {
 void TSession::KelvoSelectWorkModePageCreate() {
   const std::string logo = form_.LogInDetails.AsString("schlLogoLink");
   std::string source = kGenericSchoolPicture;
-  if (logo != "school.png" && !logo.empty() && PicIsExist)
-    source = PicIsExist(logo, "MainSchoolpic");
+  // A custom logo is fetched by the file transfer when it is not here yet.
+  if (logo != "school.png" && !logo.empty()) {
+    if (auto* files = form_.Feature<TFileTransfer>())
+      source = files->PicIsExist(logo, "MainSchoolpic", "");
+  }
   form_.Functions.SimpleJsRun(
       WorkModePageHtml(form_.LogInDetails.AsString("schlName"), EscapeUserText(source)),
       kMainPageElement);
