@@ -6,7 +6,9 @@ import pathlib
 import sys
 
 import pytest
-from selenium.common.exceptions import StaleElementReferenceException
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException,
+                                        StaleElementReferenceException)
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
@@ -71,8 +73,19 @@ def content_of(driver, element_id):
         return None
 
 
+def click_when_free(driver, css):
+    """Clicks css once no closing panel or toast lies over it."""
+    def attempt(d):
+        try:
+            d.find_element(By.CSS_SELECTOR, css).click()
+            return True
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            return False
+    wait_for(driver, attempt, message="%s could not be clicked" % css)
+
+
 def open_side_panel(driver):
-    driver.find_element(By.CSS_SELECTOR, "#MsinPage_Navbar .panel-open").click()
+    click_when_free(driver, "#MsinPage_Navbar .panel-open")
     wait_for(driver, lambda d: "تغییر رمز عبور" in (content_of(d, "PanelContent") or ""),
              message="the side panel's entries never appeared")
     wait_for(driver, lambda d: d.find_element(By.ID, "panel-right").is_displayed())
@@ -80,11 +93,21 @@ def open_side_panel(driver):
 
 def choose_in_selector(driver, name):
     driver.find_element(By.CSS_SELECTOR, "#AcStdOrClass > a").click()
-    radio = wait_for(driver, lambda d: [
-        label for label in d.find_elements(By.CSS_SELECTOR, "#AcStdOrClass label.item-radio")
-        if label.get_attribute("textContent") == name and label.is_displayed()],
-        message="the choice %s never showed in the selector" % name)
-    radio[0].click()
+    wait_for(driver, lambda d: "accordion-item-opened" in
+             d.find_element(By.ID, "AcStdOrClass").get_attribute("class"),
+             message="the selector never opened")
+
+    def click_choice(d):
+        # The accordion may still be sliding open: retry until the click lands.
+        for label in d.find_elements(By.CSS_SELECTOR, "#AcStdOrClass label.item-radio"):
+            if label.get_attribute("textContent") == name and label.is_displayed():
+                try:
+                    label.click()
+                    return True
+                except (ElementClickInterceptedException, ElementNotInteractableException):
+                    return False
+        return False
+    wait_for(driver, click_choice, message="the choice %s could not be clicked" % name)
 
 
 def close_side_panel(driver):
@@ -140,7 +163,7 @@ def switch_in_side_panel(driver, name, screenshot):
 def open_contact_segment(driver, role, segment, contact):
     """The chat tab, then one contact segment; the segment bar is what the
     chat screen shows first, and its buttons are plain commands."""
-    driver.find_element(By.ID, "TabLink3").click()
+    click_when_free(driver, "#TabLink3")
     driver.execute_script("KelvoCommand('SegmentActivChange', ['%d', '1', '%d'])" % (role, segment))
     wait_for(driver, lambda d: contact in (content_of(d, "tab-3") or ""),
              message="segment %d never listed %s" % (segment, contact))
