@@ -405,6 +405,19 @@
     if (picker) { app.picker.close(); return true; }
     return false;
   };
+  // Generated accordion items call this from their own onclick. Framework7
+  // already toggles an item clicked on its link; toggling again here would
+  // undo that, so only other clicks are toggled.
+  window.Accordion = function (selector) {
+    var item = document.querySelector(selector);
+    if (!item) return;
+    var event = window.event;
+    var target = event && event.target;
+    var handled = target && target.closest &&
+      target.closest('.accordion-item-toggle, .accordion-item > .item-link, .accordion-item > .item-content.item-link');
+    if (handled && item.contains(handled)) return;
+    app.accordion.toggle(item);
+  };
   window.back = function () { command('BackFunc'); };
   window.TabBack = function (tab, button) {
     app.tab.show(tab);

@@ -244,3 +244,22 @@ def test_qr_code_time_picker_search_bar_and_focus(main_page):
     assert call(main_page, "BackFunk") is True
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
     assert call(main_page, "BackFunk") is False
+
+
+@pytest.mark.parametrize("inner", [
+    # As the selectors write it: the click lands on the item's link.
+    "<a class='item-content item-link' id='acc-click'><div class='item-inner'>عنوان</div></a>",
+    # A plain item: only the page function toggles it.
+    "<div class='item-content' id='acc-click'><div class='item-inner'>عنوان</div></div>",
+])
+def test_accordion_item_opens_once_per_click(main_page, inner):
+    call(main_page, "JsRunSimple",
+         "<div class='list accordion-list'><ul><li class='accordion-item' "
+         "onclick='Accordion(\"#AcClass\")' id='AcClass'>" + inner +
+         "<div class='accordion-item-content'><p>متن</p></div></li></ul></div>",
+         "edit-popup-pagecontent")
+    opened = "document.getElementById('AcClass').classList.contains('accordion-item-opened')"
+    main_page.execute_script("document.getElementById('acc-click').click();")
+    wait_for(main_page, lambda d: js(d, opened), message="the item did not open")
+    main_page.execute_script("document.getElementById('acc-click').click();")
+    wait_for(main_page, lambda d: not js(d, opened), message="the item did not close")
