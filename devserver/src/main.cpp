@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,6 +35,15 @@ struct Options {
   // values (announcement and exam texts) stay far below this.
   std::size_t maxBody = 4u << 20;
   bool initDb = false;
+};
+
+// cpp-httplib listens with a backlog of 5, fixed when the library was built.
+// Under a burst of clients (polling screens, tests) the kernel then drops or
+// resets connections, so the socket is put back into listening with a deep
+// queue once it is bound.
+class ApiHttpServer : public httplib::Server {
+ public:
+  bool DeepenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
 };
 
 constexpr int kPrimaryPort = 8610;
@@ -97,7 +107,7 @@ std::string FailureBody(const std::string& reason) {
   return kelvo::EncodeAnswer(std::string(kelvo::devserver::kFailurePrefix) + reason);
 }
 
-void Configure(httplib::Server& server, ApiService& service, std::size_t maxBody) {
+void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) {
   server.new_task_queue = [] { return new httplib::ThreadPool(16); };
   server.set_payload_max_length(maxBody);
   server.set_read_timeout(10);
@@ -143,13 +153,13 @@ int Serve(const Options& o) {
   kelvo::devserver::Database db(o.db);
   ApiService service({o.procedures, o.files}, db);
 
-  std::vector<std::unique_ptr<httplib::Server>> servers;
+  std::vector<std::unique_ptr<ApiHttpServer>> servers;
   for (int port : o.ports) {
-    auto server = std::make_unique<httplib::Server>();
+    auto server = std::make_unique<ApiHttpServer>();
     Configure(*server, service, o.maxBody);
     const int bound = port == 0 ? server->bind_to_any_port(o.host)
                                 : (server->bind_to_port(o.host, port) ? port : -1);
-    if (bound <= 0) {
+    if (bound <= 0 || !server->DeepenBacklog()) {
       std::cerr << "kelvo-devserver: cannot listen on " << o.host << ":" << port << "\n";
       return 1;
     }
