@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,30 +42,26 @@ size_t CollectResponses(char* data, size_t size, size_t n, void* out) {
   return size * n;
 }
 
-// The size from the last "213 <n>" answer among the collected server lines.
-std::int64_t SizeFromResponses(const std::string& responses) {
+}  // namespace
+
+std::int64_t SizeFromResponses(std::string_view responses) {
   std::int64_t size = -1;
   size_t pos = 0;
   while (pos < responses.size()) {
     size_t end = responses.find('\n', pos);
-    if (end == std::string::npos) end = responses.size();
-    std::string_view line(responses.data() + pos, end - pos);
+    if (end == std::string_view::npos) end = responses.size();
+    std::string_view line = responses.substr(pos, end - pos);
     if (line.starts_with("213 ")) {
       std::int64_t v = 0;
-      bool digits = false;
-      for (char c : line.substr(4)) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + (c - '0');
-        digits = true;
-      }
-      if (digits) size = v;
+      auto digits = line.substr(4);
+      auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+      // A number too large for a file size is no size at all.
+      if (ec == std::errc() && stop != digits.data() && v >= 0) size = v;
     }
     pos = end + 1;
   }
   return size;
 }
-
-}  // namespace
 
 bool IsPlainRemoteName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;

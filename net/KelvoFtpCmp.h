@@ -88,6 +88,9 @@ int TransferPercent(std::int64_t count, std::int64_t total);
 // (and are refused later as names).
 std::vector<std::string> SplitRemoteNames(std::string_view names);
 
+// The size in the last "213 <n>" line of the server's answers; -1 when none.
+std::int64_t SizeFromResponses(std::string_view responses);
+
 struct FtpWorkEvents {
   std::function<void(TWorkMode, std::int64_t countMax)> WorkBegin;
   std::function<void(TWorkMode, std::int64_t count)> Work;

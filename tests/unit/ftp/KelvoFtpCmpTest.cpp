@@ -55,6 +55,22 @@ TEST(SplitRemoteNamesTest, DropsOnlyAnEmptyLastItem) {
   EXPECT_EQ(SplitRemoteNames("a,,b"), (std::vector<std::string>{"a", "", "b"}));
 }
 
+TEST(SizeFromResponsesTest, TakesTheLastSizeAnswerThatFits) {
+  struct Case {
+    std::string responses;
+    std::int64_t size;
+  } cases[] = {
+      {"230 Login successful.\r\n213 1234\r\n", 1234},
+      {"213 0\r\n", 0},
+      {"550 No such file.\r\n", -1},
+      {"213 7\r\n213 9\r\n", 9},
+      {"213 99999999999999999999\r\n", -1},
+      {"213 abc\r\n", -1},
+      {"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SizeFromResponses(c.responses), c.size) << c.responses;
+}
+
 class FtpTest : public ::testing::Test {
  protected:
   void SetUp() override {
