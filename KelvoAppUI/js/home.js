@@ -1,5 +1,5 @@
-// Page functions of the home screen: tile badges, the selector accordion and
-// the side panel's two regions.
+// Page functions of the home screen: tile badges and the side panel's two
+// regions.
 (function () {
   'use strict';
 
@@ -15,19 +15,6 @@
     badge.className = 'badge color-red kelvo-tile-badge';
     badge.textContent = count;
     anchor.appendChild(badge);
-  };
-
-  // Framework7 already toggles an accordion item when its link is clicked;
-  // the item's own onclick must not toggle it back, nor close it when a
-  // choice inside it is clicked.
-  window.Accordion = function (selector) {
-    var ev = window.event;
-    var target = ev && ev.target && ev.target.closest ? ev.target : null;
-    if (target && target.closest('.item-link, .accordion-item-toggle, .accordion-item-content')) {
-      return;
-    }
-    var item = document.querySelector(selector);
-    if (item && window.kelvoApp) window.kelvoApp.accordion.toggle(item);
   };
 
   function ensurePanelRegions() {
