@@ -4,6 +4,7 @@ child, and open the chat tab's contact segments."""
 import os
 import pathlib
 import sys
+import time
 
 import pytest
 from selenium.common.exceptions import (ElementClickInterceptedException,
@@ -92,10 +93,21 @@ def open_side_panel(driver):
 
 
 def choose_in_selector(driver, name):
-    driver.find_element(By.CSS_SELECTOR, "#AcStdOrClass > a").click()
-    wait_for(driver, lambda d: "accordion-item-opened" in
-             d.find_element(By.ID, "AcStdOrClass").get_attribute("class"),
-             message="the selector never opened")
+    last_click = [0.0]
+
+    def opened(d):
+        if "accordion-item-opened" in d.find_element(By.ID, "AcStdOrClass").get_attribute("class"):
+            return True
+        # A click while the panel still slides in may miss: press again, but
+        # never faster than the accordion itself opens.
+        if time.monotonic() - last_click[0] > 1.5:
+            last_click[0] = time.monotonic()
+            try:
+                d.find_element(By.CSS_SELECTOR, "#AcStdOrClass > a").click()
+            except (ElementClickInterceptedException, ElementNotInteractableException):
+                pass
+        return False
+    wait_for(driver, opened, message="the selector never opened")
 
     def click_choice(d):
         # The accordion may still be sliding open: retry until the click lands.
