@@ -195,30 +195,13 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
   }
   auto names = SplitRemoteNames(AFiles);
   std::string first = names.empty() ? "" : names.front();
-  auto state = simple_;
-  auto alive = alive_;
-  IUiDispatcher& ui = form_.Services().Ui;
-  {
-    std::lock_guard lock(state->mutex);
-    ++state->running;
-  }
-  form_.Services().Pool.Run([this, state, alive, &ui, names, first, DialogShowFlag, PicId,
-                             account = Account, folder = localFolder_] {
-    SimpleDownloadResult result;
-    {
-      TFtpClient client(account, kSimpleFtpTimeouts);
-      client.SetCancelFlag(&state->cancel);
-      if (DialogShowFlag) {
-        client.WorkEvents.WorkBegin = [this](TWorkMode m, std::int64_t n) { FTPWorkBegin(m, n); };
-        client.WorkEvents.Work = [this](TWorkMode m, std::int64_t n) { FTPWork(m, n); };
-        client.WorkEvents.WorkEnd = [this](TWorkMode m) { FTPWorkEnd(m); };
-      }
-      result = FtpSimpleDownload(client, names, folder, [&](std::int64_t size) {
-        if (DialogShowFlag) state->SFileSize = size;
-      });
-    }
-    ui.Post([this, alive, result, first, DialogShowFlag, PicId] {
-      if (!*alive) return;
+  RunSimpleTask([this, names, first, DialogShowFlag, PicId, folder = localFolder_](
+                    const std::shared_ptr<SimpleState>& state, TFtpClient& client) {
+    if (DialogShowFlag) AttachWorkEvents(client);
+    SimpleDownloadResult result = FtpSimpleDownload(client, names, folder, [&](std::int64_t size) {
+      if (DialogShowFlag) state->SFileSize = size;
+    });
+    return [this, result, first, DialogShowFlag, PicId] {
       if (result.connectFailed) {
         if (DialogShowFlag) {
           form_.UploadTimer.SetEnabled(false);
@@ -233,10 +216,7 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
       }
       if (PicId != "0" && IsPlainRemoteName(first))
         form_.Functions.SetImage(DoubleQuotes(LocalPath(first)), PicId);
-    });
-    std::lock_guard lock(state->mutex);
-    --state->running;
-    state->cv.notify_all();
+    };
   });
 }
 
@@ -250,6 +230,27 @@ void TFileTransfer::FileUpload(const std::string& APath, const std::string& File
   uploadOutcome_ = UploadOutcome::None;
   form_.UploadTimer.Tag = 0;
   form_.UploadTimer.SetEnabled(true);
+  RunSimpleTask(
+      [this, APath, FileDatabaseName](const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+        AttachWorkEvents(client);
+        const bool failed =
+            FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
+        return [this, APath, FileDatabaseName, failed] {
+          SimpleUploadDone(APath, FileDatabaseName, failed);
+        };
+      });
+}
+
+void TFileTransfer::AttachWorkEvents(TFtpClient& client) {
+  client.WorkEvents.WorkBegin = [this](TWorkMode m, std::int64_t n) { FTPWorkBegin(m, n); };
+  client.WorkEvents.Work = [this](TWorkMode m, std::int64_t n) { FTPWork(m, n); };
+  client.WorkEvents.WorkEnd = [this](TWorkMode m) { FTPWorkEnd(m); };
+}
+
+// Runs work on the pool with a connection of its own, then its continuation on
+// the UI thread unless the form has gone. Closing waits for these tasks, since
+// their work events reach this feature.
+void TFileTransfer::RunSimpleTask(SimpleWork work) {
   auto state = simple_;
   auto alive = alive_;
   IUiDispatcher& ui = form_.Services().Ui;
@@ -257,18 +258,15 @@ void TFileTransfer::FileUpload(const std::string& APath, const std::string& File
     std::lock_guard lock(state->mutex);
     ++state->running;
   }
-  form_.Services().Pool.Run([this, state, alive, &ui, APath, FileDatabaseName, account = Account] {
-    SimpleUploadResult result;
+  form_.Services().Pool.Run([state, alive, &ui, work = std::move(work), account = Account] {
+    std::function<void()> then;
     {
       TFtpClient client(account, kSimpleFtpTimeouts);
       client.SetCancelFlag(&state->cancel);
-      client.WorkEvents.WorkBegin = [this](TWorkMode m, std::int64_t n) { FTPWorkBegin(m, n); };
-      client.WorkEvents.Work = [this](TWorkMode m, std::int64_t n) { FTPWork(m, n); };
-      client.WorkEvents.WorkEnd = [this](TWorkMode m) { FTPWorkEnd(m); };
-      result = FtpSimpleUpload(client, APath, FileDatabaseName);
+      then = work(state, client);
     }
-    ui.Post([this, alive, result, APath, FileDatabaseName] {
-      if (*alive) SimpleUploadDone(APath, FileDatabaseName, result == SimpleUploadResult::Failed);
+    ui.Post([alive, then = std::move(then)] {
+      if (*alive && then) then();
     });
     std::lock_guard lock(state->mutex);
     --state->running;

@@ -138,6 +138,11 @@ class TFileTransfer : public TFeature {
     int running = 0;
   };
   enum class UploadOutcome { None, Sent, Failed };
+  // Pool work of the simple path; returns its continuation.
+  using SimpleWork =
+      std::function<std::function<void()>(const std::shared_ptr<SimpleState>&, TFtpClient&)>;
+  void RunSimpleTask(SimpleWork work);
+  void AttachWorkEvents(TFtpClient& client);
 
   void RegisterCommands();
   int TopPlace() const;
