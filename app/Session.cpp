@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
@@ -323,11 +322,8 @@ void TSession::MainPageloaded() {
 void TSession::KelvoSelectWorkModePageCreate() {
   const std::string logo = form_.LogInDetails.AsString("schlLogoLink");
   std::string source = kGenericSchoolPicture;
-  // A custom logo is fetched by the file transfer when it is not here yet.
-  if (logo != "school.png" && !logo.empty()) {
-    if (auto* files = form_.Feature<TFileTransfer>())
-      source = files->PicIsExist(logo, "MainSchoolpic", "");
-  }
+  if (logo != "school.png" && !logo.empty() && PicIsExist)
+    source = PicIsExist(logo, "MainSchoolpic");
   form_.Functions.SimpleJsRun(
       WorkModePageHtml(form_.LogInDetails.AsString("schlName"), EscapeUserText(source)),
       kMainPageElement);

@@ -4,6 +4,7 @@
 // remembered credentials, the main page's two frames, the password change and
 // the update offer.
 
+#include <functional>
 #include <string>
 
 #include "app/Features.h"
@@ -69,6 +70,10 @@ class TSession : public TFeature {
 
   std::string GetCurentPass() const { return settings_.GetCurentPass(); }
   const TSettings& Settings() const { return settings_; }
+
+  // The file-transfer part fills this: the local source of a picture, fetched
+  // when missing. Without it a custom school logo shows the generic picture.
+  std::function<std::string(const std::string& pic, const std::string& picId)> PicIsExist;
 
  private:
   void RegisterCommands();
