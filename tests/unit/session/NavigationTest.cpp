@@ -32,6 +32,10 @@ struct BackCase {
   std::vector<Call> effects;
 };
 
+void PrintTo(const BackCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const BackCase kBackCases[] = {
     {"PanelPopupOverRightPanel",
      {0, 1, 5, 41},
