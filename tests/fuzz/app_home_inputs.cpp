@@ -1,0 +1,44 @@
+// Server names and page texts that reach the home screen's markup and
+// handlers: names go into generated commands and lists without ever leaving
+// their argument (no lone double quote, no raw tag), and the archive picker's
+// text and the badge counters read without fault.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "screens/Badges.h"
+#include "screens/Segments.h"
+#include "screens/Selection.h"
+
+namespace {
+
+// Generated markup travels inside one double-quoted page-call argument.
+bool QuotesPaired(const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '"') continue;
+    if (i + 1 >= s.size() || s[i + 1] != '"') return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = input.size() / 2;
+  const std::string a = input.substr(0, cut);
+  const std::string b = input.substr(cut);
+
+  const std::string list = kelvo::CreatePanelSelectList({{a, b}, {b, a}}, a, b);
+  if (!QuotesPaired(list) || list.find("<script") != std::string::npos) std::abort();
+
+  const std::string contacts = kelvo::CreateList(
+      {{a, b, a, b}}, [](const std::string& pic, const std::string&) { return pic; });
+  if (!QuotesPaired(contacts) || contacts.find("<script") != std::string::npos) std::abort();
+
+  (void)kelvo::ReadArchivePick(input, "1405/09/21");
+  (void)kelvo::BadgeValueFromText(input);
+  return 0;
+}
