@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "net/FieldCipher.h"
 #include "unit/net/TestApiServer.h"
+#include "util/Log.h"
 
 namespace kelvo::test {
 namespace {
@@ -359,6 +360,17 @@ TEST_F(SessionTest, AStoredNameWithoutPasswordWaitsForTheUser) {
   EXPECT_THAT(page.CallsOf("JsRunSimple"),
               ElementsAre(Call{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}}));
   EXPECT_EQ(server.Hits(), 0u);
+}
+
+TEST_F(SessionTest, AStoredPasswordThatDoesNotDecryptWaitsForTheUser) {
+  std::ofstream(folder / "TMKelvoSet.ini")
+      << "[Set]\nUser=" << EncryptField("1111111111") << "\nPass=not-a-cipher\n";
+  SetLogSink([](LogLevel, const std::string&, const std::string&) {});
+  Form().firstPageloaded();
+  SetLogSink({});
+  EXPECT_EQ(server.Hits(), 0u);
+  EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty());
+  EXPECT_EQ(page.CallsOf("JsRunSimple").size(), 1u);
 }
 
 TEST(SessionText, RoleNamesAndTheAccountList) {
