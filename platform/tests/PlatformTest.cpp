@@ -1,0 +1,124 @@
+// The GLib adapters without a window: the dispatcher on a real main loop, and
+// reading the engine version from a user agent.
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/GlibDispatcher.h"
+#include "platform/GtkShellServices.h"
+#include "util/Log.h"
+
+namespace kelvo {
+namespace {
+
+// Iterates the default main context until done() holds or time runs out.
+bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST(GlibDispatcher, PostsRunOnTheUiThreadInTheOrderMadeFromEveryThread) {
+  GlibDispatcher ui;
+  std::vector<int> seen;  // touched only on the UI thread
+  std::atomic<bool> offUiThread{false};
+  constexpr int kPerThread = 200;
+  auto poster = [&](int base) {
+    for (int i = 0; i < kPerThread; ++i)
+      ui.Post([&, n = base + i] {
+        if (!ui.IsUiThread()) offUiThread = true;
+        seen.push_back(n);
+      });
+  };
+  std::thread a(poster, 0), b(poster, 1000);
+  a.join();
+  b.join();
+  ASSERT_TRUE(RunLoopUntil([&] { return seen.size() == 2 * kPerThread; }));
+  EXPECT_FALSE(offUiThread);
+  // Each thread's posts keep their order, whatever the interleaving.
+  std::vector<int> fromA, fromB;
+  for (int n : seen) (n < 1000 ? fromA : fromB).push_back(n);
+  for (int i = 0; i < kPerThread; ++i) {
+    EXPECT_EQ(fromA[i], i);
+    EXPECT_EQ(fromB[i], 1000 + i);
+  }
+}
+
+TEST(GlibDispatcher, RunSyncFromAWorkerWaitsForTheUiThreadAndOnItRunsAtOnce) {
+  GlibDispatcher ui;
+  std::atomic<bool> ranOnUi{false}, returned{false};
+  std::thread worker([&] {
+    ui.RunSync([&] { ranOnUi = ui.IsUiThread(); });
+    returned = true;
+  });
+  ASSERT_TRUE(RunLoopUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_TRUE(ranOnUi);
+
+  bool ranInline = false;
+  ui.RunSync([&] { ranInline = true; });
+  EXPECT_TRUE(ranInline);
+}
+
+TEST(GlibDispatcher, AThrowingPostIsLoggedAndTheQueueGoesOn) {
+  GlibDispatcher ui;
+  std::vector<std::string> errors;
+  SetLogSink([&](LogLevel level, const std::string&, const std::string& message) {
+    if (level == LogLevel::Error) errors.push_back(message);
+  });
+  bool after = false;
+  ui.Post([] { throw std::runtime_error("broken continuation"); });
+  ui.Post([&] { after = true; });
+  EXPECT_TRUE(RunLoopUntil([&] { return after; }));
+  SetLogSink({});
+  EXPECT_EQ(errors, std::vector<std::string>{"broken continuation"});
+}
+
+TEST(GlibDispatcher, TimersRepeatUntilStoppedEvenFromTheirOwnTick) {
+  GlibDispatcher ui;
+  int selfStopping = 0, repeating = 0;
+  TimerId first = 0;
+  first = ui.StartTimer(5, [&] {
+    ++selfStopping;
+    ui.StopTimer(first);
+  });
+  TimerId second = ui.StartTimer(5, [&] { ++repeating; });
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(RunLoopUntil([&] { return repeating >= 3; }));
+  ui.StopTimer(second);
+  const int stoppedAt = repeating;
+  auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  RunLoopUntil([&] { return std::chrono::steady_clock::now() > settle; });
+  EXPECT_EQ(selfStopping, 1);
+  EXPECT_EQ(repeating, stoppedAt);
+  // A stopped id stays stopped: a new timer never gets it back.
+  EXPECT_GT(ui.StartTimer(5, [] {}), second);
+}
+
+TEST(EngineVersionFromUserAgent, TakesTheAppleWebKitTokenOrZero) {
+  const struct {
+    const char* agent;
+    const char* version;
+  } cases[] = {
+      {"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/16.0 "
+       "Safari/605.1.15",
+       "605.1.15"},
+      {"AppleWebKit/612", "612"},
+      {"Mozilla/5.0 (X11; Linux x86_64)", "0"},
+      {"AppleWebKit/ (KHTML)", "0"},
+      {"", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EngineVersionFromUserAgent(c.agent), c.version) << c.agent;
+}
+
+}  // namespace
+}  // namespace kelvo
