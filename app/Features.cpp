@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 
 namespace kelvo {
@@ -19,6 +20,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TClipboard>(form);
   form.AddFeature<TFileTransfer>(form);
   AddHomeScreens(form);
+  AddAccountPanels(form);
 }
 
 }  // namespace kelvo
