@@ -26,6 +26,7 @@ void AddHomeScreens(TMainForm& form) {
     form.PicIsExist = [files](const std::string& pic, const std::string& id) {
       return files->PicIsExist(pic, id, "");
     };
+    if (auto* session = form.Feature<TSession>()) session->PicIsExist = form.PicIsExist;
   }
   if (auto* session = form.Feature<TSession>()) {
     form.Sections.Set("CreatePanelLoginDetails", [session](const TSectionArgs& a) {
