@@ -14,7 +14,9 @@ namespace kelvo {
 struct TKelvoConfig {
   std::string ApiPrimary = "http://127.0.0.1:8610/Api";
   std::string ApiFallback = "http://127.0.0.1:8611/Api";
-  std::string FtpHost = "127.0.0.1";  // the port, 12345, is fixed by the server
+  std::string FtpHost = "127.0.0.1";
+  // The server listens on 12345; tests point the client at a server of their own.
+  std::string FtpPort = "12345";
   std::string BaseDir;                // the process's current directory
   std::string SupportPhone = "021-91000000";
   // Replaces the web engine's own version when set (tests inject "9").

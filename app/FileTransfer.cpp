@@ -114,6 +114,14 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
   localFolder_ = form.Config().KelvoAppUIFolder();
   if (localFolder_.empty() || localFolder_.back() != '/') localFolder_ += '/';
   Account.Host = form.Config().FtpHost;
+  const std::string& port = form.Config().FtpPort;
+  int number = 0;
+  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+  if (ec == std::errc() && end == port.data() + port.size() && number > 0 && number < 65536)
+    Account.Port = number;
+  else
+    LogError("FileTransfer",
+             "FTP port \"" + port + "\" is not a port; using " + std::to_string(kFtpPort));
   form_.UploadTimer.OnTimer = [this] { UploadTimerTimer(); };
   form_.AddStartupStep(StartupPhase::BufferTables, [this] { LoadFileSizeTable(); });
 

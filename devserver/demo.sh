@@ -12,7 +12,7 @@
 #   KELVO_DEMO_STATE  (default: ${XDG_STATE_HOME:-~/.local/state}/kelvo-demo)
 # Other settings: KELVO_BUILD_DIR (where kelvo-devserver was built, default
 # <repo>/build), KELVO_API_PORT (8610), KELVO_API_FALLBACK_PORT (8611),
-# KELVO_FTP_PORT (12345; the client only knows 12345), KELVO_FTP_PASSIVE
+# KELVO_FTP_PORT (12345, the port the client uses unless told otherwise), KELVO_FTP_PASSIVE
 # (60000-63870).
 set -euo pipefail
 
@@ -129,6 +129,7 @@ print_env() {
   echo "export KELVO_API_PRIMARY=http://$HOST:$API_PORT/Api"
   echo "export KELVO_API_FALLBACK=http://$HOST:$API_FALLBACK_PORT/Api"
   echo "export KELVO_FTP_HOST=$HOST"
+  echo "export KELVO_FTP_PORT=$FTP_PORT"
 }
 
 check_state_folder

@@ -68,7 +68,7 @@ TEST(Config, HelpListsEveryOptionWithItsVariable) {
   const std::string help = ConfigHelpText();
   for (const char* word :
        {"--api-primary=", "KELVO_API_PRIMARY", "--api-fallback=", "KELVO_API_FALLBACK",
-        "--ftp-host=", "KELVO_FTP_HOST", "--base-dir=", "KELVO_BASE_DIR",
+        "--ftp-host=", "KELVO_FTP_HOST", "--ftp-port=", "KELVO_FTP_PORT", "--base-dir=", "KELVO_BASE_DIR",
         "--support-phone=", "KELVO_SUPPORT_PHONE",
         "--web-engine-version=", "KELVO_WEB_ENGINE_VERSION", "--automation", "KELVO_AUTOMATION",
         "--screenshot=", "KELVO_SCREENSHOT", "--help", "http://127.0.0.1:8610/Api"}) {

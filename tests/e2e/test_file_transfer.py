@@ -1,0 +1,41 @@
+"""A picture fetched through the threaded transfer path from the demo FTP
+server and shown in the real page, with its progress bar hidden at the end."""
+from conftest import RUN_DIR, save_screenshot, start_program, wait_for
+from test_demo_sign_in import demo  # noqa: F401 (a fixture)
+
+PICTURE = "u1001.png"
+
+
+def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
+    local_copy = RUN_DIR / "KelvoAppUI" / PICTURE
+    local_copy.unlink(missing_ok=True)
+    driver = start_program("--api-primary=" + demo["KELVO_API_PRIMARY"],
+                           "--api-fallback=" + demo["KELVO_API_FALLBACK"],
+                           "--ftp-host=" + demo["KELVO_FTP_HOST"],
+                           "--ftp-port=" + demo["KELVO_FTP_PORT"])
+    try:
+        driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
+        wait_for(driver, lambda d: d.execute_script(
+            "return document.documentElement.dataset.kelvoPage") == "main")
+        # What a list with a picture holds: the image, its chip and a hidden bar "Pr" + item.
+        driver.execute_script(
+            "document.body.insertAdjacentHTML('beforeend',"
+            " \"<div id='9ChipCell' class='display-none'></div>"
+            "<div id='Pr9' class='progressbar display-none'><span></span></div>"
+            "<img id='PicE2E' src='../img/Avatar.png'>\");"
+            "KelvoCommand('DownLoad', [KelvoCommandArg('PicE2E'), KelvoCommandArg('%s'),"
+            " KelvoCommandArg(''), KelvoCommandArg('9')]);" % PICTURE)
+        wait_for(driver, lambda d: d.execute_script(
+            "var img = document.getElementById('PicE2E');"
+            "return img.src.endsWith('/%s') && img.complete && img.naturalWidth > 0;" % PICTURE),
+            message="the picture did not arrive")
+        wait_for(driver, lambda d: d.execute_script(
+            "return document.getElementById('Pr9').classList.contains('display-none')"
+            " && document.getElementById('9ChipCell').classList.contains('display-none');"),
+            message="the progress bar stayed")
+        save_screenshot(driver, "picture-downloaded")
+        assert local_copy.stat().st_size > 0
+        assert not list(local_copy.parent.glob("." + PICTURE + ".*")), "a temporary file was left"
+    finally:
+        driver.quit()
+        local_copy.unlink(missing_ok=True)
