@@ -6,6 +6,8 @@ import tempfile
 
 import pytest
 from selenium import webdriver
+from selenium.common.exceptions import (NoSuchElementException, NoSuchFrameException,
+                                        StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -41,8 +43,15 @@ def start_program(*args):
     return webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options)
 
 
+# While the client loads another page (sign-in, sign-out), a look at the old
+# one fails: its elements go stale, or the script is cut off by the unload.
+# The next poll looks at the new page.
+PAGE_CHANGING = (NoSuchElementException, NoSuchFrameException, StaleElementReferenceException)
+
+
 def wait_for(driver, condition, timeout=20, message=""):
-    return WebDriverWait(driver, timeout, poll_frequency=0.1).until(condition, message)
+    return WebDriverWait(driver, timeout, poll_frequency=0.1,
+                         ignored_exceptions=PAGE_CHANGING).until(condition, message)
 
 
 def shown_text(driver, css):
