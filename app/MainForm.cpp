@@ -21,8 +21,12 @@ int EngineMajorVersion(const std::string& version) {
 void SetProcessFormats() {
   // GTK sets every category from the desktop's locale; a "," decimal
   // separator would corrupt numbers sent to the page and the server.
+  // Only the numeric category: replacing the whole locale with "C" would also
+  // reset LC_CTYPE, which GTK needs for file names and input methods.
   std::setlocale(LC_NUMERIC, "C");
-  std::locale::global(std::locale::classic());
+  // A locale made with a facet has no name, so installing it leaves the C
+  // locale alone; the plain numpunct is the classic "." without grouping.
+  std::locale::global(std::locale(std::locale(), new std::numpunct<char>));
 }
 
 TMainForm::TMainForm(TMainFormServices services)

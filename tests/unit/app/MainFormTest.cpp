@@ -190,5 +190,13 @@ TEST(ProcessFormats, UndoADecimalCommaLocale) {
   EXPECT_EQ(out.str(), "1.5");
 }
 
+TEST(ProcessFormats, KeepTheCharacterTypeGtkNeeds) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  SetProcessFormats();
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  std::setlocale(LC_CTYPE, "C");
+}
+
 }  // namespace
 }  // namespace kelvo
