@@ -10,20 +10,9 @@
 #include "screens/Badges.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
+#include "tests/support/PageText.h"
 
-namespace {
-
-// Generated markup travels inside one double-quoted page-call argument.
-bool QuotesPaired(const std::string& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '"') continue;
-    if (i + 1 >= s.size() || s[i + 1] != '"') return false;
-    ++i;
-  }
-  return true;
-}
-
-}  // namespace
+using kelvo::test::QuotesPaired;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -28,6 +28,17 @@ std::vector<FakePageHost::Call> FakePageHost::CallsOf(const std::string& name) c
   return out;
 }
 
+std::vector<std::string> FakePageHost::CallLines(const std::string& except) const {
+  std::vector<std::string> out;
+  for (const auto& c : calls) {
+    if (c.name == except) continue;
+    std::string line = c.name + ":";
+    for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i];
+    out.push_back(line);
+  }
+  return out;
+}
+
 TestDispatcher::TestDispatcher()
     : uiThread_(std::this_thread::get_id()),
       now_(std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + std::chrono::hours{9}) {}

@@ -39,6 +39,9 @@ class FakePageHost : public IPageHost {
 
   // Calls of one page function, in order.
   std::vector<Call> CallsOf(const std::string& name) const;
+  // Every call but those of `except`, each as "Name:arg|arg", for compact
+  // expectations.
+  std::vector<std::string> CallLines(const std::string& except = "") const;
   void Clear() { calls.clear(); scripts.clear(); loadedPages.clear(); }
 };
 

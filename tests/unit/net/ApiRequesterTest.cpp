@@ -37,14 +37,7 @@ class ApiRequesterTest : public ::testing::Test {
 
   // The page calls other than the preloader, as "Name:arg|arg".
   std::vector<std::string> Shown() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.calls) {
-      if (c.name == "ShowPreloader") continue;
-      std::string line = c.name + ":";
-      for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i];
-      out.push_back(line);
-    }
-    return out;
+    return page.CallLines("ShowPreloader");
   }
   std::vector<std::string> Preloader() const {
     std::vector<std::string> out;

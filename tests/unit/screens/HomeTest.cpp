@@ -2,20 +2,12 @@
 
 #include "screens/Badges.h"
 #include "screens/Home.h"
+#include "support/PageText.h"
 
 namespace kelvo {
 namespace {
 
-// Generated markup travels inside one double-quoted page-call argument, where
-// only doubled quotes survive; a lone quote would split the argument.
-bool QuotesPaired(const std::string& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '"') continue;
-    if (i + 1 >= s.size() || s[i + 1] != '"') return false;
-    ++i;
-  }
-  return true;
-}
+using test::QuotesPaired;
 
 TEST(HomeListPermision, MaskTable) {
   struct Case {

@@ -109,14 +109,7 @@ class ScreenTest : public ::testing::Test {
 
   // The page calls but the preloader, as "Name:arg|arg".
   std::vector<std::string> Shown() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.calls) {
-      if (c.name == "ShowPreloader") continue;
-      std::string line = c.name + ":";
-      for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i];
-      out.push_back(line);
-    }
-    return out;
+    return page.CallLines("ShowPreloader");
   }
   std::vector<std::string> Toasts() const {
     std::vector<std::string> out;
