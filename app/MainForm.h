@@ -80,7 +80,7 @@ class TMainForm : public TFormTables, public TSessionFields {
   void FormFullScreense(int Flag);
   void ShowPageView(bool Flag);
   std::string GetIEVersion();
-  // On the desktop these do nothing; the page and other parts still call them.
+  // On the desktop these do nothing; the page and other screens still call them.
   void SetStatuseBar() {}
   void SetStatuseBarColor(int /*color*/) {}
   void KeyboardShow() {}
@@ -92,7 +92,7 @@ class TMainForm : public TFormTables, public TSessionFields {
   void ExitOnBackKey();
   bool AtStackRoot() const;
 
-  // Seams for later parts. BackKeyRules, when set, replaces the plain exit
+  // Seams for the features. BackKeyRules, when set, replaces the plain exit
   // rule on the back key (and calls ExitOnBackKey itself where it applies).
   // FirstPageAutoSignIn, when set and returning true, has taken over the first
   // page instead of the version label.
