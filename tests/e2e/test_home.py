@@ -186,6 +186,15 @@ def test_teacher_switches_class_in_the_side_panel(teacher):
     panel = content_of(teacher, "PanelContent")
     assert "ثبت کد مدرسه" not in panel  # an approved account in a member school
     assert content_of(teacher, "Teacher-Firstname") == "مریم"
+    # Every entry's icon shows whole inside the panel, not cut by its edge.
+    outside = teacher.execute_script("""
+        var panel = document.getElementById('panel-right').getBoundingClientRect();
+        return Array.from(document.querySelectorAll('#PanelContent .item-media i'))
+          .filter(function (icon) {
+            var r = icon.getBoundingClientRect();
+            return r.width === 0 || r.left < panel.left || r.right > panel.right;
+          }).map(function (icon) { return icon.textContent.trim(); });""")
+    assert outside == []
     save_screenshot(teacher, "home_side_panel_teacher")
     switch_in_side_panel(teacher, "هشتم ب", "home_class_switched")
 
