@@ -1,6 +1,7 @@
 """The program's command line: help, refusal of unknown options, and the
 headless screenshot that the run command relies on."""
 import os
+import re
 import struct
 import subprocess
 
@@ -40,3 +41,8 @@ def test_screenshot_saves_the_loaded_first_page_and_quits():
     width, height = struct.unpack(">II", header[16:24])
     assert (width, height) == (400, 600)
     assert not os.path.exists(str(path) + ".part")
+    # The window and the web process end quietly: no assertion or critical
+    # warning from GTK, GL or WebKit on the way out.
+    noise = [line for line in result.stderr.splitlines()
+             if re.search(r"(?i)assert|critical|\bEGL\b|\bGL\b", line)]
+    assert noise == []
