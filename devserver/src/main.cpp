@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,58 @@ class ApiHttpServer : public httplib::Server {
  public:
   bool DeepenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
 };
+
+// A thread for every connection, however many there are. A fixed pool lets
+// idle keep-alive connections (each holds its thread until the read time-out)
+// queue every other client behind them; a demo and test server can afford a
+// thread per connection.
+class ThreadPerConnection : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override {
+    {
+      std::lock_guard lock(mutex_);
+      ++running_;
+    }
+    std::thread([this, fn = std::move(fn)] {
+      try {
+        fn();
+      } catch (...) {
+        kelvo::LogError("Api", "connection task failed");
+      }
+      std::lock_guard lock(mutex_);
+      if (--running_ == 0) idle_.notify_all();
+    }).detach();
+  }
+  // The server has stopped accepting; wait for the connections to end.
+  void shutdown() override {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::size_t running_ = 0;
+};
+
+// The body as the client sent it, up to maxBody bytes. The library's own form
+// reader caps URL-encoded bodies at 8 KiB whatever the server's limit, which
+// a long homework text or exam answer passes; reading the body here keeps the
+// one limit that --max-body sets.
+std::optional<std::string> ReadBody(const httplib::ContentReader& reader, std::size_t maxBody) {
+  std::string body;
+  bool tooLarge = false;
+  reader([&](const char* data, std::size_t length) {
+    if (body.size() + length > maxBody) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  });
+  if (tooLarge) return std::nullopt;
+  return body;
+}
 
 constexpr int kPrimaryPort = 8610;
 constexpr int kFallbackPort = 8611;
@@ -108,15 +163,25 @@ std::string FailureBody(const std::string& reason) {
 }
 
 void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server.new_task_queue = [] { return new ThreadPerConnection(); };
   server.set_payload_max_length(maxBody);
   server.set_read_timeout(10);
   server.set_write_timeout(10);
+  server.set_keep_alive_timeout(2);
   // The status code is not read by the client; every answer, failures
   // included, is a body it can inflate.
-  server.Post("/Api", [&service](const httplib::Request& req, httplib::Response& res) {
+  server.Post("/Api", [&service, maxBody](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+    const auto body = ReadBody(reader, maxBody);
+    if (!body) {
+      kelvo::LogError("Api", "request body over " + std::to_string(maxBody) + " bytes from " +
+                                 req.remote_addr);
+      res.status = 413;
+      res.set_content(FailureBody("request too large"), "application/octet-stream");
+      return;
+    }
     res.status = 200;
-    res.set_content(kelvo::EncodeAnswer(service.Respond(req.body)), "application/octet-stream");
+    res.set_content(kelvo::EncodeAnswer(service.Respond(*body)), "application/octet-stream");
   });
   server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     kelvo::LogError("Api", "HTTP " + std::to_string(res.status) + " for " + req.method + " " +

@@ -12,6 +12,7 @@ import json
 import os
 import shutil
 import socket
+import sqlite3
 import subprocess
 import tempfile
 import threading
@@ -77,6 +78,11 @@ def read_answer(body):
     return zlib.decompress(body).decode("utf-16-le")
 
 
+# The fixture's limit: room for the longest texts the client sends, and small
+# enough that a test can go beyond it.
+MAX_BODY = 1 << 20
+
+
 class Server:
     def __init__(self, workdir):
         self.db = os.path.join(workdir, "kelvo.db")
@@ -89,7 +95,7 @@ class Server:
                        check=True, stdout=subprocess.DEVNULL)
         self.proc = subprocess.Popen(
             [SERVER, "--db", self.db, "--files", self.files, "--port", "0",
-             "--procedures", os.path.join(SOURCE, "procedures"), "--max-body", "65536"],
+             "--procedures", os.path.join(SOURCE, "procedures"), "--max-body", str(MAX_BODY)],
             stdout=subprocess.PIPE, stderr=self.log, text=True)
         line = self.proc.stdout.readline().strip()
         assert line.startswith("listening on "), line
@@ -250,10 +256,21 @@ def test_hostile_requests_get_a_failure_answer_and_the_server_goes_on(server, la
 
 
 def test_oversized_body_and_wrong_address_are_failure_answers_too(server):
-    huge = form("ErrorLogInsert", [("ELError", "x" * 70000)], "Ex")
+    huge = form("ErrorLogInsert", [("ELError", "x" * (MAX_BODY // 2))], "Ex")
     assert failure(read_answer(server.post_raw(huge)))
     assert failure(read_answer(server.post_raw(form("Login"), path="/Other")))
     assert len(op_rows(login(server, "2222222222", "parent1"))) == 1
+
+
+def test_a_long_form_body_reaches_its_procedure(server):
+    text = "تکلیف، بخش ۳ (فرد) " * 5000  # about 100 KB as UTF-8, more once encrypted and encoded
+    body = form("ErrorLogInsert", [("ELUserId", "1001"), ("ELError", text), ("ELFuncName", "long"),
+                                    ("ELVersion", "601"), ("ELDevice", "test")], "Ex")
+    assert len(body) > 100_000
+    assert read_answer(server.post_raw(body)) == "OK"
+    with sqlite3.connect(server.db) as db:
+        stored = db.execute("SELECT ELError FROM ErrorLog WHERE ELFuncName = 'long'").fetchall()
+    assert stored == [(text,)]
 
 
 def test_failures_leave_a_log_line(server):
@@ -266,6 +283,22 @@ def test_a_silent_client_does_not_block_others(server):
     with socket.create_connection((host, int(port))) as idle:
         idle.sendall(b"POST /Api HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nSP=")
         assert len(op_rows(login(server, "2222222222", "parent1"))) == 1
+
+
+def test_idle_keep_alive_connections_do_not_stall_other_clients(server):
+    host, port = urllib.parse.urlsplit(server.url).netloc.split(":")
+    idle = []
+    try:
+        for _ in range(500):
+            s = socket.create_connection((host, int(port)))
+            idle.append(s)
+        # Each idle connection once held a thread of a fixed pool until it
+        # timed out; a request had to wait for all of them (post_raw gives up
+        # after 20 s).
+        assert len(op_rows(login(server, "2222222222", "parent1"))) == 1
+    finally:
+        for s in idle:
+            s.close()
 
 
 def test_200_concurrent_requests_are_all_answered(server):
