@@ -43,17 +43,19 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool AtomicWriteFile(const std::string& path, std::string_view content) {
+bool AtomicWriteFile(const std::string& path, std::string_view content, unsigned mode) {
   // One fixed temporary name: a save killed half-way leaves at most one stray
   // file, which the next save overwrites.
   const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     LogError("AtomicWriteFile", Reason("open " + tmp));
     return false;
   }
   std::string failure;
-  if (!WriteAll(fd, content)) failure = Reason("write " + tmp);
+  // A stray temporary file of an earlier save keeps its old mode through open.
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) failure = Reason("chmod " + tmp);
+  if (failure.empty() && !WriteAll(fd, content)) failure = Reason("write " + tmp);
   if (failure.empty() && ::fsync(fd) != 0) failure = Reason("fsync " + tmp);
   if (::close(fd) != 0 && failure.empty()) failure = Reason("close " + tmp);
   if (failure.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) {

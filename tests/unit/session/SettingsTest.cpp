@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,6 +37,18 @@ class SettingsTest : public ::testing::Test {
   fs::path file = folder / "TMKelvoSet.ini";
   TSettings settings{folder};
 };
+
+// The file holds the user name and a password anyone could decrypt.
+TEST_F(SettingsTest, OnlyTheUserMayReadTheFileEvenWhenAnOlderOneWasOpen) {
+  WriteIni("[Set]\n");
+  fs::permissions(file, fs::perms(0644));
+  std::ofstream(file.string() + ".tmp") << "left by a killed save";
+  fs::permissions(file.string() + ".tmp", fs::perms(0666));
+  ASSERT_TRUE(settings.Write({{"User", "0012345678"}, {"Pass", "secret"}}));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
 
 TEST_F(SettingsTest, ValuesAreStoredEncryptedAndReadBackPlain) {
   ASSERT_TRUE(settings.Write({{"User", "0012345678"}, {"Pass", "رمز۱23"}}));
