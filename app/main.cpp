@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
 
   kelvo::KelvoWindowEvents events;
   events.onNavigation = [&](const std::string& uri) {
-    return form && form->Bridge.OnNavigation(uri);
+    if (form) form->Bridge.OnNavigation(uri);
+  };
+  events.onOpenOutside = [&](const std::string& uri) {
+    if (form) form->Functions.OpenURLorFile(uri);
   };
   events.onScriptMessage = [&](const std::string& address) {
     if (form) form->Bridge.OnScriptMessage(address);
@@ -85,8 +88,10 @@ int main(int argc, char** argv) {
 
   const std::string logo =
       (std::filesystem::path(config.KelvoAppUIFolder()) / "img" / "logo.png").string();
+  const std::string pages =
+      std::filesystem::path(config.FirstPagePath()).parent_path().string();
   kelvo::KelvoWindow shellWindow(
-      {config.Automation ? kelvo::Automation::On : kelvo::Automation::Off, logo},
+      {config.Automation ? kelvo::Automation::On : kelvo::Automation::Off, logo, pages},
       std::move(events));
   window = &shellWindow;
   kelvo::WebKitPageHost page(shellWindow.WebView());

@@ -23,6 +23,28 @@ std::string JsValueText(WebKitJavascriptResult* result) {
   return text ? std::string(text.get()) : std::string();
 }
 
+// The page is the program's own and needs little of the browser: what no
+// screen uses is off, so a script that got into a page can reach no local
+// file, no clipboard, no camera and no storage. The copy and paste the screens
+// offer go through the client (PasteTxt, CopyTxt); sounds play in the client.
+// The bus map draws its tiles as images, without WebGL.
+void LockDown(WebKitSettings* settings, Automation automation) {
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+  webkit_settings_set_enable_html5_database(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, automation == Automation::On);
+}
+
 // A listener that throws must not unwind through GTK's C frames.
 template <typename Fn, typename... Args>
 auto Guarded(const char* where, const Fn& fn, Args&&... args) {
@@ -40,7 +62,7 @@ auto Guarded(const char* where, const Fn& fn, Args&&... args) {
 }  // namespace
 
 KelvoWindow::KelvoWindow(const KelvoWindowOptions& options, KelvoWindowEvents events)
-    : events_(std::move(events)) {
+    : events_(std::move(events)), policy_(options.pageFolder) {
   window_ = GObjectPtr<GtkWindow>::Ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   gtk_window_set_title(window_.get(), "کلوو");
   gtk_window_set_default_size(window_.get(), kWidth, kHeight);
@@ -57,10 +79,7 @@ KelvoWindow::KelvoWindow(const KelvoWindowOptions& options, KelvoWindowEvents ev
   view_ = GObjectPtr<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
       "is-controlled-by-automation", options.automation == Automation::On, nullptr)));
-  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
-  webkit_settings_set_enable_page_cache(settings, FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  LockDown(webkit_web_view_get_settings(view_.get()), options.automation);
   webkit_web_view_set_background_color(view_.get(), &kRedFill);
 
   stack_ = GObjectPtr<GtkStack>::Ref(GTK_STACK(gtk_stack_new()));
@@ -163,14 +182,41 @@ gboolean KelvoWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
     return FALSE;
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const gchar* uri = webkit_uri_request_get_uri(request);
-  auto* window = static_cast<KelvoWindow*>(self);
-  if (uri && Guarded("bridge", window->events_.onNavigation, std::string(uri))) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+  const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (!static_cast<KelvoWindow*>(self)->Intercept(action, newWindow)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+bool KelvoWindow::Intercept(WebKitNavigationAction* action, bool newWindow) {
+  const gchar* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw ? raw : "";
+  const bool clicked =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
+  switch (policy_.Decide({uri, clicked})) {
+    case NavigationVerdict::BundlePage:
+      if (!newWindow) return false;
+      break;  // the program has one window
+    case NavigationVerdict::Command: {
+      // Only a page of the bundle may command the client.
+      const gchar* from = webkit_web_view_get_uri(view_.get());
+      if (from && policy_.IsBundlePage(from)) {
+        Guarded("bridge", events_.onNavigation, uri);
+        return true;
+      }
+      LogError("window", std::string("refused a command from ") + (from ? from : "no page"));
+      return true;
+    }
+    case NavigationVerdict::OpenOutside:
+      Guarded("window", events_.onOpenOutside, uri);
+      return true;
+    case NavigationVerdict::Refuse:
+      break;
   }
-  return FALSE;
+  LogError("window", std::string("refused ") + (newWindow ? "a new window for " : "to show ") +
+                         uri.substr(0, 200));
+  return true;
 }
 
 void KelvoWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,

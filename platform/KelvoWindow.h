@@ -11,6 +11,7 @@
 
 #include "platform/GObjectPtr.h"
 #include "util/ShellServices.h"
+#include "web/PagePolicy.h"
 
 namespace kelvo {
 
@@ -19,12 +20,15 @@ enum class Automation { Off, On };
 struct KelvoWindowOptions {
   Automation automation = Automation::Off;
   std::string logoPath;  // empty or unreadable: the splash shows only the busy indicator
+  // The bundle's page folder: the only pages the view may show.
+  std::string pageFolder;
 };
 
 struct KelvoWindowEvents {
-  // Every navigation of the page; true when the address was a command and
-  // the navigation is to be cancelled.
-  std::function<bool(const std::string& uri)> onNavigation;
+  // A command address the bundle's page navigated to.
+  std::function<void(const std::string& uri)> onNavigation;
+  // A web link the user clicked: it opens in the desktop's browser.
+  std::function<void(const std::string& uri)> onOpenOutside;
   // A message the page posted to window.webkit.messageHandlers.kelvo.
   std::function<void(const std::string& address)> onScriptMessage;
   // Escape or the mouse's back button.
@@ -72,7 +76,11 @@ class KelvoWindow : public IWindowShell {
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 
+  // A navigation the policy decided on; true when the view is not to follow it.
+  bool Intercept(WebKitNavigationAction* action, bool newWindow);
+
   KelvoWindowEvents events_;
+  TPagePolicy policy_;
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<WebKitWebView> view_;
