@@ -2,6 +2,8 @@
 page from elsewhere would get the command channel (the stored credentials,
 the password change, the clipboard, local files)."""
 import http.server
+import pathlib
+import subprocess
 import threading
 import time
 
@@ -112,3 +114,48 @@ def test_a_page_script_reads_no_local_file(kelvo):
 
 def test_a_page_script_cannot_reach_the_clipboard(kelvo):
     assert kelvo.execute_script("return document.execCommand('paste')") is False
+
+
+def drop_onto_window(uri):
+    """Drags uri from a window of its own onto the middle of the program's
+    window with real X input, and lets go."""
+    source = subprocess.Popen(["/usr/bin/python3", str(pathlib.Path(__file__).with_name("drag_source.py")),
+                               uri], stdout=subprocess.PIPE, text=True)
+    try:
+        ready = source.stdout.readline().split()
+        assert ready and ready[0] == "ready", "the drag source did not start"
+        x, y = int(ready[1]), int(ready[2])
+        target = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvo$"],
+                                capture_output=True, text=True, check=True).stdout.split()[0]
+        geometry = dict(line.split("=") for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", target],
+            capture_output=True, text=True, check=True).stdout.split())
+        tx = int(geometry["X"]) + int(geometry["WIDTH"]) // 2
+        ty = int(geometry["Y"]) + int(geometry["HEIGHT"]) // 3
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"], check=True)
+        # A drag starts only after the pointer has moved a little while pressed.
+        steps = 12
+        for i in range(1, steps + 1):
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x + (tx - x) * i // steps),
+                            str(y + (ty - y) * i // steps)], check=True)
+            time.sleep(0.05)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    finally:
+        time.sleep(0.5)
+        source.terminate()
+        source.wait(timeout=10)
+
+
+def test_a_dropped_link_does_not_navigate(kelvo, evil):
+    page = kelvo.current_url
+    drop_onto_window(evil.url + "/dropped")
+    still_on_the_first_page(kelvo, evil, page)
+
+
+def test_a_dropped_html_file_does_not_navigate(kelvo, evil, tmp_path):
+    dropped = tmp_path / "dropped.html"
+    dropped.write_bytes(EVIL_PAGE.replace(b"</body>", b"<p id='FirstpageVrsion'>x</p></body>"))
+    page = kelvo.current_url
+    drop_onto_window(dropped.as_uri())
+    still_on_the_first_page(kelvo, evil, page)
