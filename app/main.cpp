@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/Config.h"
 #include "app/MainForm.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// Web fonts and styles settle a moment after the load has finished.
+// The longest a screenshot waits for the page to say it is drawn.
 constexpr int kScreenshotDelayMs = 1500;
 
 struct MainLoop {
@@ -79,11 +80,18 @@ int main(int argc, char** argv) {
   events.onPageLoaded = [&](const std::string&) {
     if (config.Screenshot.empty() || snapshotStarted) return;
     snapshotStarted = true;
+    auto taken = std::make_shared<bool>(false);
     auto timer = std::make_shared<kelvo::TimerId>();
-    *timer = dispatcher.StartTimer(kScreenshotDelayMs, [&, timer] {
+    auto take = [&, taken, timer] {
       dispatcher.StopTimer(*timer);
+      if (std::exchange(*taken, true)) return;
       window->SaveSnapshot(config.Screenshot, [&](bool) { window->Close(); });
-    });
+    };
+    *timer = dispatcher.StartTimer(kScreenshotDelayMs, take);
+    // Posted, so that the first page's own commands (which draw its label)
+    // queued before the load finished are handled and their page calls sent
+    // before the page is asked whether it is drawn.
+    dispatcher.Post([&, take] { window->WhenPageDrawn(take); });
   };
 
   const std::string logo =

@@ -288,6 +288,28 @@ void KelvoWindow::Close() {
       this);
 }
 
+void KelvoWindow::WhenPageDrawn(std::function<void()> done) {
+  // Two animation frames: the first is the one being prepared when the
+  // fonts are ready, the second starts only once that one is on screen.
+  static constexpr const char* kDrawn =
+      "await document.fonts.ready;"
+      "await new Promise(function (drawn) {"
+      "  requestAnimationFrame(function () { requestAnimationFrame(drawn); }); });"
+      "return true;";
+  webkit_web_view_call_async_javascript_function(
+      view_.get(), kDrawn, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* raw = nullptr;
+        GObjectPtr<JSCValue> value = GObjectPtr<JSCValue>::Adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
+        GErrorPtr error(raw);
+        if (error) LogInfo("window", std::string("page cannot say it is drawn: ") + error->message);
+        Guarded("window", *done);
+      },
+      new std::function<void()>(std::move(done)));
+}
+
 void KelvoWindow::SaveSnapshot(const std::string& path, std::function<void(bool)> done) {
   struct Request {
     std::string path;

@@ -58,6 +58,9 @@ class KelvoWindow : public IWindowShell {
   void SetFullScreen(bool on) override;
   void Close() override;
 
+  // Calls done once the page's fonts have loaded and the frame after the
+  // script calls sent so far has been drawn (also when the page cannot say).
+  void WhenPageDrawn(std::function<void()> done);
   // Saves what the web view shows as a PNG; done(true) once written.
   void SaveSnapshot(const std::string& path, std::function<void(bool)> done);
 
