@@ -168,6 +168,9 @@ void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) 
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   server.set_keep_alive_timeout(2);
+  // Header and body leave in two writes; on a kept connection the body would
+  // otherwise wait for the client's delayed acknowledgement (40 ms).
+  server.set_tcp_nodelay(true);
   // The status code is not read by the client; every answer, failures
   // included, is a body it can inflate.
   server.Post("/Api", [&service, maxBody](const httplib::Request& req, httplib::Response& res,
