@@ -110,6 +110,13 @@ void TMainForm::FormClose() {
   for (auto& feature : features_) feature->FormClose();
 }
 
+void TMainForm::PageProcessEnded() {
+  // Every place on the stack stood for something on the lost page.
+  Stack.clear();
+  ExitTimer.SetEnabled(false);
+  services_.Page.LoadPage(Config().FirstPagePath());
+}
+
 std::string TMainForm::GetIEVersion() {
   std::string version = Config().WebEngineVersion;
   if (version.empty()) version = services_.Shell.WebEngineVersion();

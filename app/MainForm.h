@@ -67,6 +67,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   void FormCreate();
   void FormShow() {}
   void FormClose();
+  // The page is gone with its web process: start again from the first page,
+  // which signs in again from the stored credentials.
+  void PageProcessEnded();
   // Escape or the mouse's back button.
   void BackKey();
   void ExitTimerTimer();

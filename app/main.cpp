@@ -73,11 +73,15 @@ int main(int argc, char** argv) {
   events.onBackKey = [&] {
     if (form) form->BackKey();
   };
+  events.onPageProcessEnded = [&] {
+    if (form) form->PageProcessEnded();
+  };
   events.onClosed = [&] {
     if (form) form->FormClose();
     g_main_loop_quit(loop.loop);
   };
-  events.onPageLoaded = [&](const std::string&) {
+  events.onPageLoaded = [&](const std::string& uri) {
+    kelvo::LogInfo("window", "showing " + uri);
     if (config.Screenshot.empty() || snapshotStarted) return;
     snapshotStarted = true;
     auto taken = std::make_shared<bool>(false);

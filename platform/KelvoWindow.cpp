@@ -136,6 +136,8 @@ void KelvoWindow::ConnectSignals() {
   g_signal_connect(content_.get(), "script-message-received::kelvo", G_CALLBACK(OnScriptMessage),
                    this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(OnWebProcessTerminated),
+                   this);
   // Before the view's own handler, which would take button 8 as history back.
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
@@ -247,6 +249,15 @@ void KelvoWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
   const gchar* uri = webkit_web_view_get_uri(view);
   Guarded("window", static_cast<KelvoWindow*>(self)->events_.onPageLoaded,
           std::string(uri ? uri : ""));
+}
+
+void KelvoWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                         gpointer self) {
+  LogError("window", std::string("the page's web process ended: ") +
+                         (reason == WEBKIT_WEB_PROCESS_CRASHED                   ? "crashed"
+                          : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                                                                                : "terminated"));
+  Guarded("window", static_cast<KelvoWindow*>(self)->events_.onPageProcessEnded);
 }
 
 gboolean KelvoWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

@@ -35,6 +35,8 @@ struct KelvoWindowEvents {
   std::function<void()> onBackKey;
   // A page finished loading (the address it loaded).
   std::function<void(const std::string& uri)> onPageLoaded;
+  // The page's web process ended (a crash, the memory limit, a kill).
+  std::function<void()> onPageProcessEnded;
   // The window is going away; the main loop should end.
   std::function<void()> onClosed;
 };
@@ -76,6 +78,8 @@ class KelvoWindow : public IWindowShell {
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                     gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 

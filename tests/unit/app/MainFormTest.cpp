@@ -68,6 +68,21 @@ struct EngineCase {
   Calls page;
 };
 
+TEST_F(MainFormTest, ALostPageStartsAgainFromTheFirstPage) {
+  auto form = MakeForm();
+  form->FormCreate();
+  Command(*form, "KelvoSch:firstPageloaded()");
+  form->Stack = {0, 1, 2, 11};
+  page.Clear();
+  form->PageProcessEnded();
+  EXPECT_EQ(page.loadedPages,
+            std::vector<std::string>{"/opt/kelvo/KelvoAppUI/html/FirstPage.html"});
+  EXPECT_TRUE(form->Stack.empty());
+  // The reloaded page reports itself as the first start did.
+  Command(*form, "KelvoSch:firstPageloaded()");
+  EXPECT_EQ(form->Stack, std::vector<int>{0});
+}
+
 TEST_F(MainFormTest, FirstPageShowsTheVersionLabelOrOnlyTheUpgradeDialog) {
   const Call label{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}};
   const auto upgrade = [](const char* n) {
