@@ -19,7 +19,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TClipboard>(form);
   form.AddFeature<TFileTransfer>(form);
-  AddHomeScreens(form);
+  AddHomeScreens(form, navigation);
   AddAccountPanels(form);
 }
 

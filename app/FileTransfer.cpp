@@ -128,8 +128,10 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
   auto back = [this] {
     if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
   };
-  for (int place : {151, 152, 161, 202}) SetUploadDoneAction(place, back);
-  SetUploadDoneAction(153, [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
+  for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceExamForm, kPlaceAnnouncementEdit})
+    SetUploadDoneAction(place, back);
+  SetUploadDoneAction(kPlaceHomeworkAnswer,
+                      [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
   if (auto* nav = form_.Feature<TNavigation>())
     nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
       if (ChatSendFile) ChatSendFile(FileNameTemp);
@@ -164,12 +166,12 @@ std::string TFileTransfer::NewAttachmentName(bool examImage) const {
 }
 
 int TFileTransfer::TopPlace() const {
-  return form_.Stack.empty() ? 0 : form_.Stack.back();
+  return form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
 }
 
 bool TFileTransfer::OnExamScreen() const {
   int top = TopPlace();
-  return top == 164 || top == 162 || top == 166;
+  return top == kPlaceExamResults || top == kPlaceExamPage || top == kPlaceExamQuestionEditor;
 }
 
 bool TFileTransfer::AcceptRemoteName(const std::string& name, const char* where) const {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/Features.h"
+#include "app/Places.h"
 #include "net/KelvoFtpCmp.h"
 
 namespace kelvo {
@@ -36,9 +37,9 @@ inline constexpr const char* kChooseFileTitle = "انتخاب فایل";
 inline constexpr const char* kNoPictureName = "m1.png";
 
 // Navigation places this feature reacts to.
-inline constexpr int kPlaceChat = 32;
-inline constexpr int kPlaceUniversity = 1;
-inline constexpr int kPlaceNoPlaceholder = 20;
+inline constexpr int kPlaceChat = kPlaceConversation;
+inline constexpr int kPlaceUniversity = kPlaceMainPage;
+inline constexpr int kPlaceNoPlaceholder = kPlaceAnnouncements;
 
 // The name of a new attachment: user id, local time as "-yymmddHHmmsszzz",
 // then the chosen file's extension with its dot. Only letters and digits of

@@ -69,7 +69,7 @@ void TMainForm::RegisterShellCommands() {
 }
 
 void TMainForm::FormCreate() {
-  Stack.clear();
+  Stack.codes_.clear();
   KeyPadHeight = 280;
   CurentStudentId = "0";
   StdID = 0;
@@ -124,7 +124,8 @@ std::string TMainForm::GetIEVersion() {
 }
 
 void TMainForm::firstPageloaded() {
-  Stack.push_back(0);
+  // The first page replaces every page before it, and the places opened there.
+  Stack.codes_ = {kPlaceFirstPage};
   ShowPageView(true);
   const int major = EngineMajorVersion(GetIEVersion());
   if (major < 10) {
@@ -145,7 +146,7 @@ void TMainForm::ShowPageView(bool Flag) {
 }
 
 bool TMainForm::AtStackRoot() const {
-  return !Stack.empty() && (Stack.back() == 0 || Stack.back() == 1);
+  return !Stack.empty() && (Stack.back() == kPlaceFirstPage || Stack.back() == kPlaceMainPage);
 }
 
 void TMainForm::BackKey() {

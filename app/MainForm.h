@@ -12,6 +12,7 @@
 
 #include "app/Config.h"
 #include "app/Features.h"
+#include "app/Navigation.h"
 #include "app/Session.h"
 #include "net/ApiRequester.h"
 #include "net/FormTables.h"
@@ -131,7 +132,8 @@ class TMainForm : public TFormTables, public TSessionFields {
   // Reports a caught error to the server in the background ("ErrorLogInsert").
   void ErrorLog(const std::string& ErrStr, const std::string& FuncName);
 
-  std::vector<int> Stack;
+  // Read by every screen; changed through TNavigation only.
+  TPlaceStack Stack;
   // Sources of the threaded transfers now running; transfer threads share it.
   std::shared_ptr<TFtpDwnStrList> FtpDwnStrList = std::make_shared<TFtpDwnStrList>();
   int KeyPadHeight = 280;

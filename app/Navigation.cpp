@@ -3,42 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <ostream>
 
 #include "app/MainForm.h"
 #include "web/FrameWork7Functions.h"
 
 namespace kelvo {
 
-namespace {
-
-// Places whose back step only closes one popup of the page.
-struct PopupPlaces {
-  std::initializer_list<int> codes;
-  const char* popup;
-};
-const PopupPlaces kPopupPlaces[] = {
-    {{11, 14, 17, 18, 22, 23, 601, 700}, "FirstTab-popup"},
-    {{16}, "Azmon-popup"},
-    {{21, 52, 41, 42, 43}, "panel-popup"},
-    {{44}, "poshtibanimap"},
-    {{141}, "Grade-popup"},
-    {{153, 171, 182, 191, 201, 202, 221, 231, 531, 701, 802}, "edit-popup"},
-    {{760}, "edit1-popup"},
-};
-
-// Places whose back step only closes one sheet.
-struct SheetPlaces {
-  std::initializer_list<int> codes;
-  const char* selector;
-};
-const SheetPlaces kSheetPlaces[] = {
-    {{131, 132}, ".sheetMap"},
-    {{183}, ".ActionSheet"},
-    {{702}, "#OnlClssIdSheet"},
-    {{750}, "#SOnlClssSheet"},
-};
-
-}  // namespace
+std::ostream& operator<<(std::ostream& out, const TPlaceStack& stack) {
+  out << '[';
+  for (std::size_t i = 0; i < stack.size(); ++i) out << (i ? ", " : "") << stack.Codes()[i];
+  return out << ']';
+}
 
 bool PageAnswerIsTrue(const std::string& answer) {
   std::string lower = answer;
@@ -61,81 +37,30 @@ void TNavigation::RegisterCommands() {
   CommandTable& c = form_.Commands();
   c.Register("StackPush", this, &TNavigation::StackPush);
   c.Register("FirstPageStackPush", this, &TNavigation::FirstPageStackPush);
-  c.Register("BackFunc", this, &TNavigation::BackFunc);
+  // The page sends it from its back arrow and buttons: a press of the user.
+  c.Register("BackFunc", this, &TNavigation::BackPress);
   c.Register("VirtualKeyboardShownStack", this, &TNavigation::VirtualKeyboardShownStack);
   c.Register("KeyPadClosed", this, &TNavigation::KeyPadClosed);
   c.Register("DilogKeyPeress", this, &TNavigation::DilogKeyPeress);
   c.Register("DilogCancelKeyPeress", this, &TNavigation::DilogCancelKeyPeress);
 }
 
+// The shell's own places; every feature adds the places it pushes.
 void TNavigation::AddShellActions() {
   TFunctions& f = form_.Functions;
-  for (const auto& places : kPopupPlaces) {
-    const std::string popup = places.popup;
-    SetBackAction(places.codes, [&f, popup](const BackStep&) { f.ClosePopUp(popup); });
-  }
-  for (const auto& places : kSheetPlaces) {
-    const std::string selector = places.selector;
-    SetBackAction(places.codes, [&f, selector](const BackStep&) { CloseSheet(f, selector); });
-  }
-  // Closing the side panel also leaves the place it was opened over.
-  const auto leaveRightPanel = [this, &f](const BackStep&) {
-    f.ClosePanel("panel-right");
-    PopKeepingRoot();
-  };
-  SetBackAction({kPlaceRightPanel}, leaveRightPanel);
-  SetNewTopAction(kPlaceRightPanel, leaveRightPanel);
-  SetBackAction({12, 15, 20}, [this, &f](const BackStep&) {
-    f.ClosePopUp("FirstTab-popup");
-    if (form_.TmpMemTable.Active()) {
-      form_.TmpMemTable.EmptyDataSet();
-      form_.TmpMemTable.SetFiltered(false);
-    }
-  });
-  SetBackAction({13}, [this, &f](const BackStep&) {
-    f.ClosePopUp("servis-popup");
-    form_.PosRefreshTimer.SetEnabled(false);
-    CallPage("mapfabclick");
-  });
-  SetBackAction({19}, [this, &f](const BackStep&) {
-    const bool teacherOrManager = form_.CurentUser == 1 || form_.CurentUser == 4;
-    f.ClosePopUp(teacherOrManager ? "FirstTab-popup" : "edit-popup");
-  });
-  // The chat list lives in tab 3, which the home screen draws.
-  SetBackAction({31}, [this](const BackStep&) {
-    form_.Sections.Run("TabPageClick", {"3"});
-    form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-3"), Quoted(".T3Butn")}));
-  });
-  SetBackAction({53}, [this, &f](const BackStep&) {
-    form_.Sections.Run("SurveyCheckOptional", {"1"});
-    f.ClosePopUp("panel-popup");
-  });
-  SetBackAction({32}, [this, &f](const BackStep&) {
-    CallPage("ClearMessages");
-    f.ClosePopUp("my-popup");
-  });
   SetBackAction(
-      {51},
-      [&f](const BackStep&) {
-        f.ClosePopUp("panel-popup");
-        f.AddOrRemoveClass(true, ".display-none", "panel-popup-toolbar");
-      },
+      {kPlaceRegistry, kPlaceWebinar}, [&f](const BackStep&) { f.ClosePopUp("KelvoRegistry"); },
       NewTop::Skip);
-  SetBackAction({161, 162, 163, 166}, [this, &f](const BackStep&) {
-    f.ClosePopUp("AzmonIn");
-    form_.ExamTimer.SetEnabled(false);
-    f.AddOrRemoveClass(true, "display-none", "ExmDownloadBtn");
-    f.AddOrRemoveClass(true, "display-none", "PaskNameBtn");
-  });
-  SetBackAction(
-      {800, 803}, [&f](const BackStep&) { f.ClosePopUp("KelvoRegistry"); }, NewTop::Skip);
+  SetClosesPopup({kPlaceOtherPanelPopup}, "panel-popup");
+  SetClosesPopup({kPlaceOtherFirstTabPopup}, "FirstTab-popup");
+  SetClosesPopup({kPlaceOtherEditPopup}, "edit-popup");
   // The desktop has no on-screen keyboard to hide; the chat's typing area
   // shrinks back when the keypad closed over it.
   SetBackAction(
       {kPlaceKeypad},
       [this, &f](const BackStep& step) {
         form_.KeyboardHide();
-        if (step.newTop == 32) f.Setheight("messagekeyboard", "1");
+        if (step.newTop == kPlaceConversation) f.Setheight("messagekeyboard", "1");
       },
       NewTop::Skip);
 }
@@ -153,23 +78,57 @@ void TNavigation::SetConfirmAction(int index, ConfirmAction onYes, ConfirmAction
   confirmActions_[index] = {std::move(onYes), std::move(onNo)};
 }
 
+void TNavigation::SetClosesPopup(std::initializer_list<int> codes, const std::string& popup) {
+  TFunctions& f = form_.Functions;
+  SetBackAction(codes, [&f, popup](const BackStep&) { f.ClosePopUp(popup); });
+}
+
+void TNavigation::SetClosesSheet(std::initializer_list<int> codes, const std::string& selector) {
+  TFunctions& f = form_.Functions;
+  SetBackAction(codes, [&f, selector](const BackStep&) { CloseSheet(f, selector); });
+}
+
+std::vector<int>& TNavigation::Codes() {
+  return form_.Stack.codes_;
+}
+
 int TNavigation::Top() const {
   return form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
 }
 
 void TNavigation::StackPush(int num) {
-  form_.Stack.push_back(num);
+  Codes().push_back(num);
+}
+
+void TNavigation::PushUnlessOnTop(int num) {
+  if (form_.Stack.empty() || form_.Stack.back() != num) StackPush(num);
 }
 
 void TNavigation::FirstPageStackPush() {
-  if (form_.Stack.empty()) form_.Stack.push_back(kPlaceMainPage);
-  form_.Stack.push_back(kPlaceFirstPage);
+  if (form_.Stack.empty()) StackPush(kPlaceMainPage);
+  StackPush(kPlaceFirstPage);
 }
 
-bool TNavigation::PopKeepingRoot() {
-  if (form_.Stack.size() <= 1) return false;
-  form_.Stack.pop_back();
-  return true;
+void TNavigation::EnterFirstPage() {
+  ResetStack({kPlaceFirstPage});
+}
+
+void TNavigation::EnterMainPage() {
+  ResetStack({kPlaceFirstPage, kPlaceMainPage});
+}
+
+void TNavigation::ReturnToSchool() {
+  std::vector<int>& codes = Codes();
+  const auto school = std::find(codes.rbegin(), codes.rend(), kPlaceSchool);
+  if (school == codes.rend()) {
+    ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
+    return;
+  }
+  codes.erase(school.base(), codes.end());
+}
+
+void TNavigation::ResetStack(std::vector<int> codes) {
+  Codes() = std::move(codes);
 }
 
 bool TNavigation::BackAllowed() const {
@@ -177,25 +136,49 @@ bool TNavigation::BackAllowed() const {
 }
 
 void TNavigation::BackFunc() {
-  if (backPending_ || !BackAllowed()) return;
-  // The page answers later; presses until then are dropped so that one press
-  // never closes two places.
-  backPending_ = true;
+  if (pending_) {
+    ++queuedSteps_;
+    return;
+  }
+  BeginStep();
+}
+
+void TNavigation::BackPress() {
+  if (!pending_) BeginStep();
+}
+
+void TNavigation::BeginStep() {
+  if (!BackAllowed()) return;
+  // The page answers later, and places may be opened or left meanwhile: the
+  // step remembers which place it is about to leave.
+  const PendingStep step{Top(), form_.Stack.size() - 1};
+  pending_ = step;
   std::weak_ptr<bool> alive = alive_;
-  form_.Bridge.CallPage("BackFunk()", [this, alive](const std::string& answer) {
+  form_.Bridge.CallPage("BackFunk()", [this, alive, step](const std::string& answer) {
     if (alive.expired()) return;
-    backPending_ = false;
-    if (!PageAnswerIsTrue(answer)) FinishBack();
+    StepAnswered(step, PageAnswerIsTrue(answer));
   });
 }
 
-void TNavigation::FinishBack() {
-  // The stack may have changed while the page was answering.
-  if (form_.Stack.size() <= 1) return;
+void TNavigation::StepAnswered(const PendingStep& step, bool pageHandledIt) {
+  pending_.reset();
+  if (!pageHandledIt) FinishBack(step);
+  if (queuedSteps_ > 0 && !pending_) {
+    --queuedSteps_;
+    BeginStep();
+  }
+}
+
+void TNavigation::FinishBack(const PendingStep& pending) {
+  std::vector<int>& codes = Codes();
+  // Left already, or never to be popped: the root.
+  if (pending.depth == 0 || pending.depth >= codes.size() || codes[pending.depth] != pending.code)
+    return;
   BackStep step;
-  step.popped = form_.Stack.back();
-  form_.Stack.pop_back();
-  step.newTop = Top();
+  step.popped = pending.code;
+  step.depth = pending.depth;
+  codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(pending.depth));
+  step.newTop = codes[pending.depth - 1];
   PreCurentPlace = step.newTop;
 
   NewTop newTop = NewTop::Check;
@@ -208,13 +191,19 @@ void TNavigation::FinishBack() {
     it->second(step);
 }
 
+void TNavigation::LeaveUncovered(const BackStep& step) {
+  std::vector<int>& codes = Codes();
+  const std::size_t at = step.depth - 1;
+  if (step.depth == 0 || at == 0 || at >= codes.size() || codes[at] != step.newTop) return;
+  codes.erase(codes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 void TNavigation::VirtualKeyboardShownStack() {
-  if (form_.Stack.empty() || form_.Stack.back() != kPlaceKeypad)
-    form_.Stack.push_back(kPlaceKeypad);
+  PushUnlessOnTop(kPlaceKeypad);
 }
 
 void TNavigation::KeyPadClosed() {
-  if (!form_.Stack.empty() && form_.Stack.back() == kPlaceKeypad) BackFunc();
+  if (Top() == kPlaceKeypad) BackFunc();
 }
 
 bool TNavigation::FormKeyUp(int key) {
@@ -230,7 +219,7 @@ void TNavigation::BackKey() {
     form_.ExitOnBackKey();
     return;
   }
-  BackFunc();
+  BackPress();
 }
 
 void TNavigation::DilogKeyPeress(int index, const std::string& date) {
@@ -241,10 +230,6 @@ void TNavigation::DilogKeyPeress(int index, const std::string& date) {
 void TNavigation::DilogCancelKeyPeress(int index, const std::string& date) {
   auto it = confirmActions_.find(index);
   if (it != confirmActions_.end() && it->second.second) it->second.second(date);
-}
-
-void TNavigation::CallPage(const std::string& function) {
-  form_.Functions.CallPage(PageCallText(function, {}));
 }
 
 }  // namespace kelvo

@@ -198,9 +198,21 @@ TSession::TSession(TMainForm& form, TNavigation& navigation)
     : form_(form), navigation_(navigation), settings_(form.Config().BaseDir) {
   RegisterCommands();
   form_.FirstPageAutoSignIn = [this] { return FirstPageAutoSignIn(); };
+  AddBackActions();
+}
+
+void TSession::AddBackActions() {
   // Leaving the school part returns to the work-mode page.
   navigation_.SetBackAction(
-      {2, 3, 4}, [this](const BackStep&) { KelvoSelectWorkModePageCreate(); },
+      {kPlaceSchool, kPlaceChatTab, kPlaceHelpTab},
+      [this](const BackStep&) { KelvoSelectWorkModePageCreate(); }, TNavigation::NewTop::Skip);
+  TFunctions& f = form_.Functions;
+  navigation_.SetBackAction(
+      {kPlaceChangePassword},
+      [&f](const BackStep&) {
+        f.ClosePopUp("panel-popup");
+        f.AddOrRemoveClass(true, ".display-none", "panel-popup-toolbar");
+      },
       TNavigation::NewTop::Skip);
 }
 
@@ -308,7 +320,7 @@ void TSession::LogOut() {
 }
 
 void TSession::MainPageloaded() {
-  navigation_.StackPush(kPlaceMainPage);
+  navigation_.EnterMainPage();
   KelvoSelectWorkModePageCreate();
   ShowPageView();
   const TMemTable& row = form_.LogInDetails;
@@ -372,7 +384,7 @@ void TSession::ModifyPassword(const std::string& PassW) {
 
 void TSession::PassPagePanelOpen(bool LogOutShowFlag) {
   form_.Functions.OpenPopUp("panel-popup");
-  navigation_.StackPush(51);
+  navigation_.StackPush(kPlaceChangePassword);
   form_.Sections.Run("CreatePanelChangePassword");
   if (!LogOutShowFlag) return;
   form_.Functions.SimpleJsRun(

@@ -77,6 +77,7 @@ class TSession : public TFeature {
 
  private:
   void RegisterCommands();
+  void AddBackActions();
   // Sign-out and another account: late answers of the old one are dropped and
   // the class and student chosen for it are forgotten.
   void EndSession();

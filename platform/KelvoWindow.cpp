@@ -140,7 +140,12 @@ void KelvoWindow::ConnectSignals() {
                    this);
   // Before the view's own handler, which would take button 8 as history back.
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "key-release-event", G_CALLBACK(OnKeyRelease), this);
+  // A key or button let go while another window has the focus sends its
+  // release there; the next press here must count again.
+  g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
   // No browser menu (reload, back) over the application's own screens.
   g_signal_connect(view_.get(), "context-menu",
@@ -232,16 +237,46 @@ void KelvoWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
   Guarded("bridge", window->events_.onScriptMessage, address);
 }
 
+void KelvoWindow::BackKeyDown(bool& down) {
+  if (down) return;
+  down = true;
+  Guarded("back key", events_.onBackKey);
+}
+
+// The X server repeats a held key as further presses (GDK asks it for
+// detectable auto-repeat, so no release comes between them).
 gboolean KelvoWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   if (event->keyval != GDK_KEY_Escape) return FALSE;
-  Guarded("back key", static_cast<KelvoWindow*>(self)->events_.onBackKey);
+  auto* window = static_cast<KelvoWindow*>(self);
+  window->BackKeyDown(window->backKeyDown_);
   return TRUE;
 }
 
-gboolean KelvoWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-  if (event->button != kMouseBackButton || event->type != GDK_BUTTON_PRESS) return FALSE;
-  Guarded("back key", static_cast<KelvoWindow*>(self)->events_.onBackKey);
+gboolean KelvoWindow::OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer self) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  static_cast<KelvoWindow*>(self)->backKeyDown_ = false;
   return TRUE;
+}
+
+// A double click's extra events are the same click seen again.
+gboolean KelvoWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->button != kMouseBackButton) return FALSE;
+  auto* window = static_cast<KelvoWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS) window->BackKeyDown(window->backButtonDown_);
+  return TRUE;
+}
+
+gboolean KelvoWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->button != kMouseBackButton) return FALSE;
+  static_cast<KelvoWindow*>(self)->backButtonDown_ = false;
+  return TRUE;
+}
+
+gboolean KelvoWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* window = static_cast<KelvoWindow*>(self);
+  window->backKeyDown_ = false;
+  window->backButtonDown_ = false;
+  return FALSE;
 }
 
 void KelvoWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

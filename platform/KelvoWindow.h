@@ -76,7 +76,13 @@ class KelvoWindow : public IWindowShell {
                                  gpointer self);
   static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  // The back key acts once per press and release: a held key repeats its
+  // press, which must not go back (or out) again.
+  void BackKeyDown(bool& down);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                      gpointer self);
@@ -95,6 +101,8 @@ class KelvoWindow : public IWindowShell {
   GObjectPtr<GtkSpinner> spinner_;
   GObjectPtr<GtkCssProvider> fill_;
   bool closing_ = false;
+  bool backKeyDown_ = false;
+  bool backButtonDown_ = false;
   bool destroyed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "screens/Segments.h"
@@ -64,12 +65,31 @@ std::string SetFab(int AIndex, int istr) {
 
 // ---- page handler ----
 
-TFabs::TFabs(TMainForm& form, TSegments& segments) : form_(form), segments_(segments) {
+TFabs::TFabs(TMainForm& form, TNavigation& navigation, TSegments& segments)
+    : form_(form), navigation_(navigation), segments_(segments) {
   form.Commands().Register("FabClick", this, &TFabs::FabClick);
+  AddBackActions();
+}
+
+// The forms the buttons open may belong to sections not built yet; leaving
+// one closes its popup and redraws the list it was opened from.
+void TFabs::AddBackActions() {
+  TNavigation& n = navigation_;
+  TFunctions& f = form_.Functions;
+  n.SetClosesPopup(
+      {kPlacePaymentHistory, kPlaceAnnouncementNew, kPlaceAdviceTickets, kPlaceOnlineClassEdit},
+      "edit-popup");
+  n.SetBackAction({kPlaceHomeworkNew}, [this, &f](const BackStep&) {
+    f.ClosePopUp("edit-popup");
+    form_.Sections.Run("DrowHomework", {std::to_string(form_.UserID),
+                                        std::to_string(form_.CurentClassId), form_.CurentCrsId});
+  });
+  n.SetBackAction({kPlaceNotRegistered},
+                  [this](const BackStep&) { form_.Sections.Run("DrowSalTList"); });
 }
 
 void TFabs::OpenInEditPopup(int place, const std::string& title) {
-  form_.Stack.push_back(place);
+  navigation_.StackPush(place);
   form_.Functions.SimpleJsRun(title, "edit-popup-title");
 }
 
@@ -85,13 +105,13 @@ void TFabs::FabClick(int AIndex, int Msg) {
       return;
     case kFabAdd:
       if (role == kTeacher) {
-        form_.Stack.push_back(152);
+        navigation_.StackPush(kPlaceHomeworkNew);
         s.Run("DrowNewHomework");
       } else if (role == kParent) {
-        form_.Stack.push_back(231);
+        navigation_.StackPush(kPlacePaymentHistory);
         s.Run("FinancePaymentStdHistoryDrow");
       } else if (role == kManager) {
-        form_.Stack.push_back(201);
+        navigation_.StackPush(kPlaceAnnouncementNew);
         s.Run("CreateNewEvent");
       }
       return;
@@ -99,18 +119,18 @@ void TFabs::FabClick(int AIndex, int Msg) {
       if (role == kTeacher) {
         s.Run("ExamFirstPageDrow", {"-1"});
       } else if (role == kParent) {
-        form_.Stack.push_back(602);
+        navigation_.StackPush(kPlaceNotRegistered);
         s.Run("DrowSalStdTList");
       } else if (role == kManager) {
         s.Run("ConsentLetterNewOrEdite", {"0"});
       }
       return;
     case kFabAdvice:
-      OpenInEditPopup(221, "مشاوره");
+      OpenInEditPopup(kPlaceAdviceTickets, "مشاوره");
       s.Run("AdvieTicketsDrow");
       return;
     case kFabOnlineClass:
-      OpenInEditPopup(701, "ایجاد کلاس آنلاین");
+      OpenInEditPopup(kPlaceOnlineClassEdit, "ایجاد کلاس آنلاین");
       s.Run("OnlineClassTeacherslist", {"-1"});
       return;
     case kFabOnlineStatus:

@@ -21,18 +21,21 @@ enum TFabSection : int {
 std::string SetFab(int AIndex, int istr);
 
 class TMainForm;
+class TNavigation;
 class TSegments;
 
 // What a section's floating button opens.
 class TFabs : public TFeature {
  public:
-  TFabs(TMainForm& form, TSegments& segments);
+  TFabs(TMainForm& form, TNavigation& navigation, TSegments& segments);
   void FabClick(int AIndex, int Msg);
 
  private:
   void OpenInEditPopup(int place, const std::string& title);
+  void AddBackActions();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   TSegments& segments_;
 };
 

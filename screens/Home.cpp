@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "app/Session.h"
 #include "net/MemTable.h"
 #include "screens/Badges.h"
@@ -157,8 +158,8 @@ constexpr unsigned Roles(std::initializer_list<int> roles) {
 
 }  // namespace
 
-THome::THome(TMainForm& form, TSelection& selection, TBadges& badges)
-    : form_(form), selection_(selection), badges_(badges) {
+THome::THome(TMainForm& form, TNavigation& navigation, TSelection& selection, TBadges& badges)
+    : form_(form), navigation_(navigation), selection_(selection), badges_(badges) {
   CommandTable& c = form.Commands();
   c.Register("HomeListClick", this, &THome::HomeListClick);
   c.Register("TabPageClick", this, &THome::TabPageClick);
@@ -168,6 +169,43 @@ THome::THome(TMainForm& form, TSelection& selection, TBadges& badges)
   form.Sections.Set("DrowHome", [this](const TSectionArgs& a) {
     DrowHome(!a.empty() && CommandArgToBool(a[0]));
   });
+  AddBackActions();
+}
+
+// The sections behind the tiles may not exist yet; their popups still close.
+void THome::AddBackActions() {
+  TNavigation& n = navigation_;
+  TFunctions& f = form_.Functions;
+  n.SetClosesPopup({kPlaceTimetable, kPlaceGrades, kPlaceWorkbook, kPlaceConsentLetters,
+                    kPlaceFinance, kPlacePreRegistered, kPlaceOnlineClasses},
+                   kPopup);
+  n.SetClosesPopup({kPlaceExams}, "Azmon-popup");
+  // List popups filter the shared table; the next list must start whole.
+  n.SetBackAction({kPlaceAttendance, kPlaceHomework, kPlaceAnnouncements},
+                  [this, &f](const BackStep&) {
+                    f.ClosePopUp(kPopup);
+                    if (form_.TmpMemTable.Active()) {
+                      form_.TmpMemTable.EmptyDataSet();
+                      form_.TmpMemTable.SetFiltered(false);
+                    }
+                  });
+  n.SetBackAction({kPlaceBusMap}, [this, &f](const BackStep&) {
+    f.ClosePopUp("servis-popup");
+    form_.PosRefreshTimer.SetEnabled(false);
+    f.CallPage(PageCallText("mapfabclick", {}));
+  });
+  // Teachers and managers see the class's cases in the tile popup, the
+  // others one student's cases in the edit popup.
+  n.SetBackAction({kPlaceDiscipline}, [this, &f](const BackStep&) {
+    f.ClosePopUp(TeachesClasses(Role()) ? kPopup : "edit-popup");
+  });
+  n.SetBackAction({kPlaceSurveys}, [this, &f](const BackStep&) {
+    form_.Sections.Run("SurveyCheckOptional", {"1"});
+    f.ClosePopUp("panel-popup");
+  });
+  // The survey reminder opens the survey tile, whichever answer it got.
+  const auto surveys = [this](const std::string&) { HomeListClick(14, 13); };
+  n.SetConfirmAction(kPlaceSurveys, surveys, surveys);
 }
 
 // The first row whose tile and role match decides; rows for "others" come last.
@@ -218,7 +256,7 @@ bool THome::HasClass() const {
 }
 
 void THome::Push(int code) {
-  form_.Stack.push_back(code);
+  navigation_.StackPush(code);
 }
 
 void THome::Toast(const std::string& text) {
@@ -346,7 +384,7 @@ void THome::HidePreRegistration() {
 }
 
 void THome::PreRegistration() {
-  OpenSection(601, kPopup);
+  OpenSection(kPlacePreRegistered, kPopup);
   Run("DrowSalTList");
 }
 
@@ -355,7 +393,7 @@ void THome::NoTimetable() {
 }
 
 void THome::OnlineClasses() {
-  OpenSection(700, kPopup);
+  OpenSection(kPlaceOnlineClasses, kPopup);
   form_.Sections.Run(
       "OnlineClassListDrow",
       {std::to_string(GetDayOfWeek("", form_.Services().Clock, {form_.UTCH, form_.UTCM})), "1"});
@@ -366,7 +404,7 @@ void THome::TimetableWithClass() {
 }
 
 void THome::Timetable() {
-  OpenSection(11, kPopup);
+  OpenSection(kPlaceTimetable, kPopup);
   form_.Sections.Run("DrowClassProgram", {std::to_string(form_.UserID), std::to_string(Role())});
 }
 
@@ -375,7 +413,7 @@ void THome::NoAttendance() {
 }
 
 void THome::AttendanceForChild() {
-  OpenSection(12, kPopup);
+  OpenSection(kPlaceAttendance, kPopup);
   form_.Functions.SimpleJsRun("حضور غياب", "FirstTab-title");
   if (Role() == kParent) {
     form_.Sections.Run("DrowPresentAbsentParent", {std::to_string(form_.UserID)});
@@ -386,7 +424,7 @@ void THome::AttendanceForChild() {
 
 void THome::AttendanceForClass() {
   if (!RequireClass()) return;
-  OpenSection(12, kPopup);
+  OpenSection(kPlaceAttendance, kPopup);
   selection_.ClassButtonClick(1);
 }
 
@@ -396,7 +434,7 @@ void THome::NoBus() {
 
 void THome::Bus() {
   form_.PosRefreshTimer.SetEnabled(true);
-  OpenSection(13, "servis-popup");
+  OpenSection(kPlaceBusMap, "servis-popup");
   Run("SetMapFab");
   form_.Sections.Run("MapStartStop", {"1"});
 }
@@ -407,12 +445,12 @@ void THome::NoGrades() {
 
 void THome::GradesForClass() {
   if (!RequireClass()) return;
-  OpenSection(14, kPopup);
+  OpenSection(kPlaceGrades, kPopup);
   selection_.ClassButtonClick(2);
 }
 
 void THome::GradesForChild() {
-  OpenSection(14, kPopup);
+  OpenSection(kPlaceGrades, kPopup);
   form_.Functions.SimpleJsRun("نمرات", "FirstTab-title");
   Run("GraidDrowForStd");
 }
@@ -424,14 +462,14 @@ void THome::NoHomework() {
 void THome::HomeworkForClass() {
   if (!RequireClass()) return;
   form_.Functions.OpenPopUp(kPopup);
-  Push(15);
+  Push(kPlaceHomework);
   selection_.ClassButtonClick(3);
 }
 
 void THome::HomeworkForChild() {
   form_.Functions.SimpleJsRun("تکاليف", "FirstTab-title");
   form_.Functions.OpenPopUp(kPopup);
-  Push(15);
+  Push(kPlaceHomework);
   form_.Sections.Run("DrowparenthomeworkCourse",
                      {std::to_string(form_.UserID), std::to_string(Role())});
 }
@@ -448,7 +486,7 @@ void THome::Exams() {
     return;
   }
   form_.Functions.OpenPopUp("Azmon-popup");
-  if (form_.Stack.empty() || form_.Stack.back() != kExamPlace) Push(kExamPlace);
+  navigation_.PushUnlessOnTop(kExamPlace);
   if (teaches) {
     Run("ExamCourseListDrow");
   } else {
@@ -461,12 +499,12 @@ void THome::WorkbookForTeacher() {
     NoWorkbook();
     return;
   }
-  OpenSection(17, kPopup);
+  OpenSection(kPlaceWorkbook, kPopup);
   form_.Sections.Run("WorkbookDrowTeacher", {"-1"});
 }
 
 void THome::WorkbookForChild() {
-  OpenSection(17, kPopup);
+  OpenSection(kPlaceWorkbook, kPopup);
   Run("WorkbookListDrow");
 }
 
@@ -476,7 +514,7 @@ void THome::WorkbookForManager() {
     return;
   }
   form_.Functions.OpenPopUp(kPopup);
-  if (form_.Stack.empty() || form_.Stack.back() != 17) Push(17);
+  navigation_.PushUnlessOnTop(kPlaceWorkbook);
   Run("WTypeDrowForManager");
 }
 
@@ -485,7 +523,7 @@ void THome::NoWorkbook() {
 }
 
 void THome::ConsentLetters() {
-  OpenSection(18, kPopup);
+  OpenSection(kPlaceConsentLetters, kPopup);
   Run("ConsentLetterDrow");
 }
 
@@ -495,12 +533,12 @@ void THome::NoConsentLetters() {
 
 void THome::DisciplineForClass() {
   if (!RequireClass()) return;
-  OpenSection(19, kPopup);
+  OpenSection(kPlaceDiscipline, kPopup);
   selection_.ClassButtonClick(4);
 }
 
 void THome::DisciplineForChild() {
-  OpenSection(19, "edit-popup");
+  OpenSection(kPlaceDiscipline, "edit-popup");
   form_.Sections.Run("StudentDisciplineDrow",
                      {Role() == kParent ? form_.CurentStudentId : std::to_string(form_.UserID)});
 }
@@ -510,7 +548,7 @@ void THome::NoDiscipline() {
 }
 
 void THome::Finance() {
-  OpenSection(23, kPopup);
+  OpenSection(kPlaceFinance, kPopup);
   Run("FinancePaymentForStudentDrow");
 }
 
@@ -519,12 +557,12 @@ void THome::NoFinance() {
 }
 
 void THome::Announcements() {
-  OpenSection(20, kPopup);
+  OpenSection(kPlaceAnnouncements, kPopup);
   form_.Sections.Run("DrowEvent", {std::to_string(form_.UserID)});
 }
 
 void THome::Surveys() {
-  Push(53);
+  Push(kPlaceSurveys);
   form_.Functions.SimpleJsRun("نظرسنجي", "panel-popup-title");
   form_.Functions.OpenPopUp("panel-popup");
   if (Role() == kManager) {
@@ -543,8 +581,9 @@ void THome::TabPageClick(int iStr) {
   }
   TFunctions& f = form_.Functions;
   f.SimpleJsRun("", "navbar-title");
-  form_.Stack.clear();
-  for (int code = 1; code <= iStr; ++code) Push(code);
+  // A tab replaces whatever was open over the school part, and keeps the
+  // school part itself, so that going back still leads to the work-mode page.
+  navigation_.ReturnToSchool();
   switch (iStr) {
     case 1:
       form_.CurentPlace = 1;

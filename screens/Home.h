@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "app/Places.h"
 
 namespace kelvo {
 
@@ -50,12 +51,13 @@ std::string SectionNotEnabledText(int tile);
 // The home screen's page handlers: the tiles, the bottom tabs.
 
 class TMainForm;
+class TNavigation;
 class TSelection;
 class TBadges;
 
 class THome : public TFeature {
  public:
-  THome(TMainForm& form, TSelection& selection, TBadges& badges);
+  THome(TMainForm& form, TNavigation& navigation, TSelection& selection, TBadges& badges);
 
   // Draws the profile card and the tiles into the first tab; after sign-in
   // (LoginFlag) it also loads the class list, the children or the student id.
@@ -64,7 +66,7 @@ class THome : public TFeature {
   void TabPageClick(int iStr);
 
   // The place codes of a tile's section, for the tests and the back step.
-  static constexpr int kExamPlace = 16;
+  static constexpr int kExamPlace = kPlaceExams;
 
  private:
   using Action = void (THome::*)();
@@ -74,6 +76,8 @@ class THome : public TFeature {
     Action action;
   };
   static const std::vector<Route>& Routes();
+  // The back steps and the dialog answer of the places the tiles open.
+  void AddBackActions();
 
   bool Prerequisites();
   bool HasClass() const;
@@ -122,6 +126,7 @@ class THome : public TFeature {
   void Surveys();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   TSelection& selection_;
   TBadges& badges_;
   int tile_ = 0;  // the tile being dispatched

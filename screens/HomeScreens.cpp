@@ -13,13 +13,13 @@
 
 namespace kelvo {
 
-void AddHomeScreens(TMainForm& form) {
+void AddHomeScreens(TMainForm& form, TNavigation& navigation) {
   auto& badges = form.AddFeature<TBadges>(form);
   auto& selection = form.AddFeature<TSelection>(form);
-  auto& home = form.AddFeature<THome>(form, selection, badges);
-  form.AddFeature<TSidePanel>(form, selection);
-  auto& segments = form.AddFeature<TSegments>(form);
-  form.AddFeature<TFabs>(form, segments);
+  form.AddFeature<THome>(form, navigation, selection, badges);
+  form.AddFeature<TSidePanel>(form, navigation, selection);
+  auto& segments = form.AddFeature<TSegments>(form, navigation);
+  form.AddFeature<TFabs>(form, navigation, segments);
 
   if (auto* files = form.Feature<TFileTransfer>()) {
     // Pictures of people and schools: the local copy, fetched when missing.
@@ -35,11 +35,6 @@ void AddHomeScreens(TMainForm& form) {
     form.Sections.Set("PassPagePanelOpen", [session](const TSectionArgs& a) {
       session->PassPagePanelOpen(!a.empty() && CommandArgToBool(a[0]));
     });
-  }
-  if (auto* navigation = form.Feature<TNavigation>()) {
-    // The survey reminder opens the survey tile, whichever answer it got.
-    const auto surveys = [&home](const std::string&) { home.HomeListClick(14, 13); };
-    navigation->SetConfirmAction(53, surveys, surveys);
   }
 }
 

@@ -5,7 +5,8 @@
 namespace kelvo {
 
 class TMainForm;
+class TNavigation;
 
-void AddHomeScreens(TMainForm& form);
+void AddHomeScreens(TMainForm& form, TNavigation& navigation);
 
 }  // namespace kelvo

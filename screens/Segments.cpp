@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/ScreenText.h"
@@ -113,12 +114,14 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
 
 // ---- page handlers ----
 
-namespace {
-constexpr int kPlaceContacts = 31;
-}  // namespace
-
-TSegments::TSegments(TMainForm& form) : form_(form) {
+TSegments::TSegments(TMainForm& form, TNavigation& navigation)
+    : form_(form), navigation_(navigation) {
   form.Commands().Register("SegmentActivChange", this, &TSegments::SegmentActivChange);
+  // The contact lists are drawn over the chat tab, which leaving them redraws.
+  navigation_.SetBackAction({kPlaceContacts}, [this](const BackStep&) {
+    form_.Sections.Run("TabPageClick", {"3"});
+    form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-3"), Quoted(".T3Butn")}));
+  });
 }
 
 TMemTable* TSegments::ContactTable(int segment) {
@@ -160,7 +163,7 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
     LogError("SegmentActivChange", "no segment " + std::to_string(SecondaryIndex));
     return;
   }
-  form_.Stack.push_back(kPlaceContacts);
+  navigation_.StackPush(kPlaceContacts);
   const std::string bar = SetSegmentActiv(form_.CurentUser, PrimaryIndex, SecondaryIndex);
   if (table->IsEmpty()) {
     DrowList(bar, SecondaryIndex);

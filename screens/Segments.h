@@ -43,12 +43,13 @@ using TPictureFor = std::function<std::string(const std::string& UserPic, const 
 std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture);
 
 class TMainForm;
+class TNavigation;
 class TMemTable;
 
 // The contact segments' page handlers.
 class TSegments : public TFeature {
  public:
-  explicit TSegments(TMainForm& form);
+  TSegments(TMainForm& form, TNavigation& navigation);
 
   void SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIndex);
   // Loads one segment's contacts (unless the school has that chat closed)
@@ -61,6 +62,7 @@ class TSegments : public TFeature {
   void ShowList(const std::string& bar, const TMemTable& table);
 
   TMainForm& form_;
+  TNavigation& navigation_;
 };
 
 }  // namespace kelvo

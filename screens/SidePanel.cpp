@@ -1,6 +1,7 @@
 #include "screens/SidePanel.h"
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
@@ -14,8 +15,6 @@ namespace {
 
 // Schools with this id register pupils by tag instead of approving them.
 constexpr int kTagSchoolId = 2;
-constexpr int kPlaceRightPanel = 5;
-constexpr int kPlaceTagPanel = 52;
 
 TPanelAction ThirdEntry(const TPanelAccount& a) {
   if (!a.UserRgstFlag) return TPanelAction::SchoolCode;
@@ -113,11 +112,26 @@ TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
 
 // ---- page handlers ----
 
-TSidePanel::TSidePanel(TMainForm& form, TSelection& selection)
-    : form_(form), selection_(selection) {
+TSidePanel::TSidePanel(TMainForm& form, TNavigation& navigation, TSelection& selection)
+    : form_(form), navigation_(navigation), selection_(selection) {
   CommandTable& c = form.Commands();
   c.Register("Navbar", this, &TSidePanel::Navbar);
   c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
+  AddBackActions();
+}
+
+void TSidePanel::AddBackActions() {
+  TFunctions& f = form_.Functions;
+  // Leaving the panel leaves its own place only: the school part under it
+  // stays, and with it the way back to the work-mode page.
+  navigation_.SetBackAction({kPlaceRightPanel},
+                            [&f](const BackStep&) { f.ClosePanel("panel-right"); });
+  // A popup opened from the panel goes back past the panel.
+  navigation_.SetNewTopAction(kPlaceRightPanel, [this, &f](const BackStep& step) {
+    f.ClosePanel("panel-right");
+    navigation_.LeaveUncovered(step);
+  });
+  navigation_.SetClosesPopup({kPlaceTagPanel}, "panel-popup");
 }
 
 TPanelAccount TSidePanel::Account() const {
@@ -136,7 +150,7 @@ std::string TSidePanel::DrowPanelContent(int role) {
 }
 
 void TSidePanel::Navbar() {
-  form_.Stack.push_back(kPlaceRightPanel);
+  navigation_.PushUnlessOnTop(kPlaceRightPanel);
   bool listWasEmpty = false;
   if (form_.ClassListMemTable.IsEmpty() && TeachesClasses(form_.CurentUser)) {
     selection_.GetClasses(false);
@@ -165,7 +179,7 @@ void TSidePanel::PanelListClick(int iStr) {
       break;
     case TPanelAction::Tag:
       form_.Functions.OpenPopUp("panel-popup");
-      form_.Stack.push_back(kPlaceTagPanel);
+      navigation_.StackPush(kPlaceTagPanel);
       form_.Sections.Run("getTag", {std::to_string(form_.UserID), std::to_string(form_.CurentUser),
                                     form_.CurentStudentId});
       break;

@@ -39,12 +39,13 @@ enum class TPanelAction { None, AccountSwitch, Password, SchoolCode, Tag, Approv
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account);
 
 class TMainForm;
+class TNavigation;
 class TSelection;
 
 // The side panel's page handlers.
 class TSidePanel : public TFeature {
  public:
-  TSidePanel(TMainForm& form, TSelection& selection);
+  TSidePanel(TMainForm& form, TNavigation& navigation, TSelection& selection);
 
   // The page opened the panel: draw its header and entries.
   void Navbar();
@@ -53,8 +54,10 @@ class TSidePanel : public TFeature {
 
  private:
   TPanelAccount Account() const;
+  void AddBackActions();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   TSelection& selection_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "support/Fakes.h"
 #include "util/Log.h"
 
@@ -171,7 +172,7 @@ TEST_F(MainFormTest, TwoBackPressesAtTheRootWithinThreeSecondsClose) {
 
 TEST_F(MainFormTest, BackPressesMoreThanThreeSecondsApartOnlyWarnTwice) {
   auto form = MakeForm();
-  form->Stack = {0, 1};
+  form->Feature<TNavigation>()->ResetStack({0, 1});
   form->BackKey();
   ui.AdvanceBy(3001ms);
   EXPECT_FALSE(form->ExitTimer.Enabled());
@@ -184,7 +185,7 @@ TEST_F(MainFormTest, ThePlainExitRuleActsOnlyAtTheRoot) {
   auto form = MakeForm();
   form->BackKeyRules = nullptr;  // without the navigation rules
   for (const auto& stack : std::vector<std::vector<int>>{{}, {0, 5}}) {
-    form->Stack = stack;
+    form->Feature<TNavigation>()->ResetStack(stack);
     form->BackKey();
     form->BackKey();
   }

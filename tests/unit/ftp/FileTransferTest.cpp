@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/FileTransfer.h"
+#include "app/Navigation.h"
 #include "support/FtpServer.h"
 #include "support/TempFolder.h"
 #include "unit/net/TestApiServer.h"
@@ -203,7 +204,7 @@ TEST_F(FileTransferTest, HostileNamesNeverReachAPathOutsideTheLocalFolder) {
 TEST_F(FileTransferTest, ASimpleUploadSendsTheChosenFileKeepsACopyAndEndsSaved) {
   WriteFile((folder / "chosen.pdf").string(), "answer");
   Ft().FileNameTemp = (folder / "chosen.pdf").string();
-  Form().Stack = {0, 1, 2, 153};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 153});
   Command("FileUpload(\"" + Ft().FileNameTemp + "\",\"57-1.pdf\")");
   ui.RunPending();
   FinishSimpleTransfer();
@@ -231,7 +232,7 @@ TEST_F(FileTransferTest, AFailedSimpleUploadAsksToTryAgain) {
 
 TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded) {
   WriteFile(Local("mine.pdf"), "mine");
-  Form().Stack = {0, 1, 2, 152};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 152});
   Ft().FileUpload(Local("mine.pdf"), "57-2.pdf");
   FinishSimpleTransfer();
   EXPECT_THAT(page.CallsOf("BackFunk"), ::testing::SizeIs(1));
@@ -296,7 +297,7 @@ TEST_P(ProgTest, EachCodeReachesItsPlace) {
     seams.push_back("ChangExamImgBox " + f + " " + std::to_string(place) + " " + img + " " +
                     std::to_string(code));
   };
-  Form().Stack = {0, 1, c.top};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, c.top});
   page.Clear();
   ft.Prog(3, c.code, "q.png", c.mode, "img");
   EXPECT_EQ(page.calls, c.page);
@@ -346,7 +347,7 @@ TEST_F(FileTransferTest, PicturesFallBackToAPlaceholderByPlace) {
                {2, "", "../img/Avatar.png"},
                {20, "", ""}};
   for (const auto& c : cases) {
-    Form().Stack = {0, c.top};
+    Form().Feature<TNavigation>()->ResetStack({0, c.top});
     EXPECT_EQ(Ft().PicIsExist("p" + std::to_string(c.top) + ".png", "img1", c.progPId), c.result)
         << c.top << " " << c.progPId;
   }
@@ -361,7 +362,7 @@ TEST_F(FileTransferTest, PicturesFallBackToAPlaceholderByPlace) {
 
 TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   shell.nextChosenFile = "/home/u/<b>\"report\".pdf";
-  Form().Stack = {0, 1, 32};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 32});
   Command("OpenFile(\"Att\")");
   EXPECT_EQ(Ft().FileNameTemp, "/home/u/<b>\"report\".pdf");
   const std::string shown = EscapeUserText("<b>\"report\".pdf");

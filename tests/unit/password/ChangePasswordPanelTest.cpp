@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/Navigation.h"
 #include "unit/session/FormFixture.h"
 
 namespace kelvo::test {
@@ -36,7 +37,7 @@ const char* const kForm =
 class ChangePasswordPanelTest : public FormFixture {};
 
 TEST_F(ChangePasswordPanelTest, SidePanelEntryDrawsTheFormAndCancelStepsBack) {
-  Form().Stack = {0, 1};
+  Form().Feature<TNavigation>()->ResetStack({0, 1});
   Command("PassPagePanelOpen(0)");
 
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 51}));

@@ -184,7 +184,7 @@ TEST_F(HomeScreenTest, DispatchTable) {
     form.StudentStringList = "<li>children</li>";
     form.CurentStudentId = "31";
     form.StdID = 44;
-    form.Stack.clear();
+    form.Feature<TNavigation>()->ResetStack({});
     sections.clear();
     page.Clear();
     Click(0, c.tile);
@@ -245,7 +245,7 @@ TEST_F(HomeScreenTest, ChatTabOpensOnlyWithEveryChatBit) {
   SignIn(1, 0xfe0000);
   form.Commands().Dispatch({"TabPageClick", {"3"}});
   EXPECT_EQ(sections, std::vector<std::string>{"DrowChat(1,17)"});
-  EXPECT_EQ(form.Stack, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(form.CurentPlace, 3);
 
   SignIn(1, 0xfe0000 & ~0x400000);
@@ -262,14 +262,16 @@ TEST_F(HomeScreenTest, ChatTabOpensOnlyWithEveryChatBit) {
   EXPECT_NE(shown[3].find("|notchat"), std::string::npos);
 }
 
-TEST_F(HomeScreenTest, TabsResetTheStackToTheirOwnDepth) {
+// Whatever was open over the school part goes; the school part stays, so
+// going back from any tab still leads to the work-mode page.
+TEST_F(HomeScreenTest, TabsDropWhatWasOpenAndKeepTheSchoolPart) {
   SignIn(1, kAll);
-  form.Stack = {0, 1, 2, 5, 41};
+  form.Feature<TNavigation>()->ResetStack({0, 1, 2, 5, 52});
   form.Commands().Dispatch({"TabPageClick", {"4"}});
-  EXPECT_EQ(form.Stack, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(sections, std::vector<std::string>{"CreatePanelPoshtibani()"});
   form.Commands().Dispatch({"TabPageClick", {"9"}});
-  EXPECT_EQ(form.Stack, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));
 }
 
 // ---- badges ----

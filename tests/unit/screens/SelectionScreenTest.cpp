@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenFixture.h"
+#include "app/Navigation.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
@@ -101,7 +102,7 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");
   EXPECT_EQ(shown[1], "TabBack:#tab-1|.T1Butn");
-  EXPECT_EQ(form.Stack, std::vector<int>{1});  // back on the home tab
+  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));  // back on the home tab
   EXPECT_EQ(sections.front(), "SetParenImage(s32.jpg)");
 }
 
@@ -216,7 +217,7 @@ TEST_F(SelectionScreenTest, FloatingButtonsOpenTheirSectionForTheRole) {
   };
   for (const auto& c : cases) {
     SignIn(c.role, kAll);
-    form.Stack.clear();
+    form.Feature<TNavigation>()->ResetStack({});
     sections.clear();
     form.FileNameTemp = "/tmp/chosen.pdf";
     Dispatch("FabClick", {std::to_string(c.role), std::to_string(c.msg)});

@@ -14,7 +14,7 @@ using Call = FakePageHost::Call;
 class NavigationTest : public FormFixture {
  protected:
   TNavigation& Nav() { return *Form().Feature<TNavigation>(); }
-  void SetStack(std::vector<int> stack) { Form().Stack = std::move(stack); }
+  void SetStack(std::vector<int> stack) { Nav().ResetStack(std::move(stack)); }
   // Page calls other than the BackFunk() question.
   std::vector<Call> Effects() const {
     std::vector<Call> out;
@@ -37,15 +37,22 @@ void PrintTo(const BackCase& c, std::ostream* os) {
 }
 
 const BackCase kBackCases[] = {
+    // A popup opened from the side panel goes back past the panel.
     {"PanelPopupOverRightPanel",
-     {0, 1, 5, 41},
+     {0, 1, 2, 5, 52},
      1,
-     {0, 1},
+     {0, 1, 2},
      {{"ClosePopUpM", {".panel-popup"}},
       {"ClearePopupContent", {".panel-popup"}},
       {"ClosePanel", {".panel-right"}}}},
-    // The extra pop of the side panel must not take the last code with it.
+    // The side panel leaves its own place only: the school part stays.
+    {"RightPanelOverSchoolPart", {0, 1, 2, 5}, 1, {0, 1, 2}, {{"ClosePanel", {".panel-right"}}}},
     {"RightPanelOverLastCode", {1, 5}, 1, {1}, {{"ClosePanel", {".panel-right"}}}},
+    {"TilePopup",
+     {0, 1, 2, 11},
+     1,
+     {0, 1, 2},
+     {{"ClosePopUpM", {".FirstTab-popup"}}, {"ClearePopupContent", {".FirstTab-popup"}}}},
     {"PasswordPanelHidesItsToolbar",
      {0, 1, 5, 51},
      1,
@@ -63,15 +70,7 @@ const BackCase kBackCases[] = {
      2,
      {1, 2},
      {{"ClosePopUpM", {".edit-popup"}}, {"ClearePopupContent", {".edit-popup"}}}},
-    {"Sheet", {1, 2, 183}, 1, {1, 2}, {{"CloseSheet", {".ActionSheet"}}}},
     {"KeypadOverChat", {1, 2, 32, 1000}, 1, {1, 2, 32}, {{"Setheight", {"messagekeyboard", "1"}}}},
-    {"ChatPopup",
-     {1, 2, 32},
-     1,
-     {1, 2},
-     {{"ClearMessages", {}},
-      {"ClosePopUpM", {".my-popup"}},
-      {"ClearePopupContent", {".my-popup"}}}},
     {"UnknownCode", {1, 2, 4242}, 1, {1, 2}, {}},
 };
 
@@ -117,7 +116,7 @@ TEST_F(NavigationTest, PlacesOfOtherSectionsGoThroughTheirSeams) {
 }
 
 TEST_F(NavigationTest, PreCurentPlaceIsTheCodeLeftOnTop) {
-  SetStack({0, 1, 2, 41});
+  SetStack({0, 1, 2, 52});
   Nav().BackFunc();
   EXPECT_EQ(Nav().PreCurentPlace, 2);
 }
@@ -159,17 +158,150 @@ TEST_F(NavigationTest, BackStepsWaitForATransferToEnd) {
 TEST_F(NavigationTest, PressesWhileThePageHasNotAnsweredAreIgnored) {
   page.deferBackFunk = true;
   SetStack({0, 1, 2, 41, 42});
-  Nav().BackFunc();
-  Nav().BackFunc();
+  Command("BackFunc()");
+  Command("BackFunc()");
   Form().BackKey();
   EXPECT_EQ(page.pending.size(), 1u);
   EXPECT_TRUE(Nav().BackPending());
   page.Answer("false");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 41}));
   EXPECT_FALSE(Nav().BackPending());
-  Nav().BackFunc();
+  EXPECT_TRUE(page.pending.empty());
+  Form().BackKey();
   page.Answer("");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+}
+
+// A step from code (a saved password closing its panel) while the page still
+// answers a press: both run, one after the other.
+TEST_F(NavigationTest, AStepFromCodeWaitsForTheAnswerBeforeIt) {
+  page.deferBackFunk = true;
+  SetStack({0, 1, 2, 5, 51});
+  Form().BackKey();
+  Nav().BackFunc();
+  ASSERT_EQ(page.pending.size(), 1u);
+  page.Answer("false");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 5}));
+  ASSERT_EQ(page.pending.size(), 1u) << "the step from code was dropped";
+  page.Answer("false");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(Nav().BackPending());
+}
+
+// The page answers after the stack may have changed: the step leaves the
+// place that was on top when it began, or nothing when that place is gone.
+struct RaceCase {
+  const char* name;
+  std::vector<int> before;
+  const char* meanwhile;  // a command from the page before the answer
+  std::vector<int> after;
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RaceCase kRaceCases[] = {
+    {"PlacePushedMeanwhileStays", {0, 1, 2, 52}, "StackPush(41)", {0, 1, 2, 41}},
+    {"KeypadOpenedMeanwhileStays", {0, 1, 2, 52}, "VirtualKeyboardShownStack()", {0, 1, 2, 1000}},
+    // A tab dropped the place already; the school part under it must stay.
+    {"PlaceLeftMeanwhile", {0, 1, 2, 52}, "TabPageClick(1)", {0, 1, 2}},
+    {"SamePlaceOpenedAgain", {0, 1, 2, 52}, "StackPush(52)", {0, 1, 2, 52}},
+};
+
+class BackStepRace : public NavigationTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(BackStepRace, TheAnswerLeavesOnlyThePlaceItWasAskedFor) {
+  const RaceCase& c = GetParam();
+  page.deferBackFunk = true;
+  SetStack(c.before);
+  Command("BackFunc()");
+  Command(c.meanwhile);
+  page.Answer("false");
+  EXPECT_EQ(Form().Stack, c.after);
+  EXPECT_FALSE(Nav().BackPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, BackStepRace, ::testing::ValuesIn(kRaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// From anywhere in the school part, the back arrow or the back key leads to
+// the work-mode page (where sign-out is) and only then to the exit rule.
+struct WayBackCase {
+  const char* name;
+  std::vector<const char*> commands;  // what the user did in the school part
+};
+
+void PrintTo(const WayBackCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const WayBackCase kWayBackCases[] = {
+    {"HomeTab", {"TabPageClick(1)"}},
+    {"ChatThenHomeTab", {"TabPageClick(3)", "TabPageClick(1)"}},
+    {"HelpTab", {"TabPageClick(4)"}},
+    {"SidePanel", {"Navbar()"}},
+    {"SidePanelOnAnotherTab", {"TabPageClick(2)", "Navbar()"}},
+    {"PasswordFromSidePanel", {"Navbar()", "PanelListClick(1)"}},
+    {"SidePanelThenTab", {"Navbar()", "TabPageClick(1)", "Navbar()"}},
+    {"TilePopupThenTab", {"StackPush(11)", "TabPageClick(2)"}},
+};
+
+enum class BackBy { Arrow, Key };
+
+void PrintTo(BackBy by, std::ostream* os) {
+  *os << (by == BackBy::Arrow ? "arrow" : "key");
+}
+
+class WayBackToWorkMode : public NavigationTest,
+                          public ::testing::WithParamInterface<std::tuple<WayBackCase, BackBy>> {
+ protected:
+  void Back(BackBy by) {
+    if (by == BackBy::Arrow)
+      Command("BackFunc()");
+    else
+      Form().BackKey();
+  }
+  bool WorkModePageShown() const {
+    for (const auto& c : page.CallsOf("JsRunSimple"))
+      if (c.args.at(1) == "MainPage-page" &&
+          c.args.at(0).find("WorkModeLogOut") != std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+TEST_P(WayBackToWorkMode, GoingBackFarEnoughReachesIt) {
+  const auto& [c, by] = GetParam();
+  Nav().EnterMainPage();
+  Command("KelvoSchoolMainPage()");
+  for (const char* command : c.commands) Command(command);
+  page.Clear();
+  for (int press = 0; press < 5 && !WorkModePageShown(); ++press) Back(by);
+  ASSERT_TRUE(WorkModePageShown()) << Form().Stack;
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(page.CallsOf("ShowToastMsg").empty());
+  // From there the exit rule applies (the arrow of the school frame is gone).
+  Form().BackKey();
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").size(), 1u);
+  EXPECT_FALSE(shell.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(SchoolPart, WayBackToWorkMode,
+                         ::testing::Combine(::testing::ValuesIn(kWayBackCases),
+                                            ::testing::Values(BackBy::Arrow, BackBy::Key)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == BackBy::Arrow ? "Arrow" : "Key");
+                         });
+
+TEST_F(NavigationTest, EachPageLoadRootsTheStackAfresh) {
+  SetStack({0, 1, 2, 5, 51});
+  Command("firstPageloaded()");
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0}));
+  Command("FirstPageStackPush()");
+  Nav().EnterMainPage();
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
 }
 
 TEST_F(NavigationTest, ALateAnswerAfterTheFormIsGoneDoesNothing) {
@@ -235,7 +367,6 @@ TEST_F(NavigationTest, TheExamScreenCanHoldTheBackKey) {
   hold = false;
   Form().BackKey();
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
-  EXPECT_THAT(page.CallsOf("ClosePopUpM"), ElementsAre(Call{"ClosePopUpM", {".AzmonIn"}}));
 }
 
 TEST_F(NavigationTest, LaterScreensAddCodesAndNewTopRules) {
@@ -247,11 +378,15 @@ TEST_F(NavigationTest, LaterScreensAddCodesAndNewTopRules) {
       16, [&](const BackStep& s) { seen.push_back("top 16 after " + std::to_string(s.popped)); });
   Nav().SetBackAction(
       {800}, [&](const BackStep&) { seen.push_back("registry"); }, TNavigation::NewTop::Skip);
+  Nav().SetClosesSheet({183}, ".ActionSheet");
   SetStack({1, 2, 16, 602});
   Nav().BackFunc();
   SetStack({1, 2, 16, 800});
   Nav().BackFunc();
+  SetStack({1, 2, 183});
+  Nav().BackFunc();
   EXPECT_THAT(seen, ElementsAre("back 602 to 16", "top 16 after 602", "registry"));
+  EXPECT_THAT(Effects(), ElementsAre(Call{"CloseSheet", {".ActionSheet"}}));
 }
 
 TEST_F(NavigationTest, ConfirmAnswersGoToTheirIndex) {

@@ -154,7 +154,7 @@ TEST_F(SessionTest, ChoosingAnotherAccountOnTheMainPageRedrawsHome) {
   RecordSections();
   Run("LogIn('7777777777','twoschools1')");
   Run("LogInDetailsFill(1008,True)");
-  Form().Stack = {0, 1, 2, 5, 21};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 5, 21});
   SectionsRun.clear();
   Run("LogInDetailsFill(1009,False)");
   EXPECT_EQ(Form().CurentUser, 4);
@@ -223,7 +223,7 @@ TEST_F(SessionTest, TheMainPageShowsTheWorkModePageAndTheOffers) {
   row["WinForceDownloadFlag"] = true;
   AnswerLogin(json::array({row}));
   Run("LogIn('8888888888','newuser1')");
-  Form().Stack = {0};
+  Form().Feature<TNavigation>()->ResetStack({0});
   page.Clear();
   Run("MainPageloaded()");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
@@ -243,7 +243,7 @@ TEST_F(SessionTest, TheMainPageShowsTheWorkModePageAndTheOffers) {
 
 TEST_F(SessionTest, TheSchoolPartStartsPollingAndBackReturnsToWorkMode) {
   RecordSections();
-  Form().Stack = {0, 1};
+  Form().Feature<TNavigation>()->ResetStack({0, 1});
   Run("KelvoSchoolMainPage()");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(Form().NewMassageTimer.Enabled());
@@ -270,7 +270,7 @@ TEST_F(SessionTest, PasswordChange) {
     EXPECT_EQ(r.Field("OE"), "op");
     return "x[{\"Result\":" + std::to_string(result) + "}]";
   });
-  Form().Stack = {0, 1, 2};
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
   Run("PassPagePanelOpen(True)");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 51}));
   EXPECT_THAT(page.CallsOf("AddOrRemoveClass"),
