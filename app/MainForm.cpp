@@ -112,7 +112,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::PageProcessEnded() {
   // Every place on the stack stood for something on the lost page.
-  Stack.clear();
+  Stack.codes_.clear();
   ExitTimer.SetEnabled(false);
   services_.Page.LoadPage(Config().FirstPagePath());
 }

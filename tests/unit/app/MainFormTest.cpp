@@ -73,7 +73,7 @@ TEST_F(MainFormTest, ALostPageStartsAgainFromTheFirstPage) {
   auto form = MakeForm();
   form->FormCreate();
   Command(*form, "KelvoSch:firstPageloaded()");
-  form->Stack = {0, 1, 2, 11};
+  form->Feature<TNavigation>()->ResetStack({0, 1, 2, 11});
   page.Clear();
   form->PageProcessEnded();
   EXPECT_EQ(page.loadedPages,
