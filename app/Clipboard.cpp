@@ -1,7 +1,6 @@
 #include "app/Clipboard.h"
 
 #include "app/MainForm.h"
-#include "util/RequiredFuncPackage.h"
 #include "web/PageCallScript.h"
 
 namespace kelvo {
@@ -13,7 +12,7 @@ TClipboard::TClipboard(TMainForm& form) : form_(form) {
 
 void TClipboard::PasteTxt(const std::string& id) {
   form_.Services().Shell.GetClipboardText([this, id](const std::string& text) {
-    form_.Functions.JsRunSetInputValue(DoubleJsQuotes(text), DoubleJsQuotes(id), false);
+    form_.Functions.JsRunSetInputValue(text, id, false);
     form_.Functions.Toast("الصاق شد", "center");
   });
 }

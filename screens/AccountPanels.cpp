@@ -1,7 +1,6 @@
 #include "screens/AccountPanels.h"
 
 #include "app/MainForm.h"
-#include "screens/ScreenText.h"
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/Functions.h"
@@ -16,7 +15,7 @@ constexpr const char* kPasswordValidate =
     "data-error-message='لطفا با کیبورد انگلیسی وارد نمایید!'";
 
 std::string QuotedForScript(const std::string& text) {
-  return std::string(kJsQuote) + text + std::string(kJsQuote);
+  return "\"" + text + "\"";
 }
 
 std::string PasswordRow(const std::string& id, const std::string& placeholder) {
