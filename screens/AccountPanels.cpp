@@ -4,6 +4,7 @@
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/Functions.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 namespace {
@@ -56,8 +57,7 @@ std::string ChangePasswordForm() {
          "</ul></form><div class='block'><div class='row'>" +
          FormLink("green", "UpdatePassword()", "ثبت") +
          // Cancel is an ordinary back step, so the stack and the popup stay in step.
-         FormLink("red", "location.href=" + QuotedForScript("KelvoSch:BackFunc()"), "انصراف") +
-         "</div></div>";
+         FormLink("red", CommandScript("BackFunc", {}), "انصراف") + "</div></div>";
 }
 
 void CreatePanelChangePassword(TFunctions& functions) {

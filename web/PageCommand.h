@@ -35,6 +35,10 @@ class CommandArg {
 // "KelvoSch:Name(a,b)". name must be a script identifier (a fixed handler name).
 std::string CommandAddress(std::string_view name, std::initializer_list<CommandArg> args);
 
+// The script that sends the command, for a builder that writes the event
+// attribute itself (single-quoted): location.href="KelvoSch:Name(a,b)"
+std::string CommandScript(std::string_view name, std::initializer_list<CommandArg> args);
+
 // The event attribute that sends the command, single-quoted:
 //   onclick='location.href="KelvoSch:Name(a,b)"'
 // It holds no "'" inside, and no "<", ">" or "&" at all, so it stays one
