@@ -35,16 +35,6 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A page-call argument is quoted text in which a quote must be doubled.
-std::string DoubleQuotes(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '"') out.push_back('"');
-  }
-  return out;
-}
-
 // "12" -> 12; anything that is not a whole number -> 1.
 int PlaceNumber(const std::string& text) {
   int value = 0;
@@ -225,7 +215,7 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
         form_.UploadTimer.Tag = 3;
       }
       if (PicId != "0" && IsPlainRemoteName(first))
-        form_.Functions.SetImage(DoubleQuotes(LocalPath(first)), PicId);
+        form_.Functions.SetImage(LocalPath(first), PicId);
     };
   });
 }
@@ -437,7 +427,7 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
       return;
     }
     if (!ImgShowPlaceId.empty())
-      f.SetImage(DoubleQuotes(FieldName), ImgShowPlaceId);
+      f.SetImage(FieldName, ImgShowPlaceId);
     else
       f.OpenURLorFile(FieldName);
     examBox();
@@ -561,7 +551,7 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
   const std::int64_t size = LocalFileSize(path);
   if (size < 0) return false;
   auto show = [this, path, APicId] {
-    if (APicId != "0") form_.Functions.SetImage(DoubleQuotes(path), APicId);
+    if (APicId != "0") form_.Functions.SetImage(path, APicId);
   };
   if (RecordedComplete(AFileName, size)) {
     show();
@@ -611,7 +601,7 @@ void TFileTransfer::OpenFile(const std::string& Id) {
     // The name is the user's own text on its way into the page.
     const std::string shown = EscapeUserText(FileNamePart(FileNameTemp));
     form_.Functions.SimpleJsRun(shown, FileNameId);
-    form_.Functions.SetImage(DoubleQuotes(FileNameTemp), FileNameId + "Img");
+    form_.Functions.SetImage(FileNameTemp, FileNameId + "Img");
     if (TopPlace() == kPlaceChat)
       form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
                                     "0");

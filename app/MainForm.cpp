@@ -80,7 +80,6 @@ void TMainForm::InitMainForm() {
   SetProcessFormats();
   // Page caching is the web view's setting, turned off by the adapter.
   CurentUser = 0;
-  JsCh = '"';
   ShowPageView(true);
   services_.Page.LoadPage(Config().FirstPagePath());
   RunStartupSteps();

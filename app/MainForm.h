@@ -163,7 +163,6 @@ class TMainForm : public TFormTables, public TSessionFields {
   // The file the user chose last, until it is sent or a section starts afresh.
   std::string FileNameTemp;
   std::uint8_t CurentUser = 0;
-  char JsCh = '"';
   std::uint8_t UTCH = 0;
   std::uint8_t UTCM = 0;
   std::string User;

@@ -8,6 +8,7 @@
 #include "net/ApiRequester.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -30,41 +31,27 @@ constexpr const char* kComingSoonText = "این بخش به زودی راه ان
 constexpr const char* kGenericSchoolPicture = "../svg/university.svg";
 constexpr const char* kMainPageElement = "MainPage-page";
 
-// A value passed to a page function between double quotes: a quote inside
-// it is written twice, so that it cannot end the argument.
-std::string PageText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
 
-// A command address as an onclick attribute of generated markup; the doubled
-// quotes reach the page as single ones.
+// A call of a page function of this file's own fixed markup (commands go
+// through OnClickCommand).
 std::string OnClick(std::string_view script) {
-  return "onclick=\"\"" + std::string(script) + "\"\"";
-}
-std::string OnClickCommand(std::string_view command) {
-  return OnClick("location.href='KelvoSch:" + std::string(command) + "'");
+  return "onclick=\"" + std::string(script) + "\"";
 }
 
 struct WorkModeTile {
   const char* id;
   const char* caption;
   const char* picture;
-  const char* command;  // nullptr: the coming-soon dialog
+  const char* command;  // handler name; nullptr: the coming-soon dialog
 };
 const WorkModeTile kWorkModeTiles[] = {
     {"WorkModeOnlineClass", "کلاس آنلاین کلوو", "../svg/presentation.svg",
-     "SOnlClssGetEducationalBase()"},
+     "SOnlClssGetEducationalBase"},
     {"WorkModeOnlineExam", "آزمون آنلاین کلوو", "../svg/onlinetest.svg", nullptr},
     {"WorkModeBooks", "جزوات و کتب کلوو", "../svg/homework.svg", nullptr},
 };
@@ -134,15 +121,15 @@ std::string WorkModePageHtml(const std::string& schoolName, const std::string& l
       "<div class='title'>کلوو</div></div></div>"
       "<div class='popover popover-links'><div class='popover-inner'><div class='list'><ul>"
       "<li><a id='WorkModeLogOut' class='list-button item-link popover-close' " +
-      OnClickCommand("LogOut()") +
+      OnClickCommand("LogOut", {}) +
       ">خروج</a></li></ul></div></div></div>"
       "<div class='page-content'><div class='block' style='text-align:center'>"
       "<img src='../svg/MainPageStudentsSvg.svg' style='width:70%'></div><div class='row'>";
-  h += TileHtml("WorkModeSchool", OnClickCommand("KelvoSchoolMainPage()"), logoSource,
+  h += TileHtml("WorkModeSchool", OnClickCommand("KelvoSchoolMainPage", {}), logoSource,
                 "MainSchoolpic", EscapeUserText(schoolName));
   for (const auto& tile : kWorkModeTiles) {
     const std::string onclick =
-        tile.command ? OnClickCommand(tile.command)
+        tile.command ? OnClickCommand(tile.command, {})
                      : OnClick("ShowDialogMsg('" + std::string(kComingSoonText) + "')");
     h += TileHtml(tile.id, onclick, tile.picture, "", tile.caption);
   }
@@ -156,7 +143,7 @@ std::string SchoolFrameHtml() {
       "<div class='navbar' id='MsinPage_Navbar'><div class='navbar-bg'></div>"
       "<div class='navbar-inner sliding' id='MsinPage_Navbarinner'>"
       "<div class='left'><a class='link icon-only panel-open' data-panel='right' " +
-      OnClickCommand("Navbar()") +
+      OnClickCommand("Navbar", {}) +
       "><i class='icon material-icons'>menu</i></a></div>"
       "<div class='title navbar-title' id='navbar-title'></div>"
       "<div class='right'><div id='SearchbarMainPage'></div>"
@@ -178,9 +165,10 @@ std::string SchoolFrameHtml() {
       "<div class='toolbar-inner'>";
   int tab = 1;
   for (const auto& t : kSchoolTabs) {
-    const std::string n = std::to_string(tab++);
+    const int number = tab++;
+    const std::string n = std::to_string(number);
     h += "<a href='#tab-" + n + "' id='TabLink" + n + "' class='tab-link T" + n + "Butn" +
-         (n == "1" ? " tab-link-active" : "") + "' " + OnClickCommand("TabPageClick(" + n + ")") +
+         (n == "1" ? " tab-link-active" : "") + "' " + OnClickCommand("TabPageClick", {number}) +
          "><i class='icon material-icons'>" + t.icon + t.extra + "</i><span class='tabbar-label'>" +
          t.label + "</span></a>";
   }
@@ -260,15 +248,15 @@ void TSession::LogIn(const std::string& UserName, const std::string& Password) {
       .OnFail([this] {
         ++form_.TryLoginCount;
         form_.Functions.CallPage(PageCallText(
-            "ShowDialogMsgTrylogin", {Quoted(PageText(LoginFailureText(
-                                         form_.TryLoginCount, form_.Config().SupportPhone)))}));
+            "ShowDialogMsgTrylogin",
+            {Quoted(LoginFailureText(form_.TryLoginCount, form_.Config().SupportPhone))}));
       })
       .Send();
 }
 
 void TSession::CreatePanelLoginDetails(bool LoginFlag) {
-  form_.Functions.CallPage(PageCallText(
-      "LoginRol", {Quoted(PageText(LoginAccountList(form_.LogInDetails))), Flag(LoginFlag)}));
+  form_.Functions.CallPage(
+      PageCallText("LoginRol", {Quoted(LoginAccountList(form_.LogInDetails)), Flag(LoginFlag)}));
 }
 
 void TSession::EndSession() {
@@ -358,8 +346,8 @@ void TSession::KelvoSchoolMainPage() {
 void TSession::VersionCheck(int NewVersion, const std::string& NewVersionLink,
                             bool ForceDownloadFlag) {
   if (NewVersion <= kClientVersion) return;
-  form_.Functions.CallPage(PageCallText(
-      "UpdateAppDialog", {Quoted(PageText(NewVersionLink)), Bare(ForceDownloadFlag ? 1 : 2)}));
+  form_.Functions.CallPage(
+      PageCallText("UpdateAppDialog", {Quoted(NewVersionLink), Bare(ForceDownloadFlag ? 1 : 2)}));
 }
 
 void TSession::ModifyPassword(const std::string& PassW) {
@@ -390,7 +378,7 @@ void TSession::PassPagePanelOpen(bool LogOutShowFlag) {
   form_.Functions.SimpleJsRun(
       "<div class='toolbar toolbar-bottom'><div class='toolbar-inner'>"
       "<a class='link button-fill' style='width:100%' id='PassPageLogOut' " +
-          OnClickCommand("LogOut()") + ">خروج</a></div></div>",
+          OnClickCommand("LogOut", {}) + ">خروج</a></div></div>",
       "panel-popup-toolbar");
   form_.Functions.AddOrRemoveClass(false, ".display-none", "panel-popup-toolbar");
 }
@@ -399,8 +387,8 @@ bool TSession::FirstPageAutoSignIn() {
   form_.User = settings_.Read(kSettingsUser);
   const std::string pass = settings_.Read(kSettingsPass);
   if (pass.empty()) return false;
-  form_.Functions.JsRunSetInputValue(PageText(pass), "demo-password-1", false);
-  form_.Functions.JsRunSetInputValue(PageText(form_.User), "demo-username-1", false);
+  form_.Functions.JsRunSetInputValue(pass, "demo-password-1", false);
+  form_.Functions.JsRunSetInputValue(form_.User, "demo-username-1", false);
   LogIn(form_.User, pass);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "net/TableJson.h"
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
 
@@ -37,10 +38,13 @@ MessageAnswer ReadMessageAnswer(const TMemTable& table, std::string_view flagCol
 
 void ShowMessageAnswer(TFunctions& functions, const MessageAnswer& answer) {
   if (answer.Msg.empty()) return;
+  // The toast and the dialog show their text as markup; the server's message
+  // is data, with only its line breaks kept.
+  const std::string shown = EscapeUserText(answer.Msg);
   if (answer.ToastFlag) {
-    functions.Toast(answer.Msg, std::string(kCenter));
+    functions.Toast(shown, std::string(kCenter));
   } else {
-    functions.Dialog(answer.Msg);
+    functions.Dialog(shown);
   }
 }
 

@@ -45,7 +45,8 @@ struct MessageAnswer {
   bool Success = false;  // the column the procedure names (ExecFlag for most)
 };
 MessageAnswer ReadMessageAnswer(const TMemTable& table, std::string_view flagColumn = "ExecFlag");
-// Msg, when not empty, as a toast at "center" (ToastFlag) or as a dialog.
+// Msg, when not empty, as a toast at "center" (ToastFlag) or as a dialog;
+// escaped as user text ("<br>" kept), so markup in it shows as text.
 void ShowMessageAnswer(TFunctions& functions, const MessageAnswer& answer);
 
 class ApiRequester;

@@ -1,10 +1,10 @@
 #include "screens/AccountPanels.h"
 
 #include "app/MainForm.h"
-#include "screens/ScreenText.h"
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/Functions.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kPasswordValidate =
     "data-error-message='لطفا با کیبورد انگلیسی وارد نمایید!'";
 
 std::string QuotedForScript(const std::string& text) {
-  return std::string(kJsQuote) + text + std::string(kJsQuote);
+  return "\"" + text + "\"";
 }
 
 std::string PasswordRow(const std::string& id, const std::string& placeholder) {
@@ -57,8 +57,7 @@ std::string ChangePasswordForm() {
          "</ul></form><div class='block'><div class='row'>" +
          FormLink("green", "UpdatePassword()", "ثبت") +
          // Cancel is an ordinary back step, so the stack and the popup stay in step.
-         FormLink("red", "location.href=" + QuotedForScript("KelvoSch:BackFunc()"), "انصراف") +
-         "</div></div>";
+         FormLink("red", CommandScript("BackFunc", {}), "انصراف") + "</div></div>";
 }
 
 void CreatePanelChangePassword(TFunctions& functions) {

@@ -5,9 +5,9 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "screens/Roles.h"
-#include "screens/ScreenText.h"
 #include "screens/Segments.h"
 #include "util/Log.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -25,11 +25,7 @@ std::string AddWithPopup(const std::string& click) {
 }  // namespace
 
 std::string SetFab(int AIndex, int istr) {
-  std::string click = "onclick=";
-  click += kJsQuote;
-  click += "location.href='KelvoSch:FabClick(" + std::to_string(AIndex) + "," +
-           std::to_string(istr) + ")'";
-  click += kJsQuote;
+  const std::string click = OnClickCommand("FabClick", {AIndex, istr});
 
   switch (istr) {
     case kFabContacts:

@@ -13,6 +13,7 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -87,11 +88,7 @@ std::string ProfileCard(const THomeProfile& p) {
 std::string TileButton(const THomeTile& tile, int i) {
   const std::string index = std::to_string(i);
   std::string h = "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn" + index + "'>";
-  h += "<button onclick=";
-  h += kJsQuote;
-  h +=
-      "location.href='KelvoSch:HomeListClick(" + std::to_string(tile.BgIndex) + "," + index + ")' ";
-  h += kJsQuote;
+  h += "<button " + OnClickCommand("HomeListClick", {tile.BgIndex, i});
   h += " class='button button-raised button-large text-color-black ' style='height: "
        "120px;margin-top: 10px;border-radius: 15px;background-color:#ffffff'>";
   h += "<img src='" + std::string(tile.src) + "' style='width: 64px;height: 64px;margin-top: 8px'>";

@@ -9,6 +9,7 @@
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -68,17 +69,12 @@ std::optional<TContactSegment> ContactSegmentFor(int role, int segment) {
 
 std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
   if (PrimaryIndex != 1) return {};
-  const std::string prefix = "location.href='KelvoSch:SegmentActivChange(" +
-                             std::to_string(AIndex) + "," + std::to_string(PrimaryIndex) + ",";
   std::string h =
       "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>";
   const auto labels = SegmentLabels(AIndex);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
-    h += "<a onclick=";
-    h += kJsQuote;
-    h += prefix + std::to_string(k) + ")' ";
-    h += kJsQuote;
+    h += "<a " + OnClickCommand("SegmentActivChange", {AIndex, PrimaryIndex, k});
     h += "   class='external button text-color-black '";
     h += k == SecondaryIndex ? " style='background-color: #e6e6e6'"
                              : " style='background-color:#f8f8f8'";
@@ -94,11 +90,7 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
   std::string h = "<div class='list'><ul> ";
   for (const auto& c : contacts) {
     const std::string imgId = "img-" + c.UserId;
-    h += "<li><a onclick=";
-    h += kJsQuote;
-    h += "location.href='KelvoSch:ListClick(" + CommandText(c.UserId) + "," +
-         CommandText(c.UserSname + " " + c.UserLname) + "," + CommandText(c.UserPic) + ",0)'";
-    h += kJsQuote;
+    h += "<li><a " + OnClickCommand("ListClick", {c.UserId, 0});
     h += "  class='item-link item-content popup-open ' data-popup='.my-popup'>"
          "<div class='item-media'><img id='";
     h += EscapeUserText(imgId);

@@ -6,10 +6,10 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
-#include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -45,12 +45,9 @@ void EmptyWhenFilled(TMemTable& table) {
 
 std::string SelectorAccordion(std::string_view id, std::string_view title,
                               std::string_view content) {
-  std::string h = "<li class='accordion-item' onclick='Accordion(";
-  h += kJsQuote;
-  h += "#";
+  std::string h = "<li class='accordion-item' onclick='Accordion(\"#";
   h += id;
-  h += kJsQuote;
-  h += ")' id='";
+  h += "\")' id='";
   h += id;
   h += "'><a class='item-content item-link'><div class='item-media'>"
        "<i class='icon material-icons color-blue'>book</i></div><div class='item-inner'>"
@@ -65,11 +62,8 @@ std::string SelectorAccordion(std::string_view id, std::string_view title,
 std::string RadioItem(const TSelectItem& item, bool checked) {
   std::string h =
       "<li><label class='item-radio item-content'><input type='radio' "
-      "name='demo-radio'  onchange=";
-  h += kJsQuote;
-  h += "location.href='KelvoSch:StudentOrClassSelect(" + CommandText(item.id) + "," +
-       CommandText(item.name) + ")' ";
-  h += kJsQuote;
+      "name='demo-radio'  ";
+  h += PageCommandAttribute("onchange", "StudentOrClassSelect", {item.id});
   h += " ";
   if (checked) h += " checked ";
   h += "/><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title'>";
@@ -230,10 +224,9 @@ void TSelection::ChildrenLoaded(TMemTable& children) {
   GetClasses(false);
 }
 
-void TSelection::StudentOrClassSelect(const std::string& Id, const std::string& Name) {
-  // A "," or ")" in a name splits the command, so the name shown is the one
-  // of the row the id finds, never the argument.
-  (void)Name;
+void TSelection::StudentOrClassSelect(const std::string& Id) {
+  // The command carries the id alone: the name shown is the one of the row
+  // the id finds.
   const int role = form_.CurentUser;
   std::string shown;
   if (TeachesClasses(role)) {

@@ -47,7 +47,7 @@ class TSelection : public TFeature {
   void GetClasses(bool DisplayError);
   void GetStdId(bool DisplayError);
   void GetParentStudents(bool DisplayError);
-  void StudentOrClassSelect(const std::string& Id, const std::string& Name);
+  void StudentOrClassSelect(const std::string& Id);
   void ClassButtonClick(int AIndex);
   void PickerValue(const std::string& iStr);
   void ChangeCourseValue(const std::string& iStr, const std::string& crsname);

@@ -8,6 +8,7 @@
 #include "screens/Selection.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -83,11 +84,7 @@ std::string CreatePanelContent(std::string_view selector, const std::vector<TPan
       "-20px;margin-top: 75px; '><ul>";
   h += selector;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string click = "onclick=";
-    click += kJsQuote;
-    click += "location.href='KelvoSch:PanelListClick(" + std::to_string(i + 1) + ")' ";
-    click += kJsQuote;
-    click += " ";
+    const std::string click = OnClickCommand("PanelListClick", {static_cast<int>(i) + 1}) + " ";
     h += PanelItem(click, entries[i].color, entries[i].Icon, entries[i].Caption);
   }
   h += PanelItem("", "color-yellow", "star", "ورژن 6.0.1 &nbsp; ");

@@ -189,11 +189,7 @@ std::string ListItem(const Tf7ListRow& row, std::size_t i, bool accordion) {
   const std::string itemId = row.AId + std::to_string(i);
   std::string out = "<li class='" + row.AClassLi;
   if (accordion) {
-    out += " accordion-item ' onclick='Accordion(";
-    out += JsCh;
-    out += "\"#" + itemId;
-    out += JsCh;
-    out += "\")'  id='" + itemId + "' ";
+    out += " accordion-item ' onclick='Accordion(\"#" + itemId + "\")'  id='" + itemId + "' ";
   } else {
     out += "'";
   }

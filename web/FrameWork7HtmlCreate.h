@@ -1,9 +1,9 @@
 #pragma once
 // Builders that turn the description records of web/F7TypeDef.h into HTML
 // fragments in the page's Framework7 vocabulary. Pure functions, safe on any
-// thread. Attribute values are single-quoted; where the page must receive a
-// double quote the builders write the doubled quote that the page-call
-// argument reading turns back into one.
+// thread. Attribute values are single-quoted; a double quote inside one (a
+// script string of a handler) is written as it is, since the page-call layer
+// carries any text whole.
 //
 // A count field larger than its array reads only the entries that exist.
 

@@ -32,6 +32,25 @@ bool HasControlByte(std::string_view text) {
   return false;
 }
 
+// The comma-text reading takes "" inside a quoted item for one quote.
+void AppendQuoted(std::string_view value, std::string& out) {
+  out.push_back('"');
+  for (char c : value) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  out.push_back('"');
+}
+
+// What the comma-text reading gives back unchanged as a bare item.
+bool IsBareToken(std::string_view text) {
+  if (text.empty() || text.front() == '"') return false;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == ',') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PageArg Bare(int value) {
@@ -54,9 +73,11 @@ std::string PageCallText(std::string_view name, std::initializer_list<PageArg> a
   for (const PageArg& arg : args) {
     if (index == 1) text += firstSeparator;
     if (index > 1) text.push_back(',');
-    if (arg.quoted) text.push_back('"');
-    text += arg.text;
-    if (arg.quoted) text.push_back('"');
+    if (arg.quoted) {
+      AppendQuoted(arg.text, text);
+    } else {
+      text += arg.text;
+    }
     ++index;
   }
   text.push_back(')');
@@ -161,7 +182,9 @@ void TFunctions::AddTextToDivConcat(const std::string& HParam, const std::string
 
 void TFunctions::JsRunSetInputValue(const std::string& HParam, const std::string& PlaceId,
                                     bool Num) {
-  Send("JsRunSetInputValue", {Num ? Bare(HParam) : Quoted(HParam), Quoted(PlaceId)}, ", ");
+  // A "number" that is not one bare token would be cut by the reading.
+  const bool bare = Num && IsBareToken(HParam);
+  Send("JsRunSetInputValue", {bare ? Bare(HParam) : Quoted(HParam), Quoted(PlaceId)}, ", ");
 }
 
 void TFunctions::SearchBar(const std::string& elemnt, const std::string& searchContainer,

@@ -1,8 +1,9 @@
 #pragma once
 // The page command layer: each helper writes one page-call text, a page
 // function's name and its arguments, and hands it to the script bridge.
-// Quoted arguments are written as given: a double quote inside one must
-// already be doubled (the bridge's comma-text reading undoes the pair).
+// Any text goes into a Quoted argument as it is, quotes and all: the text
+// doubles each double quote itself, and the bridge's comma-text reading gives
+// the argument back byte for byte. No caller doubles a quote.
 
 #include <initializer_list>
 #include <string>
@@ -13,9 +14,10 @@
 
 namespace kelvo {
 
-// One argument of a page-call text: quoted ("value") or bare (value).
+// One argument of a page-call text: quoted ("value", any text) or bare
+// (value: a number or flag, which holds no blank, "," or quote).
 struct PageArg {
-  std::string text;
+  std::string text;  // the value itself; quoting happens in PageCallText
   bool quoted = true;
 };
 inline PageArg Quoted(std::string value) {

@@ -94,10 +94,13 @@
   function isTrue(flag) {
     return flag === '-1' || flag === '1' || /^true$/i.test(flag);
   }
+  // Text shown as text inside markup or a quoted attribute. The one escaper
+  // of the bundle: the area scripts use window.KelvoEscapeHtml.
   function escapeHtml(text) {
     return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;')
       .replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
   }
+  window.KelvoEscapeHtml = escapeHtml;
   function withElement(place, name, fn) {
     var node = el(place);
     if (node) return fn(node);

@@ -135,6 +135,45 @@ def test_element_setters(main_page):
     assert js(main_page, "window.kelvoClickedWith") == "7"
 
 
+def test_bundle_escaper_is_shared_with_the_area_scripts(main_page):
+    assert js(main_page, "window.KelvoEscapeHtml(\"<b a='1'>\\\"&x\")") == \
+        "&lt;b a=&#39;1&#39;&gt;&quot;&amp;x"
+
+
+def click_command(driver, address):
+    """Clicks markup that sends a command as generated markup does, through
+    the window's navigation catch."""
+    driver.execute_script(
+        "var a = document.createElement('a');"
+        "a.setAttribute('onclick', 'location.href=' + JSON.stringify(arguments[0]));"
+        "document.body.appendChild(a); a.click(); a.remove();", address)
+
+
+def test_copy_puts_an_input_on_the_clipboard_and_a_missing_one_leaves_it(main_page):
+    close_modals(main_page)
+    call(main_page, "JsRunSimple",
+         "<input id='CopySrc' value='کپی \"1\", (2)'><input id='PasteDst'>",
+         "edit-popup-pagecontent")
+    click_command(main_page, "KelvoSch:CopyTxt(CopySrc)")
+    wait_for(main_page, lambda d: shown_text(d, ".toast.modal-in .toast-text") == "کپی شد")
+    click_command(main_page, "KelvoSch:PasteTxt(PasteDst)")
+    wait_for(main_page, lambda d: js(d, "document.getElementById('PasteDst').value") ==
+             'کپی "1", (2)')
+    close_modals(main_page)
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast"))
+
+    main_page.execute_script("document.getElementById('PasteDst').value = '';")
+    click_command(main_page, "KelvoSch:CopyTxt(NoSuchElement)")
+    click_command(main_page, "KelvoSch:PasteTxt(PasteDst)")
+    # The clipboard still holds the earlier copy, and nothing claimed a copy.
+    wait_for(main_page, lambda d: js(d, "document.getElementById('PasteDst').value") ==
+             'کپی "1", (2)')
+    toasts = [t.get_attribute("textContent")
+              for t in main_page.find_elements(By.CSS_SELECTOR, ".toast .toast-text")]
+    assert "کپی شد" not in toasts
+    close_modals(main_page)
+
+
 def test_confirm_dialog_answers_with_the_index_and_date(main_page):
     for button, command in (("بله", "DilogKeyPeress"), ("خیر", "DilogCancelKeyPeress")):
         call(main_page, "ConfirmDialog", "حذف شود؟", "16", "1402/05/01", "")

@@ -1,20 +1,23 @@
 #pragma once
-// Checks on text that travels inside one double-quoted page-call argument;
-// header-only so that fuzz targets, which do not link the test fakes, share it.
+// Checks on generated markup; header-only so that fuzz targets, which do not
+// link the test fakes, share it.
 
 #include <cstddef>
 #include <string>
 
 namespace kelvo::test {
 
-// Only doubled quotes survive inside the argument; a lone quote would split it.
-inline bool QuotesPaired(const std::string& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '"') continue;
-    if (i + 1 >= s.size() || s[i + 1] != '"') return false;
-    ++i;
+// Every attribute the builders write opens and closes its quote, and data
+// inside markup carries its quotes as entities: so each quote character
+// occurs an even number of times. A lone one would swallow the markup after
+// it into an attribute.
+inline bool QuotesBalanced(const std::string& s) {
+  std::size_t single = 0, dbl = 0;
+  for (const char c : s) {
+    single += c == '\'';
+    dbl += c == '"';
   }
-  return true;
+  return single % 2 == 0 && dbl % 2 == 0;
 }
 
 }  // namespace kelvo::test

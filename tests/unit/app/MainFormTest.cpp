@@ -59,7 +59,6 @@ TEST_F(MainFormTest, FormCreateShowsTheWebViewLoadsTheFirstPageAndRunsTheSteps) 
   EXPECT_TRUE(form->Stack.empty());
   EXPECT_EQ(form->CurentStudentId, "0");
   EXPECT_EQ(form->KeyPadHeight, 280);
-  EXPECT_EQ(form->JsCh, '"');
   EXPECT_EQ(ui.RunningTimerCount(), 0u);
 }
 

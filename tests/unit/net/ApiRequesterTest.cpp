@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "TestApiServer.h"
 #include "net/ApiRequester.h"
@@ -143,6 +144,29 @@ TEST_F(ApiRequesterTest, MessageAnswers) {
     ui.RunPending();
     EXPECT_EQ(Shown(), c.shown) << c.answer;
     EXPECT_EQ(success, c.success) << c.answer;
+  }
+}
+
+// The server's message is data: whatever quotes it holds it reaches the page
+// as one argument, its markup escaped and only its line breaks kept.
+TEST_F(ApiRequesterTest, AServerMessageWithQuotesAndMarkupArrivesWholeAndEscaped) {
+  const std::string msg =
+      R"msg(say "hi", then <b>bold</b><br><img src=x onerror="alert(1)"> 'q' ) "")msg";
+  const std::string shown =
+      "say &quot;hi&quot;, then &lt;b&gt;bold&lt;/b&gt;<br>&lt;img src=x "
+      "onerror=&quot;alert(1)&quot;&gt; &#39;q&#39; ) &quot;&quot;";
+  const nlohmann::json row = {{"Msg", msg}, {"ExecFlag", true}};
+  for (const bool toast : {true, false}) {
+    nlohmann::json answerRow = row;
+    answerRow["ToastFlag"] = toast;
+    api->answers["Change"] = "x" + nlohmann::json::array({answerRow}).dump();
+    page.Clear();
+    requester->Request({"Change", {}, "Op"}).OnMessage("ExecFlag", {}).Send();
+    ui.RunPending();
+    const std::vector<FakePageHost::Call> expected = {
+        toast ? FakePageHost::Call{"ShowToastMsg", {shown, "center"}}
+              : FakePageHost::Call{"ShowDialogMsg", {shown}}};
+    EXPECT_EQ(page.CallsOf(toast ? "ShowToastMsg" : "ShowDialogMsg"), expected);
   }
 }
 

@@ -7,7 +7,7 @@
 namespace kelvo {
 namespace {
 
-using test::QuotesPaired;
+using test::QuotesBalanced;
 
 TEST(HomeListPermision, MaskTable) {
   struct Case {
@@ -79,13 +79,13 @@ TEST(CreateHome, ProfileCardAndTilesByteForByte) {
       "</div></div></div></a></li></ul></div></div></div>"
       "<div class='block' style='margin-top: -25px;'><div class='row'>"
       "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn0'><button "
-      "onclick=\"\"location.href='KelvoSch:HomeListClick(0,0)' \"\" class='button button-raised "
+      "onclick='location.href=\"KelvoSch:HomeListClick(0,0)\"' class='button button-raised "
       "button-large text-color-black ' style='height: 120px;margin-top: 10px;border-radius: "
       "15px;background-color:#ffffff'><img src='../svg/school.svg' style='width: 64px;height: "
       "64px;margin-top: 8px'><div style='margin-top: -18px;font-weight: bold;'>پیش ثبت "
       "نام</div></button></div>"
       "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn1'><button "
-      "onclick=\"\"location.href='KelvoSch:HomeListClick(1,1)' \"\" class='button button-raised "
+      "onclick='location.href=\"KelvoSch:HomeListClick(1,1)\"' class='button button-raised "
       "button-large text-color-black ' style='height: 120px;margin-top: 10px;border-radius: "
       "15px;background-color:#ffffff'><img src='../svg/presentation.svg' style='width: "
       "64px;height: 64px;margin-top: 8px'><div style='margin-top: -18px;font-weight: "
@@ -123,7 +123,7 @@ TEST(CreateHome, FullGridCarriesEveryTileAndBadgeAnchor) {
   }
   // The chat badge belongs to the tab bar, not to a tile.
   EXPECT_EQ(html.find("BgMessage"), std::string::npos);
-  EXPECT_TRUE(QuotesPaired(html));
+  EXPECT_TRUE(QuotesBalanced(html));
 }
 
 TEST(CreateHome, ServerTextCannotLeaveItsPlace) {
@@ -134,7 +134,7 @@ TEST(CreateHome, ServerTextCannotLeaveItsPlace) {
   const std::string html = CreateHome(p, HomeTiles());
   EXPECT_EQ(html.find("<img src=x"), std::string::npos);
   EXPECT_EQ(html.find("x' onerror"), std::string::npos);
-  EXPECT_TRUE(QuotesPaired(html));
+  EXPECT_TRUE(QuotesBalanced(html));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "screens/Fab.h"
-#include "screens/ScreenText.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
@@ -51,8 +50,8 @@ TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
 TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
   const auto html = CreatePanelContent("<br>", PanelEntries({1, false, 5, 1}));
   EXPECT_EQ(html.rfind("<div class='list no-hairlines' style=' font-size: 12px;font-weight: "
-                       "bold;margin-right: -20px;margin-top: 75px; '><ul><br><li><a onclick=\"\""
-                       "location.href='KelvoSch:PanelListClick(1)' \"\"  class='item-link "
+                       "bold;margin-right: -20px;margin-top: 75px; '><ul><br><li><a onclick='"
+                       "location.href=\"KelvoSch:PanelListClick(1)\"'  class='item-link "
                        "item-content' ><div class='item-media'><i  class='icon material-icons "
                        "color-green'  > lock</i></div><div class='item-inner' "
                        "style='margin-right: -5px'><div class='item-title'>تغییر رمز "
@@ -76,36 +75,36 @@ TEST(SetFab, MarkupByRoleAndSection) {
       {3, 3, ""},
       {1, 9, ""},
       {3, 1,
-       "<div class='fab fab-left-bottom' style='margin-bottom:35px'><a onclick=\"\""
-       "location.href='KelvoSch:FabClick(3,1)'\"\">" +
+       "<div class='fab fab-left-bottom' style='margin-bottom:35px'><a onclick='"
+       "location.href=\"KelvoSch:FabClick(3,1)\"'>" +
            add + "</a></div>"},
       {1, 2,
-       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(1,2)'"
-       "\"\" class='popup-open' data-popup='.edit-popup'>" +
+       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(1,2)\"'"
+       " class='popup-open' data-popup='.edit-popup'>" +
            add + "</a></div>"},
       {4, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(4,3)'"
-       "\"\" class='popup-open' data-popup='.edit-popup'>" +
+       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(4,3)\"'"
+       " class='popup-open' data-popup='.edit-popup'>" +
            add + "</a></div>"},
       {1, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(1,3)'"
-       "\"\" >" +
+       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(1,3)\"'"
+       " >" +
            add + "</a></div>"},
       {2, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick=\"\"location.href='KelvoSch:FabClick(2,3)'"
-       "\"\">" +
+       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(2,3)\"'"
+       ">" +
            add + "</a></div>"},
       {2, 2,
-       "<div class='fab fab-extended fab-center-bottom color-green' ><a onclick=\"\""
-       "location.href='KelvoSch:FabClick(2,2)'\"\" class='popup-open' data-popup='.edit-popup'>"
+       "<div class='fab fab-extended fab-center-bottom color-green' ><a onclick='"
+       "location.href=\"KelvoSch:FabClick(2,2)\"' class='popup-open' data-popup='.edit-popup'>"
        "<div class='fab-text text-align-center'>تاریخچه پرداخت</div></a></div>"},
       {2, 4,
        "<div class='fab fab-left-bottom'><a class='link popup-open' data-popup='.edit-popup' "
-       "onclick=\"\"location.href='KelvoSch:FabClick(2,4)'\"\"><i class='material-icons' "
+       "onclick='location.href=\"KelvoSch:FabClick(2,4)\"'><i class='material-icons' "
        "style='margin-left: -25px;'>headset_mic</i></a></div>"},
       {4, 6,
-       "<div class='fab fab-right-bottom'><a class='link' onclick=\"\""
-       "location.href='KelvoSch:FabClick(4,6)'\"\"><i class='material-icons' style='margin-left: "
+       "<div class='fab fab-right-bottom'><a class='link' onclick='"
+       "location.href=\"KelvoSch:FabClick(4,6)\"'><i class='material-icons' style='margin-left: "
        "-25px;'>assessment</i></a></div>"},
   };
   for (const auto& c : cases) {
@@ -116,9 +115,9 @@ TEST(SetFab, MarkupByRoleAndSection) {
 TEST(Segments, BarPerRoleWithTheActiveSegmentShaded) {
   EXPECT_EQ(SetSegmentActiv(5, 1, 2),
             "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>"
-            "<a onclick=\"\"location.href='KelvoSch:SegmentActivChange(5,1,1)' \"\"   "
+            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,1)\"'   "
             "class='external button text-color-black ' style='background-color:#f8f8f8'>مدیر</a>"
-            "<a onclick=\"\"location.href='KelvoSch:SegmentActivChange(5,1,2)' \"\"   "
+            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,2)\"'   "
             "class='external button text-color-black ' style='background-color: "
             "#e6e6e6'>والدین</a></p>");
   EXPECT_EQ(SetSegmentActiv(1, 2, 1), "");
@@ -140,7 +139,7 @@ TEST(Segments, PermissionTableCoversEachRolesSegments) {
   EXPECT_FALSE(ContactSegmentFor(6, 1));
 }
 
-TEST(Segments, ContactListKeepsNamesInsideTheirArguments) {
+TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
   const std::vector<TContact> contacts = {
       {"42", "Sara", "Amini", "p42.jpg"},
       {"43", "a,b)", "<b>x</b>", "o'k.jpg"},
@@ -151,28 +150,31 @@ TEST(Segments, ContactListKeepsNamesInsideTheirArguments) {
     return "../local/" + pic;
   });
   EXPECT_EQ(asked, (std::vector<std::string>{"p42.jpg@img-42", "o'k.jpg@img-43"}));
-  EXPECT_NE(html.find("<li><a onclick=\"\"location.href='KelvoSch:ListClick(42,Sara Amini,"
-                      "p42.jpg,0)'\"\"  class='item-link item-content popup-open ' "
+  EXPECT_NE(html.find("<li><a onclick='location.href=\"KelvoSch:ListClick(42,0)\"'  "
+                      "class='item-link item-content popup-open ' "
                       "data-popup='.my-popup'><div class='item-media'><img id='img-42' "
                       "style='border-radius: 10%;width: 44px;height:44px;' "
                       "src='../local/p42.jpg'></div><div class='item-inner'><div "
                       "class='item-title'>Sara Amini</div></a></li>"),
             std::string::npos);
-  EXPECT_NE(html.find("ListClick(43,a%2Cb%29 %3Cb%3Ex%3C%2Fb%3E,o%27k.jpg,0)"), std::string::npos);
+  // Names never travel in the command: the handler finds them by the id.
+  EXPECT_NE(html.find("KelvoSch:ListClick(43,0)"), std::string::npos);
+  EXPECT_NE(html.find("a,b) &lt;b&gt;x&lt;/b&gt;</div>"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
   EXPECT_EQ(html.find("o'k"), std::string::npos);
 }
 
-TEST(Selector, MarksTheCurrentItemAndEncodesNames) {
+TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
   const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}};
   const auto html = CreatePanelSelectList(items, "9", "8(B)");
-  EXPECT_EQ(html.rfind("<li class='accordion-item' onclick='Accordion(\"\"#AcStdOrClass\"\")' "
+  EXPECT_EQ(html.rfind("<li class='accordion-item' onclick='Accordion(\"#AcStdOrClass\")' "
                        "id='AcStdOrClass'><a class='item-content item-link'>",
                        0),
             0u);
   EXPECT_NE(html.find("<lable id='SelectedStudentNameLable'>8(B)</lable>"), std::string::npos);
-  const auto first = html.find("StudentOrClassSelect(5,7A)' \"\" /><i");
-  const auto second = html.find("StudentOrClassSelect(9,8%28B%29%2C %22x%22)' \"\"  checked /><i");
+  const auto first =
+      html.find("onchange='location.href=\"KelvoSch:StudentOrClassSelect(5)\"' /><i");
+  const auto second = html.find("StudentOrClassSelect(9)\"'  checked /><i");
   EXPECT_NE(first, std::string::npos);
   EXPECT_NE(second, std::string::npos);
   EXPECT_EQ(html.find("checked"), html.rfind("checked"));
@@ -184,12 +186,6 @@ TEST(Selector, NoClassMessageByRole) {
   const auto manager = NoClassSelectList(4, "تعریف نشده است .");
   EXPECT_NE(manager.find("id='AcClass'"), std::string::npos);
   EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
-}
-
-TEST(CommandText, EncodesEverythingButPlainCharactersAndSpaces) {
-  EXPECT_EQ(CommandText("Ali Rad-1_2.x~"), "Ali Rad-1_2.x~");
-  EXPECT_EQ(CommandText("a+b,c)'\"<"), "a%2Bb%2Cc%29%27%22%3C");
-  EXPECT_EQ(CommandText("سا"), "%D8%B3%D8%A7");
 }
 
 }  // namespace

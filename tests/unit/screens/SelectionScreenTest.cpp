@@ -52,8 +52,7 @@ TEST_F(SelectionScreenTest, ManagerClassesTakeTheFirstRowAsCurrent) {
   Settle();
   EXPECT_EQ(form.CurentClassId, 5);
   EXPECT_EQ(form.ClassName, "7A");
-  EXPECT_NE(form.ClassStringList.find("StudentOrClassSelect(5,7A)' \"\"  checked"),
-            std::string::npos);
+  EXPECT_NE(form.ClassStringList.find("StudentOrClassSelect(5)\"'  checked"), std::string::npos);
   EXPECT_EQ(Toasts(), std::vector<std::string>{"لطفا دوباره تلاش نمایید"});
   EXPECT_EQ(page.CallsOf("ShowPreloader").size(), 2u);
 }
@@ -86,8 +85,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   Fill(form.MessageContact2MemTable, "[{\"UserId\":1},{\"UserId\":2}]");
   Fill(form.DriverMemTable, "[{\"DriverId\":1}]");
   Fill(form.LogInDetails, "[{\"UserId\":17}]");  // not the selection's to empty
-  // The "," and ")" of the name split the command: the arguments are cut.
-  Dispatch("StudentOrClassSelect", {"32", "Reza"});
+  // The command carries the id only; the name comes from the row.
+  Dispatch("StudentOrClassSelect", {"32"});
   EXPECT_EQ(form.StudentName, "Reza, (Jr) Amini");
   EXPECT_EQ(form.CurentStudentId, "32");
   EXPECT_EQ(form.StdID, 302);
@@ -95,9 +94,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_TRUE(form.MessageContact2MemTable.IsEmpty());
   EXPECT_TRUE(form.DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
-  EXPECT_NE(form.StudentStringList.find("(32,Reza%2C %28Jr%29 Amini)' \"\"  checked"),
-            std::string::npos);
-  EXPECT_EQ(form.StudentStringList.find("(31,Sara Amini)' \"\"  checked"), std::string::npos);
+  EXPECT_NE(form.StudentStringList.find("(32)\"'  checked"), std::string::npos);
+  EXPECT_EQ(form.StudentStringList.find("(31)\"'  checked"), std::string::npos);
   const auto shown = Shown();
   ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");
@@ -109,12 +107,12 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
 TEST_F(SelectionScreenTest, ChoosingAClassNoListHoldsChangesNothing) {
   SignIn(1, kAll);
   WithClasses();
-  Dispatch("StudentOrClassSelect", {"77", "ghost"});
+  Dispatch("StudentOrClassSelect", {"77"});
   EXPECT_EQ(form.CurentClassId, 5);
   EXPECT_EQ(form.ClassName, "7A");
   EXPECT_TRUE(page.calls.empty());
 
-  Dispatch("StudentOrClassSelect", {"9", "whatever"});
+  Dispatch("StudentOrClassSelect", {"9"});
   EXPECT_EQ(form.CurentClassId, 9);
   EXPECT_EQ(form.ClassName, "8B");
 }
@@ -259,7 +257,7 @@ TEST_F(SelectionScreenTest, ContactSegmentLoadsOnceThenShowsItsCache) {
   const auto lists = page.CallsOf("JsRun");
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0].args, lists[1].args);
-  EXPECT_NE(lists[1].args[0].find("ListClick(42,Sara Amini,p42.jpg,0)"), std::string::npos);
+  EXPECT_NE(lists[1].args[0].find("KelvoSch:ListClick(42,0)"), std::string::npos);
   EXPECT_EQ(lists[1].args[1], "tab-3");
   // A segment the role does not have, or another bar, changes nothing.
   Dispatch("SegmentActivChange", {"3", "1", "3"});
@@ -277,7 +275,7 @@ TEST_F(SelectionScreenTest, ChoosingAChildEmptiesContactsSoTheNextPressReloads) 
   });
   Dispatch("SegmentActivChange", {"2", "1", "1"});
   Settle();
-  Dispatch("StudentOrClassSelect", {"32", "x"});
+  Dispatch("StudentOrClassSelect", {"32"});
   Dispatch("SegmentActivChange", {"2", "1", "1"});
   Settle();
   EXPECT_EQ(server.Hits(), 2u);

@@ -231,7 +231,7 @@ TEST_F(SessionTest, TheMainPageShowsTheWorkModePageAndTheOffers) {
   ASSERT_EQ(frame.size(), 1u);
   EXPECT_EQ(frame[0].args[1], "MainPage-page");
   EXPECT_THAT(frame[0].args[0], HasSubstr("KelvoSch:KelvoSchoolMainPage()"));
-  EXPECT_THAT(frame[0].args[0], HasSubstr("onclick=\"location.href='KelvoSch:LogOut()'\""));
+  EXPECT_THAT(frame[0].args[0], HasSubstr("onclick='location.href=\"KelvoSch:LogOut()\"'"));
   EXPECT_THAT(frame[0].args[0], HasSubstr("مدرسه &lt;b&gt;"));
   EXPECT_THAT(frame[0].args[0], HasSubstr("../svg/university.svg"));
   EXPECT_EQ(page.CallsOf("UpdateAppDialog").size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "support/Fakes.h"
 #include "util/Log.h"
+#include "web/CommaText.h"
 #include "web/Functions.h"
 
 namespace kelvo {
@@ -84,10 +85,10 @@ TEST_F(FunctionsTest, EveryHelperCallsItsPageFunctionWithTheArgumentsInOrder) {
       {"JsRun flags",
        [](TFunctions& f) { f.JsRun("<p>x</p>", "list", true, false); },
        {{"JsRun", {"<p>x</p>", "list", "-1", "0"}}}},
-      // The page builders double a quote inside a value; the page gets one.
-      {"JsRun doubled quote",
-       [](TFunctions& f) { f.JsRun("<a onclick=\"\"go('1')\"\">x</a>", "p", false, true); },
-       {{"JsRun", {"<a onclick=\"go('1')\">x</a>", "p", "0", "-1"}}}},
+      // Markup goes in as written, its quotes and commas included.
+      {"JsRun quoted attribute",
+       [](TFunctions& f) { f.JsRun("<a onclick=\"go('1', 2)\">x</a>", "p", false, true); },
+       {{"JsRun", {"<a onclick=\"go('1', 2)\">x</a>", "p", "0", "-1"}}}},
       {"SimpleJsRun clears",
        [](TFunctions& f) { f.SimpleJsRun("", "title"); },
        {{"JsRunSimple", {"", "title"}}}},
@@ -100,6 +101,9 @@ TEST_F(FunctionsTest, EveryHelperCallsItsPageFunctionWithTheArgumentsInOrder) {
       {"JsRunSetInputValue number",
        [](TFunctions& f) { f.JsRunSetInputValue("42", "in", true); },
        {{"JsRunSetInputValue", {"42", "in"}}}},
+      {"JsRunSetInputValue number that is not one token",
+       [](TFunctions& f) { f.JsRunSetInputValue("4, 2", "in", true); },
+       {{"JsRunSetInputValue", {"4, 2", "in"}}}},
       {"SearchBar",
        [](TFunctions& f) { f.SearchBar("#searchbar1", ".list", ".ItemTitle, .message-bubble"); },
        {{"searchbar1", {"#searchbar1", ".list", ".ItemTitle, .message-bubble"}}}},
@@ -157,12 +161,44 @@ TEST_F(FunctionsTest, EveryHelperCallsItsPageFunctionWithTheArgumentsInOrder) {
   }
 }
 
+// Any text given to Quoted reaches the page function byte for byte, as one
+// argument, whatever quotes, separators or line breaks it holds.
+TEST_F(FunctionsTest, QuotedTextRoundTripsThroughThePageCallReading) {
+  const std::string texts[] = {
+      "",
+      "\"",
+      "\"\"",
+      "a \"quoted\" word",
+      "\"\"\" \"",
+      ",",
+      ", ,",
+      ")",
+      "f(x), g(\"y\"))",
+      "line\nbreak\r\n\tend",
+      "  blanks around  ",
+      "ثبت \"شد\"، ممنون",
+      "<b onclick=\"x('1')\">&amp;</b>",
+      std::string("nul\0byte", 8),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const auto call = ParsePageCall(PageCallText("F", {Quoted(text), Quoted(text), Bare(7)}));
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->args, (std::vector<std::string>{text, text, "7"}));
+
+    page.Clear();
+    f.Toast(text, "center");
+    EXPECT_EQ(page.calls, (Calls{{"ShowToastMsg", {text, "center"}}}));
+  }
+}
+
 TEST(PageCallTextBuilding, WritesTheSeparatorsAndQuotesOfTheTables) {
   EXPECT_EQ(PageCallText("JsRun", {Quoted("h"), Quoted("p"), Flag(true), Flag(false)}, ", "),
             "JsRun(\"h\", \"p\",-1,0)");
   EXPECT_EQ(PageCallText("ConfirmDialog", {Quoted("t"), Bare(3), Quoted("d"), Bare("")}),
             "ConfirmDialog(\"t\",3,\"d\",)");
   EXPECT_EQ(PageCallText("closeDialog", {}), "closeDialog()");
+  EXPECT_EQ(PageCallText("ShowDialogMsg", {Quoted("a \"b\"")}), "ShowDialogMsg(\"a \"\"b\"\"\")");
   EXPECT_EQ(PageCallText("GaugeUpdate", {Quoted("#g"), Bare(0.75)}), "GaugeUpdate(\"#g\",0.75)");
 }
 

@@ -225,7 +225,7 @@ TEST(F7ListCreate, AccordionItemsCarryIdAndContent) {
   list.ARow = {row, row};
   const std::string html = F7ListCreate(list);
   EXPECT_EQ(html.find("<div class='list  accordion-list '"), 0u);
-  EXPECT_NE(html.find("<li class=' accordion-item ' onclick='Accordion(\"\"#acc1\"\")'  id='acc1' "
+  EXPECT_NE(html.find("<li class=' accordion-item ' onclick='Accordion(\"#acc1\")'  id='acc1' "
                       " style='' id='own' >"),
             std::string::npos);
   EXPECT_EQ(Count(html, "<div class='accordion-item-content'><p>more</p></div></li>"), 2);
