@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "app/SectionNames.h"
 
 namespace kelvo {
 
@@ -83,7 +84,7 @@ class THome : public TFeature {
   void Push(int code);
   void OpenSection(int code, const char* popup);
   void Toast(const std::string& text);
-  void Run(const std::string& section);
+  void Run(TSectionName section);
   int CurrentClassLevel() const;
   THomeProfile Profile() const;
 

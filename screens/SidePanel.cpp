@@ -178,4 +178,8 @@ void TSidePanel::PanelListClick(int iStr) {
   }
 }
 
+void TSidePanel::SignOut() {
+  form_.PanelDrowFlag = false;
+}
+
 }  // namespace kelvo
