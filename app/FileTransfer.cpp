@@ -228,8 +228,9 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
     form_.UploadTimer.SetEnabled(true);
   }
   auto names = SplitRemoteNames(AFiles);
-  std::string first = names.empty() ? "" : names.front();
-  // Refused names are skipped like names the server lacks.
+  // Refused names are skipped like names the server lacks; a refused first
+  // name shows no picture.
+  std::string first = names.empty() || !IsLocalCopyName(names.front()) ? "" : names.front();
   std::erase_if(names, [](const std::string& name) { return !IsLocalCopyName(name); });
   MakeLocalFolder();
   RunSimpleTask([this, names, first, DialogShowFlag, PicId, folder = localFolder_](
@@ -251,7 +252,7 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
         DownloadedFile = result.lastCompletePath;
         form_.UploadTimer.Tag = 3;
       }
-      if (PicId != "0" && IsLocalCopyName(first))
+      if (PicId != "0" && IsPlainRemoteName(first))
         form_.Functions.SetImage(DoubleQuotes(LocalPath(first)), PicId);
     };
   });
@@ -412,9 +413,10 @@ std::string TFileTransfer::Upload(const std::string& Id, const std::string& File
                                   const std::string& FileDestination, const std::string& ProgPId) {
   TFtpParams p = ThreadedParams(ProgPId, Id);
   const std::string local = LocalPath(FileDestination);
-  MakeLocalFolder();
-  if (!AcceptUploadSource(FileName, "Upload") || !AcceptRemoteName(FileDestination, "Upload") ||
-      !CopyWhole(FileName, local)) {
+  const bool accepted =
+      AcceptUploadSource(FileName, "Upload") && AcceptRemoteName(FileDestination, "Upload");
+  if (accepted) MakeLocalFolder();
+  if (!accepted || !CopyWhole(FileName, local)) {
     // Reported as the component reports a transfer that failed, so that the
     // caller's progress (the chat message, the exam picture) ends.
     Prog(p.PlaceId, kFtpThreadFailed, FileDestination, TWorkMode::wmWrite, Id);
@@ -652,10 +654,11 @@ void TFileTransfer::OpenFile(const std::string& Id) {
   form_.Services().Shell.ChooseFile([this, alive](std::optional<std::string> chosen) {
     if (!*alive || !chosen || chosen->empty()) return;
     form_.FileNameTemp = *chosen;
+    const std::string& FileNameTemp = form_.FileNameTemp;
     // The name is the user's own text on its way into the page.
-    const std::string shown = EscapeUserText(FileNamePart(form_.FileNameTemp));
+    const std::string shown = EscapeUserText(FileNamePart(FileNameTemp));
     form_.Functions.SimpleJsRun(shown, FileNameId);
-    form_.Functions.SetImage(DoubleQuotes(form_.FileNameTemp), FileNameId + "Img");
+    form_.Functions.SetImage(DoubleQuotes(FileNameTemp), FileNameId + "Img");
     if (TopPlace() == kPlaceChat)
       form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
                                     "0");
