@@ -12,6 +12,9 @@ class TFeature {
   virtual ~TFeature() = default;
   // The window is closing: stop or wait for background work.
   virtual void FormClose() {}
+  // The account is left (sign-out, or another account chosen): forget the
+  // tables and fields kept for it, so that nothing of it shows for the next.
+  virtual void SignOut() {}
 };
 
 // Called once by the form's constructor, after its own handlers are in.

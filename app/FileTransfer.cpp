@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
+#include "app/Settings.h"
+#include "net/FormTables.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 
@@ -93,6 +96,21 @@ std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_
   return ext.empty() ? name : name + "." + ext;
 }
 
+bool IsLocalCopyName(std::string_view name) {
+  if (!IsPlainRemoteName(name)) return false;
+  const std::string settings = std::string(kSettingsFileName) + ".ini";
+  for (std::string_view own :
+       {kFileSizeFile, kExamAnswersFile, kExamSubmissionsFile, std::string_view(settings)}) {
+    if (own.size() == name.size() &&
+        std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
+      return false;
+  }
+  return true;
+}
+
 std::optional<std::int64_t> ParseFileSize(const std::string& text) {
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -101,8 +119,9 @@ std::optional<std::int64_t> ParseFileSize(const std::string& text) {
 }
 
 TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Services().Ui) {
-  localFolder_ = form.Config().KelvoAppUIFolder();
-  if (localFolder_.empty() || localFolder_.back() != '/') localFolder_ += '/';
+  bufferFolder_ = form.Config().KelvoAppUIFolder();
+  if (bufferFolder_.empty() || bufferFolder_.back() != '/') bufferFolder_ += '/';
+  localFolder_ = bufferFolder_ + kLocalCopiesFolder + "/";
   Account.Host = form.Config().FtpHost;
   const std::string& port = form.Config().FtpPort;
   int number = 0;
@@ -124,7 +143,7 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
                       [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
   if (auto* nav = form_.Feature<TNavigation>())
     nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
-      if (ChatSendFile) ChatSendFile(FileNameTemp);
+      if (ChatSendFile) ChatSendFile(form_.FileNameTemp);
     });
   RegisterCommands();
 }
@@ -152,7 +171,7 @@ void TFileTransfer::SetUploadDoneAction(int place, std::function<void()> action)
 }
 
 std::string TFileTransfer::NewAttachmentName(bool examImage) const {
-  return AttachmentName(form_.UserID, form_.Services().Clock.Now(), FileNameTemp, examImage);
+  return AttachmentName(form_.UserID, form_.Services().Clock.Now(), form_.FileNameTemp, examImage);
 }
 
 int TFileTransfer::TopPlace() const {
@@ -165,14 +184,21 @@ bool TFileTransfer::OnExamScreen() const {
 }
 
 bool TFileTransfer::AcceptRemoteName(const std::string& name, const char* where) const {
-  if (IsPlainRemoteName(name)) return true;
+  if (IsLocalCopyName(name)) return true;
   LogError(where, "refused remote name \"" + name.substr(0, 200) + "\"");
   return false;
 }
 
+void TFileTransfer::MakeLocalFolder() const {
+  std::error_code ec;
+  if (fs::create_directories(localFolder_, ec))
+    fs::permissions(localFolder_, fs::perms::owner_all, ec);
+  if (ec) LogError("FileTransfer", "cannot make " + localFolder_ + ": " + ec.message());
+}
+
 bool TFileTransfer::AcceptUploadSource(const std::string& path, const char* where) const {
   std::error_code ec;
-  bool chosen = !path.empty() && path == FileNameTemp;
+  bool chosen = !path.empty() && path == form_.FileNameTemp;
   bool inside = !PathInsideFolder(path, localFolder_).empty();
   if ((chosen || inside) && fs::is_regular_file(path, ec)) return true;
   LogError(where, "refused to send " + path.substr(0, 200) +
@@ -194,7 +220,11 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
     form_.UploadTimer.SetEnabled(true);
   }
   auto names = SplitRemoteNames(AFiles);
-  std::string first = names.empty() ? "" : names.front();
+  // Refused names are skipped like names the server lacks; a refused first
+  // name shows no picture.
+  std::string first = names.empty() || !IsLocalCopyName(names.front()) ? "" : names.front();
+  std::erase_if(names, [](const std::string& name) { return !IsLocalCopyName(name); });
+  MakeLocalFolder();
   RunSimpleTask([this, names, first, DialogShowFlag, PicId, folder = localFolder_](
                     const std::shared_ptr<SimpleState>& state, TFtpClient& client) {
     if (DialogShowFlag) AttachWorkEvents(client);
@@ -223,6 +253,7 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
 void TFileTransfer::FileUpload(const std::string& APath, const std::string& FileDatabaseName) {
   if (!AcceptUploadSource(APath, "FileUpload") ||
       !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
+    form_.Functions.PreLoader(0);
     form_.Functions.Toast(kTryAgainToast, kCenterPos);
     return;
   }
@@ -277,12 +308,18 @@ void TFileTransfer::RunSimpleTask(SimpleWork work) {
 void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
                                      bool failed) {
   uploadOutcome_ = failed ? UploadOutcome::Failed : UploadOutcome::Sent;
-  // The path this upload was given: the user may have chosen another file
-  // since it started.
-  CopyWhole(APath, LocalPath(FileDatabaseName));
-  FileNameTemp.clear();
-  auto action = uploadDoneActions_.find(TopPlace());
-  pendingUploadAction_ = action == uploadDoneActions_.end() ? nullptr : action->second;
+  pendingUploadAction_ = nullptr;
+  if (!failed) {
+    // The path this upload was given: the user may have chosen another file
+    // since it started.
+    MakeLocalFolder();
+    CopyWhole(APath, LocalPath(FileDatabaseName));
+    form_.FileNameTemp.clear();
+    auto action = uploadDoneActions_.find(TopPlace());
+    if (action != uploadDoneActions_.end()) pendingUploadAction_ = action->second;
+  }
+  // A failed upload keeps the form open and the file chosen, so that the user
+  // can send again after the "try again" toast.
   if (form_.UploadTimer.Enabled()) {
     // The place's reaction waits for the dialog to end: a back step is
     // ignored while the transfer timer runs.
@@ -366,17 +403,23 @@ TFtpParams TFileTransfer::ThreadedParams(const std::string& ProgPId, const std::
 
 std::string TFileTransfer::Upload(const std::string& Id, const std::string& FileName,
                                   const std::string& FileDestination, const std::string& ProgPId) {
-  if (!AcceptUploadSource(FileName, "Upload") || !AcceptRemoteName(FileDestination, "Upload"))
-    return "";
-  const std::string local = LocalPath(FileDestination);
-  if (!CopyWhole(FileName, local)) return "";
   TFtpParams p = ThreadedParams(ProgPId, Id);
+  const std::string local = LocalPath(FileDestination);
+  const bool accepted =
+      AcceptUploadSource(FileName, "Upload") && AcceptRemoteName(FileDestination, "Upload");
+  if (accepted) MakeLocalFolder();
+  if (!accepted || !CopyWhole(FileName, local)) {
+    // Reported as the component reports a transfer that failed, so that the
+    // caller's progress (the chat message, the exam picture) ends.
+    Prog(p.PlaceId, kFtpThreadFailed, FileDestination, TWorkMode::wmWrite, Id);
+    return "";
+  }
   p.SourceFile = local;
   p.DestinationFile = FileDestination;
   p.FieldName = FileDestination;
   ftpCmp_.FileUpload(std::move(p));
   ShowProgressBar(ProgPId);
-  FileNameTemp.clear();
+  form_.FileNameTemp.clear();
   return "";
 }
 
@@ -384,9 +427,12 @@ std::string TFileTransfer::DownLoad(const std::string& Id, const std::string& Fi
                                     const std::string& /*FileDestination*/,
                                     const std::string& ProgPId) {
   TFtpParams p = ThreadedParams(ProgPId, Id);
+  if (!AcceptRemoteName(FileName, "DownLoad")) {
+    Prog(p.PlaceId, kFtpThreadFailed, FileName, TWorkMode::wmRead, Id);
+    return "";
+  }
+  MakeLocalFolder();
   p.SourceFile = FileName;
-  // A name that is not plain is refused by the component before this path is
-  // ever used.
   p.DestinationFile = LocalPath(FileName);
   p.FieldName = p.DestinationFile;
   ftpCmp_.FileDownlod(std::move(p));
@@ -446,7 +492,7 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
 // ---- local copies known complete ----
 
 void TFileTransfer::LoadFileSizeTable() {
-  const std::string path = TFormTables::BufferPath(localFolder_, kFileSizeFile);
+  const std::string path = TFormTables::BufferPath(bufferFolder_, kFileSizeFile);
   std::error_code ec;
   if (fs::exists(path, ec)) form_.FileSizeMemTable.LoadFromFile(path);
 }
@@ -473,14 +519,16 @@ bool TFileTransfer::RecordFileSize(const std::string& name, std::int64_t size) {
   t.SetString("FileName", name);
   t.SetInteger("FileSize", size);
   t.Post();
-  return t.SaveToFile(TFormTables::BufferPath(localFolder_, kFileSizeFile));
+  return t.SaveToFile(TFormTables::BufferPath(bufferFolder_, kFileSizeFile));
 }
 
 void TFileTransfer::CheckWithServer(const std::string& name, std::int64_t localSize,
                                     std::function<void()> onSame, std::function<void()> onDiffers,
                                     const char* where) {
   const std::string whereName = where;
-  form_.Requester.Request("GetFileSize;" + name + ";Op;")
+  // The name is the lone field of the request: typed, so that a "," or ";" in
+  // it stays part of the name.
+  form_.Requester.Request(ApiRequest{"GetFileSize", {}, kKindOp, name})
       .Guard(alive_)
       .Quiet()
       .OnText([this, name, localSize, onSame, onDiffers, whereName](const std::string& text) {
@@ -572,7 +620,7 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
 std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string& PicId,
                                       const std::string& ProgPId) {
   if (Pic == kNoPictureName) return "../img/Avatar.png";
-  const bool plain = IsPlainRemoteName(Pic);
+  const bool plain = IsLocalCopyName(Pic);
   if (plain && FileDisplayPermision(localFolder_, Pic, PicId, ProgPId)) return LocalPath(Pic);
   std::string placeholder;
   const int top = TopPlace();
@@ -597,7 +645,8 @@ void TFileTransfer::OpenFile(const std::string& Id) {
   auto alive = alive_;
   form_.Services().Shell.ChooseFile([this, alive](std::optional<std::string> chosen) {
     if (!*alive || !chosen || chosen->empty()) return;
-    FileNameTemp = *chosen;
+    form_.FileNameTemp = *chosen;
+    const std::string& FileNameTemp = form_.FileNameTemp;
     // The name is the user's own text on its way into the page.
     const std::string shown = EscapeUserText(FileNamePart(FileNameTemp));
     form_.Functions.SimpleJsRun(shown, FileNameId);
@@ -609,6 +658,11 @@ void TFileTransfer::OpenFile(const std::string& Id) {
 }
 
 // ---- closing ----
+
+void TFileTransfer::SignOut() {
+  form_.FileNameTemp.clear();
+  DownloadedFile.clear();
+}
 
 void TFileTransfer::FormClose() {
   ftpCmp_.Close();

@@ -3,9 +3,11 @@
 // progress in the page, the checks made before a local copy is opened or shown,
 // and the table of local copies known to be complete ("TmFs.xml").
 //
-// Local copies live in one folder under their remote names. Nothing here
-// writes outside it, and uploads send only the file the user chose or a file
-// already in it.
+// Local copies live under their remote names in a folder of their own
+// ("files" in the bundle folder), apart from the client's own files, so that no
+// remote name can replace a buffer or the settings. Nothing here writes outside
+// it but the file-size table, and uploads send only the file the user chose or
+// a file already in it.
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Features.h"
 #include "app/Places.h"
@@ -35,6 +38,7 @@ inline constexpr const char* kReceivingCaption = "در حال دریافت...";
 inline constexpr const char* kSendingCaption = "در حال ارسال...";
 inline constexpr const char* kChooseFileTitle = "انتخاب فایل";
 inline constexpr const char* kNoPictureName = "m1.png";
+inline constexpr const char* kLocalCopiesFolder = "files";
 
 // Navigation places this feature reacts to.
 inline constexpr int kPlaceChat = kPlaceConversation;
@@ -48,6 +52,11 @@ inline constexpr int kPlaceNoPlaceholder = kPlaceAnnouncements;
 std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_point localNow,
                            const std::string& chosenPath, bool examImage = false);
 
+// A plain remote name that is none of the client's own files (the buffers and
+// the settings file, in any letter case): only such a name may be fetched,
+// shown or sent.
+bool IsLocalCopyName(std::string_view name);
+
 // The whole text as a decimal 64-bit number (GetFileSize's answer).
 std::optional<std::int64_t> ParseFileSize(const std::string& text);
 
@@ -58,10 +67,10 @@ class TFileTransfer : public TFeature {
   TFileTransfer(const TFileTransfer&) = delete;
   TFileTransfer& operator=(const TFileTransfer&) = delete;
 
-  // The local file folder, ending in "/".
+  // The folder of local copies, ending in "/".
   const std::string& LocalFolder() const { return localFolder_; }
   std::string LocalPath(const std::string& name) const { return localFolder_ + name; }
-  // A new attachment name for the file the user chose (FileNameTemp).
+  // A new attachment name for the file the user chose (the form's FileNameTemp).
   std::string NewAttachmentName(bool examImage = false) const;
 
   // Page handlers.
@@ -100,13 +109,14 @@ class TFileTransfer : public TFeature {
   void LoadFileSizeTable();
   // Aborts running transfers and waits for their threads.
   void FormClose() override;
+  // The chosen file and a pending download's file belong to the account left.
+  void SignOut() override;
 
   // Where the file server is; the port is fixed in use, open for tests.
   FtpAccount Account;
 
-  // The file the user chose for attaching; UI thread only. Downloads never
-  // touch it, so a downloaded file can never be sent as the user's own.
-  std::string FileNameTemp;
+  // The element the chooser shows the chosen file in. The file itself is the
+  // form's FileNameTemp, which the section forms clear when they open.
   std::string FileNameId;
   // The file a simple download with a dialog opens when it ends.
   std::string DownloadedFile;
@@ -150,6 +160,8 @@ class TFileTransfer : public TFeature {
   bool OnExamScreen() const;
   // A plain remote name; otherwise logged under `where`.
   bool AcceptRemoteName(const std::string& name, const char* where) const;
+  // Made when a copy is first written, never merely by building the form.
+  void MakeLocalFolder() const;
   // The chosen file or a file inside the local folder; otherwise logged.
   bool AcceptUploadSource(const std::string& path, const char* where) const;
   TFtpParams ThreadedParams(const std::string& ProgPId, const std::string& Id);
@@ -171,6 +183,8 @@ class TFileTransfer : public TFeature {
   void FinishSimpleTransfer();
 
   TMainForm& form_;
+  // The bundle folder, where the file-size table lies.
+  std::string bufferFolder_;
   std::string localFolder_;
   std::shared_ptr<SimpleState> simple_ = std::make_shared<SimpleState>();
   UploadOutcome uploadOutcome_ = UploadOutcome::None;

@@ -33,9 +33,9 @@ TMainForm::TMainForm(TMainFormServices services)
     : services_(std::move(services)),
       Bridge(services_.Page, services_.Ui),
       Functions(Bridge, services_.Shell, services_.Config.KelvoAppUIFolder()),
-      Http(std::make_shared<HttpConnection>(
+      http_(std::make_shared<HttpConnection>(
           ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback})),
-      Requester(Functions, services_.Ui, services_.Pool, Http),
+      Requester(Functions, services_.Ui, services_.Pool, http_),
       ExitTimer(services_.Ui, 3000),
       NewMassageTimer(services_.Ui, 5000),
       ExmSbtNhyTimer(services_.Ui, 10000),
@@ -50,7 +50,9 @@ TMainForm::TMainForm(TMainFormServices services)
 }
 
 // Requests still on the wire would otherwise hold the exit up to their time-outs.
-TMainForm::~TMainForm() { Http->CancelAll(); }
+TMainForm::~TMainForm() {
+  http_->CancelAll();
+}
 
 void TMainForm::ErrorLog(const std::string& ErrStr, const std::string& FuncName) {
   kelvo::ErrorLog(Requester, UserID, GetIEVersion(), ErrStr, FuncName);
@@ -101,6 +103,10 @@ void TMainForm::RunStartupSteps() {
       LogError("start-up", e.what());
     }
   }
+}
+
+void TMainForm::SignOutFeatures() {
+  for (auto& feature : features_) feature->SignOut();
 }
 
 void TMainForm::FormClose() {

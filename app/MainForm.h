@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/BgArray.h"
 #include "app/Config.h"
 #include "app/Features.h"
 #include "app/Navigation.h"
+#include "app/Sections.h"
 #include "app/Session.h"
 #include "net/ApiRequester.h"
 #include "net/FormTables.h"
 #include "net/HttpConnection.h"
 #include "net/KelvoFtpCmp.h"
-#include "screens/Badges.h"
-#include "screens/Sections.h"
 #include "util/ShellServices.h"
 #include "util/Timer.h"
 #include "util/UiDispatcher.h"
@@ -119,15 +119,24 @@ class TMainForm : public TFormTables, public TSessionFields {
     return nullptr;
   }
 
+  // Runs every feature's sign-out hook, in the order they were built.
+  void SignOutFeatures();
+
   TMainFormServices& Services() { return services_; }
   const TKelvoConfig& Config() const { return services_.Config; }
   CommandTable& Commands() { return Bridge.Commands(); }
 
   ScriptBridge Bridge;
   TFunctions Functions;
-  // The server: one connection (and current endpoint) for the process, and the
-  // helper every handler sends its requests through.
-  std::shared_ptr<HttpConnection> Http;
+
+ private:
+  // The server: one connection (and current endpoint) for the process. Only
+  // the requester posts through it; declared here, as the requester is built
+  // from it.
+  std::shared_ptr<HttpConnection> http_;
+
+ public:
+  // The helper every server call goes through.
   ApiRequester Requester;
   // Reports a caught error to the server in the background ("ErrorLogInsert").
   void ErrorLog(const std::string& ErrStr, const std::string& FuncName);
@@ -160,7 +169,10 @@ class TMainForm : public TFormTables, public TSessionFields {
   // The picture source for markup of a server picture name shown in element
   // PicId; the file transfer feature fills it (and fetches what is missing).
   std::function<std::string(const std::string& Pic, const std::string& PicId)> PicIsExist;
-  // The file the user chose last, until it is sent or a section starts afresh.
+  // The file the user chose last, until it is sent or a section form opens
+  // afresh (the floating buttons clear it); the file transfer's chooser sets
+  // it and its uploads send only it. Downloads never touch it, so a downloaded
+  // file can never be sent as the user's own.
   std::string FileNameTemp;
   std::uint8_t CurentUser = 0;
   std::uint8_t UTCH = 0;

@@ -228,7 +228,7 @@ void TSession::LogIn(const std::string& UserName, const std::string& Password) {
                       {"UserPass", pass},
                       {"UserAppVersion", std::to_string(kClientVersion)},
                       {"UserDevice", LoginDeviceText(form_.GetIEVersion())}},
-                     std::string(kKindOp)};
+                     kKindOp};
   form_.Requester.Request(std::move(request))
       .Into(form_.LogInDetails)
       .OnEmpty([this] {
@@ -261,11 +261,7 @@ void TSession::CreatePanelLoginDetails(bool LoginFlag) {
 
 void TSession::EndSession() {
   form_.Requester.EndSession();
-  form_.ClassStringList.clear();
-  form_.StudentStringList.clear();
-  form_.StdID = 0;
-  form_.CurentClassId = 0;
-  form_.CurentStudentId = "0";
+  form_.SignOutFeatures();
 }
 
 void TSession::LogInDetailsFill(int UId, bool LoginFlag) {
@@ -276,7 +272,6 @@ void TSession::LogInDetailsFill(int UId, bool LoginFlag) {
   }
   EndSession();
   form_.SetMemTablesEmptyDataSet();
-  form_.PanelDrowFlag = false;
   ShowPageView();
   form_.UserID = UId;
   settings_.Write({{kSettingsUId, std::to_string(UId)}});
@@ -352,7 +347,8 @@ void TSession::VersionCheck(int NewVersion, const std::string& NewVersionLink,
 
 void TSession::ModifyPassword(const std::string& PassW) {
   const std::string pass = NumberToAscii(PassW);
-  ApiRequest request{"ChengPass", {{"UserId", std::to_string(form_.UserID)}, {"Pass", pass}}, "op"};
+  ApiRequest request{
+      "ChengPass", {{"UserId", std::to_string(form_.UserID)}, {"Pass", pass}}, kKindOp};
   const auto refused = [this] { form_.Functions.Dialog(kCheckConnectionDialog); };
   form_.Requester.Request(std::move(request))
       .OnRows([this, pass, refused](TMemTable& answer) {

@@ -79,7 +79,7 @@ class TSession : public TFeature {
   void RegisterCommands();
   void AddBackActions();
   // Sign-out and another account: late answers of the old one are dropped and
-  // the class and student chosen for it are forgotten.
+  // every feature forgets what it kept for it (its sign-out hook).
   void EndSession();
   void ShowPageView();
 

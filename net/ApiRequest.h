@@ -12,8 +12,10 @@
 
 namespace kelvo {
 
-inline constexpr std::string_view kKindOp = "Op";
-inline constexpr std::string_view kKindEx = "Ex";
+// The two request kinds, as every request is built with them. The text form
+// also allows "op" and "OP", which the server takes as Op.
+inline const std::string kKindOp = "Op";
+inline const std::string kKindEx = "Ex";
 
 struct ApiParam {
   std::string name;

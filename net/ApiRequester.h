@@ -3,7 +3,7 @@
 // pool, come back to the UI thread, hide the preloader and take exactly one of
 // the caller's cases. A screen handler reads
 //
-//   requester.Request({"TeacherHomwork", {{"ID", id}, {"Class", cls}}, "Op"})
+//   requester.Request({"TeacherHomwork", {{"ID", id}, {"Class", cls}}, kKindOp})
 //       .Into(tables.TmpMemTable)
 //       .OnRows([this](TMemTable& t) { DrowHomework(t); })
 //       .OnEmpty([this] { ShowEmptyCard(); })

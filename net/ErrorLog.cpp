@@ -16,7 +16,7 @@ ApiRequest ErrorLogRequest(std::int64_t UserID, std::string_view ErrStr, std::st
            {"ELFuncName", std::string(FuncName)},
            {"ELVersion", std::string(kClientVersionNumber)},
            {"ELDevice", DeviceText(engineVersion)}},
-          std::string(kKindEx)};
+          kKindEx};
 }
 
 void ErrorLog(ApiRequester& requester, std::int64_t UserID, std::string_view engineVersion,

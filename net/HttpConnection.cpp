@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "net/AnswerCodec.h"
@@ -35,8 +36,42 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-int AbortWhenCancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+// The post's watch, run by libcurl's progress callback: ends the post when the
+// connection is cancelled, or when nothing has moved either way for the idle
+// time-out once connected. A large answer that keeps arriving may take as long
+// as it needs; a time limit on the whole post would cut it off.
+struct PostWatch {
+  const std::atomic<bool>* cancelled = nullptr;
+  CURL* curl = nullptr;
+  std::chrono::milliseconds idle{0};
+  bool connected = false;
+  bool stalled = false;
+  curl_off_t down = 0;
+  curl_off_t up = 0;
+  std::chrono::steady_clock::time_point lastMove;
+};
+
+int WatchPost(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto& w = *static_cast<PostWatch*>(data);
+  if (w.cancelled->load()) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (!w.connected) {
+    // Until then the connect time-out is the one that applies.
+    curl_off_t connectUs = 0;
+    if (curl_easy_getinfo(w.curl, CURLINFO_CONNECT_TIME_T, &connectUs) != CURLE_OK ||
+        connectUs <= 0)
+      return 0;
+    w.connected = true;
+    w.lastMove = now;
+  }
+  if (dlnow != w.down || ulnow != w.up) {
+    w.down = dlnow;
+    w.up = ulnow;
+    w.lastMove = now;
+    return 0;
+  }
+  w.stalled = now - w.lastMove > w.idle;
+  return w.stalled ? 1 : 0;
 }
 
 void AppendFormEncoded(std::string& out, std::string_view text) {
@@ -140,19 +175,22 @@ std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-    // A response that stalls for the whole response time-out ends the post.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeouts_.responseMs / 1000));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts_.connectMs + timeouts_.responseMs);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    PostWatch watch;
+    watch.cancelled = &cancelled_;
+    watch.curl = c;
+    watch.idle = std::chrono::milliseconds(timeouts_.responseMs);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancelled_);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchPost);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK) failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    if (watch.stalled)
+      failure = "nothing arrived for " + std::to_string(timeouts_.responseMs) + " ms";
+    else if (rc != CURLE_OK)
+      failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
   }
   if (failure.empty()) {
     try {

@@ -19,9 +19,11 @@ struct ApiEndpoints {
   std::string fallback;
 };
 
+// A post has no limit as a whole: an answer that keeps arriving is waited for.
+// Tests scale these down.
 struct HttpTimeouts {
   long connectMs = 10000;
-  // Longest wait with nothing arriving once connected.
+  // Longest wait with nothing moving either way once connected.
   long responseMs = 15000;
 };
 

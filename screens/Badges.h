@@ -1,61 +1,15 @@
 #pragma once
-// The per-section counters of unseen items ("badges") that the home tiles and
-// the chat tab carry. Badge numbers run from 1 to 13; the table lives in the
-// main form from sign-in to sign-out.
+// Drawing the badges of the home tiles and the chat tab from the form's table
+// (app/BgArray.h), and clearing them when their section opens.
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-
+#include "app/BgArray.h"
 #include "app/Features.h"
 
 namespace kelvo {
 
-struct TBadge {
-  std::uint8_t BgIndex = 0;
-  // Both the name of the counter's column in the server's answers and the id
-  // of the page element that anchors the badge.
-  std::string BgDbFiledName;
-  std::int32_t BgValue = 0;
-};
-
-constexpr int kBadgeCount = 13;
-constexpr int kChatBadge = 13;
-
-// Badge number (1..13) → its column and element name; empty outside the range.
-std::string_view BadgeFieldName(int badgeNumber);
-
-inline bool IsBadgeNumber(int n) {
-  return n >= 1 && n <= kBadgeCount;
-}
-
-// A counter column as the server sends it: a whole decimal number, or 0 for
-// anything else (empty, text, a fraction), so a bad column hides the badge.
-std::int32_t BadgeValueFromText(std::string_view text);
-
-// Entries are addressed by badge number; index 0 is unused so that the numbers
-// read as they are written everywhere else.
-class TBgArray {
- public:
-  TBgArray();
-  // Fills every entry from a row that carries the 13 counter columns (the login
-  // row and the badge poll's row share them). column(name) gives the text.
-  void Fill(const std::function<std::string(std::string_view column)>& column);
-  // nullptr outside 1..13: the page and the dialogs send other numbers too.
-  TBadge* At(int badgeNumber);
-  const TBadge* At(int badgeNumber) const;
-  void Clear();
-
- private:
-  std::array<TBadge, kBadgeCount + 1> entries_;
-};
-
 class TMainForm;
 class TMemTable;
 
-// Drawing the badges and clearing them when their section is opened.
 class TBadges : public TFeature {
  public:
   explicit TBadges(TMainForm& form);
@@ -68,6 +22,8 @@ class TBadges : public TFeature {
   // The section was opened: clear its badge here and on the server. Numbers
   // outside 1..13 (the survey dialog sends 14) and badges at 0 do nothing.
   void BadgeDbUpdate(int BadgeNumber);
+  // The counters were the account's own.
+  void SignOut() override;
 
  private:
   TMainForm& form_;

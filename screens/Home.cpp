@@ -260,7 +260,7 @@ void THome::Toast(const std::string& text) {
   form_.Functions.Toast(text, "center");
 }
 
-void THome::Run(const std::string& section) {
+void THome::Run(TSectionName section) {
   form_.Sections.Run(section);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/Features.h"
 #include "app/Places.h"
+#include "app/SectionNames.h"
 
 namespace kelvo {
 
@@ -87,7 +88,7 @@ class THome : public TFeature {
   void Push(int code);
   void OpenSection(int code, const char* popup);
   void Toast(const std::string& text);
-  void Run(const std::string& section);
+  void Run(TSectionName section);
   int CurrentClassLevel() const;
   THomeProfile Profile() const;
 

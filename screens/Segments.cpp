@@ -181,7 +181,7 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
                 {{"ID", std::to_string(form_.UserID)},
                  {"SchlId", form_.LogInDetails.AsString("UserSchlId")},
                  {"RtnRool", std::to_string(segment->RtnRool)}},
-                "Op"})
+                kKindOp})
       .Into(*table)
       .OnRows([this, Segment](TMemTable& contacts) { ShowList(Segment, contacts); })
       .OnEmpty([this, Segment, table] {

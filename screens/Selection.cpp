@@ -136,12 +136,12 @@ void TSelection::GetClasses(bool DisplayError) {
   const std::string user = std::to_string(form_.UserID);
   ApiRequest request;
   if (role == kTeacher) {
-    request = {"hozorghiabTeacherClass", {{"TeacherID", user}}, "Op"};
+    request = {"hozorghiabTeacherClass", {{"TeacherID", user}}, kKindOp};
   } else if (role == kManager) {
     request = {
-        "SchoolClassesList", {{"ClassSchlId", form_.LogInDetails.AsString("UserSchlId")}}, "Op"};
+        "SchoolClassesList", {{"ClassSchlId", form_.LogInDetails.AsString("UserSchlId")}}, kKindOp};
   } else if (role == kParent || role == kStudent) {
-    request = {"StudentClassDetails", {{"UserId", user}, {"Rool", std::to_string(role)}}, "Op"};
+    request = {"StudentClassDetails", {{"UserId", user}, {"Rool", std::to_string(role)}}, kKindOp};
   } else {
     return;
   }
@@ -183,7 +183,7 @@ void TSelection::ClassesLoaded(TMemTable& classes) {
 }
 
 void TSelection::GetStdId(bool DisplayError) {
-  form_.Requester.Request({"GetStdId", {{"UserId", std::to_string(form_.UserID)}}, "Op"})
+  form_.Requester.Request({"GetStdId", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
       .OnRows([this, DisplayError](TMemTable& t) {
         TryAgainToast(DisplayError);
         form_.StdID = static_cast<int>(t.AsInteger("StdId"));
@@ -195,7 +195,7 @@ void TSelection::GetStdId(bool DisplayError) {
 
 void TSelection::GetParentStudents(bool DisplayError) {
   form_.Requester
-      .Request({"ParentChildrenList", {{"ParentUserId", std::to_string(form_.UserID)}}, "Op"})
+      .Request({"ParentChildrenList", {{"ParentUserId", std::to_string(form_.UserID)}}, kKindOp})
       .Into(form_.StudentListMemTable)
       .OnRows([this, DisplayError](TMemTable& children) {
         TryAgainToast(DisplayError);
@@ -260,6 +260,18 @@ void TSelection::StudentOrClassSelect(const std::string& Id) {
   ForgetCachedLists();
   form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-1"), Quoted(".T1Butn")}));
   form_.Sections.Run("TabPageClick", {"1"});
+}
+
+void TSelection::SignOut() {
+  form_.ClassStringList.clear();
+  form_.StudentStringList.clear();
+  form_.ClassName.clear();
+  form_.StudentName.clear();
+  form_.StdID = 0;
+  form_.CurentClassId = 0;
+  form_.CurentStudentId = "0";
+  form_.CurentCrsId.clear();
+  form_.CurentCrsName.clear();
 }
 
 void TSelection::ForgetCachedLists() {

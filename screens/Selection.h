@@ -51,6 +51,8 @@ class TSelection : public TFeature {
   void ClassButtonClick(int AIndex);
   void PickerValue(const std::string& iStr);
   void ChangeCourseValue(const std::string& iStr, const std::string& crsname);
+  // Forgets the current class or child, its selector and the current course.
+  void SignOut() override;
 
  private:
   void ShowSelectedName(const std::string& name, const std::string& element);

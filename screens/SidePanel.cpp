@@ -189,4 +189,8 @@ void TSidePanel::PanelListClick(int iStr) {
   }
 }
 
+void TSidePanel::SignOut() {
+  form_.PanelDrowFlag = false;
+}
+
 }  // namespace kelvo

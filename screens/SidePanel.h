@@ -51,6 +51,8 @@ class TSidePanel : public TFeature {
   void Navbar();
   std::string DrowPanelContent(int role);
   void PanelListClick(int iStr);
+  // The next account's panel is drawn afresh.
+  void SignOut() override;
 
  private:
   TPanelAccount Account() const;

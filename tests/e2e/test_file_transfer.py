@@ -7,7 +7,7 @@ PICTURE = "u1001.png"
 
 
 def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
-    local_copy = RUN_DIR / "KelvoAppUI" / PICTURE
+    local_copy = RUN_DIR / "KelvoAppUI" / "files" / PICTURE
     local_copy.unlink(missing_ok=True)
     driver = start_program("--api-primary=" + demo["KELVO_API_PRIMARY"],
                            "--api-fallback=" + demo["KELVO_API_FALLBACK"],

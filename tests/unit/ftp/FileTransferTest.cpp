@@ -54,7 +54,7 @@ class FileTransferTest : public FormFixture {
  protected:
   FileTransferTest() {
     fs::create_directories(folder / "run" / "bin");
-    fs::create_directories(folder / "KelvoAppUI");
+    fs::create_directories(folder / "KelvoAppUI" / kLocalCopiesFolder);
   }
   TKelvoConfig Config() override {
     TKelvoConfig config = FormFixture::Config();
@@ -71,7 +71,11 @@ class FileTransferTest : public FormFixture {
     return ft;
   }
   void SetUp() override { Ft(); }
-  std::string Local(const std::string& name) { return (folder / "KelvoAppUI" / name).string(); }
+  // A local copy, and one of the client's own files beside the copies' folder.
+  std::string Local(const std::string& name) {
+    return (folder / "KelvoAppUI" / kLocalCopiesFolder / name).string();
+  }
+  std::string Own(const std::string& name) { return (folder / "KelvoAppUI" / name).string(); }
   std::string Remote(const std::string& name) { return ftp.Root() + "/" + name; }
   std::string Uri(const std::string& name) { return FileUri(fs::canonical(Local(name)).string()); }
   void RecordSize(const std::string& name, std::int64_t size) {
@@ -121,9 +125,21 @@ TEST_F(FileTransferTest, AnUnrecordedCopyOfTheServersSizeIsRecordedAndOpened) {
   EXPECT_EQ(api.Received()[0].fields.at(1).name, "a.pdf");
 
   TMemTable saved({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}});
-  ASSERT_TRUE(saved.LoadFromFile(Local("TmFs.xml")));
+  ASSERT_TRUE(saved.LoadFromFile(Own("TmFs.xml")));
   EXPECT_EQ(saved.AsString("FileName"), "a.pdf");
   EXPECT_EQ(saved.AsInteger("FileSize"), 5);
+}
+
+TEST_F(FileTransferTest, TheSizeQuestionCarriesTheWholeName) {
+  api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
+  for (const std::string name : {"a,b.pdf", "a;b.pdf", "a,;b.pdf"}) {
+    WriteFile(Local(name), "12345");
+    Ft().AttachedFiles(name);
+    ui.RunPending();
+    ASSERT_FALSE(api.Received().empty());
+    EXPECT_EQ(api.Received().back().fields.at(1).name, name);
+    EXPECT_THAT(shell.opened, Contains(Uri(name)));
+  }
 }
 
 TEST_F(FileTransferTest, ASizeAnswerThatIsNoNumberTrustsTheLocalCopy) {
@@ -132,7 +148,7 @@ TEST_F(FileTransferTest, ASizeAnswerThatIsNoNumberTrustsTheLocalCopy) {
   Command("AttachedFiles(\"a.pdf\")");
   ui.RunPending();
   EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
-  EXPECT_FALSE(fs::exists(Local("TmFs.xml")));
+  EXPECT_FALSE(fs::exists(Own("TmFs.xml")));
 }
 
 TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
@@ -140,7 +156,7 @@ TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
   RecordSize("a.pdf", 5);            // stale: the copy no longer matches
   WriteFile(Remote("a.pdf"), "fresh");
   api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
-  Ft().FileNameTemp = "/home/u/my-answer.pdf";
+  Form().FileNameTemp = "/home/u/my-answer.pdf";
   Command("AttachedFiles(\"a.pdf\")");
   ui.RunPending();
   EXPECT_TRUE(Form().UploadTimer.Enabled());
@@ -149,7 +165,7 @@ TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
   EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
   EXPECT_THAT(page.CallsOf("UploadeDialogClose"), ::testing::SizeIs(1));
   // The user's chosen file is not the downloaded one.
-  EXPECT_EQ(Ft().FileNameTemp, "/home/u/my-answer.pdf");
+  EXPECT_EQ(Form().FileNameTemp, "/home/u/my-answer.pdf");
 }
 
 TEST_F(FileTransferTest, AMissingCopyIsFetchedWithTheDialog) {
@@ -203,14 +219,14 @@ TEST_F(FileTransferTest, HostileNamesNeverReachAPathOutsideTheLocalFolder) {
 
 TEST_F(FileTransferTest, ASimpleUploadSendsTheChosenFileKeepsACopyAndEndsSaved) {
   WriteFile((folder / "chosen.pdf").string(), "answer");
-  Ft().FileNameTemp = (folder / "chosen.pdf").string();
+  Form().FileNameTemp = (folder / "chosen.pdf").string();
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 153});
-  Command("FileUpload(\"" + Ft().FileNameTemp + "\",\"57-1.pdf\")");
+  Command("FileUpload(\"" + Form().FileNameTemp + "\",\"57-1.pdf\")");
   ui.RunPending();
   FinishSimpleTransfer();
   EXPECT_EQ(ReadFile(Remote("57-1.pdf")), "answer");
   EXPECT_EQ(ReadFile(Local("57-1.pdf")), "answer");
-  EXPECT_EQ(Ft().FileNameTemp, "");
+  EXPECT_EQ(Form().FileNameTemp, "");
   EXPECT_THAT(Toasts(), ElementsAre(kUploadSavedToast, kAnswerSentToast));
 }
 
@@ -222,12 +238,19 @@ TEST_F(FileTransferTest, ASimpleUploadLeavesAnExistingRemoteFile) {
   EXPECT_EQ(ReadFile(Remote("57-1.pdf")), "theirs");
 }
 
-TEST_F(FileTransferTest, AFailedSimpleUploadAsksToTryAgain) {
-  WriteFile(Local("mine.pdf"), "mine");
+TEST_F(FileTransferTest, AFailedSimpleUploadKeepsTheFormOpenToSendAgain) {
+  const std::string chosen = (folder / "mine.pdf").string();
+  WriteFile(chosen, "mine");
+  Form().FileNameTemp = chosen;
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 152});
   Ft().Account.Port = UnusedLoopbackPort();
-  Ft().FileUpload(Local("mine.pdf"), "57-1.pdf");
+  Ft().FileUpload(chosen, "57-1.pdf");
   FinishSimpleTransfer();
   EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
+  EXPECT_THAT(page.CallsOf("BackFunk"), IsEmpty());
+  EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 152}));
+  EXPECT_EQ(Form().FileNameTemp, chosen);
+  EXPECT_FALSE(fs::exists(Local("57-1.pdf")));
 }
 
 TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded) {
@@ -240,21 +263,67 @@ TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded)
 
 TEST_F(FileTransferTest, UploadsSendOnlyTheChosenFileOrOneOfTheLocalFolder) {
   WriteFile((folder / "other.txt").string(), "private");
+  std::vector<int> examCodes;
+  Ft().ChangExamImgBox = [&](const std::string&, int, const std::string&, int code) {
+    examCodes.push_back(code);
+  };
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
   Ft().FileUpload((folder / "other.txt").string(), "x.txt");
-  Ft().Upload("", (folder / "other.txt").string(), "y.txt", "3");
+  Ft().Upload("img", (folder / "other.txt").string(), "y.txt", "3");
   EXPECT_FALSE(Form().UploadTimer.Enabled());
   EXPECT_EQ(Ft().FtpCmp().RunningCount(), 0u);
   EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
+  EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
+  // The threaded path ends its caller's progress as a failed transfer would.
+  EXPECT_THAT(examCodes, ElementsAre(kFtpThreadFailed));
   EXPECT_FALSE(fs::exists(Remote("x.txt")));
   EXPECT_FALSE(fs::exists(Local("y.txt")));
+}
+
+// Local copies are kept apart from the client's own files, and a remote name
+// equal to one of them is refused on every path: a server name can never
+// replace the queued exam submissions or the settings.
+TEST_F(FileTransferTest, RemoteNamesOfTheClientsOwnFilesAreRefused) {
+  const std::string chosen = (folder / "chosen.pdf").string();
+  WriteFile(chosen, "upload");
+  Form().FileNameTemp = chosen;
+  std::vector<int> examCodes;
+  Ft().ChangExamImgBox = [&](const std::string&, int, const std::string&, int code) {
+    examCodes.push_back(code);
+  };
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
+  for (const std::string name :
+       {"TmFs.xml", "TmExAnw.xml", "TmExSbtNhy.xml", "TMKelvoSet.ini", "tmexsbtnhy.XML"}) {
+    WriteFile(Own(name), "queued");
+    WriteFile(Remote(name), "from the server");
+    page.Clear();
+    examCodes.clear();
+    Ft().FileDownloding(name, true, true, "0");
+    FinishSimpleTransfer();
+    Ft().FileDownloding(name, false, false, "img1");
+    ui.RunPending();
+    Ft().DownLoad("img2", name, "", "4");
+    EXPECT_EQ(Ft().PicIsExist(name, "img3", ""), "../img/Avatar.png");
+    EXPECT_FALSE(Ft().FileOpenPermision(Ft().LocalFolder(), name));
+    Ft().FileUpload(chosen, name);
+    Ft().Upload("img4", chosen, name, "5");
+    WaitForThreadedEnd();
+
+    EXPECT_EQ(ReadFile(Own(name)), "queued") << name;
+    EXPECT_FALSE(fs::exists(Local(name))) << name;
+    EXPECT_EQ(ReadFile(Remote(name)), "from the server") << name;
+    EXPECT_THAT(page.CallsOf("SetImg"), IsEmpty()) << name;
+    EXPECT_THAT(examCodes, ElementsAre(kFtpThreadFailed, kFtpThreadFailed)) << name;
+  }
+  EXPECT_THAT(shell.opened, IsEmpty());
 }
 
 TEST_F(FileTransferTest, AThreadedUploadReplacesTheRemoteFileAndRecordsTheLocalCopy) {
   WriteFile(Remote("57-3.png"), "old picture");
   WriteFile((folder / "pick.png").string(), "new");
-  Ft().FileNameTemp = (folder / "pick.png").string();
-  Command("Upload(\"img1\",\"" + Ft().FileNameTemp + "\",\"57-3.png\",\"3\")");
-  EXPECT_EQ(Ft().FileNameTemp, "");
+  Form().FileNameTemp = (folder / "pick.png").string();
+  Command("Upload(\"img1\",\"" + Form().FileNameTemp + "\",\"57-3.png\",\"3\")");
+  EXPECT_EQ(Form().FileNameTemp, "");
   EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"2", "display-none", "Pr3"}}));
   WaitForThreadedEnd();
   EXPECT_EQ(ReadFile(Remote("57-3.png")), "new");
@@ -364,7 +433,7 @@ TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   shell.nextChosenFile = "/home/u/<b>\"report\".pdf";
   Form().Feature<TNavigation>()->ResetStack({0, 1, 32});
   Command("OpenFile(\"Att\")");
-  EXPECT_EQ(Ft().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  EXPECT_EQ(Form().FileNameTemp, "/home/u/<b>\"report\".pdf");
   const std::string shown = EscapeUserText("<b>\"report\".pdf");
   EXPECT_THAT(page.calls, Contains(Call{"JsRunSimple", {shown, "Att"}}));
   EXPECT_THAT(page.calls, Contains(Call{"SetImg", {"AttImg", "/home/u/<b>\"report\".pdf"}}));
@@ -375,7 +444,7 @@ TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   page.Clear();
   shell.nextChosenFile.reset();
   Command("OpenFile(\"Other\")");
-  EXPECT_EQ(Ft().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  EXPECT_EQ(Form().FileNameTemp, "/home/u/<b>\"report\".pdf");
   EXPECT_THAT(page.calls, IsEmpty());
 }
 
@@ -385,7 +454,7 @@ TEST_F(FileTransferTest, StartUpLoadsTheFileSizeTable) {
   stored.SetString("FileName", "old.pdf");
   stored.SetInteger("FileSize", 9);
   stored.Post();
-  ASSERT_TRUE(stored.SaveToFile(Local("TmFs.xml")));
+  ASSERT_TRUE(stored.SaveToFile(Own("TmFs.xml")));
   Form().FormCreate();
   EXPECT_EQ(Form().FileSizeMemTable.RecordCount(), 1u);
   EXPECT_EQ(Form().FileSizeMemTable.AsString("FileName"), "old.pdf");

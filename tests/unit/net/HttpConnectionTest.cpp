@@ -170,13 +170,35 @@ TEST_F(HttpConnectionTest, BadBodiesAndDeadServersGiveErr) {
   }
 }
 
-TEST_F(HttpConnectionTest, AStalledAnswerEndsInErr) {
-  server.On("Slow", [](const ReceivedRequest&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    return std::string("xlate");
-  });
-  HttpConnection conn({server.Url(), server.Url()}, HttpTimeouts{1000, 1000});
-  EXPECT_EQ(conn.ApiPost({"SP=Slow", "OE=Op"}), "Err");
+// Only the time to connect and the time with nothing arriving are limited: a
+// long answer that keeps coming is waited for, however long it takes in all.
+TEST_F(HttpConnectionTest, OnlyAStallEndsAPostNotItsLength) {
+  using std::chrono::milliseconds;
+  using Trickle = TestApiServer::Trickle;
+  std::string text = "x";
+  for (int i = 0; i < 4000; ++i) text += static_cast<char>('0' + (i * 7919) % 10);
+  struct Case {
+    const char* name;
+    milliseconds think;  // before the first byte of the answer
+    Trickle trickle;
+    bool arrives;
+  } cases[] = {
+      // 2 s in all, past the 1 s to connect plus 0.5 s without data.
+      {"Steady", milliseconds(0), {20, milliseconds(100)}, true},
+      {"SilentBeforeAnswering", milliseconds(2000), {1, milliseconds(0)}, false},
+      {"StallsMidway", milliseconds(0), {10, milliseconds(20), 3, milliseconds(2000)}, false},
+  };
+  HttpConnection conn({server.Url(), server.Url()}, HttpTimeouts{1000, 500});
+  for (const Case& c : cases) {
+    server.OnTrickle(
+        c.name,
+        [&text, think = c.think](const ReceivedRequest&) {
+          std::this_thread::sleep_for(think);
+          return text;
+        },
+        c.trickle);
+    EXPECT_EQ(conn.ApiPost({std::string("SP=") + c.name, "OE=Op"}) == text, c.arrives) << c.name;
+  }
 }
 
 TEST_F(HttpConnectionTest, CancelAllEndsAPostOnTheWire) {

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -63,6 +65,16 @@ class TestApiServer {
         return;
       }
       const std::string text = handler ? handler(got) : "Err";
+      Trickle trickle;
+      {
+        std::lock_guard lock(mutex_);
+        auto it = trickles_.find(got.Field("SP"));
+        if (it != trickles_.end()) trickle = it->second;
+      }
+      if (trickle.pieces > 0) {
+        SendInPieces(res, EncodeAnswer(text), trickle);
+        return;
+      }
       res.set_content(EncodeAnswer(text), "application/octet-stream");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -79,6 +91,19 @@ class TestApiServer {
     std::lock_guard lock(mutex_);
     handlers_[procedure] = std::move(h);
   }
+  // The answer to procedure leaves in `pieces` chunks, `gap` apart; before
+  // the chunk numbered stallBefore (when not -1) the server waits `stall`.
+  struct Trickle {
+    int pieces = 0;
+    std::chrono::milliseconds gap{0};
+    int stallBefore = -1;
+    std::chrono::milliseconds stall{0};
+  };
+  void OnTrickle(const std::string& procedure, Handler h, Trickle trickle) {
+    On(procedure, std::move(h));
+    std::lock_guard lock(mutex_);
+    trickles_[procedure] = trickle;
+  }
   // Every later answer is this body as-is, with status 500 (an error page).
   void AnswerRaw(std::string body) {
     std::lock_guard lock(mutex_);
@@ -94,6 +119,22 @@ class TestApiServer {
   }
 
  private:
+  static void SendInPieces(httplib::Response& res, std::string body, Trickle t) {
+    const std::size_t piece = std::max<std::size_t>(1, body.size() / t.pieces + 1);
+    res.set_chunked_content_provider(
+        "application/octet-stream", [body = std::move(body), piece, t, sent = 0](
+                                        std::size_t offset, httplib::DataSink& sink) mutable {
+          if (offset >= body.size()) {
+            sink.done();
+            return true;
+          }
+          std::this_thread::sleep_for(sent == t.stallBefore ? t.stall : t.gap);
+          ++sent;
+          const std::size_t n = std::min(piece, body.size() - offset);
+          return sink.write(body.data() + offset, n);
+        });
+  }
+
   static ReceivedRequest Read(const httplib::Request& req) {
     ReceivedRequest got;
     got.body = req.body;
@@ -125,6 +166,7 @@ class TestApiServer {
   std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, Handler> handlers_;
+  std::map<std::string, Trickle> trickles_;
   std::string rawBody_;
   std::vector<ReceivedRequest> received_;
 };

@@ -65,7 +65,7 @@ class ScreenTest : public ::testing::Test {
                              "AdvieTicketsDrow",
                              "OnlineClassTeacherslist",
                              "OnlineClassesStatusUrlGet"}) {
-      form.Sections.Set(name, [this, name](const TSectionArgs& args) {
+      form.Sections.Replace(name, [this, name](const TSectionArgs& args) {
         std::string call = std::string(name) + "(";
         for (std::size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + args[i];
         sections.push_back(call + ")");

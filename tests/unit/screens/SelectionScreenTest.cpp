@@ -2,6 +2,9 @@
 // buttons and the contact segments, against a real form.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "ScreenFixture.h"
 #include "app/Navigation.h"
 #include "screens/Segments.h"
@@ -223,6 +226,25 @@ TEST_F(SelectionScreenTest, FloatingButtonsOpenTheirSectionForTheRole) {
     EXPECT_EQ(form.Stack, c.place ? std::vector<int>{c.place} : std::vector<int>{});
     EXPECT_TRUE(form.FileNameTemp.empty());
   }
+}
+
+// The chooser and the fab share one chosen file: a file picked for one form
+// cannot leave with the next one the fab opens.
+TEST_F(SelectionScreenTest, TheFabsNewFormLeavesNoFileChosen) {
+  SignIn(1, kAll);
+  const std::string chosen = ::testing::TempDir() + "kelvo-chosen.pdf";
+  std::ofstream(chosen) << "old answer";
+  shell.nextChosenFile = chosen;
+  Dispatch("OpenFile", {"Att"});
+  ASSERT_EQ(form.FileNameTemp, chosen);
+
+  Dispatch("FabClick", {"1", "2"});
+  EXPECT_TRUE(form.FileNameTemp.empty());
+  page.Clear();
+  Dispatch("FileUpload", {chosen, "17-1.pdf"});
+  EXPECT_FALSE(form.UploadTimer.Enabled()) << "no upload started";
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"دوباره تلاش کنید"});
+  std::remove(chosen.c_str());
 }
 
 // ---- contact segments ----

@@ -103,7 +103,7 @@ TEST_F(NavigationTest, ClosingAListPopupDropsItsFilteredRows) {
 TEST_F(NavigationTest, PlacesOfOtherSectionsGoThroughTheirSeams) {
   std::vector<std::string> ran;
   for (const char* name : {"TabPageClick", "SurveyCheckOptional"})
-    Form().Sections.Set(name, [&ran, name](const TSectionArgs& a) {
+    Form().Sections.Replace(name, [&ran, name](const TSectionArgs& a) {
       ran.push_back(std::string(name) + "(" + a.at(0) + ")");
     });
   SetStack({1, 2, 31});

@@ -75,7 +75,7 @@ class SessionTest : public FormFixture {
   void RecordSections() {
     for (const char* name :
          {"ProfileValue", "DrowHome", "SurveyCheckOptional", "CreatePanelChangePassword"})
-      Form().Sections.Set(name, [this, name](const TSectionArgs& args) {
+      Form().Sections.Replace(name, [this, name](const TSectionArgs& args) {
         SectionsRun.push_back(std::string(name) + (args.empty() ? "" : "(" + args[0] + ")"));
       });
   }
@@ -267,7 +267,7 @@ TEST_F(SessionTest, PasswordChange) {
   int result = 0;
   server.On("ChengPass", [&](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("UserId"), "1001");
-    EXPECT_EQ(r.Field("OE"), "op");
+    EXPECT_EQ(r.Field("OE"), "Op");
     return "x[{\"Result\":" + std::to_string(result) + "}]";
   });
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
@@ -335,6 +335,35 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   EXPECT_THAT(page.CallsOf("JsRunSimple"),
               ElementsAre(Call{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}}));
   EXPECT_EQ(server.Hits(), 2u);
+}
+
+// What the features kept for one account is gone at sign-out and when another
+// account is chosen, each feature clearing its own through the sign-out hook.
+TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
+  Run("LogIn('7777777777','twoschools1')");
+  Run("LogInDetailsFill(1008,True)");
+  for (const char* leave : {"LogInDetailsFill(1009,False)", "LogOut()"}) {
+    TMainForm& f = Form();
+    f.FileNameTemp = "/home/u/answer.pdf";
+    f.ClassStringList = f.StudentStringList = "<li>list</li>";
+    f.ClassName = f.StudentName = "name";
+    f.StdID = 3;
+    f.CurentClassId = 5;
+    f.CurentStudentId = "12";
+    f.CurentCrsId = "7";
+    f.PanelDrowFlag = true;
+    f.BgArray.At(1)->BgValue = 4;  // BgOnlineClass: not in the sign-in row
+    Run(leave);
+    EXPECT_EQ(f.FileNameTemp, "") << leave;
+    EXPECT_EQ(f.ClassStringList + f.StudentStringList + f.ClassName + f.StudentName, "") << leave;
+    EXPECT_EQ(f.StdID, 0) << leave;
+    EXPECT_EQ(f.CurentClassId, 0) << leave;
+    EXPECT_EQ(f.CurentStudentId, "0") << leave;
+    EXPECT_EQ(f.CurentCrsId, "") << leave;
+    EXPECT_FALSE(f.PanelDrowFlag) << leave;
+    EXPECT_EQ(f.BgArray.At(1)->BgValue, 0) << leave;
+  }
 }
 
 TEST_F(SessionTest, StoredCredentialsSignInOnTheFirstPage) {

@@ -9,7 +9,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/SectionNames.h"
 
 namespace kelvo {
 
@@ -18,14 +21,18 @@ using TSectionArgs = std::vector<std::string>;
 class TSectionCalls {
  public:
   using Call = std::function<void(const TSectionArgs& args)>;
-  // A later Set for a name replaces the earlier one.
-  void Set(const std::string& name, Call call);
-  bool Has(const std::string& name) const;
+  // Throws std::logic_error when the name is set already: two features that
+  // draw one section are a wiring fault, and the later one would win silently.
+  void Set(TSectionName name, Call call);
+  // Puts call in place of whatever is set, for test fixtures that record the
+  // sections reached; throws std::invalid_argument for an unknown name.
+  void Replace(std::string_view name, Call call);
+  bool Has(std::string_view name) const;
   // Returns whether a section ran.
-  bool Run(const std::string& name, const TSectionArgs& args = {}) const;
+  bool Run(TSectionName name, const TSectionArgs& args = {}) const;
 
  private:
-  std::map<std::string, Call> calls_;
+  std::map<std::string, Call, std::less<>> calls_;
 };
 
 }  // namespace kelvo
