@@ -52,6 +52,12 @@ std::string TKelvoConfig::FirstPagePath() const {
 std::string TKelvoConfig::MainPagePath() const {
   return Join(BaseDir, "../../KelvoAppUI/html/MainPage.html");
 }
+std::string TKelvoConfig::DataFolder() const {
+  return std::filesystem::path(BaseDir).lexically_normal().string();
+}
+std::string TKelvoConfig::LocalFilesFolder() const {
+  return Join(BaseDir, "files");
+}
 std::string TKelvoConfig::SettingsFilePath() const {
   return Join(BaseDir, "TMKelvoSet.ini");
 }

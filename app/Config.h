@@ -30,6 +30,11 @@ struct TKelvoConfig {
   std::string FirstPagePath() const;
   std::string MainPagePath() const;
   std::string SettingsFilePath() const;  // "TMKelvoSet.ini" in BaseDir
+  // The buffers and the folder of downloaded copies: the base folder's, never
+  // the bundle's, which every base folder shares.
+  std::string DataFolder() const;
+  // Downloaded copies, under their remote names ("files" in DataFolder).
+  std::string LocalFilesFolder() const;
 };
 
 struct ConfigParseResult {

@@ -119,9 +119,9 @@ std::optional<std::int64_t> ParseFileSize(const std::string& text) {
 }
 
 TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Services().Ui) {
-  bufferFolder_ = form.Config().KelvoAppUIFolder();
+  bufferFolder_ = form.Config().DataFolder();
   if (bufferFolder_.empty() || bufferFolder_.back() != '/') bufferFolder_ += '/';
-  localFolder_ = bufferFolder_ + kLocalCopiesFolder + "/";
+  localFolder_ = form.Config().LocalFilesFolder() + "/";
   Account.Host = form.Config().FtpHost;
   const std::string& port = form.Config().FtpPort;
   int number = 0;

@@ -4,7 +4,7 @@
 // and the table of local copies known to be complete ("TmFs.xml").
 //
 // Local copies live under their remote names in a folder of their own
-// ("files" in the bundle folder), apart from the client's own files, so that no
+// ("files" in the base folder), apart from the client's own files, so that no
 // remote name can replace a buffer or the settings. Nothing here writes outside
 // it but the file-size table, and uploads send only the file the user chose or
 // a file already in it.
@@ -38,7 +38,6 @@ inline constexpr const char* kReceivingCaption = "در حال دریافت...";
 inline constexpr const char* kSendingCaption = "در حال ارسال...";
 inline constexpr const char* kChooseFileTitle = "انتخاب فایل";
 inline constexpr const char* kNoPictureName = "m1.png";
-inline constexpr const char* kLocalCopiesFolder = "files";
 
 // Navigation places this feature reacts to.
 inline constexpr int kPlaceChat = kPlaceConversation;

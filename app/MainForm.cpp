@@ -32,7 +32,7 @@ void SetProcessFormats() {
 TMainForm::TMainForm(TMainFormServices services)
     : services_(std::move(services)),
       Bridge(services_.Page, services_.Ui),
-      Functions(Bridge, services_.Shell, services_.Config.KelvoAppUIFolder()),
+      Functions(Bridge, services_.Shell, services_.Config.LocalFilesFolder()),
       http_(std::make_shared<HttpConnection>(
           ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback})),
       Requester(Functions, services_.Ui, services_.Pool, http_),
@@ -44,7 +44,7 @@ TMainForm::TMainForm(TMainFormServices services)
       PosRefreshTimer(services_.Ui, 1000) {
   ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
   AddStartupStep(StartupPhase::BufferTables,
-                 [this] { LoadBufferTables(services_.Config.KelvoAppUIFolder()); });
+                 [this] { LoadBufferTables(services_.Config.DataFolder()); });
   RegisterShellCommands();
   CreateFeatures(*this);
 }

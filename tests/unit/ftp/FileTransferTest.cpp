@@ -54,7 +54,7 @@ class FileTransferTest : public FormFixture {
  protected:
   FileTransferTest() {
     fs::create_directories(folder / "run" / "bin");
-    fs::create_directories(folder / "KelvoAppUI" / kLocalCopiesFolder);
+    fs::create_directories(folder / "run" / "bin" / "files");
   }
   TKelvoConfig Config() override {
     TKelvoConfig config = FormFixture::Config();
@@ -71,11 +71,12 @@ class FileTransferTest : public FormFixture {
     return ft;
   }
   void SetUp() override { Ft(); }
-  // A local copy, and one of the client's own files beside the copies' folder.
+  // A local copy, and one of the client's own files beside the copies' folder:
+  // both in the base folder, none in the bundle.
   std::string Local(const std::string& name) {
-    return (folder / "KelvoAppUI" / kLocalCopiesFolder / name).string();
+    return (folder / "run" / "bin" / "files" / name).string();
   }
-  std::string Own(const std::string& name) { return (folder / "KelvoAppUI" / name).string(); }
+  std::string Own(const std::string& name) { return (folder / "run" / "bin" / name).string(); }
   std::string Remote(const std::string& name) { return ftp.Root() + "/" + name; }
   std::string Uri(const std::string& name) { return FileUri(fs::canonical(Local(name)).string()); }
   void RecordSize(const std::string& name, std::int64_t size) {
@@ -339,6 +340,10 @@ TEST_F(FileTransferTest, AThreadedDownloadShowsThePictureAndHidesItsProgress) {
   EXPECT_THAT(page.CallsOf("SetImg"), ElementsAre(Call{"SetImg", {"img7", Local("p.png")}}));
   EXPECT_THAT(page.calls, Contains(Call{"SetProgressbarValue", {"#Pr1", "100"}}));
   EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"1", "display-none", "1ChipCell"}}));
+  // The copy and the size table are the base folder's; the bundle, which every
+  // base folder shares, gets nothing.
+  EXPECT_TRUE(fs::exists(Own("TmFs.xml")));
+  EXPECT_FALSE(fs::exists(folder / "KelvoAppUI"));
 }
 
 struct ProgCase {
