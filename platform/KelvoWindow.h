@@ -25,8 +25,9 @@ struct KelvoWindowEvents {
   // Every navigation of the page; true when the address was a command and
   // the navigation is to be cancelled.
   std::function<bool(const std::string& uri)> onNavigation;
-  // A message the page posted to window.webkit.messageHandlers.kelvo.
-  std::function<void(const std::string& address)> onScriptMessage;
+  // A message the page posted to window.webkit.messageHandlers.kelvo: a
+  // posted string as it is, a posted object as its JSON text.
+  std::function<void(const std::string& message)> onScriptMessage;
   // Escape or the mouse's back button.
   std::function<void()> onBackKey;
   // A page finished loading (the address it loaded).
