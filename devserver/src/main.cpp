@@ -113,10 +113,19 @@ void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) 
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   // The status code is not read by the client; every answer, failures
-  // included, is a body it can inflate.
-  server.Post("/Api", [&service](const httplib::Request& req, httplib::Response& res) {
+  // included, is a body it can inflate. The body is read through a content
+  // reader: cpp-httplib's own reading refuses a URL-encoded form above 8 KiB
+  // (a limit fixed when the library was built), which a long homework text
+  // or password passes; the payload limit above still applies.
+  server.Post("/Api", [&service](const httplib::Request&, httplib::Response& res,
+                                 const httplib::ContentReader& read) {
+    std::string body;
+    read([&body](const char* data, std::size_t length) {
+      body.append(data, length);
+      return true;
+    });
     res.status = 200;
-    res.set_content(kelvo::EncodeAnswer(service.Respond(req.body)), "application/octet-stream");
+    res.set_content(kelvo::EncodeAnswer(service.Respond(body)), "application/octet-stream");
   });
   server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     kelvo::LogError("Api", "HTTP " + std::to_string(res.status) + " for " + req.method + " " +
