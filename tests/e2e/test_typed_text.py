@@ -18,6 +18,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, shown_text, start_program, wait_for
+from test_home import click_when_free
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -124,7 +125,7 @@ def first_page(driver):
 
 
 def sign_in(driver):
-    driver.find_element(By.ID, "LoginBtn").click()
+    click_when_free(driver, "#LoginBtn")
     try:
         wait_for(driver, lambda d: on_page(d, "main") and d.find_elements(By.ID, "WorkModeSchool"),
                  timeout=30)
@@ -177,6 +178,23 @@ def test_an_empty_argument_arrives_as_one(driver):
     driver.execute_script("kelvoApp.dialog.close();")
 
 
+def test_typed_values_are_read_as_text_never_as_markup(driver):
+    first_page(driver)
+    driver.execute_script(
+        "document.body.insertAdjacentHTML('beforeend', \"<div id='e2e-values' hidden>"
+        "<div id='e2e-div'><b>a &lt;b&gt;</b> &amp; c</div>"
+        "<textarea id='e2e-area'></textarea>"
+        "<select id='e2e-select'><option value='x,1'>X</option></select></div>\");"
+        "document.getElementById('e2e-area').value = arguments[0];"
+        "document.getElementById('demo-username-1').value = arguments[1];",
+        "line 1\n<b>2</b>, (3)", TEACHER)
+    values = driver.execute_script(
+        "return ['e2e-div', 'e2e-area', 'e2e-select', 'demo-username-1', 'e2e-none']"
+        ".map(KelvoValue);")
+    driver.execute_script("document.getElementById('e2e-values').remove();")
+    assert values == ["a <b> & c", "line 1\n<b>2</b>, (3)", "x,1", TEACHER, ""]
+
+
 def test_a_link_in_the_window_reaches_the_desktop_browser(driver, opened):
     _, record = opened
     address = "http://127.0.0.1:9/maps/@35.7,51.4/Tehran_(city);?a=1&b=%41#top"
@@ -188,7 +206,7 @@ def test_a_link_in_the_window_reaches_the_desktop_browser(driver, opened):
             % (address.replace("&", "&amp;"), address.replace("&", "&amp;")))
     driver.execute_script("JsRunSimple(arguments[0], 'FirstpageVrsion')", link)
     before = len(recorded(record))
-    driver.find_element(By.ID, "e2e-link").click()
+    click_when_free(driver, "#e2e-link")
     wait_for(driver, lambda d: len(recorded(record)) > before, timeout=20,
              message="the desktop's browser was never asked")
     assert recorded(record)[before:] == [address]
