@@ -6,6 +6,7 @@
 
 #include "net/ErrorLog.h"
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
 
@@ -68,6 +69,17 @@ void TMainForm::RegisterShellCommands() {
   c.Register("KeyboardShow", this, &TMainForm::KeyboardShow);
   c.Register("KeyboardHide", this, &TMainForm::KeyboardHide);
   c.Register("KeyboardAutoShowModeSetNever", this, &TMainForm::KeyboardAutoShowModeSetNever);
+  c.Register("OpenURL", this, &TMainForm::OpenURL);
+}
+
+// Only web addresses: a page command must not open a local file or hand the
+// desktop a scheme that runs something.
+void TMainForm::OpenURL(const std::string& URL, const std::string& /*Package*/) {
+  if (!IsHttpAddress(URL)) {
+    LogError("OpenURL", "Refused to open: " + URL.substr(0, 200));
+    return;
+  }
+  Functions.OpenURLorFile(URL);
 }
 
 void TMainForm::FormCreate() {

@@ -90,6 +90,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   void KeyboardShow() {}
   void KeyboardHide() {}
   void KeyboardAutoShowModeSetNever() {}
+  // Links and the update dialog: opens an http(s) address in the desktop's
+  // browser; anything else is refused and logged. Package is not used.
+  void OpenURL(const std::string& URL, const std::string& Package);
 
   // The exit rule at the root of the stack: the first press warns and starts
   // ExitTimer, a press while it runs closes the window.

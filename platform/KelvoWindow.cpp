@@ -16,10 +16,15 @@ constexpr int kLogoMargin = 80;
 // The busy indicator at 1.5 times its usual 32 px.
 constexpr int kSpinnerSize = 48;
 
-std::string JsValueText(WebKitJavascriptResult* result) {
+// A script message as the bridge reads it: a posted string as it is (a
+// command address), a posted object as JSON (a command message).
+std::string ScriptMessageText(WebKitJavascriptResult* result) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!value || !jsc_value_is_string(value)) return {};
-  GCharPtr text(jsc_value_to_string(value));
+  GCharPtr text;
+  if (value && jsc_value_is_string(value))
+    text.reset(jsc_value_to_string(value));
+  else if (value && jsc_value_is_object(value))
+    text.reset(jsc_value_to_json(value, 0));
   return text ? std::string(text.get()) : std::string();
 }
 
@@ -229,12 +234,12 @@ bool KelvoWindow::Intercept(WebKitNavigationAction* action, bool newWindow) {
 void KelvoWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer self) {
   auto* window = static_cast<KelvoWindow*>(self);
-  std::string address = JsValueText(result);
-  if (address.empty()) {
-    LogError("bridge", "script message without a command address");
+  std::string message = ScriptMessageText(result);
+  if (message.empty()) {
+    LogError("bridge", "script message that is neither a command nor a command address");
     return;
   }
-  Guarded("bridge", window->events_.onScriptMessage, address);
+  Guarded("bridge", window->events_.onScriptMessage, message);
 }
 
 void KelvoWindow::BackKeyDown(bool& down) {

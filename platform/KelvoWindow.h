@@ -29,8 +29,9 @@ struct KelvoWindowEvents {
   std::function<void(const std::string& uri)> onNavigation;
   // A web link the user clicked: it opens in the desktop's browser.
   std::function<void(const std::string& uri)> onOpenOutside;
-  // A message the page posted to window.webkit.messageHandlers.kelvo.
-  std::function<void(const std::string& address)> onScriptMessage;
+  // A message the page posted to window.webkit.messageHandlers.kelvo: a
+  // posted string as it is, a posted object as its JSON text.
+  std::function<void(const std::string& message)> onScriptMessage;
   // Escape or the mouse's back button.
   std::function<void()> onBackKey;
   // A page finished loading (the address it loaded).

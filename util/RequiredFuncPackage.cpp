@@ -82,23 +82,28 @@ bool MatchesHostAndTail(std::string_view x) {
   return false;
 }
 
-// A link that opens the address through the client. The address also goes
-// into a script string inside an attribute, where an entity such as "&#39;"
-// would turn back into a quote: "&" is written as "&amp;" there.
+// A link that opens the address through the client: the command OpenURL
+// with the address and an empty package name, sent as a command message
+// (KelvoCommand), since an address holding "," ")" or a final ";" would be
+// cut by the command-address grammar. A token without a scheme is opened as
+// http. The onclick value is single-quoted and holds no literal quote, its
+// script's quotes written as entities, so the markup passes through any
+// page-call quoting unchanged; the URL tokens hold no quote, backslash or
+// blank that could end the script string. "&" is written "&amp;": an entity
+// in the text such as "&#39;" must not turn back into a quote there.
 void AppendLink(std::string_view token, std::string& out) {
-  out.append("<a class='link text-color-blue no-ripple' onclick= ");
-  out.push_back(JsCh);
-  out.append("\"window.location.href='KelvoSch:OpenURL(");
+  out.append(
+      "<a class='link text-color-blue no-ripple' "
+      "onclick='KelvoCommand(&quot;OpenURL&quot;,[&quot;");
+  if (!StartsWithAt(token, 0, "http://") && !StartsWithAt(token, 0, "https://"))
+    out.append("http://");
   for (char c : token) {
     if (c == '&')
       out.append("&amp;");
     else
       out.push_back(c);
   }
-  // The OpenURL handler takes the address and a package name; the package is empty.
-  out.append(",)' ");
-  out.push_back(JsCh);
-  out.append("\">");
+  out.append("&quot;,&quot;&quot;])'>");
   out.append(token);
   out.append("</a>");
 }
@@ -206,6 +211,20 @@ std::string DateMask(std::string_view text, bool toDisplay) {
 
 std::string TimeMask(std::string_view text, bool toDisplay) {
   return toDisplay ? FormatWithMask(text, 4, {2}, ':') : WithoutChar(text, ':');
+}
+
+bool IsHttpAddress(std::string_view address) {
+  auto hasScheme = [address](std::string_view scheme) {
+    if (address.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      const char c = address[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+    }
+    return true;
+  };
+  if (!hasScheme("http://") && !hasScheme("https://")) return false;
+  return std::none_of(address.begin(), address.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; });
 }
 
 bool IsUrl(std::string_view token) {

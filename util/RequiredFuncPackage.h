@@ -17,7 +17,7 @@ namespace kelvo {
 
 // The main form's script quote character: written next to a literal double
 // quote it forms the doubled quote that the page-call argument reading turns
-// back into one.
+// back into one. The text helpers here no longer need it.
 inline constexpr char JsCh = '"';
 
 // At most this many links are made per text; further URL tokens stay text.
@@ -40,6 +40,10 @@ std::string DateMask(std::string_view text, bool toDisplay);
 std::string TimeMask(std::string_view text, bool toDisplay);
 
 bool IsUrl(std::string_view token);
+// An address the OpenURL command may hand to the desktop's browser: http or
+// https (scheme in any case) followed by something, and no control character,
+// which could split it into two where the desktop's opener hands it on.
+bool IsHttpAddress(std::string_view address);
 // The same test under the name the e-mail fields use; it checks no e-mail syntax.
 bool ValidateEmail(std::string_view emailAddress);
 

@@ -1,5 +1,7 @@
 #include "web/CommandAddress.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kelvo {
 namespace {
 
@@ -89,6 +91,36 @@ std::optional<CommandCall> ParseCommandAddress(std::string_view address) {
       if (i > start) call.args.push_back(CleanArgument(rest.substr(start, i - start)));
       start = i + 1;
     }
+  }
+  return call;
+}
+
+bool LooksLikeCommandMessage(std::string_view text) {
+  const std::string_view s = Trim(text);
+  return !s.empty() && s.front() == '{';
+}
+
+std::optional<CommandCall> ReadCommandMessage(std::string_view json, std::string* why) {
+  auto refuse = [why](const char* reason) -> std::optional<CommandCall> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  const auto message = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (message.is_discarded()) return refuse("not JSON");
+  if (!message.is_object()) return refuse("not a JSON object");
+  const auto name = message.find("name");
+  if (name == message.end() || !name->is_string()) return refuse("the name is not a string");
+  const auto args = message.find("args");
+  if (args == message.end() || !args->is_array()) return refuse("the arguments are not an array");
+
+  CommandCall call;
+  call.name = name->get<std::string>();
+  call.args.reserve(args->size());
+  for (const auto& arg : *args) {
+    // A number or a flag as such would need a rule of its own; the page
+    // sends every argument as text, as an address does.
+    if (!arg.is_string()) return refuse("an argument is not a string");
+    call.args.push_back(arg.get<std::string>());
   }
   return call;
 }

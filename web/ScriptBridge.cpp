@@ -13,25 +13,36 @@ ScriptBridge::ScriptBridge(IPageHost& page, IUiDispatcher& ui)
 
 ScriptBridge::~ScriptBridge() = default;
 
-void ScriptBridge::Enqueue(const std::string& address) {
+void ScriptBridge::Enqueue(CommandCall call) {
   std::weak_ptr<ScriptBridge*> weak = self_;
-  ui_.Post([weak, address] {
-    if (auto self = weak.lock()) (*self)->DispatchAddress(address);
+  ui_.Post([weak, call = std::move(call)] {
+    if (auto self = weak.lock()) (*self)->commands_.Dispatch(call);
   });
 }
 
 bool ScriptBridge::OnNavigation(const std::string& uri) {
-  if (!IsCommandAddress(uri)) return false;
-  Enqueue(uri);
+  auto call = ParseCommandAddress(uri);
+  if (!call) return false;
+  Enqueue(std::move(*call));
   return true;
 }
 
-void ScriptBridge::OnScriptMessage(const std::string& address) {
-  if (!IsCommandAddress(address)) {
-    LogError(kLogWhere, "Script message is not a command address: " + address.substr(0, 200));
+void ScriptBridge::OnScriptMessage(const std::string& message) {
+  if (LooksLikeCommandMessage(message)) {
+    std::string why;
+    if (auto call = ReadCommandMessage(message, &why)) {
+      Enqueue(std::move(*call));
+      return;
+    }
+    // Only the reason: the message may carry what the user typed, a password too.
+    LogError(kLogWhere, "Command message dropped: " + why);
     return;
   }
-  Enqueue(address);
+  if (auto call = ParseCommandAddress(message)) {
+    Enqueue(std::move(*call));
+    return;
+  }
+  LogError(kLogWhere, "Script message is not a command: " + message.substr(0, 200));
 }
 
 bool ScriptBridge::DispatchAddress(const std::string& address) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The bridge between the page and the client. Page to client: command
-// addresses, caught as navigations or posted by the bundle's own script,
-// queued on the UI thread and dispatched through the command table in arrival
-// order. Client to page: page-call texts read into a function name and string
-// arguments and handed to the page host.
+// addresses caught as navigations (generated HTML) and command messages
+// posted by the bundle's own script, queued on the UI thread and dispatched
+// through the command table in arrival order. Client to page: page-call
+// texts read into a function name and string arguments and handed to the
+// page host.
 
 #include <memory>
 #include <string>
@@ -29,14 +30,12 @@ class ScriptBridge {
   // is queued. Several location.href changes in one script turn reach the
   // policy as one, which is why the bundle's own script posts instead.
   bool OnNavigation(const std::string& uri);
-  // From the "kelvo" script message handler: a command address posted by the
-  // page's own script, every message delivered in order. Anything else is
-  // logged and dropped.
-  void OnScriptMessage(const std::string& address);
+  // From the "kelvo" script message handler, every message delivered in
+  // order: a command message (JSON {"name", "args"}, the arguments taken
+  // whole) or a command address. Anything else is logged and dropped.
+  void OnScriptMessage(const std::string& message);
 
-  // Parses and dispatches one command address at once (UI thread). Both
-  // entries above end here, through the dispatcher's queue, so a StackPush
-  // and the BackFunc after it can never overtake each other.
+  // Parses and dispatches one command address at once (UI thread).
   bool DispatchAddress(const std::string& address) const;
 
   // UI thread. "Name(args)" with the arguments as comma text; calls the page
@@ -47,7 +46,10 @@ class ScriptBridge {
   void RunClientScript(const std::string& script, PageResult onResult = {});
 
  private:
-  void Enqueue(const std::string& address);
+  // Both entries above end here: one queue on the UI thread, so a StackPush
+  // and the BackFunc after it can never overtake each other, whatever form
+  // each came in.
+  void Enqueue(CommandCall call);
 
   IPageHost& page_;
   IUiDispatcher& ui_;

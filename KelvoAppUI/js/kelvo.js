@@ -49,39 +49,59 @@
 
   // Commands go through the script message handler, which delivers every
   // message in order; several location.href changes in one turn would reach
-  // the client as only the last one.
+  // the client as only the last one. The page's own script sends a command
+  // as its name and its arguments, each a string taken whole by the client:
+  // typed text holding "," ")" "'" or "%" arrives as typed. Command addresses
+  // ("KelvoSch:Name(1,2)") remain for the function texts the client hands
+  // to dialog buttons, which carry only ids and numbers.
   // The last commands sent, newest last: what the page asked of the client
   // when something went wrong (read it from the web inspector or WebDriver).
   var sentCommands = [];
   window.kelvoSentCommands = function () { return sentCommands.slice(); };
-  function sendCommand(address) {
-    sentCommands.push(address);
+  function remember(text) {
+    sentCommands.push(text);
     if (sentCommands.length > 50) sentCommands.shift();
-    var handler = window.webkit && window.webkit.messageHandlers &&
-      window.webkit.messageHandlers.kelvo;
+  }
+  function messageHandler() {
+    return window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kelvo;
+  }
+  function sendAddress(address) {
+    remember(address);
+    var handler = messageHandler();
     if (handler) handler.postMessage(address);
     else window.location.href = address;
   }
 
-  // A text argument of a command address: the client percent-decodes the
-  // address, so a literal "%" is escaped; one pair of single quotes is removed.
-  function commandArg(value) {
-    return "'" + String(value).replace(/%/g, '%25') + "'";
-  }
-
-  // command('LogIn', ["'user'", '3']) -> KelvoSch:LogIn('user',3)
+  // command('LogIn', [user, pass]) sends {name: 'LogIn', args: [user, pass]};
+  // it is remembered as LogIn("user","pass").
   function command(name, args) {
-    sendCommand('KelvoSch:' + name + '(' + (args || []).join(',') + ')');
+    var message = { name: String(name), args: (args || []).map(String) };
+    remember(message.name + '(' + message.args.map(function (a) {
+      return JSON.stringify(a);
+    }).join(',') + ')');
+    var handler = messageHandler();
+    if (handler) handler.postMessage(message);
+    else console.error('kelvo: no client to send ' + message.name + ' to');
   }
   window.KelvoCommand = command;
-  window.KelvoCommandArg = commandArg;
 
   // The function text of a dialog button: a command address or nothing.
   function runFunctionText(text) {
     if (!text) return;
-    if (/^kelvosch:/i.test(text)) sendCommand(text);
+    if (/^kelvosch:/i.test(text)) sendAddress(text);
     else console.error('kelvo: not a command address: ' + text);
   }
+
+  // What the user typed into an element, as text: the value of an input,
+  // textarea or select, the text content of anything else (never its
+  // markup). "" when there is no such element.
+  function typedValue(id) {
+    var node = document.getElementById(id);
+    if (!node) return '';
+    if (/^(INPUT|TEXTAREA|SELECT)$/.test(node.tagName)) return String(node.value);
+    return node.textContent || '';
+  }
+  window.KelvoValue = typedValue;
 
   // ---- helpers ----
 
@@ -163,7 +183,7 @@
   };
   // The yes and no answers carry the caller's index and date back.
   window.ConfirmDialog = function (text, index, date) {
-    var args = [String(parseInt(index, 10) || 0), commandArg(date)];
+    var args = [String(parseInt(index, 10) || 0), date];
     app.dialog.create({
       title: 'کلوو',
       text: text,
@@ -193,10 +213,11 @@
     }
     customDialog(title, text, img(okImg), img(cancelImg), okFunc, cancelFunc, false);
   };
-  // A forced update (mode 1) leaves no way past the dialog.
+  // A forced update (mode 1) leaves no way past the dialog. The download
+  // opens the link in the desktop's browser (no package to name here).
   window.UpdateAppDialog = function (link, mode) {
     var buttons = [{ text: 'دریافت نسخه جدید', bold: true, close: mode !== '1',
-      onClick: function () { command('OpenURL', [commandArg(link)]); } }];
+      onClick: function () { command('OpenURL', [link, '']); } }];
     if (mode !== '1') buttons.unshift({ text: 'بعدا' });
     app.dialog.create({ title: 'نسخه جدید', text: 'نسخه جدید کلوو آماده دریافت است.',
       buttons: buttons }).open();
@@ -448,13 +469,13 @@
   // ---- first page ----
 
   window.KelvoLogIn = function () {
-    var user = document.getElementById('demo-username-1').value.trim();
-    var pass = document.getElementById('demo-password-1').value;
+    var user = typedValue('demo-username-1').trim();
+    var pass = typedValue('demo-password-1');
     if (!user || !pass) {
       window.ShowToastMsg('لطفا نام کاربری و رمز عبور را وارد کنید', 'center');
       return;
     }
-    command('LogIn', [commandArg(user), commandArg(pass)]);
+    command('LogIn', [user, pass]);
   };
   window.KelvoFirstPageOpen = function (commandName) {
     command('FirstPageStackPush');

@@ -19,17 +19,16 @@
   // The password form's submit: both inputs equal, Latin letters and digits
   // only (the server compares them as typed).
   window.UpdatePassword = function () {
-    var pass = document.getElementById('Pass');
-    var again = document.getElementById('RePass');
-    if (!pass || !again) return;
-    if (!/^[a-zA-Z0-9]+$/.test(pass.value)) {
+    if (!document.getElementById('Pass') || !document.getElementById('RePass')) return;
+    var pass = window.KelvoValue('Pass');
+    if (!/^[a-zA-Z0-9]+$/.test(pass)) {
       window.ShowToastMsg('لطفا با کیبورد انگلیسی وارد نمایید!', 'center');
       return;
     }
-    if (pass.value !== again.value) {
+    if (pass !== window.KelvoValue('RePass')) {
       window.ShowToastMsg('رمز عبور و تکرار آن یکسان نیست', 'center');
       return;
     }
-    window.KelvoCommand('ModifyPassword', [window.KelvoCommandArg(pass.value)]);
+    window.KelvoCommand('ModifyPassword', [pass]);
   };
 })();

@@ -23,8 +23,7 @@ def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
             " \"<div id='9ChipCell' class='display-none'></div>"
             "<div id='Pr9' class='progressbar display-none'><span></span></div>"
             "<img id='PicE2E' src='../img/Avatar.png'>\");"
-            "KelvoCommand('DownLoad', [KelvoCommandArg('PicE2E'), KelvoCommandArg('%s'),"
-            " KelvoCommandArg(''), KelvoCommandArg('9')]);" % PICTURE)
+            "KelvoCommand('DownLoad', ['PicE2E', '%s', '', '9']);" % PICTURE)
         wait_for(driver, lambda d: d.execute_script(
             "var img = document.getElementById('PicE2E');"
             "return img.src.endsWith('/%s') && img.complete && img.naturalWidth > 0;" % PICTURE),

@@ -180,7 +180,7 @@ def test_confirm_dialog_answers_with_the_index_and_date(main_page):
         wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "حذف شود؟")
         button_labelled(main_page, ".dialog.modal-in .dialog-button", button).click()
         wait_for(main_page,
-                 lambda d: sent(d)[-1] == "KelvoSch:%s(16,'1402/05/01')" % command,
+                 lambda d: sent(d)[-1] == '%s("16","1402/05/01")' % command,
                  message="the %s answer was not sent" % button)
         wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
 
@@ -239,7 +239,7 @@ def test_account_choice_sends_the_chosen_account(main_page):
     assert [b.get_attribute("textContent").strip() for b in buttons] == \
         ["مدرسه یک - معلم", "مدرسه دو - والدین"]
     buttons[1].click()
-    wait_for(main_page, lambda d: sent(d)[-1] == "KelvoSch:LogInDetailsFill(42,True)")
+    wait_for(main_page, lambda d: sent(d)[-1] == 'LogInDetailsFill("42","True")')
     close_modals(main_page)
 
 

@@ -66,7 +66,7 @@ def test_sign_in_sends_the_command_and_shows_the_preloader(signing_in):
     driver.find_element(By.ID, "demo-password-1").send_keys("p%s'1")
     driver.find_element(By.ID, "LoginBtn").click()
     sent = driver.execute_script("return kelvoSentCommands()")
-    assert sent[-1] == "KelvoSch:LogIn('0012345678','p%25s'1')"
+    assert sent[-1] == 'LogIn("0012345678","p%s\'1")'
     wait_for(driver, lambda d: shown_text(d, ".preloader-modal") is not None,
              message="the preloader never appeared")
     wait_for(driver, lambda d: server.connections, message="no request reached the server")

@@ -1,5 +1,6 @@
-// Command addresses come from the page, and through generated HTML from the
-// server and other users: parsing and dispatch must survive any bytes.
+// Command addresses and command messages come from the page, and through
+// generated HTML from the server and other users: parsing and dispatch must
+// survive any bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (arg.find(',') != std::string::npos) std::abort();
     }
     Table().Dispatch(*call);
+  }
+  // The same bytes as a command message, bare and wrapped as the page wraps
+  // its arguments: whatever is read dispatches like any other command.
+  for (const std::string& message : {input, R"({"name":"S","args":[")" + input + R"(","x"]})"}) {
+    if (auto call = kelvo::ReadCommandMessage(message)) Table().Dispatch(*call);
   }
   return 0;
 }

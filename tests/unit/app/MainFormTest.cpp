@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,6 +212,39 @@ TEST(ProcessFormats, KeepTheCharacterTypeGtkNeeds) {
   EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   std::setlocale(LC_CTYPE, "C");
+}
+
+// What a link and the update dialog send: the address and an empty package.
+TEST_F(MainFormTest, OpenUrlOpensOnlyWebAddressesAndRefusesTheRest) {
+  struct Case {
+    std::string address;
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"https://kelvo.ir/app/kelvo-6.0.2.deb", true},
+      {"HTTP://a.bc/x,y(1);", true},
+      {"file:///etc/passwd", false},
+      {"/opt/kelvo/KelvoAppUI/homework.pdf", false},
+      {"javascript:alert(1)", false},
+      {"ftp://a.bc/file", false},
+      {"www.kelvo.ir", false},
+      {"https://a.bc/\n--new-window", false},
+      {"", false},
+  };
+  auto form = MakeForm();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    shell.opened.clear();
+    std::vector<std::string> errors;
+    SetLogSink([&](LogLevel, const std::string&, const std::string& m) { errors.push_back(m); });
+    form->Bridge.OnScriptMessage(
+        nlohmann::json{{"name", "OpenURL"}, {"args", {c.address, ""}}}.dump());
+    ui.RunPending();
+    SetLogSink({});
+    EXPECT_EQ(shell.opened,
+              c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    EXPECT_EQ(errors.size(), c.opened ? 0u : 1u);
+  }
 }
 
 }  // namespace

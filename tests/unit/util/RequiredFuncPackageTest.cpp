@@ -7,11 +7,15 @@
 namespace kelvo {
 namespace {
 
-// What the page receives for a link once the doubled quotes are read back.
-std::string Link(const std::string& url, const std::string& attrUrl = "") {
-  return "<a class='link text-color-blue no-ripple' onclick= \"\"window.location.href='"
-         "KelvoSch:OpenURL(" +
-         (attrUrl.empty() ? url : attrUrl) + ",)' \"\">" + url + "</a>";
+// A link as the text helpers write it; attrUrl is the address as it stands
+// in the onclick attribute (the web-side tests follow links to the command).
+std::string Link(const std::string& url, const std::string& attrUrl) {
+  return "<a class='link text-color-blue no-ripple' "
+         "onclick='KelvoCommand(&quot;OpenURL&quot;,[&quot;" +
+         attrUrl + "&quot;,&quot;&quot;])'>" + url + "</a>";
+}
+std::string Link(const std::string& url) {
+  return Link(url, url.rfind("http", 0) == 0 ? url : "http://" + url);
 }
 
 TEST(NewLineToBr, DropsCarriageReturnsAndTurnsLineFeeds) {
@@ -130,6 +134,28 @@ TEST(SafeText, ReplacesSeparatorsAndQuotes) {
   EXPECT_EQ(SafeText("l1\nwww.a.com", false), "l1<br>" + Link("www.a.com"));
   // A textarea cannot be closed from inside it.
   EXPECT_EQ(SafeText("</textarea><script>", true), "&lt;/textarea&gt;&lt;script&gt;");
+}
+
+TEST(IsHttpAddress, OnlyWebAddressesWithoutControlCharacters) {
+  struct Case {
+    const char* address;
+    bool web;
+  } cases[] = {
+      {"http://kelvo.ir", true},
+      {"HTTPS://kelvo.ir/a?b=1", true},
+      {"http://", false},
+      {"https://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://a.bc", false},
+      {"www.kelvo.ir", false},
+      {"/home/user/KelvoAppUI/a.pdf", false},
+      {"", false},
+      {" http://kelvo.ir", false},
+      {"http://a.bc/\n--flag", false},
+      {"http://a.bc/\x7f", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsHttpAddress(c.address), c.web) << c.address;
 }
 
 TEST(FileSizeText, UnitsAndRounding) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/Fakes.h"
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 #include "web/CommaText.h"
 #include "web/CommandAddress.h"
 #include "web/CommandTable.h"
@@ -81,6 +83,8 @@ TEST(CommandAddress, DispatchesByTheGrammarOrLogsTheExactError) {
       {"KelvoSch:HomeListClick(1.5,)", "", "Parameter count mismatch."},
       {"KelvoSch:LogIn('ali','p%40ss')", "LogIn:ali|p@ss", ""},
       {"KelvoSch:LogIn(%22a%22,'')", "LogIn:a|", ""},
+      // An explicit '' or "" is an empty argument, not a dropped piece.
+      {"KelvoSch:LogIn('',\"\")", "LogIn:|", ""},
       {"KelvoSch:LogIn('%D8%B9%D9%84%DB%8C','x')", "LogIn:علی|x", ""},
       // "#" and "?" are data, not a fragment or a query.
       {"KelvoSch:LogIn('a#b','c?d=1')", "LogIn:a#b|c?d=1", ""},
@@ -123,6 +127,49 @@ TEST(CommandAddress, DispatchesByTheGrammarOrLogsTheExactError) {
     EXPECT_EQ(ok, c.error.empty());
     EXPECT_EQ(h.calls, c.call.empty() ? Strings{} : Strings{c.call});
     EXPECT_EQ(log.errors, c.error.empty() ? Strings{} : Strings{c.error});
+  }
+}
+
+// A link the text helpers write, clicked: the onclick attribute's entities
+// read, its script's argument array taken as the page's KelvoCommand posts
+// it, the message read. What the OpenURL handler would receive.
+std::optional<CommandCall> FollowLink(const std::string& html) {
+  const std::string open = "onclick='";
+  const size_t start = html.find(open);
+  if (start == std::string::npos) return std::nullopt;
+  const size_t end = html.find('\'', start + open.size());
+  std::string script = html.substr(start + open.size(), end - start - open.size());
+  for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+           {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}) {
+    for (size_t p; (p = script.find(entity)) != std::string::npos;)
+      script.replace(p, entity.size(), c);
+  }
+  const std::string prefix = "KelvoCommand(\"OpenURL\",";
+  if (script.rfind(prefix, 0) != 0 || script.back() != ')') return std::nullopt;
+  const std::string args = script.substr(prefix.size(), script.size() - prefix.size() - 1);
+  return ReadCommandMessage(R"({"name":"OpenURL","args":)" + args + "}");
+}
+
+TEST(Links, SendOpenUrlWithTheWholeAddressAndAnEmptyPackage) {
+  struct Case {
+    std::string token;
+    std::string address;
+  };
+  const std::vector<Case> cases = {
+      {"https://kelvo.ir/a/b?x=1&y=2#top", "https://kelvo.ir/a/b?x=1&y=2#top"},
+      {"www.kelvo.ir", "http://www.kelvo.ir"},
+      {"http://maps.a.bc/@35.7,51.4,12z", "http://maps.a.bc/@35.7,51.4,12z"},
+      {"http://a.bc/wiki/Tehran_(city)", "http://a.bc/wiki/Tehran_(city)"},
+      {"http://a.bc/x;y=$z*[1]!;", "http://a.bc/x;y=$z*[1]!;"},
+      // An entity of escaped text stays an entity; it cannot close the string.
+      {"http://a.bc/&#39;+alert(1)+&#39;", "http://a.bc/&#39;+alert(1)+&#39;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    const std::string html = TextUrlsToLinks(c.token);
+    EXPECT_EQ(html.find('"'), std::string::npos) << "a link passes any page-call quoting unchanged";
+    EXPECT_EQ(FollowLink(html), (CommandCall{"OpenURL", {c.address, ""}}));
+    EXPECT_EQ(FollowLink(convert("see " + c.token)), (CommandCall{"OpenURL", {c.address, ""}}));
   }
 }
 
@@ -247,7 +294,11 @@ class ScriptBridgeTest : public ::testing::Test {
   LogCapture log;
   std::unique_ptr<ScriptBridge> bridge = std::make_unique<ScriptBridge>(page, ui);
   Strings seen;
+  std::vector<Strings> texts;  // the arguments of each SaveText, as they arrived
   void SetUp() override {
+    bridge->Commands().Register("SaveText", [this](std::string title, std::string text) {
+      texts.push_back({title, text});
+    });
     bridge->Commands().Register("StackPush", [this](int code) {
       seen.push_back("push " + std::to_string(code) + (ui.IsUiThread() ? "" : " off-ui"));
     });
@@ -269,6 +320,99 @@ TEST_F(ScriptBridgeTest, NavigationsAndScriptMessagesRunOnTheUiThreadInArrivalOr
   ui.RunPending();
   EXPECT_EQ(seen, (Strings{"push 5", "back", "push 7"}));
   EXPECT_EQ(log.errors, Strings{"handler failed"});
+}
+
+std::string CommandMessage(const std::string& name, const Strings& args) {
+  return nlohmann::json{{"name", name}, {"args", args}}.dump();
+}
+
+// Typed text reaches the handler byte for byte: nothing is decoded, split,
+// trimmed or unquoted on the way.
+TEST_F(ScriptBridgeTest, CommandMessagesDeliverTypedTextWhole) {
+  std::string longText;
+  while (longText.size() < 10000) longText += "a,b) 'c' \"d\" 100% |";
+  longText.resize(10000);
+  const Strings typed = {
+      ", ) ' \" % |",
+      "Ch. 3, ex. 1-4 (odd)",
+      longText,
+      "تکلیف فصل ۳، تمرین (۱ تا ۴)",
+      "😀👍🏽 done",
+      "",
+      "back\\slash\\",
+      "line one\nline two\r\n",
+      "%41%2C%29 stays escaped",
+      "'single' and \"double\"",
+      "  padded;  ",
+      "KelvoSch:BackFunc()",
+  };
+  for (const std::string& text : typed) {
+    bridge->OnScriptMessage(CommandMessage("SaveText", {"title: " + text, text}));
+  }
+  ui.RunPending();
+  ASSERT_EQ(texts.size(), typed.size());
+  for (size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(texts[i], (Strings{"title: " + typed[i], typed[i]})) << i;
+  }
+  EXPECT_EQ(log.errors, Strings{});
+}
+
+// The engine's own JSON, escapes and all, and the type conversions an
+// address gets.
+TEST_F(ScriptBridgeTest, CommandMessagesReadTheEnginesJsonAndConvertArguments) {
+  bridge->OnScriptMessage(R"({"name":"SaveText","args":["\u0041\"\\\/","\ud83d\ude00\n"]})");
+  bridge->OnScriptMessage(R"(  {"args":["12"],"name":"stackpush","from":"page"})");
+  ui.RunPending();
+  EXPECT_EQ(texts, (std::vector<Strings>{{"A\"\\/", "😀\n"}}));
+  EXPECT_EQ(seen, Strings{"push 12"});
+  EXPECT_EQ(log.errors, Strings{});
+}
+
+TEST_F(ScriptBridgeTest, MalformedCommandMessagesAreLoggedAndDropped) {
+  struct Case {
+    std::string message;
+    std::string error;
+  };
+  const std::string dropped = "Command message dropped: ";
+  const std::vector<Case> cases = {
+      {R"({"name":"SaveText","args":["a","b"])", dropped + "not JSON"},
+      {R"({"name":"SaveText","args":["a","b"]} x)", dropped + "not JSON"},
+      {R"({"name":"SaveText","args":["a","\ud800"]})", dropped + "not JSON"},
+      {R"({"name":7,"args":["a","b"]})", dropped + "the name is not a string"},
+      {R"({"args":["a","b"]})", dropped + "the name is not a string"},
+      {R"({"name":"SaveText"})", dropped + "the arguments are not an array"},
+      {R"({"name":"SaveText","args":"a,b"})", dropped + "the arguments are not an array"},
+      {R"({"name":"SaveText","args":["a",2]})", dropped + "an argument is not a string"},
+      {R"({"name":"SaveText","args":["a",null]})", dropped + "an argument is not a string"},
+      // The log never carries what the message held: it may be a password.
+      {R"({"name":"SaveText","args":["a",{"pass":"s3cret"}]})",
+       dropped + "an argument is not a string"},
+      {R"({"name":"SaveText","args":["a"]})", "Parameter count mismatch."},
+      {R"({"name":"NoSuchCommand","args":[]})", "Method not found: NoSuchCommand"},
+      {R"(["SaveText","a","b"])", R"(Script message is not a command: ["SaveText","a","b"])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    log.errors.clear();
+    bridge->OnScriptMessage(c.message);
+    ui.RunPending();
+    EXPECT_EQ(log.errors, Strings{c.error});
+  }
+  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(ScriptBridgeTest, CommandMessagesAndAddressesKeepOneOrder) {
+  bridge->OnScriptMessage(CommandMessage("StackPush", {"1"}));
+  bridge->OnNavigation("KelvoSch:StackPush(2)");
+  bridge->OnScriptMessage("KelvoSch:BackFunc()");
+  {
+    test::ThreadPerTaskPool pool;  // a message handed over from another thread
+    pool.Run([this] { bridge->OnScriptMessage(CommandMessage("StackPush", {"3"})); });
+  }
+  bridge->OnScriptMessage(CommandMessage("BackFunc", {}));
+  ui.RunPending();
+  EXPECT_EQ(seen, (Strings{"push 1", "push 2", "back", "push 3", "back"}));
 }
 
 TEST_F(ScriptBridgeTest, AScriptMessageThatIsNoCommandIsLoggedAndDropped) {

@@ -418,7 +418,7 @@ TEST(Injection, EscapedServerTextStaysInertInAList) {
       "http://a.bc/&#39;+alert(1)+&#39;",
       "a.com/&quot;onclick=&quot;alert(1)",
   };
-  const std::string linkStart = "window.location.href='KelvoSch:OpenURL(";
+  const std::string linkStart = "KelvoCommand(\"OpenURL\",[\"";
   for (const char* name : hostile) {
     TF7List list;
     list.Acount = 1;
@@ -436,9 +436,12 @@ TEST(Injection, EscapedServerTextStaysInertInAList) {
         EXPECT_TRUE(attr == "class" || attr == "id" || attr == "style" || attr == "onclick")
             << name << ": attribute " << attr;
         if (attr != "onclick" || value.empty()) continue;
-        // A link: one script string, closed only by the builder.
+        // A link: the address is one script string, closed only by the
+        // builder, followed by the empty package.
         ASSERT_EQ(value.rfind(linkStart, 0), 0u) << name << ": " << value;
-        EXPECT_EQ(value.find('\'', linkStart.size()), value.size() - 2) << name << ": " << value;
+        EXPECT_EQ(value.find('"', linkStart.size()), value.size() - 6) << name << ": " << value;
+        EXPECT_EQ(value.substr(value.size() - 6), "\",\"\"])") << name << ": " << value;
+        EXPECT_EQ(value.find('\''), std::string::npos) << name << ": " << value;
       }
     }
   }
