@@ -180,16 +180,6 @@ std::string EscapeUserText(std::string_view text) {
   return out;
 }
 
-std::string DoubleJsQuotes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '"') out.push_back(c);
-  }
-  return out;
-}
-
 std::string NewLineToBr(std::string_view text, bool toBr) {
   std::string out;
   out.reserve(text.size());

@@ -15,11 +15,6 @@
 
 namespace kelvo {
 
-// The main form's script quote character: written next to a literal double
-// quote it forms the doubled quote that the page-call argument reading turns
-// back into one. The text helpers here no longer need it.
-inline constexpr char JsCh = '"';
-
 // At most this many links are made per text; further URL tokens stay text.
 inline constexpr std::size_t kMaxLinksPerText = 100;
 
@@ -29,11 +24,6 @@ inline constexpr std::size_t kMaxLinksPerText = 100;
 // stored texts carry is kept, and "&" is left alone because stored texts carry
 // entities that must keep showing as before.
 std::string EscapeUserText(std::string_view text);
-
-// Outside text (the clipboard, a page input) made fit for a quoted page-call
-// argument: each double quote is written twice, so the reading on the way to
-// the page gives the text back whole instead of ending the argument early.
-std::string DoubleJsQuotes(std::string_view text);
 
 std::string NewLineToBr(std::string_view text, bool toBr);
 std::string DateMask(std::string_view text, bool toDisplay);

@@ -365,10 +365,8 @@ struct Tag {
   std::vector<std::pair<std::string, std::string>> attrs;
 };
 
-// A small reader of the builders' markup, as the page receives it (doubled
-// quotes already read back into one).
+// A small reader of the builders' markup, as the page receives it.
 std::vector<Tag> ReadTags(std::string html) {
-  for (size_t p; (p = html.find("\"\"")) != std::string::npos;) html.replace(p, 2, "\"");
   std::vector<Tag> tags;
   size_t i = 0;
   auto skipBlanks = [&] {
