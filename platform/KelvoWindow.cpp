@@ -50,6 +50,37 @@ void LockDown(WebKitSettings* settings, Automation automation) {
   webkit_settings_set_enable_developer_extras(settings, automation == Automation::On);
 }
 
+// The command channel exists only in a script world of its own, which the
+// page's scripts cannot reach, and a relay in that world is put only into
+// the top frame of the bundle's own pages. A frame, or a page from anywhere
+// else, never gets the channel; the bundle's page hands its commands to the
+// relay as a DOM event (kelvo.js).
+constexpr const char* kCommandWorld = "kelvo";
+constexpr const char* kCommandRelay = R"(
+(function () {
+  var channel = window.webkit.messageHandlers.kelvo;
+  document.addEventListener('kelvo-command', function (event) {
+    if (typeof event.detail === 'string') channel.postMessage(event.detail);
+  });
+})();)";
+
+void AddCommandChannel(WebKitUserContentManager* content, const std::string& pageFolder) {
+  webkit_user_content_manager_register_script_message_handler_in_world(content, "kelvo",
+                                                                         kCommandWorld);
+  GCharPtr folder(g_filename_to_uri(pageFolder.c_str(), nullptr, nullptr));
+  if (!folder) {
+    LogError("window", "no page folder for the command channel: " + pageFolder);
+    return;
+  }
+  const std::string pages = std::string(folder.get()) + "/*";
+  const gchar* allow[] = {pages.c_str(), nullptr};
+  WebKitUserScript* relay = webkit_user_script_new_for_world(
+      kCommandRelay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kCommandWorld, allow, nullptr);
+  webkit_user_content_manager_add_script(content, relay);
+  webkit_user_script_unref(relay);
+}
+
 // A listener that throws must not unwind through GTK's C frames.
 template <typename Fn, typename... Args>
 auto Guarded(const char* where, const Fn& fn, Args&&... args) {
@@ -78,7 +109,7 @@ KelvoWindow::KelvoWindow(const KelvoWindowOptions& options, KelvoWindowEvents ev
   if (options.automation == Automation::On) EnableAutomation(context);
 
   content_ = GObjectPtr<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler(content_.get(), "kelvo");
+  AddCommandChannel(content_.get(), options.pageFolder);
 
   // WebDriver may only drive a view made for automation.
   view_ = GObjectPtr<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(g_object_new(
@@ -234,6 +265,13 @@ bool KelvoWindow::Intercept(WebKitNavigationAction* action, bool newWindow) {
 void KelvoWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer self) {
   auto* window = static_cast<KelvoWindow*>(self);
+  // The relay is only in the bundle's pages; a page that replaced one while
+  // a message was on its way is not one of them.
+  const gchar* from = webkit_web_view_get_uri(window->view_.get());
+  if (!from || !window->policy_.IsBundlePage(from)) {
+    LogError("bridge", std::string("refused a script message from ") + (from ? from : "no page"));
+    return;
+  }
   std::string message = ScriptMessageText(result);
   if (message.empty()) {
     LogError("bridge", "script message that is neither a command nor a command address");

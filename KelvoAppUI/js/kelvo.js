@@ -62,14 +62,15 @@
     sentCommands.push(text);
     if (sentCommands.length > 50) sentCommands.shift();
   }
-  function messageHandler() {
-    return window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kelvo;
+  // The client's channel lives in a script world of its own, out of reach of
+  // any page script; the client's relay there takes this event, in order,
+  // on the bundle's own pages only.
+  function post(text) {
+    document.dispatchEvent(new CustomEvent('kelvo-command', { detail: text }));
   }
   function sendAddress(address) {
     remember(address);
-    var handler = messageHandler();
-    if (handler) handler.postMessage(address);
-    else window.location.href = address;
+    post(address);
   }
 
   // command('LogIn', [user, pass]) sends {name: 'LogIn', args: [user, pass]};
@@ -79,9 +80,7 @@
     remember(message.name + '(' + message.args.map(function (a) {
       return JSON.stringify(a);
     }).join(',') + ')');
-    var handler = messageHandler();
-    if (handler) handler.postMessage(message);
-    else console.error('kelvo: no client to send ' + message.name + ' to');
+    post(JSON.stringify(message));
   }
   window.KelvoCommand = command;
 

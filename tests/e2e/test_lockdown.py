@@ -159,3 +159,33 @@ def test_a_dropped_html_file_does_not_navigate(kelvo, evil, tmp_path):
     page = kelvo.current_url
     drop_onto_window(dropped.as_uri())
     still_on_the_first_page(kelvo, evil, page)
+
+
+def test_the_command_channel_is_out_of_reach_of_page_scripts_and_frames(kelvo):
+    # The page's own script reaches the client only through the relay's event.
+    assert kelvo.execute_script(
+        "return !!(window.webkit && window.webkit.messageHandlers &&"
+        " window.webkit.messageHandlers.kelvo)") is False
+    # A frame's own document gets no relay: its event reaches nobody.
+    kelvo.execute_script("""
+        var frame = document.createElement('iframe');
+        frame.id = 'kelvo-test-frame';
+        frame.srcdoc = '<p>frame</p>';
+        document.body.appendChild(frame);""")
+    wait_for(kelvo, lambda d: d.execute_script(
+        "var f = document.getElementById('kelvo-test-frame');"
+        "return !!(f && f.contentDocument && f.contentDocument.body);"))
+    kelvo.execute_script("""
+        var doc = document.getElementById('kelvo-test-frame').contentDocument;
+        doc.dispatchEvent(new CustomEvent('kelvo-command',
+            { detail: JSON.stringify({ name: 'ShowPageView', args: ['1'] }) }));
+        document.getElementById('FirstpageVrsion').textContent = 'x';
+        doc.dispatchEvent(new CustomEvent('kelvo-command',
+            { detail: 'KelvoSch:firstPageloaded()' }));""")
+    time.sleep(1.0)
+    # firstPageloaded would have written the version label back.
+    assert kelvo.find_element(By.ID, "FirstpageVrsion").text == "x"
+    # The page's own way still works.
+    kelvo.execute_script("KelvoCommand('firstPageloaded', [])")
+    wait_for(kelvo, lambda d: d.find_element(By.ID, "FirstpageVrsion").text == VERSION_LABEL,
+             message="the page's own command did not arrive")
