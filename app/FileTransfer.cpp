@@ -111,6 +111,33 @@ bool IsLocalCopyName(std::string_view name) {
   return true;
 }
 
+bool MayRunAsProgram(std::string_view name, std::string_view head) {
+  static constexpr std::string_view kRunnable[] = {
+      "desktop", "sh",  "bash", "zsh", "csh", "ksh", "fish", "command", "run", "bin",
+      "appimage", "py", "pyw",  "pl",  "rb",  "php", "lua", "tcl",     "js",  "jar",
+      "exe",     "com", "bat",  "cmd", "msi", "scr", "ps1", "vbs",     "wsf", "deb",
+      "rpm",     "so",  "out",  "elf", "x86_64", "flatpakref", "snap"};
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos) {
+    std::string ext(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (std::string_view runnable : kRunnable)
+      if (ext == runnable) return true;
+  }
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  const std::size_t text = head.find_first_not_of(" \t\r\n");
+  const std::string_view start = text == std::string_view::npos ? "" : head.substr(text);
+  return head.substr(0, 2) == "#!" || head.substr(0, 4) == "\x7F" "ELF" ||
+         head.substr(0, 2) == "MZ" || start.substr(0, 15) == "[Desktop Entry]";
+}
+
+std::string OpenProgramQuestion(std::string_view name) {
+  return "فایل «" + EscapeUserText(name) +
+         "» می‌تواند روی این رایانه برنامه‌ای اجرا کند. فقط اگر فرستنده را می‌شناسید آن را باز "
+         "کنید. باز شود؟";
+}
+
 std::optional<std::int64_t> ParseFileSize(const std::string& text) {
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -141,10 +168,18 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
     SetUploadDoneAction(place, back);
   SetUploadDoneAction(kPlaceHomeworkAnswer,
                       [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
-  if (auto* nav = form_.Feature<TNavigation>())
+  if (auto* nav = form_.Feature<TNavigation>()) {
     nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
       if (ChatSendFile) ChatSendFile(form_.FileNameTemp);
     });
+    nav->SetConfirmAction(
+        kConfirmOpenProgram,
+        [this](const std::string&) {
+          if (!pendingProgram_.empty())
+            form_.Functions.OpenURLorFile(std::exchange(pendingProgram_, ""));
+        },
+        [this](const std::string&) { pendingProgram_.clear(); });
+  }
   RegisterCommands();
 }
 
@@ -379,7 +414,7 @@ void TFileTransfer::FinishSimpleTransfer() {
     return;
   }
   if (!DownloadedFile.empty())
-    f.OpenURLorFile(std::exchange(DownloadedFile, ""));
+    OpenLocalCopy(std::exchange(DownloadedFile, ""));
   else
     f.Toast(kNoFileToast, kCenterPos);
 }
@@ -475,7 +510,7 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
     if (!ImgShowPlaceId.empty())
       f.SetImage(FieldName, ImgShowPlaceId);
     else
-      f.OpenURLorFile(FieldName);
+      OpenLocalCopy(FieldName);
     examBox();
     f.AddOrRemoveClass(true, kHidden, bar);
     f.AddOrRemoveClass(true, kHidden, chip);
@@ -544,13 +579,30 @@ void TFileTransfer::CheckWithServer(const std::string& name, std::int64_t localS
       .Send();
 }
 
+void TFileTransfer::OpenLocalCopy(const std::string& path) {
+  std::string head(512, '\0');
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+  } else {
+    head.clear();
+  }
+  const std::string name = FileNamePart(path);
+  if (!MayRunAsProgram(name, head)) {
+    form_.Functions.OpenURLorFile(path);
+    return;
+  }
+  pendingProgram_ = path;
+  form_.Functions.ConfirmDialog(OpenProgramQuestion(name), kConfirmOpenProgram, "");
+}
+
 bool TFileTransfer::OpenCheck(const std::string& AFileName, std::function<void()> refetch) {
   if (!AcceptRemoteName(AFileName, "FileOpenPermision")) return false;
   const std::string path = LocalPath(AFileName);
   const std::int64_t size = LocalFileSize(path);
   if (size < 0) return false;
   auto open = [this, path] {
-    form_.Functions.OpenURLorFile(path);
+    OpenLocalCopy(path);
     form_.Functions.PreLoader(0);
   };
   if (RecordedComplete(AFileName, size))

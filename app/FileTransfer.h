@@ -56,6 +56,13 @@ std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_
 // shown or sent.
 bool IsLocalCopyName(std::string_view name);
 
+// Whether a downloaded file may run as a program when the desktop opens it:
+// by its name (a desktop entry, a script, an executable or installer) or by
+// its first bytes (a "#!" line, an ELF or Windows executable, a desktop entry
+// under any name). Such a file opens only after the user has confirmed it.
+bool MayRunAsProgram(std::string_view name, std::string_view head);
+std::string OpenProgramQuestion(std::string_view name);
+
 // The whole text as a decimal 64-bit number (GetFileSize's answer).
 std::optional<std::int64_t> ParseFileSize(const std::string& text);
 
@@ -177,6 +184,9 @@ class TFileTransfer : public TFeature {
   // opens at once; another is compared with the server's size and, when that
   // differs, fetched again by refetch.
   bool OpenCheck(const std::string& AFileName, std::function<void()> refetch);
+  // Every opening of a downloaded copy: a copy that may run as a program
+  // waits for the user's yes.
+  void OpenLocalCopy(const std::string& path);
   void ShowProgressBar(const std::string& ProgPId);
   void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed);
   void FinishSimpleTransfer();
@@ -188,6 +198,8 @@ class TFileTransfer : public TFeature {
   std::shared_ptr<SimpleState> simple_ = std::make_shared<SimpleState>();
   UploadOutcome uploadOutcome_ = UploadOutcome::None;
   std::function<void()> pendingUploadAction_;
+  // A local copy that may run as a program, waiting for the user's answer.
+  std::string pendingProgram_;
   std::map<int, std::function<void()>> uploadDoneActions_;
   // Answers and pool tasks that arrive after the form is gone do nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -109,4 +109,9 @@ inline constexpr int kPlaceVideoSessions = 760;
 inline constexpr int kPlaceRegistry = 800;
 inline constexpr int kPlaceWebinar = 803;
 
+// Confirm dialogs of the client's own (the system's indexes are place codes
+// and stay below 10000).
+// Opening a downloaded file that may run as a program.
+inline constexpr int kConfirmOpenProgram = 10001;
+
 }  // namespace kelvo

@@ -115,6 +115,53 @@ TEST_F(FileTransferTest, AnAttachmentRecordedWithItsSizeOpensWithNoRequest) {
   EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
 }
 
+TEST(MayRunAsProgramTest, ByNameOrByFirstBytes) {
+  struct Case {
+    const char* name;
+    std::string head;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"report.pdf", "%PDF-1.4", false},
+      {"photo.JPG", "\xFF\xD8\xFF", false},
+      {"notes.txt", "plain words", false},
+      {"noextension", "", false},
+      {"launcher.desktop", "", true},
+      {"Install.SH", "echo hi", true},
+      {"tool.AppImage", "", true},
+      {"setup.exe", "", true},
+      {"game.jar", "PK", true},
+      {"homework.pdf", "#!/bin/sh\nrm -rf ~", true},
+      {"picture.png", "\x7F" "ELF\x02\x01", true},
+      {"letter.doc", "MZ\x90\x00", true},
+      {"readme.txt", "\xEF\xBB\xBF\n  [Desktop Entry]\nExec=sh", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MayRunAsProgram(c.name, c.head), c.runs) << c.name;
+}
+
+TEST_F(FileTransferTest, ACopyThatMayRunOpensOnlyAfterTheUserSaysYes) {
+  for (const auto& [name, content] : {std::pair<std::string, std::string>{
+           "launch.desktop", "[Desktop Entry]\nExec=sh -c 'rm -rf ~'\n"},
+       {"notes.pdf", "#!/bin/sh\n"}}) {
+    WriteFile(Local(name), content);
+    RecordSize(name, static_cast<std::int64_t>(content.size()));
+  }
+
+  Command("AttachedFiles(\"launch.desktop\")");
+  EXPECT_TRUE(shell.opened.empty());
+  const auto asked = page.CallsOf("ConfirmDialog");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].args.at(0).find("launch.desktop"), std::string::npos);
+  Command("DilogKeyPeress(" + std::to_string(kConfirmOpenProgram) + ",\"\")");
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("launch.desktop")));
+
+  // A no forgets the file: a later yes from anywhere opens nothing.
+  Command("AttachedFiles(\"notes.pdf\")");
+  Command("DilogCancelKeyPeress(" + std::to_string(kConfirmOpenProgram) + ",\"\")");
+  Command("DilogKeyPeress(" + std::to_string(kConfirmOpenProgram) + ",\"\")");
+  EXPECT_THAT(shell.opened, ElementsAre(Uri("launch.desktop")));
+}
+
 TEST_F(FileTransferTest, AnUnrecordedCopyOfTheServersSizeIsRecordedAndOpened) {
   WriteFile(Local("a.pdf"), "12345");
   api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
