@@ -28,15 +28,15 @@ def fresh_base_dir():
     return tempfile.mkdtemp(prefix="start-", dir=str(parent))
 
 
-def start_program(*args):
-    """The program with --automation, a fresh base folder and the given extra
-    arguments."""
+def start_program(*args, base_dir=None):
+    """The program with --automation, a fresh base folder (or base_dir) and
+    the given extra arguments."""
     if not PROGRAM or not os.path.exists(PROGRAM):
         pytest.fail("KELVO_PROGRAM does not name the built program: %r" % PROGRAM)
     options = webdriver.WebKitGTKOptions()
     options.binary_location = PROGRAM
     options.add_argument("--automation")
-    options.add_argument("--base-dir=" + fresh_base_dir())
+    options.add_argument("--base-dir=" + (base_dir or fresh_base_dir()))
     for arg in args:
         options.add_argument(arg)
     options.set_capability("browserName", APP_NAME)

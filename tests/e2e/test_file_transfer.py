@@ -1,18 +1,21 @@
 """A picture fetched through the threaded transfer path from the demo FTP
 server and shown in the real page, with its progress bar hidden at the end."""
-from conftest import RUN_DIR, save_screenshot, start_program, wait_for
+import pathlib
+import stat
+
+from conftest import RUN_DIR, fresh_base_dir, save_screenshot, start_program, wait_for
 from test_demo_sign_in import demo  # noqa: F401 (a fixture)
 
 PICTURE = "u1001.png"
 
 
 def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
-    local_copy = RUN_DIR / "KelvoAppUI" / "files" / PICTURE
-    local_copy.unlink(missing_ok=True)
+    base = pathlib.Path(fresh_base_dir())
+    local_copy = base / "files" / PICTURE
     driver = start_program("--api-primary=" + demo["KELVO_API_PRIMARY"],
                            "--api-fallback=" + demo["KELVO_API_FALLBACK"],
                            "--ftp-host=" + demo["KELVO_FTP_HOST"],
-                           "--ftp-port=" + demo["KELVO_FTP_PORT"])
+                           "--ftp-port=" + demo["KELVO_FTP_PORT"], base_dir=str(base))
     try:
         driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
         wait_for(driver, lambda d: d.execute_script(
@@ -33,7 +36,11 @@ def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
             " && document.getElementById('9ChipCell').classList.contains('display-none');"),
             message="the progress bar stayed")
         save_screenshot(driver, "picture-downloaded")
+        # The copy is the base folder's, for this user alone; the bundle,
+        # which every base folder shares, holds none.
         assert local_copy.stat().st_size > 0
+        assert stat.S_IMODE(local_copy.parent.stat().st_mode) == 0o700
+        assert not (RUN_DIR / "KelvoAppUI" / "files").exists()
         assert not list(local_copy.parent.glob("." + PICTURE + ".*")), "a temporary file was left"
     finally:
         driver.quit()
