@@ -6,8 +6,8 @@ of the test's own, so a test never meets a running demo or another test.
     with DemoServers(tmp_path / "demo", server_bin) as demo:
         env = dict(os.environ, **demo.client_env)   # start the client with it
 
-The client's FTP port is fixed at 12345; pass ftp_port=12345 when the test
-moves files, otherwise a free port is taken.
+The FTP server takes a free port unless ftp_port says which; the client's
+settings in client_env point at it.
 """
 
 import os
@@ -44,7 +44,8 @@ class DemoServers:
         """The client's settings that point it at these servers."""
         return {"KELVO_API_PRIMARY": f"http://127.0.0.1:{self.api_port}/Api",
                 "KELVO_API_FALLBACK": f"http://127.0.0.1:{self.fallback_port}/Api",
-                "KELVO_FTP_HOST": "127.0.0.1"}
+                "KELVO_FTP_HOST": "127.0.0.1",
+                "KELVO_FTP_PORT": str(self.ftp_port)}
 
     def run(self, command):
         return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,

@@ -65,7 +65,8 @@ def offer_update(demo, link):
 
 @pytest.fixture(scope="module")
 def opened(tmp_path_factory):
-    """A default browser that records each address it is handed, one a line."""
+    """A default browser (and opener of desktop entries) that records each
+    address it is handed, one a line."""
     root = tmp_path_factory.mktemp("desktop")
     record = root / "opened.txt"
     record.touch()
@@ -78,13 +79,14 @@ def opened(tmp_path_factory):
         Type=Application
         Name=Address recorder
         Exec=%s %%u
-        MimeType=x-scheme-handler/http;x-scheme-handler/https;
+        MimeType=x-scheme-handler/http;x-scheme-handler/https;application/x-desktop;
         """ % browser))
     (root / "config").mkdir()
     (root / "config" / "mimeapps.list").write_text(textwrap.dedent("""\
         [Default Applications]
         x-scheme-handler/http=kelvo-e2e-browser.desktop
         x-scheme-handler/https=kelvo-e2e-browser.desktop
+        application/x-desktop=kelvo-e2e-browser.desktop
         """))
     return root, record
 
@@ -100,7 +102,8 @@ def driver(demo, opened):
         env = demo.client_env
         started = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
                                 "--api-fallback=" + env["KELVO_API_FALLBACK"],
-                                "--ftp-host=" + env["KELVO_FTP_HOST"])
+                                "--ftp-host=" + env["KELVO_FTP_HOST"],
+                                "--ftp-port=" + env["KELVO_FTP_PORT"])
     finally:
         for name, value in saved.items():
             if value is None:
