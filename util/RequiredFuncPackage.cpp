@@ -203,14 +203,20 @@ std::string TimeMask(std::string_view text, bool toDisplay) {
   return toDisplay ? FormatWithMask(text, 4, {2}, ':') : WithoutChar(text, ':');
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerPrefix[i])
+      return false;
+  }
+  return true;
+}
+
 bool IsHttpAddress(std::string_view address) {
+  // Something must follow the scheme.
   auto hasScheme = [address](std::string_view scheme) {
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      const char c = address[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
-    }
-    return true;
+    return address.size() > scheme.size() && StartsWithNoCase(address, scheme);
   };
   if (!hasScheme("http://") && !hasScheme("https://")) return false;
   return std::none_of(address.begin(), address.end(),

@@ -30,6 +30,10 @@ std::string DateMask(std::string_view text, bool toDisplay);
 std::string TimeMask(std::string_view text, bool toDisplay);
 
 bool IsUrl(std::string_view token);
+// Whether text starts with lowerPrefix, ASCII letters of text compared in any
+// case (schemes: "KelvoSch:", "HTTP://", "file://").
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
+
 // An address the OpenURL command may hand to the desktop's browser: http or
 // https (scheme in any case) followed by something, and no control character,
 // which could split it into two where the desktop's opener hands it on.

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/RequiredFuncPackage.h"
+
 namespace kelvo {
 namespace {
 
@@ -14,10 +16,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -42,11 +40,7 @@ std::string CleanArgument(std::string_view piece) {
 }  // namespace
 
 bool IsCommandAddress(std::string_view address) {
-  if (address.size() < kCommandScheme.size()) return false;
-  for (size_t i = 0; i < kCommandScheme.size(); ++i) {
-    if (Lower(address[i]) != kCommandScheme[i]) return false;
-  }
-  return true;
+  return StartsWithNoCase(address, kCommandScheme);
 }
 
 std::string PercentDecode(std::string_view text) {

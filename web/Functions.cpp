@@ -5,32 +5,10 @@
 #include <system_error>
 
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsWebAddress(std::string_view url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-}
-
-// A line break or other control byte has no place in an address and could
-// split it into two where the desktop's opener hands it on.
-bool HasControlByte(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) return true;
-  }
-  return false;
-}
 
 // The comma-text reading takes "" inside a quoted item for one quote.
 void AppendQuoted(std::string_view value, std::string& out) {
@@ -252,11 +230,7 @@ void TFunctions::SetQrcode(const std::string& Text) {
 }
 
 void TFunctions::OpenURLorFile(const std::string& URL, bool /*DisplayError*/) {
-  if (IsWebAddress(URL)) {
-    if (HasControlByte(URL)) {
-      LogError("OpenURLorFile", "Refused to open an address with control characters");
-      return;
-    }
+  if (IsHttpAddress(URL)) {
     shell_.OpenUri(URL);
     return;
   }

@@ -1,27 +1,10 @@
 #include "web/PagePolicy.h"
 
+#include "util/RequiredFuncPackage.h"
 #include "web/CommandAddress.h"
 #include "web/Functions.h"
 
 namespace kelvo {
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsWebLink(std::string_view uri) {
-  return StartsWithNoCase(uri, "http://") || StartsWithNoCase(uri, "https://");
-}
-
-}  // namespace
-
 std::string FileUriPath(std::string_view uri) {
   if (!StartsWithNoCase(uri, "file://")) return {};
   uri.remove_prefix(7);
@@ -44,7 +27,7 @@ bool TPagePolicy::IsBundlePage(std::string_view uri) const {
 NavigationVerdict TPagePolicy::Decide(const NavigationRequest& request) const {
   if (IsCommandAddress(request.uri)) return NavigationVerdict::Command;
   if (IsBundlePage(request.uri)) return NavigationVerdict::BundlePage;
-  if (request.userClicked && IsWebLink(request.uri)) return NavigationVerdict::OpenOutside;
+  if (request.userClicked && IsHttpAddress(request.uri)) return NavigationVerdict::OpenOutside;
   return NavigationVerdict::Refuse;
 }
 
