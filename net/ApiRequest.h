@@ -30,7 +30,7 @@ struct ApiRequest {
   std::string kind;
   // A parameter block of exactly one element is posted as that element with the
   // value " ", unencrypted. Only the text form produces it.
-  std::optional<std::string> loneField;
+  std::optional<std::string> loneField = std::nullopt;
 
   bool operator==(const ApiRequest&) const = default;
 
