@@ -1,6 +1,8 @@
-"""Local files and the page: a page command can send no file of the bundle
-to the file server, and a downloaded file that could run as a program is
-handed to the desktop only after the user said yes to a dialog naming it."""
+"""Local files, links and the page: a page command can send no file of the
+bundle to the file server, a downloaded file that could run as a program is
+handed to the desktop only after the user said yes to a dialog naming it, and
+a plain web link the user clicks opens in the desktop's browser, not in the
+window."""
 import os
 import pathlib
 import time
@@ -55,3 +57,24 @@ def test_a_downloaded_desktop_entry_opens_only_after_yes(demo, driver, opened): 
              message="the file was not handed to the desktop after yes")
     # The desktop hands the opener the copy in the base folder's files.
     assert recorded(record)[before].endswith("/files/" + LAUNCHER)
+
+
+def test_a_clicked_web_link_opens_outside_and_the_page_stays(driver, opened):  # noqa: F811
+    ready(driver)
+    _, record = opened
+    page = driver.current_url
+    for target in ("", "_blank"):
+        before = len(recorded(record))
+        address = "https://example.org/kelvo?target=" + (target or "self")
+        driver.execute_script(
+            # "external": Framework7 routes other links itself.
+            "var a = document.createElement('a'); a.id = 'plain-link'; a.textContent = 'link';"
+            "a.className = 'external';"
+            "a.href = arguments[0]; if (arguments[1]) a.target = arguments[1];"
+            "document.getElementById('FirstpageVrsion').appendChild(a);", address, target)
+        click_when_free(driver, "#plain-link")
+        wait_for(driver, lambda d: len(recorded(record)) > before, timeout=20,
+                 message="the clicked link did not reach the desktop's browser")
+        assert recorded(record)[before:] == [address]
+        driver.execute_script("document.getElementById('plain-link').remove()")
+        assert driver.current_url == page

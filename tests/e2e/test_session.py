@@ -3,6 +3,7 @@ in the real window, against the reference server."""
 import configparser
 import os
 import pathlib
+import stat
 import sys
 
 import pytest
@@ -83,6 +84,8 @@ def test_teacher_signs_in_enters_the_school_part_and_signs_out(client):
     sign_in(driver, "1111111111", "teacher1")
     wait_for_work_mode(driver, "دبیرستان نمونه کلوو")
     assert client.stored("User") and client.stored("User") != "1111111111"
+    # The stored credentials are the user's alone.
+    assert stat.S_IMODE((client.base_dir / "TMKelvoSet.ini").stat().st_mode) == 0o600
     save_screenshot(driver, "session_work_mode")
 
     driver.find_element(By.ID, "WorkModeSchool").click()
