@@ -372,9 +372,9 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
          "</div></div></li><li class='item-content'><div class='item-inner' " +
          OnClickCommand("OpenFile", {"HomeworkFileName"}) +
          "><div class='item-title'>پیوست فایل</div><div class='item-after'><i "
-         "class='material-icons'>attachment</i></div></div></li><li class='item-content'><div "
-         "class='item-inner'>" +
-         fileRow + "</div></li></ul></div>" +
+         "class='material-icons'>attachment</i></div></div></li><li class='item-content "
+         "item-input'><div class='item-inner'><div class='item-input-wrap'>" +
+         fileRow + "</div></div></li></ul></div>" +
          SaveButton("StdTaklifAnswInsert(" + HomerkId + "," + AnswerId + ")", "",
                     exists ? "ویرایش" : "ثبت");
 }

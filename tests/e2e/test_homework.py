@@ -124,6 +124,24 @@ def type_into(driver, element_id, value):
         "n.dispatchEvent(new Event('input'));", element_id, value)
 
 
+def open_date_picker(driver):
+    """Clicks the date until its picker is open: a click while the popup still
+    slides in may land beside the input."""
+    last_click = [0.0]
+
+    def opened(d):
+        if d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"):
+            return True
+        if time.monotonic() - last_click[0] > 1.5:
+            last_click[0] = time.monotonic()
+            try:
+                d.find_element(By.ID, "demo-jcalendar-default").click()
+            except (ElementClickInterceptedException, ElementNotInteractableException):
+                pass
+        return False
+    wait_for(driver, opened, message="the date picker did not open")
+
+
 def popup_closed(driver):
     return not driver.find_element(By.CSS_SELECTOR, ".edit-popup").is_displayed()
 
@@ -144,9 +162,7 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
         wait_for(driver, lambda d: d.find_elements(By.ID, "Title"), message="no new form")
         type_into(driver, "Title", TITLE)
         type_into(driver, "Description", DESCRIPTION)
-        click(driver, "#demo-jcalendar-default")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"),
-                 message="the date picker did not open")
+        open_date_picker(driver)
         save_screenshot(driver, "homework_date_picker")
         click(driver, ".picker.modal-in .sheet-close")
         wait_for(driver, lambda d: d.find_element(By.ID, "demo-jcalendar-default")
@@ -202,6 +218,7 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
     driver, _ = signed_in(demo, tmp_path_factory.mktemp("teacher2"), "1111111111", "teacher1")
     try:
         open_homework_tile(driver, "homeworkteacher")
+        click(driver, "#Ac%d > a" % homework_id)
         click(driver, "#homeworkteacher [onclick*='StdHomwrkAnswerList(%d)']" % homework_id)
         wait_for(driver, lambda d: "پاسخ من" in text(d, "edit-popup-pagecontent"), timeout=30,
                  message="the answer is not on the teacher's list")
@@ -219,6 +236,7 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
                  message="the parent does not see the new homework")
         card = driver.find_element(By.ID, "TaklifJadidBtn%d" % homework_id)
         assert "پاسخ داده شده" in card.get_attribute("textContent")
+        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", card)
         save_screenshot(driver, "homework_parent_view")
     finally:
         driver.quit()
