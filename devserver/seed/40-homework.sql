@@ -49,6 +49,5 @@ INSERT INTO HomeworkAnswers (HmwAnswId, HmwAnswHomerkId, HmwAnswStdId, HmwAnswTe
   (4001, 3001, 1011, 'تمرین‌ها را حل کردم.' || char(10) || 'فایل پاسخ پیوست است.',
    'Hmw-1003-answer.txt', kelvo_shamsi_today(-1)),
   (4002, 3002, 1003, 'جدول کامل شد.', '', kelvo_shamsi_today(-4)),
-  (4003, 3006, 1004, 'شعر را حفظ کردم.', '', kelvo_shamsi_today(-11));
-
-UPDATE Badges SET BgHomework = 2 WHERE UserId = 1003;
+  (4003, 3006, 1004, 'شعر را حفظ کردم.', '', kelvo_shamsi_today(-11)),
+  (4004, 3003, 1003, 'گزارش را نوشتم؛ شکل را فردا می‌آورم.', '', kelvo_shamsi_today(0));
