@@ -266,6 +266,15 @@ TEST_F(HomeworkTest, EditFillsTheFormFromTheWholeRowAndRefusesUnknownIds) {
   EXPECT_TRUE(Has(edit, "SabtTaklif(2,31)"));
 }
 
+TEST_F(HomeworkTest, SignOutForgetsTheListSoNoFormOpensFromIt) {
+  TeacherWithList();
+  form.SignOutFeatures();
+  page.Clear();
+  Dispatch("EditHomework", {"31"});
+  EXPECT_EQ(Dialogs(), std::vector<std::string>{"دوباره تلاش کنید"});
+  EXPECT_TRUE(page.CallsOf("OpenPopUpM").empty());
+}
+
 TEST_F(HomeworkTest, UpdateSendsTheAttachmentAsTheFormSays) {
   struct Case {
     std::string fileArg, sent;
