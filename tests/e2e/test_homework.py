@@ -124,6 +124,26 @@ def type_into(driver, element_id, value):
         "n.dispatchEvent(new Event('input'));", element_id, value)
 
 
+def click_in_card(driver, item, button):
+    """Opens the accordion card item (pressing its header again while a click
+    during the popup's slide may have missed) and clicks button inside it."""
+    last_click = [0.0]
+
+    def attempt(d):
+        try:
+            for element in d.find_elements(By.CSS_SELECTOR, item + " " + button):
+                if element.is_displayed():
+                    element.click()
+                    return True
+            if time.monotonic() - last_click[0] > 1.5:
+                last_click[0] = time.monotonic()
+                d.find_element(By.CSS_SELECTOR, item + " > a").click()
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            pass
+        return False
+    wait_for(driver, attempt, message="%s in %s could not be clicked" % (button, item))
+
+
 def open_date_picker(driver):
     """Clicks the date until its picker is open: a click while the popup still
     slides in may land beside the input."""
@@ -218,8 +238,7 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
     driver, _ = signed_in(demo, tmp_path_factory.mktemp("teacher2"), "1111111111", "teacher1")
     try:
         open_homework_tile(driver, "homeworkteacher")
-        click(driver, "#Ac%d > a" % homework_id)
-        click(driver, "#homeworkteacher [onclick*='StdHomwrkAnswerList(%d)']" % homework_id)
+        click_in_card(driver, "#Ac%d" % homework_id, "[onclick*='StdHomwrkAnswerList']")
         wait_for(driver, lambda d: "پاسخ من" in text(d, "edit-popup-pagecontent"), timeout=30,
                  message="the answer is not on the teacher's list")
         click(driver, "#edit-popup-pagecontent .accordion-item")
