@@ -79,6 +79,9 @@
       input.kelvoPicker = app().picker.create({
         inputEl: input,
         rotateEffect: false,
+        // Scrolling the input above the sheet also scrolls the popups' own
+        // container, which then stays shifted after the form closes.
+        scrollToInput: false,
         toolbarCloseText: 'تایید',
         value: value,
         formatValue: function (values) { return values.join('/'); },

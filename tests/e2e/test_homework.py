@@ -93,14 +93,23 @@ def open_homework_tile(driver, holder):
              timeout=30, message="the homework list was not drawn")
 
 
-def choose_file(path):
-    """Answers the desktop's file chooser with path, as a user typing it."""
-    deadline = time.monotonic() + 20
+def chooser_windows():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "انتخاب فایل"],
+                          capture_output=True, text=True).stdout.split()
+
+
+def attach(driver, path):
+    """Opens the form's file chooser (again, when a click during the popup's
+    slide missed) and answers it with path, as a user typing it."""
     windows = []
-    while time.monotonic() < deadline and not windows:
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "انتخاب فایل"],
-                                 capture_output=True, text=True).stdout.split()
-        time.sleep(0.2)
+    for _ in range(4):
+        click(driver, "#edit-popup-pagecontent [onclick*='OpenFile']")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and not windows:
+            windows = chooser_windows()
+            time.sleep(0.2)
+        if windows:
+            break
     assert windows, "the file chooser did not open"
     subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+l"], check=True)
@@ -108,11 +117,6 @@ def choose_file(path):
     subprocess.run(["xdotool", "type", "--delay", "20", str(path)], check=True)
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "Return"], check=True)
-
-
-def attach(driver, path):
-    click(driver, "#edit-popup-pagecontent [onclick*='OpenFile']")
-    choose_file(path)
     wait_for(driver, lambda d: text(d, "HomeworkFileName") == path.name,
              message="the chosen file's name was not shown")
 
@@ -255,7 +259,6 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
                  message="the parent does not see the new homework")
         card = driver.find_element(By.ID, "TaklifJadidBtn%d" % homework_id)
         assert "پاسخ داده شده" in card.get_attribute("textContent")
-        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", card)
         save_screenshot(driver, "homework_parent_view")
     finally:
         driver.quit()
