@@ -104,7 +104,7 @@ def attach(driver, path):
     windows = []
     for _ in range(4):
         click(driver, "#edit-popup-pagecontent [onclick*='OpenFile']")
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not windows:
             windows = chooser_windows()
             time.sleep(0.2)
@@ -112,8 +112,9 @@ def attach(driver, path):
             break
     assert windows, "the file chooser did not open"
     subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
+    time.sleep(0.5)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+l"], check=True)
-    time.sleep(0.3)
+    time.sleep(0.5)
     subprocess.run(["xdotool", "type", "--delay", "20", str(path)], check=True)
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "Return"], check=True)
@@ -191,6 +192,8 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
         click(driver, ".picker.modal-in .sheet-close")
         wait_for(driver, lambda d: d.find_element(By.ID, "demo-jcalendar-default")
                  .get_attribute("value"), message="no date was picked")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker"),
+                 message="the date picker did not close")
         attach(driver, sheet)
         save_screenshot(driver, "homework_new_form")
         click(driver, "#edit-popup-pagecontent [onclick^='SabtTaklif']")
