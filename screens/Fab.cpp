@@ -68,18 +68,13 @@ TFabs::TFabs(TMainForm& form, TNavigation& navigation, TSegments& segments)
 }
 
 // The forms the buttons open may belong to sections not built yet; leaving
-// one closes its popup and redraws the list it was opened from.
+// one closes its popup and redraws the list it was opened from. The homework
+// form's place is the homework feature's own.
 void TFabs::AddBackActions() {
   TNavigation& n = navigation_;
-  TFunctions& f = form_.Functions;
   n.SetClosesPopup(
       {kPlacePaymentHistory, kPlaceAnnouncementNew, kPlaceAdviceTickets, kPlaceOnlineClassEdit},
       "edit-popup");
-  n.SetBackAction({kPlaceHomeworkNew}, [this, &f](const BackStep&) {
-    f.ClosePopUp("edit-popup");
-    form_.Sections.Run("DrowHomework", {std::to_string(form_.UserID),
-                                        std::to_string(form_.CurentClassId), form_.CurentCrsId});
-  });
   n.SetBackAction({kPlaceNotRegistered},
                   [this](const BackStep&) { form_.Sections.Run("DrowSalTList"); });
 }

@@ -339,7 +339,8 @@ void TSelection::PickerValue(const std::string& iStr) {
 
 void TSelection::ChangeCourseValue(const std::string& iStr, const std::string& crsname) {
   const std::string user = std::to_string(form_.UserID);
-  if (form_.CurentUser == kParent) {
+  // Students see their own homework view, as parents do, never a class list.
+  if (form_.CurentUser == kParent || form_.CurentUser == kStudent) {
     form_.Sections.Run("Drowparenthomework", {user, std::to_string(form_.CurentUser), iStr});
     return;
   }

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "net/FieldCipher.h"
+#include "util/UShamsiDate.h"
 
 namespace kelvo::devserver {
 namespace {
@@ -73,6 +75,17 @@ void SqlFail(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_error(ctx, message.empty() ? "kelvo_fail" : message.c_str(), -1);
 }
 
+// Today's Shamsi date in Tehran as yyyymmdd, moved by a number of days: the
+// demo rows' dates and "still open" are relative to the day the demo runs.
+void SqlShamsiToday(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const long long now = static_cast<long long>(std::time(nullptr)) + 3 * 3600 + 30 * 60;
+  const CivilDate civil = CivilFromDays(now / 86400 + sqlite3_value_int64(argv[0]));
+  auto y = static_cast<std::uint16_t>(civil.y), m = static_cast<std::uint16_t>(civil.m),
+       d = static_cast<std::uint16_t>(civil.d);
+  MiladiToShamsi(y, m, d);
+  sqlite3_result_int64(ctx, y * 10000LL + m * 100 + d);
+}
+
 void RegisterFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
   int rc = sqlite3_create_function(db, "kelvo_password", 1, flags, nullptr, SqlPassword, nullptr,
@@ -83,6 +96,10 @@ void RegisterFunctions(sqlite3* db) {
   }
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_function(db, "kelvo_fail", 1, flags, nullptr, SqlFail, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function(db, "kelvo_shamsi_today", 1, flags, nullptr, SqlShamsiToday,
+                                 nullptr, nullptr);
   }
   if (rc != SQLITE_OK) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
 }
