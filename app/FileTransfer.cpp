@@ -695,18 +695,38 @@ std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string&
 void TFileTransfer::OpenFile(const std::string& Id) {
   FileNameId = Id;
   auto alive = alive_;
-  form_.Services().Shell.ChooseFile([this, alive](std::optional<std::string> chosen) {
+  form_.Services().Shell.ChooseFile([this, alive, Id](std::optional<std::string> chosen) {
     if (!*alive || !chosen || chosen->empty()) return;
-    form_.FileNameTemp = *chosen;
-    const std::string& FileNameTemp = form_.FileNameTemp;
-    // The name is the user's own text on its way into the page.
-    const std::string shown = EscapeUserText(FileNamePart(FileNameTemp));
-    form_.Functions.SimpleJsRun(shown, FileNameId);
-    form_.Functions.SetImage(FileNameTemp, FileNameId + "Img");
-    if (TopPlace() == kPlaceChat)
-      form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
-                                    "0");
+    TakeChosenFile(*chosen, Id);
   });
+}
+
+void TFileTransfer::TakeChosenFile(const std::string& path, const std::string& Id) {
+  FileNameId = Id;
+  form_.FileNameTemp = path;
+  // The name is the user's own text on its way into the page.
+  const std::string shown = EscapeUserText(FileNamePart(path));
+  form_.Functions.SimpleJsRun(shown, FileNameId);
+  form_.Functions.SetImage(path, FileNameId + "Img");
+  if (TopPlace() == kPlaceChat)
+    form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
+                                  "0");
+}
+
+void TFileTransfer::SetDropTarget(int place, std::string Id) {
+  dropTargets_[place] = std::move(Id);
+}
+
+bool TFileTransfer::FileDropped(const std::string& path) {
+  const auto target = dropTargets_.find(TopPlace());
+  if (target == dropTargets_.end()) return false;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    LogError("FileDropped", "not a file: " + path.substr(0, 200));
+    return true;  // taken all the same: a drop onto a form never navigates
+  }
+  TakeChosenFile(path, target->second);
+  return true;
 }
 
 // ---- closing ----

@@ -141,6 +141,11 @@ class TFileTransfer : public TFeature {
   // What follows a simple upload, by the place on top of the stack. Homework
   // and exam forms go back; the announcement screens add their redraws.
   void SetUploadDoneAction(int place, std::function<void()> action);
+  // A form at `place` takes a file dropped onto the window as its attachment,
+  // shown in element Id, as if chosen.
+  void SetDropTarget(int place, std::string Id);
+  // A local file dropped onto the window: true when the form on top took it.
+  bool FileDropped(const std::string& path);
 
   TKelvoFtpCmp& FtpCmp() { return ftpCmp_; }
 
@@ -187,6 +192,9 @@ class TFileTransfer : public TFeature {
   // Every opening of a downloaded copy: a copy that may run as a program
   // waits for the user's yes.
   void OpenLocalCopy(const std::string& path);
+  // A file the user chose (by the chooser or by a drop) becomes the form's
+  // attachment, its name shown in element Id.
+  void TakeChosenFile(const std::string& path, const std::string& Id);
   void ShowProgressBar(const std::string& ProgPId);
   void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed);
   void FinishSimpleTransfer();
@@ -198,6 +206,7 @@ class TFileTransfer : public TFeature {
   std::shared_ptr<SimpleState> simple_ = std::make_shared<SimpleState>();
   UploadOutcome uploadOutcome_ = UploadOutcome::None;
   std::function<void()> pendingUploadAction_;
+  std::map<int, std::string> dropTargets_;
   // A local copy that may run as a program, waiting for the user's answer.
   std::string pendingProgram_;
   std::map<int, std::function<void()>> uploadDoneActions_;

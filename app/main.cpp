@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
   };
   events.onScriptMessage = [&](const std::string& address) {
     if (form) form->Bridge.OnScriptMessage(address);
+  };
+  events.onFileDropped = [&](const std::string& path) {
+    auto* files = form ? form->Feature<kelvo::TFileTransfer>() : nullptr;
+    return files && files->FileDropped(path);
   };
   events.onBackKey = [&] {
     if (form) form->BackKey();

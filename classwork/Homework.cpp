@@ -488,6 +488,9 @@ void THomework::AddPlaces() {
       if (auto save = std::exchange(pendingSave_, nullptr)) save();
       else form_.Functions.Toast(kAnswerSentToast, std::string(kCenter));
     });
+    // A file dropped onto an open form is its attachment, as if chosen.
+    for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceHomeworkAnswer})
+      files->SetDropTarget(place, "HomeworkFileName");
   }
 }
 

@@ -183,6 +183,9 @@ void KelvoWindow::ConnectSignals() {
   // release there; the next press here must count again.
   g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  // Before the view's own handlers, which would hand the drop to the page.
+  g_signal_connect(view_.get(), "drag-drop", G_CALLBACK(OnDragDrop), this);
+  g_signal_connect(view_.get(), "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
   // No browser menu (reload, back) over the application's own screens.
   g_signal_connect(view_.get(), "context-menu",
                    G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -336,6 +339,36 @@ void KelvoWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermina
                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
                                                                                 : "terminated"));
   Guarded("window", static_cast<KelvoWindow*>(self)->events_.onPageProcessEnded);
+}
+
+// A drop onto a form that takes attachments: the client asks for the dropped
+// addresses itself and keeps the drop from the page.
+gboolean KelvoWindow::OnDragDrop(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                 guint time, gpointer self) {
+  auto* window = static_cast<KelvoWindow*>(self);
+  const GdkAtom uris = gdk_atom_intern_static_string("text/uri-list");
+  if (!window->events_.onFileDropped ||
+      !g_list_find(gdk_drag_context_list_targets(context), GDK_ATOM_TO_POINTER(uris)))
+    return FALSE;
+  window->droppingFile_ = true;
+  gtk_drag_get_data(widget, context, uris, time);
+  return TRUE;
+}
+
+void KelvoWindow::OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                                     GtkSelectionData* data, guint, guint time, gpointer self) {
+  auto* window = static_cast<KelvoWindow*>(self);
+  if (!window->droppingFile_) return;  // the page's own drag
+  window->droppingFile_ = false;
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  bool taken = false;
+  GStrvPtr uris(gtk_selection_data_get_uris(data));
+  if (uris && uris.get()[0]) {
+    GCharPtr path(g_filename_from_uri(uris.get()[0], nullptr, nullptr));
+    if (path) taken = Guarded("window", window->events_.onFileDropped, std::string(path.get()));
+  }
+  if (!taken) LogInfo("window", "a drop no form takes was ignored");
+  gtk_drag_finish(context, taken, FALSE, time);
 }
 
 gboolean KelvoWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

@@ -32,6 +32,9 @@ struct KelvoWindowEvents {
   // A message the page posted to window.webkit.messageHandlers.kelvo: a
   // posted string as it is, a posted object as its JSON text.
   std::function<void(const std::string& message)> onScriptMessage;
+  // A local file dropped onto the window; true when a form took it as its
+  // attachment (otherwise the drop goes to the page, which may not navigate).
+  std::function<bool(const std::string& path)> onFileDropped;
   // Escape or the mouse's back button.
   std::function<void()> onBackKey;
   // A page finished loading (the address it loaded).
@@ -88,11 +91,16 @@ class KelvoWindow : public IWindowShell {
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                      gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnDragDrop(GtkWidget*, GdkDragContext*, gint, gint, guint time, gpointer self);
+  static void OnDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*,
+                                 guint info, guint time, gpointer self);
   static void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
 
   // A navigation the policy decided on; true when the view is not to follow it.
   bool Intercept(WebKitNavigationAction* action, bool newWindow);
 
+  // The drop in progress is the client's (a form takes the file), not the page's.
+  bool droppingFile_ = false;
   KelvoWindowEvents events_;
   TPagePolicy policy_;
   GObjectPtr<GtkWindow> window_;

@@ -304,3 +304,22 @@ def test_page_functions_send_typed_text_whole():
             'StdHomeWorkAnswer("44","-1")']
     finally:
         driver.quit()
+
+
+def test_a_file_dropped_onto_the_form_becomes_its_attachment(demo, tmp_path_factory):
+    from test_lockdown import drop_onto_window
+    dropped = tmp_path_factory.mktemp("dropped") / "dropped-sheet.txt"
+    dropped.write_text("برگه\n")
+    driver, _ = signed_in(demo, tmp_path_factory.mktemp("dropper"), "1111111111", "teacher1")
+    try:
+        open_homework_tile(driver, "homeworkteacher")
+        click(driver, "#FirstTabFab a")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "Title"), message="no new form")
+        page = driver.current_url
+        drop_onto_window(dropped.as_uri())
+        wait_for(driver, lambda d: text(d, "HomeworkFileName") == dropped.name,
+                 message="the dropped file's name was not shown")
+        assert driver.current_url == page
+        save_screenshot(driver, "homework_file_dropped")
+    finally:
+        driver.quit()

@@ -500,6 +500,23 @@ TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   EXPECT_THAT(page.calls, IsEmpty());
 }
 
+TEST_F(FileTransferTest, AFileDroppedOntoAFormThatTakesOneIsItsAttachment) {
+  WriteFile((folder / "dropped.pdf").string(), "pdf");
+  Ft().SetDropTarget(kPlaceHomeworkNew, "HomeworkFileName");
+  const std::string dropped = (folder / "dropped.pdf").string();
+
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
+  EXPECT_FALSE(Ft().FileDropped(dropped));  // no form on top: not taken
+  EXPECT_EQ(Form().FileNameTemp, "");
+
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2, kPlaceHomeworkNew});
+  EXPECT_TRUE(Ft().FileDropped((folder / "missing.pdf").string()));  // taken, and refused
+  EXPECT_EQ(Form().FileNameTemp, "");
+  EXPECT_TRUE(Ft().FileDropped(dropped));
+  EXPECT_EQ(Form().FileNameTemp, dropped);
+  EXPECT_THAT(page.calls, Contains(Call{"JsRunSimple", {"dropped.pdf", "HomeworkFileName"}}));
+}
+
 TEST_F(FileTransferTest, StartUpLoadsTheFileSizeTable) {
   TMemTable stored({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}});
   stored.Append();
