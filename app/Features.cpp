@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "classwork/Announcements.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 
@@ -21,6 +22,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TFileTransfer>(form);
   AddHomeScreens(form, navigation);
   AddAccountPanels(form);
+  form.AddFeature<TAnnouncements>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -16,8 +16,10 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
+    "DrowEvent",
     "DrowHome",
     "PassPagePanelOpen",
     "TabPageClick",
@@ -27,7 +29,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "AdvieTicketsDrow",
     "ConsentLetterDrow",
     "ConsentLetterNewOrEdite",
-    "CreateNewEvent",
     "CreatePanelPoshtibani",
     "CreatePanelProfile",
     "DisciplineCasesDrow",
@@ -35,7 +36,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DrowArchiveGrade",
     "DrowChat",
     "DrowClassProgram",
-    "DrowEvent",
     "DrowHomework",
     "DrowHomeworkCourse",
     "DrowNewHomework",

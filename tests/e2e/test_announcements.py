@@ -1,0 +1,183 @@
+"""Announcements in the real window against the demo servers: the manager
+publishes one to parents with a picture and a text holding links, quotes and
+line breaks; a parent reads it and its link reaches the desktop's URL opener;
+a student, not in its audience, does not see it."""
+import os
+import shutil
+import sqlite3
+import subprocess
+import time
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, shown_text, start_program, wait_for
+from test_home import click_when_free
+from test_typed_text import demo, first_page, on_page, opened, recorded, sign_out  # noqa: F401
+
+MANAGER = ("4444444444", "manager1")
+PARENT = ("2222222222", "parent1")
+STUDENT = ("3333333331", "student1")
+TITLE = "جلسه «ویژه» والدین، (پنجشنبه)"
+LINK = "https://kelvo.example/e2e/meeting?day=5&hour=18"
+TEXT = ("والدین گرامی، جلسه \"ویژه\" ساعت (۱۸) برگزار می شود; 100% | حضور الزامی است.\n"
+        "برنامه: " + LINK + "\n"
+        "با سپاس 'مدیریت'")
+SEEDED_FOR_ALL = "جشنواره ورزشی پاییز"
+
+
+@pytest.fixture(scope="module")
+def driver(demo, opened):  # noqa: F811
+    root, _ = opened
+    desktop = {"XDG_DATA_HOME": str(root / "data"), "XDG_CONFIG_HOME": str(root / "config")}
+    saved = {name: os.environ.get(name) for name in desktop}
+    os.environ.update(desktop)
+    try:
+        env = demo.client_env
+        started = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
+                                "--api-fallback=" + env["KELVO_API_FALLBACK"],
+                                "--ftp-host=" + env["KELVO_FTP_HOST"],
+                                "--ftp-port=" + env["KELVO_FTP_PORT"])
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+    yield started
+    started.quit()
+
+
+def sign_in_as(driver, account):
+    user, password = account
+    if not on_page(driver, "first"):
+        sign_out(driver)
+    first_page(driver)
+    for element_id, value in (("demo-username-1", user), ("demo-password-1", password)):
+        field = driver.find_element(By.ID, element_id)
+        field.clear()
+        field.send_keys(value)
+    click_when_free(driver, "#LoginBtn")
+    wait_for(driver, lambda d: on_page(d, "main") and d.find_elements(By.ID, "WorkModeSchool"),
+             timeout=30, message="not signed in as " + user)
+    click_when_free(driver, "#WorkModeSchool")
+    wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn12"),
+             message="the home tiles never appeared")
+
+
+def open_announcements(driver):
+    click_when_free(driver, "#HomePageBtn12 button")
+    wait_for(driver, lambda d: SEEDED_FOR_ALL in (d.find_element(
+        By.ID, "FirstTab-pagecontent").get_attribute("textContent") or ""),
+        timeout=30, message="the announcement list never showed")
+
+
+def cards_text(driver):
+    return driver.find_element(By.ID, "FirstTab-pagecontent").get_attribute("textContent")
+
+
+def choose_file(path):
+    """Picks path in the desktop's file chooser, as a user types it."""
+    deadline = time.time() + 20
+    windows = []
+    while time.time() < deadline and not windows:
+        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "انتخاب فایل"],
+                                 capture_output=True, text=True).stdout.split()
+        time.sleep(0.2)
+    assert windows, "the file chooser never opened"
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=True)
+    subprocess.run(["xdotool", "key", "--window", windows[-1], "ctrl+l"], check=True)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "type", "--window", windows[-1], "--delay", "20", path], check=True)
+    time.sleep(0.5)
+    subprocess.run(["xdotool", "key", "--window", windows[-1], "Return"], check=True)
+
+
+def rows(demo, title):
+    with sqlite3.connect(os.path.join(demo.state_dir, "kelvo.db"), timeout=10) as db:
+        return db.execute("SELECT RLtext, RLtype, RLImg, RLdate FROM ReleaseNotices WHERE RLtitle = ?",
+                          (title,)).fetchall()
+
+
+def test_manager_publishes_to_parents_with_a_picture(demo, driver, tmp_path):  # noqa: F811
+    picture = tmp_path / "poster.png"
+    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "devserver", "files",
+                             "u1005.png"), picture)
+    sign_in_as(driver, MANAGER)
+    open_announcements(driver)
+    # Staff see every audience, each card with its audience line.
+    assert "تغییر مسیر سرویس ها" in cards_text(driver)
+    wait_for(driver, lambda d: d.execute_script(
+        "var i = document.getElementById('EventImg-1'); return i && i.complete && i.naturalWidth > 0;"),
+        timeout=30, message="the seeded picture never showed")
+    save_screenshot(driver, "announcements_manager_list")
+
+    click_when_free(driver, "#FirstTabFab a")
+    wait_for(driver, lambda d: d.find_elements(By.ID, "Description") and
+             shown_text(d, ".edit-popup .title") is not None)
+    click_when_free(driver, "#AcNewEvent > a")
+    click_when_free(driver, "label.item-radio:has(#Parent)")
+    wait_for(driver, lambda d: d.find_element(By.ID, "EventAudienceLable").text == "والدین")
+    driver.find_element(By.ID, "Title").send_keys(TITLE)
+    driver.find_element(By.ID, "Description").send_keys(TEXT)
+    click_when_free(driver, "#edit-popup-pagecontent .md-only a.link")
+    choose_file(str(picture))
+    wait_for(driver, lambda d: "poster.png" in d.find_element(By.ID, "EventFileName").text,
+             timeout=20, message="the chosen file never showed in the form")
+    save_screenshot(driver, "announcements_manager_form")
+    click_when_free(driver, "#SabtOrEditBtn .button")
+
+    wait_for(driver, lambda d: TITLE in cards_text(d), timeout=30,
+             message="the new announcement never reached the list")
+    stored = rows(demo, TITLE)
+    assert len(stored) == 1
+    text, audience, image, date = stored[0]
+    assert text == TEXT
+    assert audience == 2
+    assert image.startswith("1005-") and image.endswith(".png")
+    assert date > 14000000
+    wait_for(driver, lambda d: os.path.exists(os.path.join(demo.state_dir, "ftp", image)),
+             timeout=30, message="the picture never reached the file server")
+    save_screenshot(driver, "announcements_manager_published")
+
+
+def test_parent_reads_it_and_opens_its_link(demo, driver, opened):  # noqa: F811
+    _, record = opened
+    _, _, image, _ = rows(demo, TITLE)[0]
+    sign_in_as(driver, PARENT)
+    open_announcements(driver)
+    assert TITLE in cards_text(driver)
+    # Readers get no audience line and no edit or delete links.
+    assert not driver.find_elements(By.CSS_SELECTOR, "#FirstTab-pagecontent [id^=EventRol]")
+    assert not driver.find_elements(By.CSS_SELECTOR, "#FirstTab-pagecontent .card-footer")
+    wait_for(driver, lambda d: d.execute_script(
+        "var name = arguments[0];"
+        "return Array.from(document.querySelectorAll('#FirstTab-pagecontent img'))"
+        ".some(function (i) { return i.src.endsWith(name) && i.complete && i.naturalWidth > 0; });",
+        image), timeout=30, message="the announcement's picture never showed")
+    card = driver.execute_script(
+        "var title = arguments[0];"
+        "return Array.from(document.querySelectorAll('#FirstTab-pagecontent .card'))"
+        ".filter(function (c) { return c.textContent.indexOf(title) >= 0; })[0]"
+        ".querySelector('p').innerHTML;", TITLE)
+    assert card.count("<br>") == 2
+    save_screenshot(driver, "announcements_parent")
+
+    before = len(recorded(record))
+    link = driver.find_element(By.XPATH, "//div[@id='FirstTab-pagecontent']//a[contains(., '%s')]"
+                               % LINK.split("?")[0])
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", link)
+    link.click()
+    wait_for(driver, lambda d: len(recorded(record)) > before, timeout=20,
+             message="the link never reached the desktop's browser")
+    assert recorded(record)[before:] == [LINK]
+
+
+def test_student_outside_the_audience_does_not_see_it(demo, driver):  # noqa: F811
+    sign_in_as(driver, STUDENT)
+    open_announcements(driver)
+    assert TITLE not in cards_text(driver)
+    assert "جلسه اولیا و مربیان" not in cards_text(driver)
+    assert "مسابقه کتابخوانی" in cards_text(driver)
+    assert not driver.find_elements(By.CSS_SELECTOR, "#FirstTabFab a")
+    save_screenshot(driver, "announcements_student")
