@@ -101,13 +101,13 @@ std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSo
          "<p style='font-size:16px;color:#009199'>مخاطب اطلاعیه : <label id='EventRol-" + id +
          "'>" + EventGetRLtype(static_cast<int>(row.AsInteger("RLtype"))) + "</label></p><p>" +
          EventCardText(text) +
-         "</p></div><div class='card-footer'><a class='link' style='margin-top: 10px;margin-right: "
-         "-70px;' " +
+         "</p></div><div class='card-footer'><span style='display:flex;gap:18px;margin-top: "
+         "10px;'><a class='link' " +
          OnClickCommand("EditReleas", {id}) +
          "><i class='material-icons text-color-green' style='font-size: 20px;'>edit</i></a>"
-         "<a class='link' style='margin-top: 10px;' onclick='deleteEvent(" +
+         "<a class='link' onclick='deleteEvent(" +
          id +
-         ")'><i class='f7-icons' style='font-size: 20px;'>trash_fill</i></a>"
+         ")'><i class='f7-icons' style='font-size: 20px;'>trash_fill</i></a></span>"
          "<span style='color: #0099cc;margin-top: 10px;'>" +
          EventDate(row) + "</span></div></div></div>";
 }

@@ -214,3 +214,56 @@ def test_student_outside_the_audience_does_not_see_it(demo, driver):  # noqa: F8
     assert "مسابقه کتابخوانی" in cards_text(driver)
     assert not driver.find_elements(By.CSS_SELECTOR, "#FirstTabFab a")
     save_screenshot(driver, "announcements_student")
+
+
+def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
+    new_title = "جلسه A & B; (تغییر)"
+    with sqlite3.connect(os.path.join(demo.state_dir, "kelvo.db"), timeout=10) as db:
+        (rl_id,) = db.execute("SELECT RLId FROM ReleaseNotices WHERE RLtitle = ?", (TITLE,)).fetchone()
+    sign_in_as(driver, MANAGER)
+    open_announcements(driver)
+    edit = driver.find_element(By.CSS_SELECTOR, "[id='%d'] .card-footer a.link" % rl_id)
+    to_middle(driver, edit)
+    save_screenshot(driver, "announcements_manager_card")
+    edit.click()
+    wait_for(driver, lambda d: settled(d, ".edit-popup") and
+             d.find_element(By.ID, "Title").get_attribute("value") == TITLE,
+             message="the edit form never filled")
+    assert driver.find_element(By.ID, "Description").get_attribute("value") == TEXT
+    assert driver.find_element(By.ID, "EventAudienceLable").text == "والدین"
+    title = driver.find_element(By.ID, "Title")
+    title.clear()
+    title.send_keys(new_title)
+    # The first click may only end the typing (the text area then resizes
+    # under the pointer); the button is pressed until the form has gone.
+    last = [0.0]
+
+    def saved(d):
+        if new_title in cards_text(d) and not settled(d, ".edit-popup"):
+            return True
+        if settled(d, ".edit-popup") and time.time() - last[0] > 2:
+            last[0] = time.time()
+            click_when_free(d, "#SabtOrEditBtn .button")
+        return False
+    wait_for(driver, saved, timeout=30, message="the edited announcement never reached the list")
+    assert rows(demo, new_title) == [(TEXT, 2, "", rows(demo, new_title)[0][3])]
+
+    # The drivers' announcement goes after a yes in the page's confirmation.
+    delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer a.link:nth-child(2)")
+    to_middle(driver, delete)
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast.modal-in"),
+             message="the toast never went")
+    delete.click()
+    wait_for(driver, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") is not None)
+    time.sleep(0.6)  # the dialog fades in
+    save_screenshot(driver, "announcements_manager_delete")
+
+    def deleted(d):
+        if d.find_element(By.ID, "5").get_attribute("innerHTML") == "":
+            return True
+        for button in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-button"):
+            if button.get_attribute("textContent").strip() == "بله":
+                button.click()
+        return False
+    wait_for(driver, deleted, timeout=30, message="the deleted card stayed")
+    assert rows(demo, "تغییر مسیر سرویس ها") == []
