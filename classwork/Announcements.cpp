@@ -1,9 +1,8 @@
 #include "classwork/Announcements.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/FileTransfer.h"
@@ -79,8 +78,7 @@ constexpr const char* kHeaderStyle =
 
 // The attachment: a picture in an element of its own, whose id the fetch of
 // a missing copy fills in later; any other file as a link that opens it.
-std::string Attachment(const std::string& name, const std::string& id,
-                       const TEventPicSource& pic) {
+std::string Attachment(const std::string& name, const std::string& id, const TEventPicSource& pic) {
   if (name.empty()) return "";
   if (!IsEventPicture(name))
     return "<p><a class='link' " + OnClickCommand("AttachedFiles", {name}) +
@@ -93,8 +91,8 @@ std::string Attachment(const std::string& name, const std::string& id,
 
 std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
-  return "<div id='" + id + "'><div class='card card-outline'><div id='header-" + id +
-         "' style='" + kHeaderStyle + "' class='card-header'><label style='margin-top: 10px;'>" +
+  return "<div id='" + id + "'><div class='card card-outline'><div id='header-" + id + "' style='" +
+         kHeaderStyle + "' class='card-header'><label style='margin-top: 10px;'>" +
          EscapeUserText(WithoutCr(row.AsString("RLtitle"))) +
          "</label></div><div class='card-content card-content-padding text-align-justify'>" +
          Attachment(row.AsString("RLImg"), id, pic) +
@@ -317,9 +315,9 @@ void TAnnouncements::DrowEvent(int /*UserId*/) {
                       {"Rool", std::to_string(form_.CurentUser)}},
                      kKindOp};
   // The result text itself is kept: the long texts are read from it.
-  form_.Requester.Request(std::move(request)).OnText([this](const std::string& result) {
-    ShowList(result);
-  }).Send();
+  form_.Requester.Request(std::move(request))
+      .OnText([this](const std::string& result) { ShowList(result); })
+      .Send();
 }
 
 void TAnnouncements::ShowList(std::string result) {
@@ -364,8 +362,8 @@ void TAnnouncements::EventGetParamSabtorEdit(int SabtorEditFlag) {
       [this, record](const std::string& list) {
         auto values = ReadEventValues(list, !record);
         if (!values) {
-          LogError("Announcements", "form value list without its " +
-                                        std::string(record ? "4" : "5") + " values");
+          LogError("Announcements",
+                   "form value list without its " + std::string(record ? "4" : "5") + " values");
           form_.Functions.Dialog(std::string(kTryAgainDialog));
           return;
         }
@@ -389,8 +387,7 @@ void TAnnouncements::UploadChosen(const std::string& name) {
 }
 
 std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std::string& Title,
-                                          const std::string& Description,
-                                          const std::string& Date) {
+                                          const std::string& Description, const std::string& Date) {
   const std::string attachment = NewAttachmentName();
   ApiRequest request{"ReleaseIn",
                      {{"schlID", form_.LogInDetails.AsString("UserSchlId")},
@@ -417,8 +414,7 @@ std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std
 }
 
 std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const std::string& Title,
-                                           const std::string& Description,
-                                           const std::string& Date,
+                                           const std::string& Description, const std::string& Date,
                                            const std::string& EventFileName) {
   if (editId_.empty()) {
     LogError("Announcements", "update without an announcement being edited");

@@ -33,7 +33,8 @@ bool IsEventPicture(std::string_view name);
 
 // The picture source for an attachment shown in element PicId (the form's
 // PicIsExist in the client).
-using TEventPicSource = std::function<std::string(const std::string& Pic, const std::string& PicId)>;
+using TEventPicSource =
+    std::function<std::string(const std::string& Pic, const std::string& PicId)>;
 
 // The list's markup: one card per element of the long-text array, the text
 // from the array and every other column from the table's row in step. Staff

@@ -26,7 +26,8 @@ const std::string kSep = "\u0006";
 // array's, as a long text cut short in a table would.
 const std::string kList =
     "[{\"RLId\":7,\"RLtitle\":\"Sports <b>day</b>\",\"RLtext\":\"Line one\\r\\nsee "
-    "https://kelvo.example/a?b=1&c=2 \\\"now\\\"\",\"RLdate\":14050918,\"RLImg\":\"Event-sport.png\","
+    "https://kelvo.example/a?b=1&c=2 "
+    "\\\"now\\\"\",\"RLdate\":14050918,\"RLImg\":\"Event-sport.png\","
     "\"RLtype\":2},"
     "{\"RLId\":9,\"RLtitle\":\"Rules\",\"RLtext\":\"full long text\",\"RLdate\":\"soon\","
     "\"RLImg\":\"\",\"RLtype\":4}]";
@@ -107,8 +108,9 @@ TEST_F(AnnouncementsTest, ListPerRoleAndAnswer) {
 
 TEST_F(AnnouncementsTest, StaffCardsEscapeTextKeepLinksAndReadTheLongText) {
   TMemTable table;
-  Fill(table, "[{\"RLId\":7,\"RLtitle\":\"<img src=x onerror=alert(1)>\",\"RLtext\":\"cut\","
-              "\"RLdate\":0,\"RLImg\":\"Event-sport.png\",\"RLtype\":9}]");
+  Fill(table,
+       "[{\"RLId\":7,\"RLtitle\":\"<img src=x onerror=alert(1)>\",\"RLtext\":\"cut\","
+       "\"RLdate\":0,\"RLImg\":\"Event-sport.png\",\"RLtype\":9}]");
   std::vector<std::string> asked;
   const std::string html = CreateEvent(
       table,
@@ -117,9 +119,9 @@ TEST_F(AnnouncementsTest, StaffCardsEscapeTextKeepLinksAndReadTheLongText) {
         asked.push_back(pic + "@" + id);
         return "/files/" + pic;
       });
-  EXPECT_THAT(html, AllOf(HasSubstr("&lt;img src=x onerror=alert(1)&gt;"), Not(HasSubstr("<script>")),
-                          HasSubstr("a<br>b &lt;script&gt;"), Not(HasSubstr("\r")),
-                          Not(HasSubstr("cut")), HasSubstr("OpenURL"),
+  EXPECT_THAT(html, AllOf(HasSubstr("&lt;img src=x onerror=alert(1)&gt;"),
+                          Not(HasSubstr("<script>")), HasSubstr("a<br>b &lt;script&gt;"),
+                          Not(HasSubstr("\r")), Not(HasSubstr("cut")), HasSubstr("OpenURL"),
                           HasSubstr("0000/00/00"), HasSubstr("<label id='EventRol-7'></label>")));
   // The picture has an id of its own, which the fetch of a missing copy fills.
   EXPECT_THAT(asked, ElementsAre("Event-sport.png@EventImg-7"));
@@ -135,7 +137,8 @@ TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
   };
   const Case cases[] = {
       {"\"RLdate\":\"x1\",\"RLImg\":\"\"", "0000/00/00", "<img"},
-      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles(Attach-demo.pdf)", "<img"},
+      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles(Attach-demo.pdf)",
+       "<img"},
       {"\"RLdate\":14050102,\"RLImg\":\"p.JPG\"", "1405/01/02", "AttachedFiles"},
   };
   for (const auto& c : cases) {
@@ -286,7 +289,8 @@ TEST_F(AnnouncementsTest, UpdateWithoutAnEditOpenSendsNothing) {
 
 TEST_F(AnnouncementsTest, DeleteEmptiesTheCardOrKeepsIt) {
   OpenList(4);
-  server.On("ReleaseDelet", [](const ReceivedRequest& r) { return r.Field("RLId") == "7" ? "OK" : "Err"; });
+  server.On("ReleaseDelet",
+            [](const ReceivedRequest& r) { return r.Field("RLId") == "7" ? "OK" : "Err"; });
   page.Clear();
   ASSERT_TRUE(form.Commands().Dispatch({"DeleteReleas", {"7"}}));
   ASSERT_TRUE(form.Commands().Dispatch({"DeleteReleas", {"9"}}));
@@ -309,10 +313,10 @@ TEST_F(AnnouncementsTest, LeavingTheListForgetsItsRows) {
 TEST_F(AnnouncementsTest, NewFormHasItsFieldsAndToday) {
   EXPECT_TRUE(feature().CreateNewEvent());
   const std::string html = ArgOf("JsRunSimple", "edit-popup-pagecontent");
-  for (const char* id : {"id='All'", "id='Teacher'", "id='Student'", "id='Parent'", "id='driver'",
-                         "id='Title'", "id='Description'", "id='EventFileName'",
-                         "id='demo-jcalendar-default'", "id='FScriptGateEventEval'",
-                         "SabtEtelaiye(1)", "OpenFile(EventFileName)"})
+  for (const char* id :
+       {"id='All'", "id='Teacher'", "id='Student'", "id='Parent'", "id='driver'", "id='Title'",
+        "id='Description'", "id='EventFileName'", "id='demo-jcalendar-default'",
+        "id='FScriptGateEventEval'", "SabtEtelaiye(1)", "OpenFile(EventFileName)"})
     EXPECT_THAT(html, HasSubstr(id));
   EXPECT_EQ(ArgOf("JsRunSetInputValue", "demo-jcalendar-default"), "1405/09/21");
 }
