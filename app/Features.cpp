@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "classwork/Announcements.h"
 #include "classwork/Homework.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
@@ -23,6 +24,7 @@ void CreateFeatures(TMainForm& form) {
   AddHomeScreens(form, navigation);
   AddAccountPanels(form);
   form.AddFeature<THomework>(form);
+  form.AddFeature<TAnnouncements>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -16,8 +16,10 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
+    "DrowEvent",
     "DrowHome",
     "DrowHomework",
     "DrowHomeworkCourse",
@@ -32,7 +34,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "AdvieTicketsDrow",
     "ConsentLetterDrow",
     "ConsentLetterNewOrEdite",
-    "CreateNewEvent",
     "CreatePanelPoshtibani",
     "CreatePanelProfile",
     "DisciplineCasesDrow",
@@ -40,7 +41,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DrowArchiveGrade",
     "DrowChat",
     "DrowClassProgram",
-    "DrowEvent",
     "DrowPresentAbsentParent",
     "DrowPresentAbsentStd",
     "DrowRecordGrade1",

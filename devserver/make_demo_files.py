@@ -64,6 +64,16 @@ def school_logo(x, y):
     return white if roof or walls else blue
 
 
+def sport_banner(x, y):
+    # The sports day announcement's picture: a sun over a green field with a ball.
+    sky, sun, grass, ball = (0x8E, 0xC9, 0xF0), (0xFF, 0xC8, 0x2E), (0x3C, 0x9A, 0x3C), (0xFF, 0xFF, 0xFF)
+    if (x - 70) ** 2 + (y - 22) ** 2 <= 11 ** 2:
+        return sun
+    if (x - 34) ** 2 + (y - 70) ** 2 <= 9 ** 2:
+        return ball
+    return grass if y >= 58 else sky
+
+
 def pdf(path, lines):
     text = "BT /F1 18 Tf 72 760 Td 24 TL " + " ".join(f"({line}) '" for line in lines) + " ET"
     objects = [
@@ -93,6 +103,7 @@ def main():
     for name, colour in AVATARS.items():
         png(os.path.join(OUT, name), avatar(colour))
     png(os.path.join(OUT, "schl1-logo.png"), school_logo)
+    png(os.path.join(OUT, "Event-sport.png"), sport_banner)
     pdf(os.path.join(OUT, "Attach-demo.pdf"),
         ["Kelvo demo school", "Homework sheet: chapter 3, exercises 1 to 5.",
          "Hand in by next week."])

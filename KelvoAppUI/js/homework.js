@@ -54,44 +54,4 @@
     }
     window.KelvoCommand('StdHomeWorkAnswer', [String(homeworkId), String(flag)]);
   };
-
-  // ---- the delivery date: a Shamsi year, month and day picker ----
-
-  function pad(n) { return (n < 10 ? '0' : '') + n; }
-  function range(from, to, padded) {
-    var out = [];
-    for (var i = from; i <= to; i++) out.push(padded ? pad(i) : String(i));
-    return out;
-  }
-  function parts(text) {
-    var m = /^(\d{4})\/(\d{2})\/(\d{2})$/.exec(text || '');
-    return m ? [m[1], m[2], m[3]] : null;
-  }
-
-  window.CalendarShow = function () {
-    var input = document.getElementById('demo-jcalendar-default');
-    if (!input) return;
-    if (input.kelvoPicker && input.kelvoPicker.opened) return;
-    var today = parts(input.dataset.today) || ['1403', '01', '01'];
-    var year = parseInt(today[0], 10);
-    var value = parts(input.value) || today;
-    if (!input.kelvoPicker) {
-      input.kelvoPicker = app().picker.create({
-        inputEl: input,
-        rotateEffect: false,
-        // Scrolling the input above the sheet also scrolls the popups' own
-        // container, which then stays shifted after the form closes.
-        scrollToInput: false,
-        toolbarCloseText: 'تایید',
-        value: value,
-        formatValue: function (values) { return values.join('/'); },
-        cols: [
-          { textAlign: 'center', values: range(year - 1, year + 2, false) },
-          { textAlign: 'center', values: range(1, 12, true) },
-          { textAlign: 'center', values: range(1, 31, true) }
-        ]
-      });
-    }
-    input.kelvoPicker.open();
-  };
 })();

@@ -356,6 +356,57 @@
     if (input) input.value = hour + ':' + minute;
   };
 
+  // ---- Shamsi date picker ----
+
+  // The forms' date input ("demo-jcalendar-default") gets a year, month and
+  // day picker starting at its value, else at the day the client wrote into
+  // its data-today, else at today's Shamsi date.
+  function shamsiParts(text) {
+    var m = /^(\d{4})\/(\d{2})\/(\d{2})$/.exec(text || '');
+    return m ? [m[1], m[2], m[3]] : null;
+  }
+  function shamsiToday() {
+    try {
+      var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
+        { year: 'numeric', month: 'numeric', day: 'numeric' }).formatToParts(new Date());
+      var get = function (type) {
+        var part = parts.filter(function (p) { return p.type === type; })[0];
+        return part ? parseInt(part.value, 10) : 0;
+      };
+      if (get('year') > 1300) return [String(get('year')), pad2(get('month')), pad2(get('day'))];
+    } catch (e) { /* the engine knows no Persian calendar */ }
+    return ['1405', '01', '01'];
+  }
+  function numbers(from, to, padded) {
+    var out = [];
+    for (var i = from; i <= to; i++) out.push(padded ? pad2(i) : String(i));
+    return out;
+  }
+  window.CalendarShow = function () {
+    var input = document.getElementById('demo-jcalendar-default');
+    if (!input) return;
+    if (input.kelvoPicker && input.kelvoPicker.opened) return;
+    var today = shamsiParts(input.dataset.today) || shamsiToday();
+    var year = parseInt(today[0], 10);
+    if (!input.kelvoPicker) {
+      input.kelvoPicker = app.picker.create({
+        inputEl: input,
+        // Scrolling the input above the sheet also scrolls the popups' own
+        // container, which then stays shifted after the form closes.
+        scrollToInput: false,
+        toolbarCloseText: 'تایید',
+        value: shamsiParts(input.value) || today,
+        formatValue: function (values) { return values.join('/'); },
+        cols: [
+          { textAlign: 'center', values: numbers(year - 1, year + 2, false) },
+          { textAlign: 'center', values: numbers(1, 12, true) },
+          { textAlign: 'center', values: numbers(1, 31, true) },
+        ],
+      });
+    }
+    input.kelvoPicker.open();
+  };
+
   // ---- QR code ----
 
   var qrArea = null;
