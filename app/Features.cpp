@@ -6,6 +6,8 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "messaging/Chat.h"
+#include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 
@@ -21,6 +23,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TFileTransfer>(form);
   AddHomeScreens(form, navigation);
   AddAccountPanels(form);
+  form.AddFeature<TChat>(form);
+  form.AddFeature<TMessagePolling>(form);
 }
 
 }  // namespace kelvo

@@ -18,6 +18,7 @@ namespace kelvo {
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
+    "DrowChat",
     "DrowHome",
     "PassPagePanelOpen",
     "TabPageClick",
@@ -33,7 +34,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DisciplineCasesDrow",
     "DrowAbsents",
     "DrowArchiveGrade",
-    "DrowChat",
     "DrowClassProgram",
     "DrowEvent",
     "DrowHomework",

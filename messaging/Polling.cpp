@@ -1,0 +1,85 @@
+#include "messaging/Polling.h"
+
+#include <filesystem>
+
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "messaging/Chat.h"
+#include "net/ApiRequester.h"
+#include "screens/Badges.h"
+
+namespace kelvo {
+
+TMessagePolling::TMessagePolling(TMainForm& form)
+    : form_(form), chat_(form.Feature<TChat>()), badges_(form.Feature<TBadges>()) {
+  form_.Commands().Register("NotificationClick", this, &TMessagePolling::NotificationClick);
+  form_.NewMassageTimer.OnTimer = [this] { NewMassageTimerTimer(); };
+}
+
+TMessagePolling::~TMessagePolling() {
+  *alive_ = false;
+  form_.NewMassageTimer.OnTimer = nullptr;
+}
+
+// The place on top and the contact are read here, on the UI thread, when the
+// tick fires; each answer is used only if they are still the same when it
+// comes back, so a late answer never lands in another conversation.
+void TMessagePolling::NewMassageTimerTimer() {
+  const int top = form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
+  if (top == kPlaceConversation && chat_ != nullptr && !chat_->CurentContactId().empty())
+    PollConversation(chat_->CurentContactId());
+  TTimer& timer = form_.NewMassageTimer;
+  if (timer.Tag != 1) {
+    timer.Tag = 1;
+    return;
+  }
+  timer.Tag = 0;
+  if (top == kPlaceSchool) PollBadges();
+}
+
+void TMessagePolling::PollConversation(const std::string& contactId) {
+  form_.Requester
+      .Request({"ChatHistoryListUnread",
+                {{"CurentID", std::to_string(form_.UserID)}, {"ContactID", contactId}},
+                kKindOp})
+      .Guard(alive_)
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([this, contactId](TMemTable& t) {
+        if (chat_->ShowsConversation(contactId)) chat_->CtrateChatMessages(t);
+      })
+      .Send();
+}
+
+void TMessagePolling::PollBadges() {
+  if (badges_ == nullptr) return;
+  form_.Requester.Request({"BadgeCountSelect", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
+      .Guard(alive_)
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([this](TMemTable& t) {
+        const TBadge* chat = form_.BgArray.At(kChatBadge);
+        const std::int32_t before = chat ? chat->BgValue : 0;
+        // Only the school part's tabs keep their badges live.
+        if (form_.Stack.empty() || form_.Stack.back() != kPlaceSchool) return;
+        badges_->BadgeUpdate(t);
+        if (chat != nullptr && chat->BgValue > before) NotificationClick(kNewMessageNotice);
+      })
+      .Send();
+}
+
+void TMessagePolling::NotificationClick(const std::string& AlertBody) {
+  IShellServices& shell = form_.Services().Shell;
+  shell.Notify(kNotificationName, AlertBody);
+  // The sound is the bundle's; a bundle without it notifies silently.
+  const std::filesystem::path sound =
+      std::filesystem::path(form_.Config().KelvoAppUIFolder()) / "mp3" / "Notification.mp3";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(sound, ec)) shell.PlaySound(sound.lexically_normal().string());
+}
+
+void TMessagePolling::SignOut() {
+  form_.NewMassageTimer.Tag = 0;
+}
+
+}  // namespace kelvo
