@@ -224,6 +224,10 @@ TChat::TChat(TMainForm& form)
     files_->SetChatAlink = [this](const std::string& field, int place, int code, TWorkMode mode) {
       OnProgress(field, place, code, mode);
     };
+    files_->ChatOwnsUpload = [this](int place, const std::string& field) {
+      const auto send = fileSends_.find(place);
+      return send != fileSends_.end() && send->second.remote == field;
+    };
   }
 }
 
@@ -531,7 +535,8 @@ void TChat::SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag
 void TChat::MessageDownloadFile(int MsgId) {
   const auto name = fileNames_.find(MsgId);
   if (files_ == nullptr || name == fileNames_.end()) return;
-  files_->FileOpenPermisionV2(files_->LocalFolder(), name->second, std::to_string(MsgId), "");
+  // A local copy opens; a missing one is fetched with the bubble's gauge.
+  files_->AttachedFilesV2(name->second, std::to_string(MsgId), "");
 }
 
 void TChat::MessagReSendFile(int MsgId) {

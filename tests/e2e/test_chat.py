@@ -25,6 +25,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"
 from demo_servers import DemoServers  # noqa: E402
 
 STUDENT, TEACHER = 1003, 1001
+# The teacher's file in the demo conversation with the student.
+ATTACHMENT_MESSAGE = 3
 TYPED = "سلام خانم، تمرین (صفحه ۲۴) | ۵۰ % تمام شد, ممنون"
 HOSTILE = "<img src=x onerror=\"document.title='pwned'\">"
 # Polling runs every 5 s and the badge poll every 10 s.
@@ -63,6 +65,7 @@ def student(demo, tmp_path_factory):
         save_screenshot(driver, "chat_sign_in_failed")
         driver.quit()
         raise
+    driver.kelvo_files = cwd / "files"
     yield driver
     driver.quit()
 
@@ -134,6 +137,20 @@ def test_student_sends_a_text_that_reaches_the_server_whole(student, demo):
     wait_for(student, lambda d: d.find_element(By.ID, "message-area").get_attribute("value") == "",
              message="the typing area kept the sent text")
     save_screenshot(student, "chat_text_sent")
+
+
+def test_student_downloads_the_teachers_file_with_progress(student):
+    link = "#ShowMessages a[onclick='MessageDownloadFile(%d)']" % ATTACHMENT_MESSAGE
+    assert "دانلود فایل" in student.find_element(By.CSS_SELECTOR, link).text
+    click_when_free(student, link)
+    wait_for(student, lambda d: "مشاهده فایل" in (content_of(d, "Alink%d" % ATTACHMENT_MESSAGE) or ""),
+             message="the download never ended")
+    local = student.kelvo_files / "Attach-demo.pdf"
+    assert local.read_bytes()[:5] == b"%PDF-"
+    # The bubble's gauge is drawn, though its id is no CSS selector.
+    assert student.execute_script(
+        "return !!document.getElementById('Gg/%d').querySelector('svg');" % ATTACHMENT_MESSAGE)
+    save_screenshot(student, "chat_file_downloaded")
 
 
 def choose_in_file_chooser(path):
