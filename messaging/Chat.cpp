@@ -34,6 +34,7 @@ constexpr const char* kDownloadFile = "دانلود فایل";
 constexpr const char* kTryAgain = "تلاش مجدد";
 constexpr const char* kSendAgain = "ارسال مجدد";
 constexpr const char* kCancelSend = "لغو ارسال";
+constexpr const char* kNotSent = "ارسال نشد";
 // The temporary numbers of file bubbles, until the server numbers the message.
 constexpr int kMaxFileNumber = 99;
 
@@ -212,6 +213,7 @@ TChat::TChat(TMainForm& form)
   c.Register("MessageDownloadFile", this, &TChat::MessageDownloadFile);
   c.Register("MessagReSendFile", this, &TChat::MessagReSendFile);
   c.Register("MessageCancelSendFile", this, &TChat::MessageCancelSendFile);
+  c.Register("ChatResendText", this, &TChat::ChatResendText);
   form_.Sections.Set("DrowChat", [this](const TSectionArgs& a) {
     DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
   });
@@ -305,7 +307,9 @@ std::string TChat::ListClick(const std::string& ContactId, int unread) {
                  {"unread", std::to_string(unread)}},
                 kKindOp})
       .OnEmpty([this, ContactId, name, pic] {
-        if (ShowsConversation(ContactId)) SetChatChip(name, pic);
+        if (!ShowsConversation(ContactId)) return;
+        SetChatChip(name, pic);
+        ShowUnsent(ContactId);
       })
       .OnRows([this, ContactId, name, pic](TMemTable& t) {
         // A conversation left or changed meanwhile keeps its own messages.
@@ -313,6 +317,7 @@ std::string TChat::ListClick(const std::string& ContactId, int unread) {
         form_.Functions.SimpleJsRun("", "ChatBadg-" + ContactId);
         SetChatChip(name, pic);
         CtrateChatMessages(t);
+        ShowUnsent(ContactId);
       })
       .OnFail([this] { form_.Functions.Dialog(kHistoryFailed); })
       .Send();
@@ -402,20 +407,28 @@ void TChat::SendText(const std::string& receiver, const std::string& text) {
                  {"MsgFileLink", ""},
                  {"MsgText", piece}},
                 kKindOp})
-      .OnEmpty([this] { form_.Functions.Dialog(kTextNotStoredDialog); })
-      .OnRows([this, receiver, piece, rest](TMemTable& t) { TextStored(receiver, piece, rest, t); })
-      .OnFail([this] { form_.Functions.Toast(kTextNotSentToast, std::string(kCenter)); })
+      .OnEmpty([this, receiver, text] {
+        form_.Functions.Dialog(kTextNotStoredDialog);
+        TextNotStored(receiver, text);
+      })
+      .OnRows([this, receiver, piece, rest, text](TMemTable& t) {
+        if (!TextStored(receiver, piece, rest, t)) TextNotStored(receiver, text);
+      })
+      .OnFail([this, receiver, text] {
+        form_.Functions.Toast(kTextNotSentToast, std::string(kCenter));
+        TextNotStored(receiver, text);
+      })
       .Send();
 }
 
-void TChat::TextStored(const std::string& receiver, const std::string& piece,
+bool TChat::TextStored(const std::string& receiver, const std::string& piece,
                        const std::string& rest, const TMemTable& t) {
   TFunctions& f = form_.Functions;
   const MessageAnswer answer = ReadMessageAnswer(t, "ExecFuncFlag");
   ShowMessageAnswer(f, answer);
   f.SimpleJsRun("", "MessagePreloader");
-  // A refused piece ends the text: the rest stays in the typing area.
-  if (!answer.Success) return;
+  // A refused piece ends the text; nothing of the rest is sent.
+  if (!answer.Success) return false;
   const std::int64_t id = t.AsInteger("MsgId");
   if (ShowsConversation(receiver) && shown_.insert(id).second) {
     f.CallPage(PageCallText(
@@ -427,12 +440,47 @@ void TChat::TextStored(const std::string& receiver, const std::string& piece,
   if (!rest.empty()) {
     if (ShowsConversation(receiver)) f.JsRunSetInputValue(rest, std::string(kMessageArea), false);
     SendText(receiver, rest);
-    return;
+    return true;
   }
   if (ShowsConversation(receiver)) {
     f.JsRunSetInputValue("", std::string(kMessageArea), false);
     f.Setheight(std::string(kMessageArea), "45");
   }
+  return true;
+}
+
+void TChat::TextNotStored(const std::string& receiver, const std::string& text) {
+  unsent_[++lastUnsent_] = Unsent{receiver, text};
+  if (ShowsConversation(receiver)) {
+    // The text now stands in the conversation, with its retry.
+    form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
+    ShowUnsentBubble(lastUnsent_, text);
+  }
+}
+
+void TChat::ShowUnsent(const std::string& contactId) {
+  for (const auto& [number, unsent] : unsent_)
+    if (unsent.receiver == contactId) ShowUnsentBubble(number, unsent.text);
+}
+
+void TChat::ShowUnsentBubble(int number, const std::string& text) {
+  form_.Functions.CallPage(PageCallText(
+      "AddMessageChat",
+      {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
+       Quoted("<div class='row no-gap'><div class='col-90 text-color-red'>" +
+              std::string(kNotSent) + "</div><a class='link text-color-red' " +
+              OnClickCommand("ChatResendText", {number}) + " " + std::string(kLinkStyle) +
+              kTryAgain + "</a></div>"),
+       Quoted("Unsent" + std::to_string(number))}));
+}
+
+void TChat::ChatResendText(int Number) {
+  const auto unsent = unsent_.find(Number);
+  if (unsent == unsent_.end()) return;
+  const Unsent text = unsent->second;
+  unsent_.erase(unsent);
+  form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
+  SendText(text.receiver, text.text);
 }
 
 void TChat::SendFileRecord(const std::string& receiver, const std::string& file, int MsgId) {
@@ -595,6 +643,7 @@ void TChat::CloseConversation() {
 
 void TChat::SignOut() {
   conversations_.EmptyDataSet();
+  unsent_.clear();
   contactId_.clear();
   fileNames_.clear();
   fileSends_.clear();

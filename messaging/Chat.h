@@ -75,6 +75,8 @@ class TChat : public TFeature {
   void MessageDownloadFile(int MsgId);
   void MessagReSendFile(int MsgId);
   void MessageCancelSendFile(int MsgId);
+  // Sends again a text that could not be sent, by its number.
+  void ChatResendText(int Number);
 
   // Page builders.
   void DrowChat(int AIndex, std::int64_t UserId);
@@ -100,10 +102,15 @@ class TChat : public TFeature {
     bool cancelled = false;
   };
   void SendText(const std::string& receiver, const std::string& text);
+  void TextNotStored(const std::string& receiver, const std::string& text);
   void SendFileRecord(const std::string& receiver, const std::string& file, int MsgId);
-  void TextStored(const std::string& receiver, const std::string& piece, const std::string& rest,
+  // False when the server refused the piece.
+  bool TextStored(const std::string& receiver, const std::string& piece, const std::string& rest,
                   const TMemTable& row);
   void CloseConversation();
+  // A text that was not stored stays in its conversation, marked, with a retry.
+  void ShowUnsent(const std::string& contactId);
+  void ShowUnsentBubble(int number, const std::string& text);
   int NewFileNumber() const;
   bool IsLocalCopy(const std::string& name) const;
   void OnUploadDone(const std::string& field, int MsgId);
@@ -122,6 +129,12 @@ class TChat : public TFeature {
   std::map<int, FileSend> fileSends_;
   // Message ids shown in the open conversation.
   std::set<std::int64_t> shown_;
+  struct Unsent {
+    std::string receiver;
+    std::string text;
+  };
+  std::map<int, Unsent> unsent_;
+  int lastUnsent_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -23,6 +23,9 @@
   // body and footer are the client's markup, with other users' text already
   // escaped in it; the id names the bubble for deleting and file progress.
   function addBubble(list, body, direction, footer, id) {
+    // A bubble drawn again (an unsent text) replaces the one before.
+    var old = document.getElementById(String(id));
+    if (old && old.classList.contains('kelvo-chat-item')) old.remove();
     var item = document.createElement('div');
     item.id = String(id);
     item.className = 'kelvo-chat-item';

@@ -325,10 +325,10 @@ TEST_F(ChatTest, ARefusedOrFailedPieceStopsTheRest) {
       {"failure", "Err", "ShowToastMsg"},
   };
   for (const auto& c : cases) {
-    page.calls.clear();
     const std::size_t before = Sent("MessageInsert").size();
     OpenList();
     Open("41");
+    page.calls.clear();
     insertAnswers = {c.answer};
     Dispatch("ChatInsert", {std::string(3000, 'z'), "0", "-1"});
     Settle();
@@ -337,11 +337,44 @@ TEST_F(ChatTest, ARefusedOrFailedPieceStopsTheRest) {
     // One piece only (a failed post is tried twice).
     EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), std::string(2048, 'z')) << c.what;
     EXPECT_LE(Sent("MessageInsert").size() - before, 2u) << c.what;
-    EXPECT_TRUE(page.CallsOf("AddMessageChat").empty()) << c.what;
     if (c.shown) EXPECT_FALSE(page.CallsOf(c.shown).empty()) << c.what;
-    // The typed text stays where it is.
-    EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty()) << c.what;
+    // The whole text stays in the conversation, marked unsent, with a retry.
+    const auto bubbles = page.CallsOf("AddMessageChat");
+    ASSERT_EQ(bubbles.size(), 1u) << c.what;
+    EXPECT_EQ(bubbles[0].args.at(0), std::string(3000, 'z')) << c.what;
+    EXPECT_EQ(bubbles[0].args.at(3).rfind("Unsent", 0), 0u) << c.what;
+    EXPECT_NE(bubbles[0].args.at(2).find("KelvoSch:ChatResendText("), std::string::npos);
   }
+}
+
+TEST_F(ChatTest, AnUnsentTextIsKeptAcrossConversationsAndSentByItsRetry) {
+  history["41"] = history["42"] = "_[]";
+  OpenList();
+  Open("41");
+  insertAnswers = {"Err"};
+  Dispatch("ChatInsert", {"salam, ) | %", "0", "-1"});
+  Settle();
+  insertAnswers.clear();
+  const std::string id = page.CallsOf("AddMessageChat").at(0).args.at(3);
+  // Away and back: the text is still there, once.
+  form.Feature<TNavigation>()->BackFunc();
+  Open("42");
+  form.Feature<TNavigation>()->BackFunc();
+  page.calls.clear();
+  Open("41");
+  ASSERT_EQ(page.CallsOf("AddMessageChat").size(), 1u);
+  EXPECT_EQ(page.CallsOf("AddMessageChat")[0].args.at(3), id);
+  for (const auto& c : page.CallsOf("AddMessageChat")) EXPECT_EQ(c.args.at(3), id);
+  page.calls.clear();
+  Dispatch("ChatResendText", {id.substr(6)});
+  Settle();
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), "salam, ) | %");
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgReceiverId"), "41");
+  EXPECT_EQ(Into(id), std::vector<std::string>{""});
+  // Sent now: it is not kept any more.
+  page.calls.clear();
+  Open("41");
+  for (const auto& c : page.CallsOf("AddMessageChat")) EXPECT_NE(c.args.at(3), id);
 }
 
 TEST_F(ChatTest, ARefusedFileMessageOffersToSendItAgainWithItsNameQuoted) {
