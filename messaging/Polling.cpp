@@ -1,11 +1,13 @@
 #include "messaging/Polling.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "messaging/Chat.h"
 #include "net/ApiRequester.h"
+#include "net/MemTable.h"
 #include "screens/Badges.h"
 
 namespace kelvo {
@@ -63,9 +65,37 @@ void TMessagePolling::PollBadges() {
         // Only the school part's tabs keep their badges live.
         if (form_.Stack.empty() || form_.Stack.back() != kPlaceSchool) return;
         badges_->BadgeUpdate(t);
-        if (chat != nullptr && chat->BgValue > before) NotificationClick(kNewMessageNotice);
+        if (chat != nullptr && chat->BgValue > before) AnnounceNewMessage();
       })
       .Send();
+}
+
+// Names the sender of the newest unread conversation; without one (or
+// without an answer) the notice names nobody.
+void TMessagePolling::AnnounceNewMessage() {
+  auto table = std::make_shared<TMemTable>();
+  const auto plain = [this] { NotificationClick(kNewMessageNotice); };
+  form_.Requester.Request({"TotalMessageList", {{"ID", std::to_string(form_.UserID)}}, kKindOp})
+      .Into(*table)
+      .Guard(alive_)
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([this, table, plain](TMemTable& t) {
+        for (const auto& row : t.AllRows()) {
+          if (std::atoll(t.ValueIn(row, "unread").AsString().c_str()) <= 0) continue;
+          NotificationClick(NewMessageNotice(t.ValueIn(row, "UserSname").AsString() + " " +
+                                             t.ValueIn(row, "UserLname").AsString()));
+          return;
+        }
+        plain();
+      })
+      .OnEmpty(plain)
+      .OnFail(plain)
+      .Send();
+}
+
+std::string NewMessageNotice(const std::string& sender) {
+  return "پیام جدید از " + sender;
 }
 
 void TMessagePolling::NotificationClick(const std::string& AlertBody) {

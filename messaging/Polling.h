@@ -17,6 +17,8 @@ class TBadges;
 
 inline constexpr const char* kNotificationName = "کلوو";
 inline constexpr const char* kNewMessageNotice = "پیام جدید دارید";
+// The notice naming who wrote (plain text; the desktop shows it as text).
+std::string NewMessageNotice(const std::string& sender);
 
 class TMessagePolling : public TFeature {
  public:
@@ -33,6 +35,7 @@ class TMessagePolling : public TFeature {
  private:
   void PollConversation(const std::string& contactId);
   void PollBadges();
+  void AnnounceNewMessage();
 
   TMainForm& form_;
   TChat* chat_;

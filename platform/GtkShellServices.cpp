@@ -90,8 +90,11 @@ void GtkShellServices::GetClipboardText(std::function<void(std::string)> done) {
 
 void GtkShellServices::Notify(const std::string& title, const std::string& body) {
   if (!notifyReady_) return;
+  // Notification servers read the body as markup; a sender's name or any
+  // other text in it must show as text.
+  GCharPtr text(g_markup_escape_text(body.c_str(), -1));
   auto note = GObjectPtr<NotifyNotification>::Adopt(
-      notify_notification_new(title.c_str(), body.c_str(), nullptr));
+      notify_notification_new(title.c_str(), text.get(), nullptr));
   GError* raw = nullptr;
   if (!notify_notification_show(note.get(), &raw)) {
     GErrorPtr error(raw);

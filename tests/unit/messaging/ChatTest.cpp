@@ -508,14 +508,26 @@ TEST_F(ChatTest, BadgesArePolledOnEverySecondTickOnTheSchoolTabsOnly) {
   EXPECT_EQ(form.BgArray.At(5)->BgValue, 4);
   EXPECT_EQ(form.BgArray.At(6)->BgValue, 0);
   EXPECT_FALSE(Into("BgMessage").empty());
-  // The chat badge rose: a notification with the bundle's sound.
-  EXPECT_EQ(shell.notifications, std::vector<std::string>{"کلوو|پیام جدید دارید"});
+  // The chat badge rose: a notification naming the newest unread sender.
+  Settle();
+  EXPECT_EQ(shell.notifications,
+            std::vector<std::string>{"کلوو|پیام جدید از Ana, (x) <b>Bold</b>"});
 
-  // A rise seen again later notifies again; the same count does not.
+  // The same count does not notify again; a rise without an unread
+  // conversation to name notifies plainly.
   polling().NewMassageTimerTimer();
   polling().NewMassageTimerTimer();
   Settle();
+  Settle();
   EXPECT_EQ(shell.notifications.size(), 1u);
+  chatCount = 2;
+  server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("_[]"); });
+  polling().NewMassageTimerTimer();
+  polling().NewMassageTimerTimer();
+  Settle();
+  Settle();
+  ASSERT_EQ(shell.notifications.size(), 2u);
+  EXPECT_EQ(shell.notifications[1], "کلوو|پیام جدید دارید");
 
   // Over a popup, no badge poll.
   OpenList();
