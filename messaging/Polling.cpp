@@ -83,8 +83,9 @@ void TMessagePolling::AnnounceNewMessage() {
       .OnRows([this, table, plain](TMemTable& t) {
         for (const auto& row : t.AllRows()) {
           if (std::atoll(t.ValueIn(row, "unread").AsString().c_str()) <= 0) continue;
-          NotificationClick(NewMessageNotice(t.ValueIn(row, "UserSname").AsString() + " " +
-                                             t.ValueIn(row, "UserLname").AsString()));
+          NotifyFrom(std::to_string(t.ValueIn(row, "UserId").AsInteger()),
+                     t.ValueIn(row, "UserSname").AsString() + " " +
+                         t.ValueIn(row, "UserLname").AsString());
           return;
         }
         plain();
@@ -94,14 +95,33 @@ void TMessagePolling::AnnounceNewMessage() {
       .Send();
 }
 
+// A click opens the sender's conversation over the chat tab, unless the
+// account has changed since.
+void TMessagePolling::NotifyFrom(const std::string& contactId, const std::string& name) {
+  auto alive = alive_;
+  const std::int64_t user = form_.UserID;
+  form_.Services().Shell.NotifyWithAction(
+      kNotificationName, NewMessageNotice(name), [this, alive, user, contactId] {
+        if (!*alive || form_.UserID != user || user == 0 || chat_ == nullptr) return;
+        form_.Sections.Run("TabPageClick", {"3"});
+        form_.Functions.OpenPopUp("my-popup");
+        chat_->ListClick(contactId, 0);
+      });
+  PlayNotificationSound();
+}
+
 std::string NewMessageNotice(const std::string& sender) {
   return "پیام جدید از " + sender;
 }
 
 void TMessagePolling::NotificationClick(const std::string& AlertBody) {
+  form_.Services().Shell.Notify(kNotificationName, AlertBody);
+  PlayNotificationSound();
+}
+
+// The sound is the bundle's; a bundle without it notifies silently.
+void TMessagePolling::PlayNotificationSound() {
   IShellServices& shell = form_.Services().Shell;
-  shell.Notify(kNotificationName, AlertBody);
-  // The sound is the bundle's; a bundle without it notifies silently.
   const std::filesystem::path sound =
       std::filesystem::path(form_.Config().KelvoAppUIFolder()) / "mp3" / "Notification.mp3";
   std::error_code ec;

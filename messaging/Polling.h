@@ -36,6 +36,8 @@ class TMessagePolling : public TFeature {
   void PollConversation(const std::string& contactId);
   void PollBadges();
   void AnnounceNewMessage();
+  void NotifyFrom(const std::string& contactId, const std::string& name);
+  void PlayNotificationSound();
 
   TMainForm& form_;
   TChat* chat_;

@@ -102,6 +102,36 @@ void GtkShellServices::Notify(const std::string& title, const std::string& body)
   }
 }
 
+void GtkShellServices::NotifyWithAction(const std::string& title, const std::string& body,
+                                        std::function<void()> onClick) {
+  if (!notifyReady_) return;
+  GCharPtr text(g_markup_escape_text(body.c_str(), -1));
+  NotifyNotification* note = notify_notification_new(title.c_str(), text.get(), nullptr);
+  struct Click {
+    GtkWindow* window;
+    std::function<void()> run;
+  };
+  notify_notification_add_action(
+      note, "default", "باز کردن",
+      +[](NotifyNotification*, char*, gpointer data) {
+        auto* click = static_cast<Click*>(data);
+        gtk_window_present(click->window);
+        if (click->run) click->run();
+      },
+      new Click{window_.get(), std::move(onClick)},
+      +[](gpointer data) { delete static_cast<Click*>(data); });
+  // Kept until the desktop closes it, so that its click can still arrive.
+  g_signal_connect(note, "closed",
+                   G_CALLBACK(+[](NotifyNotification* closed, gpointer) { g_object_unref(closed); }),
+                   nullptr);
+  GError* raw = nullptr;
+  if (!notify_notification_show(note, &raw)) {
+    GErrorPtr error(raw);
+    LogInfo("shell", std::string("notification not shown: ") + (error ? error->message : ""));
+    g_object_unref(note);
+  }
+}
+
 void GtkShellServices::PlaySound(const std::string& path) {
   if (!gst_is_initialized()) return;
   if (!player_) {

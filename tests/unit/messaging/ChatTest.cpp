@@ -520,6 +520,15 @@ TEST_F(ChatTest, BadgesArePolledOnEverySecondTickOnTheSchoolTabsOnly) {
   Settle();
   Settle();
   EXPECT_EQ(shell.notifications.size(), 1u);
+  // Its click opens that conversation over the chat tab.
+  ASSERT_EQ(shell.notificationClicks.size(), 1u);
+  server.On("ChatHistorylist", [](const ReceivedRequest&) { return std::string("_[]"); });
+  shell.notificationClicks[0]();
+  Settle();
+  EXPECT_EQ(chat().CurentContactId(), "41");
+  EXPECT_EQ(form.Stack.back(), kPlaceConversation);
+  EXPECT_EQ(page.CallsOf("OpenPopUpM").back().args.at(0), ".my-popup");
+  form.Feature<TNavigation>()->BackFunc();
   chatCount = 2;
   server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("_[]"); });
   polling().NewMassageTimerTimer();
