@@ -8,6 +8,8 @@
 #include "app/Session.h"
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
+#include "messaging/Chat.h"
+#include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 
@@ -25,6 +27,8 @@ void CreateFeatures(TMainForm& form) {
   AddAccountPanels(form);
   form.AddFeature<THomework>(form);
   form.AddFeature<TAnnouncements>(form, navigation);
+  form.AddFeature<TChat>(form);
+  form.AddFeature<TMessagePolling>(form);
 }
 
 }  // namespace kelvo

@@ -481,7 +481,9 @@ void TFileTransfer::ShowProgressBar(const std::string& ProgPId) {
 void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldName,
                          TWorkMode AWorkMode, const std::string& ImgShowPlaceId) {
   TFunctions& f = form_.Functions;
-  if (TopPlace() == kPlaceChat) {
+  const bool chatUpload = AWorkMode == TWorkMode::wmWrite && ChatOwnsUpload &&
+                          ChatOwnsUpload(APlaceId, FieldName);
+  if (TopPlace() == kPlaceChat || chatUpload) {
     if (Progress == kFtpThreadEnded && AWorkMode == TWorkMode::wmWrite) {
       if (ChatInsert) ChatInsert(FieldName, 1, APlaceId);
     } else if (SetChatAlink) {

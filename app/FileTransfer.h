@@ -138,6 +138,9 @@ class TFileTransfer : public TFeature {
                      int code)>
       ChangExamImgBox;
   std::function<void(const std::string& path)> ChatSendFile;
+  // True for an upload the chat started (its item number and remote name):
+  // its end still records the message when the conversation was left meanwhile.
+  std::function<bool(int APlaceId, const std::string& FieldName)> ChatOwnsUpload;
   // What follows a simple upload, by the place on top of the stack. Homework
   // and exam forms go back; the announcement screens add their redraws.
   void SetUploadDoneAction(int place, std::function<void()> action);

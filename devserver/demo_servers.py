@@ -12,6 +12,7 @@ settings in client_env point at it.
 
 import os
 import socket
+import sqlite3
 import subprocess
 
 DEMO_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.sh")
@@ -46,6 +47,26 @@ class DemoServers:
                 "KELVO_API_FALLBACK": f"http://127.0.0.1:{self.fallback_port}/Api",
                 "KELVO_FTP_HOST": "127.0.0.1",
                 "KELVO_FTP_PORT": str(self.ftp_port)}
+
+    @property
+    def database(self):
+        return os.path.join(self.state_dir, "kelvo.db")
+
+    def add_message(self, sender, receiver, text="", file_link=""):
+        """Stores a message as the user `sender` would, while the client runs
+        (its receiver's chat badge rises as for any new message); a file
+        message names a file already in the FTP folder. Returns its id."""
+        with sqlite3.connect(self.database, timeout=10) as db:
+            cursor = db.execute(
+                "INSERT INTO Messages (MsgSenderId, MsgReceiverId, MsgType, MsgText, MsgFileLink)"
+                " VALUES (?, ?, ?, ?, ?)", (sender, receiver, 1 if file_link else 0, text, file_link))
+            return cursor.lastrowid
+
+    def badge(self, user_id, column):
+        """One of the account's unseen-item counters as the server holds it."""
+        with sqlite3.connect(self.database, timeout=10) as db:
+            return db.execute("SELECT %s FROM Badges WHERE UserId = ?" % column,
+                              (user_id,)).fetchone()[0]
 
     def run(self, command):
         return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,

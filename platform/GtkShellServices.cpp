@@ -90,12 +90,45 @@ void GtkShellServices::GetClipboardText(std::function<void(std::string)> done) {
 
 void GtkShellServices::Notify(const std::string& title, const std::string& body) {
   if (!notifyReady_) return;
+  // Notification servers read the body as markup; a sender's name or any
+  // other text in it must show as text.
+  GCharPtr text(g_markup_escape_text(body.c_str(), -1));
   auto note = GObjectPtr<NotifyNotification>::Adopt(
-      notify_notification_new(title.c_str(), body.c_str(), nullptr));
+      notify_notification_new(title.c_str(), text.get(), nullptr));
   GError* raw = nullptr;
   if (!notify_notification_show(note.get(), &raw)) {
     GErrorPtr error(raw);
     LogInfo("shell", std::string("notification not shown: ") + (error ? error->message : ""));
+  }
+}
+
+void GtkShellServices::NotifyWithAction(const std::string& title, const std::string& body,
+                                        std::function<void()> onClick) {
+  if (!notifyReady_) return;
+  GCharPtr text(g_markup_escape_text(body.c_str(), -1));
+  NotifyNotification* note = notify_notification_new(title.c_str(), text.get(), nullptr);
+  struct Click {
+    GtkWindow* window;
+    std::function<void()> run;
+  };
+  notify_notification_add_action(
+      note, "default", "باز کردن",
+      +[](NotifyNotification*, char*, gpointer data) {
+        auto* click = static_cast<Click*>(data);
+        gtk_window_present(click->window);
+        if (click->run) click->run();
+      },
+      new Click{window_.get(), std::move(onClick)},
+      +[](gpointer data) { delete static_cast<Click*>(data); });
+  // Kept until the desktop closes it, so that its click can still arrive.
+  g_signal_connect(note, "closed",
+                   G_CALLBACK(+[](NotifyNotification* closed, gpointer) { g_object_unref(closed); }),
+                   nullptr);
+  GError* raw = nullptr;
+  if (!notify_notification_show(note, &raw)) {
+    GErrorPtr error(raw);
+    LogInfo("shell", std::string("notification not shown: ") + (error ? error->message : ""));
+    g_object_unref(note);
   }
 }
 

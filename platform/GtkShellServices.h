@@ -27,6 +27,8 @@ class GtkShellServices : public IShellServices {
   void SetClipboardText(const std::string& text) override;
   void GetClipboardText(std::function<void(std::string)> done) override;
   void Notify(const std::string& title, const std::string& body) override;
+  void NotifyWithAction(const std::string& title, const std::string& body,
+                        std::function<void()> onClick) override;
   void PlaySound(const std::string& path) override;
   std::string WebEngineVersion() override;
 

@@ -20,6 +20,13 @@ class IShellServices {
   virtual void GetClipboardText(std::function<void(std::string)> done) = 0;
   // Both optional at run time: no notification daemon or sound device is not an error.
   virtual void Notify(const std::string& title, const std::string& body) = 0;
+  // A notification whose click brings the window forward and runs onClick
+  // (on the UI thread); where clicks cannot be had, a plain one.
+  virtual void NotifyWithAction(const std::string& title, const std::string& body,
+                                std::function<void()> onClick) {
+    (void)onClick;
+    Notify(title, body);
+  }
   virtual void PlaySound(const std::string& path) = 0;
   // The web engine's version, such as "605.1.15".
   virtual std::string WebEngineVersion() = 0;

@@ -432,9 +432,18 @@
 
   // ---- gauges ----
 
+  // "#id" is looked up as an id, so ids that are no CSS selector ("Gg/12")
+  // still name their gauge.
+  function gaugeElement(selector) {
+    var text = String(selector);
+    if (text.charAt(0) !== '#') return text;
+    return document.getElementById(text.slice(1));
+  }
   window.GaugeCreate = function (selector, type, value, size, bgColor, valueText, valueTextColor,
     valueFontSize, valueFontWeight, borderWidth, borderColor, borderBgColor, labelText,
     labelTextColor, labelFontWeight, labelFontSize) {
+    selector = gaugeElement(selector);
+    if (!selector) return;
     var old = app.gauge.get(selector);
     if (old) old.destroy();
     app.gauge.create({
@@ -447,6 +456,8 @@
     });
   };
   window.GaugeUpdate = function (selector, value) {
+    selector = gaugeElement(selector);
+    if (!selector) return;
     var gauge = app.gauge.get(selector);
     if (gauge) gauge.update({ value: parseFloat(value) || 0 });
   };

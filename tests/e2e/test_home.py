@@ -173,9 +173,12 @@ def switch_in_side_panel(driver, name, screenshot):
 
 
 def open_contact_segment(driver, role, segment, contact):
-    """The chat tab, then one contact segment; the segment bar is what the
-    chat screen shows first, and its buttons are plain commands."""
+    """The chat tab, then one contact segment; its buttons are plain commands.
+    The tab's conversations list comes first, so that it cannot land over the
+    segment."""
     click_when_free(driver, "#TabLink3")
+    wait_for(driver, lambda d: content_of(d, "navbar-title") == "پیام",
+             message="the chat tab's conversations never showed")
     driver.execute_script("KelvoCommand('SegmentActivChange', ['%d', '1', '%d'])" % (role, segment))
     wait_for(driver, lambda d: contact in (content_of(d, "tab-3") or ""),
              message="segment %d never listed %s" % (segment, contact))

@@ -110,6 +110,11 @@ class FakeShell : public IShellServices, public IWindowShell {
   void Notify(const std::string& title, const std::string& body) override {
     notifications.push_back(title + "|" + body);
   }
+  void NotifyWithAction(const std::string& title, const std::string& body,
+                        std::function<void()> onClick) override {
+    Notify(title, body);
+    notificationClicks.push_back(std::move(onClick));
+  }
   void PlaySound(const std::string& path) override { sounds.push_back(path); }
   std::string WebEngineVersion() override { return engineVersion; }
   void ShowPageView() override { ++pageViewShown; }
@@ -117,6 +122,7 @@ class FakeShell : public IShellServices, public IWindowShell {
   void Close() override { closed = true; }
 
   std::vector<std::string> opened, notifications, sounds;
+  std::vector<std::function<void()>> notificationClicks;
   std::optional<std::string> nextChosenFile;
   std::string clipboard;
   std::string engineVersion = "605.1.15";

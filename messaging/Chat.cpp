@@ -1,0 +1,653 @@
+#include "messaging/Chat.h"
+
+#include <filesystem>
+#include <random>
+
+#include "app/FileTransfer.h"
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "net/ApiRequester.h"
+#include "screens/Fab.h"
+#include "screens/ScreenText.h"
+#include "screens/Segments.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
+#include "web/FrameWork7Functions.h"
+#include "web/FrameWork7HtmlCreate.h"
+#include "web/PageCommand.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr std::string_view kLinkStyle =
+    "style='text-decoration: underline;font-size:12px;font-weight:bold' >";
+constexpr std::string_view kChatPopup = "my-popup";
+constexpr std::string_view kMessageArea = "message-area";
+constexpr const char* kHistoryFailed = "ارتباط با سرور برقرار نشد.";
+constexpr const char* kTextNotStoredDialog = "لطفا دوباره تلاش نمایید.";
+constexpr const char* kTextNotSentToast = "پیام ارسال نشد. لطفا دوباره تلاش نمایید.";
+constexpr const char* kDeleteEmptyDialog = "دوباره تلاش نمایید.";
+constexpr const char* kDeleteFailedDialog = "اتصال به اینترنت خود را بررسی نمایید.";
+constexpr const char* kViewFile = "مشاهده فایل";
+constexpr const char* kDownloadFile = "دانلود فایل";
+constexpr const char* kTryAgain = "تلاش مجدد";
+constexpr const char* kSendAgain = "ارسال مجدد";
+constexpr const char* kCancelSend = "لغو ارسال";
+constexpr const char* kNotSent = "ارسال نشد";
+// The temporary numbers of file bubbles, until the server numbers the message.
+constexpr int kMaxFileNumber = 99;
+
+// Length in bytes of the UTF-8 sequence that starts with lead; 1 for a byte
+// that starts none, so broken text still moves on.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+std::string GaugeSelector(int MsgId) {
+  return "#Gg/" + std::to_string(MsgId);
+}
+
+std::string FileLink(std::string_view cls, std::string_view onclick, int MsgId,
+                     std::string_view text) {
+  return "<a class='link " + std::string(cls) + "' onclick='" + std::string(onclick) + "(" +
+         std::to_string(MsgId) + ")' " + std::string(kLinkStyle) + std::string(text) + "</a>";
+}
+
+std::string ViewFileLink(int MsgId, const char* text) {
+  return FileLink("text-color-green", "MessageDownloadFile", MsgId, text) + "  ";
+}
+
+std::string FooterIcon(int number, std::string_view icon) {
+  return "<i class='f7-icons' style='font-size: 14px;font-weight:bold' id='MessageFooterIcon" +
+         std::to_string(number) + "'>" + std::string(icon) + "</i>";
+}
+
+std::string FileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> SplitChatPiece(std::string_view text, std::size_t maxUnits) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t len = std::min(SequenceLength(static_cast<unsigned char>(text[i])),
+                                     text.size() - i);
+    // A four-byte character is a surrogate pair: two units, kept together.
+    const std::size_t need = len == 4 ? 2 : 1;
+    if (units + need > maxUnits) break;
+    units += need;
+    i += len;
+  }
+  return {std::string(text.substr(0, i)), std::string(text.substr(i))};
+}
+
+bool IsBlankMessage(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+std::string AttributeScriptString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\u0022"; break;
+      case '\'': out += "\\u0027"; break;
+      case '<': out += "\\u003c"; break;
+      case '>': out += "\\u003e"; break;
+      case '&': out += "\\u0026"; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int32_t MsgStatuse,
+                                const std::string& MsgTime, const std::string& MsgDate) {
+  const auto digits = [](const std::string& text, int width) {
+    std::string n = std::to_string(std::max<std::int64_t>(0, std::atoll(text.c_str())));
+    return n.size() < static_cast<std::size_t>(width) ? std::string(width - n.size(), '0') + n : n;
+  };
+  const std::string date = DateMask(digits(MsgDate, 8), true);
+  const std::string time = [&] {
+    const std::string t = digits(MsgTime, 6);
+    return t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4);
+  }();
+  std::string ticks;
+  std::string del;
+  if (!ReceiverFlag) {
+    ticks = MsgStatuse == 1 ? "✓✓" : "✓";
+    del = "<a class='col-10 link text-color-red display-flex justify-content-flex-end float-left "
+          "text-align-left'onclick='DeleteMessage(" +
+          std::to_string(MsgId) +
+          ")' ><i class='f7-icons' style='font-size: 14px;font-weight:bold'>trash_fill</i></a>";
+  }
+  return "<div class='row no-gap'><div class='col-90'>" + ticks + " " + date + " " + time +
+         "</div>" + del + "</div>";
+}
+
+std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, bool isLocal,
+                              Tf7Gauge& gauge) {
+  const int id = static_cast<int>(MsgId);
+  gauge = Tf7Gauge{};
+  gauge.AId = "Gg/" + std::to_string(MsgId);
+  gauge.Astyle = "width:50px;height:50px;padding:5px;";
+  gauge.Avalue = isLocal ? "1" : "0";
+  gauge.Asize = "60";
+  gauge.AborderWidth = "3";
+  gauge.AvalueText = "📄";
+  gauge.AborderColor = "#ff3b30";
+  gauge.AvalueTextColor = "#ff3b30";
+  gauge.AvalueFontSize = "20";
+  const std::string link = ViewFileLink(id, isLocal ? kViewFile : kDownloadFile);
+  return "<div style='height:60px;width:220px;'><div class='row no-gap'><div class='col-30' "
+         "onclick='FileMessage(" +
+         AttributeScriptString(gauge.AId) + ")'> " + F7GaugeCreate(gauge) +
+         "</div><div class='col-70' style='padding-top:12px'><div "
+         "style='height:25px;font-size:12px;overflow: hidden;text-overflow: "
+         "ellipsis;white-space: nowrap;' id='FileName" +
+         std::to_string(MsgId) + "'>" + EscapeUserText(FileName) +
+         "</div><div class='row' style='height:25px;font-size:12px'><div class='col' "
+         "style='height:25px;font-size:12px'></div><div class='col' id='Alink" +
+         std::to_string(MsgId) + "'>" + link + "</div></div></div></div></div>";
+}
+
+std::string CreateHistoryChat(
+    const TMemTable& t,
+    const std::function<std::string(const std::string&, const std::string&)>& picture) {
+  std::string h = "<div class='page-content'><div style='margin-top:-83px'><div class='list '><ul>";
+  for (const auto& row : t.AllRows()) {
+    const std::string userId = std::to_string(t.ValueIn(row, "UserId").AsInteger());
+    const std::int64_t unread = std::atoll(t.ValueIn(row, "unread").AsString().c_str());
+    const std::string imgId = "img-" + userId;
+    h += "<li><a " +
+         OnClickCommand("ListClick", {userId, static_cast<int>(std::max<std::int64_t>(0, unread))});
+    h += " class='item-link item-content popup-open' data-popup='.my-popup'>";
+    h += "<div class='item-media'><img id='" + imgId + "' src='" +
+         EscapeUserText(picture(t.ValueIn(row, "UserPic").AsString(), imgId)) +
+         "'  style='border-radius: 10%;width: 44px;height:44px;'/></div>";
+    h += "<div class='item-inner'><div class='item-title'>" +
+         EscapeUserText(t.ValueIn(row, "UserSname").AsString()) + " " +
+         EscapeUserText(t.ValueIn(row, "UserLname").AsString()) + "</div><div id='ChatBadg-" +
+         userId + "'>";
+    if (unread > 0)
+      h += "<div class='item-after badge color-green text-color-white' "
+           "style='font-size:14px;border-radius: 5px;' >" +
+           std::to_string(unread) + "</div>";
+    h += "</div></div></a></li>";
+  }
+  return h + "</ul></div><br></div></div></div>";
+}
+
+std::string MessageGroup(const std::string& body, std::string_view direction,
+                         const std::string& footer, std::int64_t MsgId) {
+  const auto field = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '|' ? std::string("&#124;") : std::string(1, c);
+    return out;
+  };
+  return field(body) + "|" + std::string(direction) + "|" + field(footer) + "|" +
+         std::to_string(MsgId) + "|";
+}
+
+// ---- the feature ----
+
+TChat::TChat(TMainForm& form)
+    : form_(form),
+      navigation_(*form.Feature<TNavigation>()),
+      files_(form.Feature<TFileTransfer>()) {
+  CommandTable& c = form_.Commands();
+  c.Register("ListClick", this, &TChat::ListClick);
+  c.Register("ReadMessage", this, &TChat::ReadMessage);
+  c.Register("ChatInsert", this, &TChat::ChatInsert);
+  c.Register("DeleteMessage", this, &TChat::DeleteMessage);
+  c.Register("ChatSendFile", this, &TChat::ChatSendFile);
+  c.Register("ChatTimerExit", this, &TChat::ChatTimerExit);
+  c.Register("MessageDownloadFile", this, &TChat::MessageDownloadFile);
+  c.Register("MessagReSendFile", this, &TChat::MessagReSendFile);
+  c.Register("MessageCancelSendFile", this, &TChat::MessageCancelSendFile);
+  c.Register("ChatResendText", this, &TChat::ChatResendText);
+  form_.Sections.Set("DrowChat", [this](const TSectionArgs& a) {
+    DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
+  });
+  navigation_.SetBackAction({kPlaceConversation}, [this](const BackStep&) { CloseConversation(); });
+  if (files_ != nullptr) {
+    files_->ChatSendFile = [this](const std::string& path) { ChatSendFile(path); };
+    files_->ChatInsert = [this](const std::string& field, int, int place) {
+      OnUploadDone(field, place);
+    };
+    files_->SetChatAlink = [this](const std::string& field, int place, int code, TWorkMode mode) {
+      OnProgress(field, place, code, mode);
+    };
+    files_->ChatOwnsUpload = [this](int place, const std::string& field) {
+      const auto send = fileSends_.find(place);
+      return send != fileSends_.end() && send->second.remote == field;
+    };
+  }
+}
+
+TChat::~TChat() {
+  *alive_ = false;
+}
+
+bool TChat::ShowsConversation(const std::string& contactId) const {
+  return !contactId.empty() && contactId == contactId_ && navigation_.Top() == kPlaceConversation;
+}
+
+const TMemTable::Row* TChat::FindContact(const std::string& contactId,
+                                         const TMemTable** table) const {
+  const TFormTables& t = form_;
+  for (const TMemTable* list : {&conversations_, &t.MessageContact1MemTable,
+                                &t.MessageContact2MemTable, &t.MessageContact3MemTable}) {
+    for (const auto& row : list->AllRows()) {
+      if (std::to_string(list->ValueIn(row, "UserId").AsInteger()) == contactId) {
+        *table = list;
+        return &row;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::string TChat::ContactName(const std::string& contactId) const {
+  const TMemTable* table = nullptr;
+  const TMemTable::Row* row = FindContact(contactId, &table);
+  if (row == nullptr) return {};
+  return table->ValueIn(*row, "UserSname").AsString() + " " +
+         table->ValueIn(*row, "UserLname").AsString();
+}
+
+void TChat::DrowChat(int AIndex, std::int64_t UserId) {
+  form_.Requester.Request({"TotalMessageList", {{"ID", std::to_string(UserId)}}, kKindOp})
+      .Into(conversations_)
+      .OnEmpty([this, AIndex] {
+        conversations_.EmptyDataSet();
+        // Nobody to talk with yet: the contacts to start a conversation with.
+        if (auto* segments = form_.Feature<TSegments>())
+          segments->DrowList(SetSegmentActiv(AIndex, 1, 1), 1);
+      })
+      .OnRows([this, AIndex](TMemTable& t) {
+        form_.Functions.SimpleJsRun("پیام", "navbar-title");
+        const auto picture = [this](const std::string& pic, const std::string& id) {
+          return PictureFor(form_, pic, id);
+        };
+        form_.Functions.JsRun(CreateHistoryChat(t, picture) + SetFab(AIndex, 1), "tab-3", false,
+                              true);
+      })
+      .OnFail([this, AIndex] {
+        form_.Functions.SimpleJsRun("پیام", "navbar-title");
+        form_.Functions.JsRun(SetFab(AIndex, 1), "tab-3", false, true);
+        form_.Functions.Dialog(std::string(kConnectionFailedDialog));
+      })
+      .Send();
+}
+
+std::string TChat::ListClick(const std::string& ContactId, int unread) {
+  const TMemTable* table = nullptr;
+  const TMemTable::Row* row = FindContact(ContactId, &table);
+  const std::string name = ContactName(ContactId);
+  const std::string pic = row ? table->ValueIn(*row, "UserPic").AsString() : std::string();
+  navigation_.PushUnlessOnTop(kPlaceConversation);
+  contactId_ = ContactId;
+  fileNames_.clear();
+  shown_.clear();
+  TFunctions& f = form_.Functions;
+  f.CallPage(PageCallText("ClearMessages", {}));
+  form_.Requester
+      .Request({"ChatHistorylist",
+                {{"CurentID", std::to_string(form_.UserID)},
+                 {"ContactID", ContactId},
+                 {"unread", std::to_string(unread)}},
+                kKindOp})
+      .OnEmpty([this, ContactId, name, pic] {
+        if (!ShowsConversation(ContactId)) return;
+        SetChatChip(name, pic);
+        ShowUnsent(ContactId);
+      })
+      .OnRows([this, ContactId, name, pic](TMemTable& t) {
+        // A conversation left or changed meanwhile keeps its own messages.
+        if (!ShowsConversation(ContactId)) return;
+        form_.Functions.SimpleJsRun("", "ChatBadg-" + ContactId);
+        SetChatChip(name, pic);
+        CtrateChatMessages(t);
+        ShowUnsent(ContactId);
+      })
+      .OnFail([this] { form_.Functions.Dialog(kHistoryFailed); })
+      .Send();
+  return "";
+}
+
+void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
+  form_.Functions.JsRun("<div class='chip'><div class='chip-media fontDastNevis'><img src='" +
+                            EscapeUserText(PictureFor(form_, APic, "0")) +
+                            "'></div><div class='chip-label fontDastNevis'>" +
+                            EscapeUserText(AName) + "</div></div>",
+                        "ChatChip", false, false);
+}
+
+bool TChat::IsLocalCopy(const std::string& name) const {
+  if (files_ == nullptr || !IsLocalCopyName(name)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(files_->LocalPath(name), ec);
+}
+
+void TChat::CtrateChatMessages(const TMemTable& t) {
+  TFunctions& f = form_.Functions;
+  std::string batch;
+  int count = 0;
+  const auto flush = [&] {
+    if (!batch.empty()) batch.pop_back();
+    f.CallPage(PageCallText("AddAllMessageChat", {Quoted(batch)}));
+    batch.clear();
+    count = 0;
+  };
+  for (const auto& row : t.AllRows()) {
+    const std::int64_t id = t.ValueIn(row, "MsgId").AsInteger();
+    const bool received = t.ValueIn(row, "MsgReceiverId").AsInteger() == form_.UserID;
+    const bool isFile = t.ValueIn(row, "MsgType").AsInteger() == 1;
+    // A message shown already (an answer and a poll crossing) is not doubled.
+    if (!shown_.insert(id).second) continue;
+    const std::string footer =
+        CreateMessagefooter(id, received, static_cast<std::int32_t>(t.ValueIn(row, "MsgStatuse").AsInteger()),
+                            t.ValueIn(row, "MsgTime").AsString(), t.ValueIn(row, "MsgDate").AsString());
+    Tf7Gauge gauge;
+    std::string body;
+    if (isFile) {
+      const std::string name = t.ValueIn(row, "MsgFileLink").AsString();
+      fileNames_[static_cast<int>(id)] = name;
+      body = CreateFileMessage(id, name, IsLocalCopy(name), gauge);
+    } else {
+      body = convert(t.ValueIn(row, "MsgText").AsString());
+    }
+    batch += MessageGroup(body, received ? kMessageReceivedDirection : kMessageSentDirection,
+                          footer, id);
+    if (++count == 10 || isFile) {
+      flush();
+      if (isFile) GaugeCreate(f, GaugeSelector(static_cast<int>(id)), gauge);
+    }
+  }
+  if (count > 0 || t.IsEmpty()) flush();
+}
+
+// ---- sending ----
+
+void TChat::ReadMessage() {
+  auto alive = alive_;
+  form_.Services().Page.RunScript("document.getElementById('message-area').value",
+                                  [this, alive](const std::string& value) {
+                                    if (*alive) ChatInsert(value, 0, -1);
+                                  });
+}
+
+void TChat::ChatInsert(const std::string& iStr, int MsgType, int MsgId) {
+  if (MsgType == 1) {
+    const auto send = fileSends_.find(MsgId);
+    const std::string receiver = send != fileSends_.end() ? send->second.receiver : contactId_;
+    if (!receiver.empty() && !iStr.empty()) SendFileRecord(receiver, iStr, MsgId);
+    return;
+  }
+  if (contactId_.empty() || IsBlankMessage(iStr)) return;
+  SendText(contactId_, iStr);
+}
+
+void TChat::SendText(const std::string& receiver, const std::string& text) {
+  auto [piece, rest] = SplitChatPiece(text);
+  form_.Requester
+      .Request({"MessageInsert",
+                {{"MsgSenderId", std::to_string(form_.UserID)},
+                 {"MsgReceiverId", receiver},
+                 {"MsgType", "0"},
+                 {"MsgFileLink", ""},
+                 {"MsgText", piece}},
+                kKindOp})
+      .OnEmpty([this, receiver, text] {
+        form_.Functions.Dialog(kTextNotStoredDialog);
+        TextNotStored(receiver, text);
+      })
+      .OnRows([this, receiver, piece, rest, text](TMemTable& t) {
+        if (!TextStored(receiver, piece, rest, t)) TextNotStored(receiver, text);
+      })
+      .OnFail([this, receiver, text] {
+        form_.Functions.Toast(kTextNotSentToast, std::string(kCenter));
+        TextNotStored(receiver, text);
+      })
+      .Send();
+}
+
+bool TChat::TextStored(const std::string& receiver, const std::string& piece,
+                       const std::string& rest, const TMemTable& t) {
+  TFunctions& f = form_.Functions;
+  const MessageAnswer answer = ReadMessageAnswer(t, "ExecFuncFlag");
+  ShowMessageAnswer(f, answer);
+  f.SimpleJsRun("", "MessagePreloader");
+  // A refused piece ends the text; nothing of the rest is sent.
+  if (!answer.Success) return false;
+  const std::int64_t id = t.AsInteger("MsgId");
+  if (ShowsConversation(receiver) && shown_.insert(id).second) {
+    f.CallPage(PageCallText(
+        "AddMessageChat",
+        {Quoted(convert(piece)), Quoted(std::string(kMessageSentDirection)),
+         Quoted(CreateMessagefooter(id, false, 0, t.AsString("MsgTime"), t.AsString("MsgDate"))),
+         Bare(std::to_string(id))}));
+  }
+  if (!rest.empty()) {
+    if (ShowsConversation(receiver)) f.JsRunSetInputValue(rest, std::string(kMessageArea), false);
+    SendText(receiver, rest);
+    return true;
+  }
+  if (ShowsConversation(receiver)) {
+    f.JsRunSetInputValue("", std::string(kMessageArea), false);
+    f.Setheight(std::string(kMessageArea), "45");
+  }
+  return true;
+}
+
+void TChat::TextNotStored(const std::string& receiver, const std::string& text) {
+  unsent_[++lastUnsent_] = Unsent{receiver, text};
+  if (ShowsConversation(receiver)) {
+    // The text now stands in the conversation, with its retry.
+    form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
+    ShowUnsentBubble(lastUnsent_, text);
+  }
+}
+
+void TChat::ShowUnsent(const std::string& contactId) {
+  for (const auto& [number, unsent] : unsent_)
+    if (unsent.receiver == contactId) ShowUnsentBubble(number, unsent.text);
+}
+
+void TChat::ShowUnsentBubble(int number, const std::string& text) {
+  form_.Functions.CallPage(PageCallText(
+      "AddMessageChat",
+      {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
+       Quoted("<div class='row no-gap'><div class='col-90 text-color-red'>" +
+              std::string(kNotSent) + "</div><a class='link text-color-red' " +
+              OnClickCommand("ChatResendText", {number}) + " " + std::string(kLinkStyle) +
+              kTryAgain + "</a></div>"),
+       Quoted("Unsent" + std::to_string(number))}));
+}
+
+void TChat::ChatResendText(int Number) {
+  const auto unsent = unsent_.find(Number);
+  if (unsent == unsent_.end()) return;
+  const Unsent text = unsent->second;
+  unsent_.erase(unsent);
+  form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
+  SendText(text.receiver, text.text);
+}
+
+void TChat::SendFileRecord(const std::string& receiver, const std::string& file, int MsgId) {
+  const auto resend = [this, file, MsgId] { SetChatAlink(file, MsgId, -1, TWorkMode::wmWrite); };
+  form_.Requester
+      .Request({"MessageInsert",
+                {{"MsgSenderId", std::to_string(form_.UserID)},
+                 {"MsgReceiverId", receiver},
+                 {"MsgType", "1"},
+                 {"MsgFileLink", file},
+                 {"MsgText", ""}},
+                kKindOp})
+      .OnEmpty(resend)
+      .OnRows([this, file, MsgId, resend](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExecFuncFlag");
+        ShowMessageAnswer(form_.Functions, answer);
+        if (!answer.Success) return resend();
+        fileNames_[MsgId] = file;
+        fileSends_.erase(MsgId);
+        SetChatAlink(file, MsgId, kFtpThreadEnded, TWorkMode::wmWrite);
+      })
+      .OnFail(resend)
+      .Send();
+}
+
+int TChat::NewFileNumber() const {
+  // Drawn from the numbers no bubble of this conversation uses, so that two
+  // files never share their gauge and links.
+  std::vector<int> free;
+  for (int n = 0; n <= kMaxFileNumber; ++n)
+    if (!shown_.count(n) && !fileSends_.count(n) && !fileNames_.count(n)) free.push_back(n);
+  if (free.empty()) return -1;
+  static thread_local std::mt19937 random{std::random_device{}()};
+  return free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(random)];
+}
+
+void TChat::ChatSendFile(const std::string& FileName) {
+  if (files_ == nullptr || contactId_.empty()) return;
+  const int number = NewFileNumber();
+  if (number < 0) {
+    form_.Functions.Toast(kTryAgainToast, std::string(kCenter));
+    return;
+  }
+  TFunctions& f = form_.Functions;
+  Tf7Gauge gauge;
+  const std::string body = CreateFileMessage(number, FileNameOf(FileName), false, gauge);
+  f.CallPage(PageCallText("AddMessageChat",
+                          {Quoted(body), Quoted(std::string(kMessageSentDirection)),
+                           Quoted(FooterIcon(number, "timer")), Bare(number)}));
+  f.SimpleJsRun(FileLink("text-color-red", "MessageCancelSendFile", number, kCancelSend) + "  ",
+                "Alink" + std::to_string(number));
+  GaugeCreate(f, GaugeSelector(number), gauge);
+  GaugeUpdate(f, GaugeSelector(number), 0);
+  const std::string remote = files_->NewAttachmentName();
+  fileSends_[number] = FileSend{remote, contactId_, false};
+  files_->Upload("", FileName, remote, std::to_string(number));
+}
+
+void TChat::OnUploadDone(const std::string& field, int MsgId) {
+  const auto send = fileSends_.find(MsgId);
+  if (send != fileSends_.end() && send->second.cancelled) return;
+  ChatInsert(field, 1, MsgId);
+}
+
+void TChat::OnProgress(const std::string& field, int MsgId, int code, TWorkMode mode) {
+  const auto send = fileSends_.find(MsgId);
+  if (mode == TWorkMode::wmWrite && send != fileSends_.end() && send->second.cancelled) return;
+  SetChatAlink(field, MsgId, code, mode);
+}
+
+void TChat::SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag,
+                         TWorkMode AWorkMode) {
+  TFunctions& f = form_.Functions;
+  const std::string id = std::to_string(MsgId);
+  const bool upload = AWorkMode == TWorkMode::wmWrite;
+  if (StatuseFlag >= 2 && StatuseFlag <= 99) {
+    GaugeUpdate(f, GaugeSelector(MsgId), StatuseFlag / 100.0);
+  } else if (StatuseFlag == kFtpThreadEnded) {
+    f.SimpleJsRun(ViewFileLink(MsgId, kViewFile), "Alink" + id);
+    f.SimpleJsRun("", "MessageFooterIcon" + id);
+    GaugeUpdate(f, GaugeSelector(MsgId), 1);
+  } else if (StatuseFlag == kFtpThreadFailed) {
+    f.SimpleJsRun(FileLink("text-color-red", upload ? "MessagReSendFile" : "MessageDownloadFile",
+                           MsgId, kTryAgain),
+                  "Alink" + id);
+    f.SimpleJsRun("refresh", "MessageFooterIcon" + id);
+    GaugeUpdate(f, GaugeSelector(MsgId), 0);
+  } else if (StatuseFlag == -1 && upload) {
+    // The file is on the server; only its message was not stored. The name is
+    // quoted, so any name stays one argument.
+    f.SimpleJsRun("<a class='link text-color-red' onclick='ChatInsert(" +
+                      AttributeScriptString(FileName) + ",1," + id + ")' " +
+                      std::string(kLinkStyle) + kSendAgain + "</a>",
+                  "Alink" + id);
+    f.SimpleJsRun("refresh", "MessageFooterIcon" + id);
+    GaugeUpdate(f, GaugeSelector(MsgId), 0);
+  }
+}
+
+void TChat::MessageDownloadFile(int MsgId) {
+  const auto name = fileNames_.find(MsgId);
+  if (files_ == nullptr || name == fileNames_.end()) return;
+  // A local copy opens; a missing one is fetched with the bubble's gauge.
+  files_->AttachedFilesV2(name->second, std::to_string(MsgId), "");
+}
+
+void TChat::MessagReSendFile(int MsgId) {
+  const auto send = fileSends_.find(MsgId);
+  if (files_ == nullptr || send == fileSends_.end()) return;
+  send->second.cancelled = false;
+  const std::string local = files_->LocalPath(send->second.remote);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(local, ec)) {
+    form_.Functions.Toast(kNoFileToast, std::string(kCenter));
+    return;
+  }
+  form_.Functions.SimpleJsRun(
+      FileLink("text-color-red", "MessageCancelSendFile", MsgId, kCancelSend) + "  ",
+      "Alink" + std::to_string(MsgId));
+  form_.Functions.SimpleJsRun("timer", "MessageFooterIcon" + std::to_string(MsgId));
+  files_->Upload("", local, send->second.remote, std::to_string(MsgId));
+}
+
+void TChat::MessageCancelSendFile(int MsgId) {
+  const auto send = fileSends_.find(MsgId);
+  if (send == fileSends_.end()) return;
+  // The transfer runs on to its end, but no message is stored for it.
+  send->second.cancelled = true;
+  SetChatAlink(send->second.remote, MsgId, kFtpThreadFailed, TWorkMode::wmWrite);
+}
+
+std::string TChat::DeleteMessage(int MsgId) {
+  if (contactId_.empty()) return "";
+  form_.Requester
+      .Request({"MessageDelete",
+                {{"MsgId", std::to_string(MsgId)}, {"MsgReceiverId", contactId_}},
+                kKindOp})
+      .OnEmpty([this] { form_.Functions.Dialog(kDeleteEmptyDialog); })
+      .OnRows([this, MsgId](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "DeletedFlag");
+        ShowMessageAnswer(form_.Functions, answer);
+        if (answer.Success) form_.Functions.SimpleJsRun("", std::to_string(MsgId));
+      })
+      .OnFail([this] { form_.Functions.Dialog(kDeleteFailedDialog); })
+      .Send();
+  return "";
+}
+
+void TChat::ChatTimerExit() {
+  navigation_.BackFunc();
+}
+
+void TChat::CloseConversation() {
+  form_.Functions.CallPage(PageCallText("ClearMessages", {}));
+  form_.Functions.ClosePopUp(std::string(kChatPopup));
+  contactId_.clear();
+  fileNames_.clear();
+  shown_.clear();
+}
+
+void TChat::SignOut() {
+  conversations_.EmptyDataSet();
+  unsent_.clear();
+  contactId_.clear();
+  fileNames_.clear();
+  fileSends_.clear();
+  shown_.clear();
+}
+
+}  // namespace kelvo

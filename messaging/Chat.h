@@ -1,0 +1,141 @@
+#pragma once
+// One-to-one chat: the conversations list of the chat tab, an open
+// conversation with its history, text and file messages, deleting, and the
+// file bubbles' progress. The polling (messaging/Polling.h) appends what
+// arrives while a conversation is open.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/Features.h"
+#include "net/KelvoFtpCmp.h"
+#include "net/MemTable.h"
+#include "web/F7TypeDef.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TNavigation;
+class TFileTransfer;
+
+// The server keeps a text message in at most this many UTF-16 units.
+inline constexpr std::size_t kChatPieceUnits = 2048;
+
+inline constexpr std::string_view kMessageSentDirection = "sent";
+inline constexpr std::string_view kMessageReceivedDirection = "received";
+
+// The first piece of a text to send and the rest: at most maxUnits UTF-16
+// units, cut only between characters (never inside a UTF-8 sequence or a
+// surrogate pair), so both pieces stay valid text.
+std::pair<std::string, std::string> SplitChatPiece(std::string_view text,
+                                                   std::size_t maxUnits = kChatPieceUnits);
+
+// A text holding nothing but blanks and line breaks is not a message.
+bool IsBlankMessage(std::string_view text);
+
+// A file name as a script string literal that may stand inside a
+// single-quoted attribute: quotes, "<", ">" and "&" are written as \u escapes.
+std::string AttributeScriptString(std::string_view text);
+
+// The footer under a bubble: ticks (sent only), date and time, and the
+// delete link of a sent message.
+std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int32_t MsgStatuse,
+                                const std::string& MsgTime, const std::string& MsgDate);
+// The file bubble for the remote name FileName (escaped here); fills gauge.
+std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, bool isLocal,
+                              Tf7Gauge& gauge);
+// The conversations list of the chat tab.
+std::string CreateHistoryChat(const TMemTable& table,
+                              const std::function<std::string(const std::string& pic,
+                                                              const std::string& id)>& picture);
+// One group of the batch AddAllMessageChat splits at "|": a "|" inside a
+// field is written as its entity, so it can never shift the fields.
+std::string MessageGroup(const std::string& body, std::string_view direction,
+                         const std::string& footer, std::int64_t MsgId);
+
+class TChat : public TFeature {
+ public:
+  explicit TChat(TMainForm& form);
+  ~TChat() override;
+
+  // Page handlers.
+  std::string ListClick(const std::string& ContactId, int unread);
+  void ReadMessage();
+  void ChatInsert(const std::string& iStr, int MsgType, int MsgId);
+  std::string DeleteMessage(int MsgId);
+  void ChatSendFile(const std::string& FileName);
+  void ChatTimerExit();
+  void MessageDownloadFile(int MsgId);
+  void MessagReSendFile(int MsgId);
+  void MessageCancelSendFile(int MsgId);
+  // Sends again a text that could not be sent, by its number.
+  void ChatResendText(int Number);
+
+  // Page builders.
+  void DrowChat(int AIndex, std::int64_t UserId);
+  void CtrateChatMessages(const TMemTable& table);
+  void SetChatChip(const std::string& AName, const std::string& APic);
+  void SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag, TWorkMode AWorkMode);
+
+  // The user id of the open conversation's contact; empty when none is open.
+  const std::string& CurentContactId() const { return contactId_; }
+  // A conversation is open with this contact and nothing lies over it.
+  bool ShowsConversation(const std::string& contactId) const;
+  // The contact's name as the lists loaded it; empty when unknown.
+  std::string ContactName(const std::string& contactId) const;
+
+  void SignOut() override;
+
+ private:
+  struct FileSend {
+    std::string remote;
+    // The contact the file goes to, whichever conversation is open when
+    // its upload ends.
+    std::string receiver;
+    bool cancelled = false;
+  };
+  void SendText(const std::string& receiver, const std::string& text);
+  void TextNotStored(const std::string& receiver, const std::string& text);
+  void SendFileRecord(const std::string& receiver, const std::string& file, int MsgId);
+  // False when the server refused the piece.
+  bool TextStored(const std::string& receiver, const std::string& piece, const std::string& rest,
+                  const TMemTable& row);
+  void CloseConversation();
+  // A text that was not stored stays in its conversation, marked, with a retry.
+  void ShowUnsent(const std::string& contactId);
+  void ShowUnsentBubble(int number, const std::string& text);
+  int NewFileNumber() const;
+  bool IsLocalCopy(const std::string& name) const;
+  void OnUploadDone(const std::string& field, int MsgId);
+  void OnProgress(const std::string& field, int MsgId, int code, TWorkMode mode);
+  // The row of the contact in the loaded lists; nullptr when none has it.
+  const TMemTable::Row* FindContact(const std::string& contactId, const TMemTable** table) const;
+
+  TMainForm& form_;
+  TNavigation& navigation_;
+  TFileTransfer* files_;
+  TMemTable conversations_;
+  std::string contactId_;
+  // Remote names of the open conversation's file messages, by bubble id.
+  std::map<int, std::string> fileNames_;
+  // Files being sent, by their bubble's temporary number.
+  std::map<int, FileSend> fileSends_;
+  // Message ids shown in the open conversation.
+  std::set<std::int64_t> shown_;
+  struct Unsent {
+    std::string receiver;
+    std::string text;
+  };
+  std::map<int, Unsent> unsent_;
+  int lastUnsent_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,48 @@
+#pragma once
+// The five-second poll: the open conversation's new messages while it is on
+// top, the badge counters on every second tick while the school part's tabs
+// are on top, and the desktop notification with its sound.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Features.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TChat;
+class TBadges;
+
+inline constexpr const char* kNotificationName = "کلوو";
+inline constexpr const char* kNewMessageNotice = "پیام جدید دارید";
+// The notice naming who wrote (plain text; the desktop shows it as text).
+std::string NewMessageNotice(const std::string& sender);
+
+class TMessagePolling : public TFeature {
+ public:
+  explicit TMessagePolling(TMainForm& form);
+  ~TMessagePolling() override;
+
+  // Form event of NewMassageTimer.
+  void NewMassageTimerTimer();
+  // Page handler: a desktop notification with the bundle's sound.
+  void NotificationClick(const std::string& AlertBody);
+
+  void SignOut() override;
+
+ private:
+  void PollConversation(const std::string& contactId);
+  void PollBadges();
+  void AnnounceNewMessage();
+  void NotifyFrom(const std::string& contactId, const std::string& name);
+  void PlayNotificationSound();
+
+  TMainForm& form_;
+  TChat* chat_;
+  TBadges* badges_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,230 @@
+"""The chat in the real window against the demo servers: a student opens the
+conversation with the teacher, sends a text holding ", ) | %" and a file
+chosen in the desktop's file chooser, sees the teacher's new messages arrive
+through polling (a hostile one shown as text), and watches the chat badge
+rise on the home screen and clear when the chat tab opens."""
+import os
+import pathlib
+import sqlite3
+import subprocess
+import sys
+import time
+
+import pytest
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException,
+                                        StaleElementReferenceException)
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, start_program, wait_for
+
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
+SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
+                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
+from demo_servers import DemoServers  # noqa: E402
+
+STUDENT, TEACHER = 1003, 1001
+# The teacher's file in the demo conversation with the student.
+ATTACHMENT_MESSAGE = 3
+TYPED = "سلام خانم، تمرین (صفحه ۲۴) | ۵۰ % تمام شد, ممنون"
+HOSTILE = "<img src=x onerror=\"document.title='pwned'\">"
+# Polling runs every 5 s and the badge poll every 10 s.
+POLL_WAIT = 25
+
+
+@pytest.fixture(scope="module")
+def demo(tmp_path_factory):
+    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
+        yield servers
+
+
+@pytest.fixture(scope="module")
+def student(demo, tmp_path_factory):
+    base_root = tmp_path_factory.mktemp("student")
+    cwd = base_root / "work" / "cwd"
+    cwd.mkdir(parents=True)
+    (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
+    env = demo.client_env
+    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
+                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
+                           "--ftp-host=" + env["KELVO_FTP_HOST"],
+                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd))
+    try:
+        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
+                 message="the first page never loaded")
+        driver.find_element(By.ID, "demo-username-1").send_keys("3333333331")
+        driver.find_element(By.ID, "demo-password-1").send_keys("student1")
+        driver.find_element(By.ID, "LoginBtn").click()
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
+                 message="the work-mode page never appeared")
+        driver.find_element(By.ID, "WorkModeSchool").click()
+        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+                 message="the home tiles never appeared")
+    except Exception:
+        save_screenshot(driver, "chat_sign_in_failed")
+        driver.quit()
+        raise
+    driver.kelvo_files = cwd / "files"
+    yield driver
+    driver.quit()
+
+
+def content_of(driver, element_id):
+    try:
+        found = driver.find_elements(By.ID, element_id)
+        return found[0].get_attribute("textContent") if found else None
+    except StaleElementReferenceException:
+        return None
+
+
+def click_when_free(driver, css):
+    def attempt(d):
+        try:
+            d.find_element(By.CSS_SELECTOR, css).click()
+            return True
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            return False
+    wait_for(driver, attempt, message="%s could not be clicked" % css)
+
+
+def messages_text(driver):
+    return content_of(driver, "ShowMessages") or ""
+
+
+def last_sent(demo, kind):
+    with sqlite3.connect(demo.database, timeout=10) as db:
+        return db.execute("SELECT MsgText, MsgFileLink FROM Messages WHERE MsgSenderId = ?"
+                          " AND MsgReceiverId = ? AND MsgType = ? ORDER BY MsgId DESC LIMIT 1",
+                          (STUDENT, TEACHER, kind)).fetchone()
+
+
+def assert_laid_out_right_to_left(driver):
+    """Every bubble lies inside the popup, and the text runs right to left."""
+    bad = driver.execute_script("""
+        var area = document.getElementById('ShowMessages').getBoundingClientRect();
+        return Array.from(document.querySelectorAll('#ShowMessages .message-bubble'))
+          .filter(function (b) {
+            var r = b.getBoundingClientRect();
+            return r.width === 0 || r.left < area.left - 1 || r.right > area.right + 1;
+          }).length;""")
+    assert bad == 0
+    assert driver.execute_script(
+        "return getComputedStyle(document.getElementById('ShowMessages')).direction") == "rtl"
+
+
+def test_student_opens_the_teachers_conversation(student):
+    click_when_free(student, "#TabLink3")
+    wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""),
+             message="the conversations list never showed the teacher")
+    assert content_of(student, "navbar-title") == "پیام"
+    save_screenshot(student, "chat_conversations_student")
+    click_when_free(student, "#tab-3 a[onclick*='ListClick(%d,']" % TEACHER)
+    wait_for(student, lambda d: "تا فردا ساعت ۱۰" in messages_text(d),
+             message="the history never showed")
+    wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "ChatChip") or ""))
+    assert "Attach-demo.pdf" in messages_text(student)
+    assert_laid_out_right_to_left(student)
+    save_screenshot(student, "chat_history_student")
+
+
+def test_student_sends_a_text_that_reaches_the_server_whole(student, demo):
+    area = student.find_element(By.ID, "message-area")
+    area.send_keys(TYPED)
+    click_when_free(student, "#message-send")
+    wait_for(student, lambda d: TYPED in messages_text(d), message="the sent text never showed")
+    assert last_sent(demo, 0)[0] == TYPED
+    wait_for(student, lambda d: d.find_element(By.ID, "message-area").get_attribute("value") == "",
+             message="the typing area kept the sent text")
+    save_screenshot(student, "chat_text_sent")
+
+
+def test_student_downloads_the_teachers_file_with_progress(student):
+    link = "#ShowMessages a[onclick='MessageDownloadFile(%d)']" % ATTACHMENT_MESSAGE
+    assert "دانلود فایل" in student.find_element(By.CSS_SELECTOR, link).text
+    click_when_free(student, link)
+    wait_for(student, lambda d: "مشاهده فایل" in (content_of(d, "Alink%d" % ATTACHMENT_MESSAGE) or ""),
+             message="the download never ended")
+    local = student.kelvo_files / "Attach-demo.pdf"
+    assert local.read_bytes()[:5] == b"%PDF-"
+    # The bubble's gauge is drawn, though its id is no CSS selector.
+    assert student.execute_script(
+        "return !!document.getElementById('Gg/%d').querySelector('svg');" % ATTACHMENT_MESSAGE)
+    save_screenshot(student, "chat_file_downloaded")
+
+
+def choose_in_file_chooser(path):
+    """Types the path into the desktop's file chooser as a user would."""
+    def chooser():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "انتخاب فایل"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+    deadline = time.monotonic() + 20
+    window = chooser()
+    while not window and time.monotonic() < deadline:
+        time.sleep(0.2)
+        window = chooser()
+    assert window, "the file chooser never opened"
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+l"], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "type", "--delay", "20", path], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+
+
+def test_student_sends_a_file_with_progress(student, demo, tmp_path):
+    chosen = tmp_path / "homework-page-24.txt"
+    chosen.write_bytes(b"page 24\n" * 20000)
+    click_when_free(student, "#message-attach")
+    choose_in_file_chooser(str(chosen))
+    # The client asks before it sends.
+    wait_for(student, lambda d: "homework-page-24.txt" in (content_of(d, "app") or "")
+             and d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-button"),
+             message="the send question never showed")
+    buttons = student.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-button")
+    buttons[-1].click()
+    wait_for(student, lambda d: d.find_elements(By.CSS_SELECTOR, "#ShowMessages .gauge"),
+             message="the file bubble never showed")
+    wait_for(student, lambda d: "مشاهده فایل" in messages_text(d), timeout=40,
+             message="the file was never recorded as sent")
+    _, remote = last_sent(demo, 1)
+    assert remote.startswith("%d-" % STUDENT) and remote.endswith(".txt")
+    on_server = pathlib.Path(demo.state_dir) / "ftp" / remote
+    assert on_server.read_bytes() == chosen.read_bytes()
+    save_screenshot(student, "chat_file_sent")
+
+
+def test_teachers_new_messages_arrive_through_polling(student, demo):
+    demo.add_message(TEACHER, STUDENT, "پیام تازه از معلم")
+    wait_for(student, lambda d: "پیام تازه از معلم" in messages_text(d), timeout=POLL_WAIT,
+             message="the new message never arrived")
+    title = student.title
+    demo.add_message(TEACHER, STUDENT, HOSTILE)
+    wait_for(student, lambda d: HOSTILE in messages_text(d), timeout=POLL_WAIT,
+             message="the hostile message never showed as text")
+    assert student.title == title
+    assert not student.find_elements(By.CSS_SELECTOR, "#ShowMessages img[src='x']")
+    # Each arrives once, however many polls ran meanwhile.
+    assert messages_text(student).count("پیام تازه از معلم") == 1
+    assert_laid_out_right_to_left(student)
+    save_screenshot(student, "chat_polled")
+
+
+def test_home_chat_badge_rises_and_clears_when_the_tab_opens(student, demo):
+    click_when_free(student, "#my-popup .navbar .left a")
+    wait_for(student, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup.modal-in"),
+             message="the conversation never closed")
+    click_when_free(student, "#TabLink1")
+    wait_for(student, lambda d: d.find_elements(By.ID, "HomePageBtn13"))
+    demo.add_message(TEACHER, STUDENT, "یک پیام دیگر")
+    wait_for(student, lambda d: (content_of(d, "BgMessage") or "").strip() != "",
+             timeout=POLL_WAIT, message="the chat badge never rose")
+    save_screenshot(student, "chat_badge_raised")
+    click_when_free(student, "#TabLink3")
+    wait_for(student, lambda d: (content_of(d, "BgMessage") or "").strip() == "",
+             message="the chat badge never cleared")
+    wait_for(student, lambda d: demo.badge(STUDENT, "BgMessage") == 0,
+             message="the server's counter was not reset")
+    wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""))
+    save_screenshot(student, "chat_badge_cleared")

@@ -1,0 +1,565 @@
+// The chat against a real form: conversations, history batches, sending text
+// in pieces and files, deleting, and the polling of new messages and badges.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Navigation.h"
+#include "messaging/Chat.h"
+#include "messaging/Polling.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// ---- pure helpers ----
+
+TEST(SplitChatPiece, CutsAtTheLimitAndNeverInsideACharacter) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // one character, two UTF-16 units
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string piece;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"exactly the limit", std::string(2048, 'a'), std::string(2048, 'a'), ""},
+      {"one over", std::string(2049, 'a'), std::string(2048, 'a'), "a"},
+      {"two-byte letters count once", Repeat("س", 2049), Repeat("س", 2048), "س"},
+      {"a pair that would straddle the limit moves whole", std::string(2047, 'a') + emoji,
+       std::string(2047, 'a'), emoji},
+      {"a pair that fits stays", std::string(2046, 'a') + emoji + "b",
+       std::string(2046, 'a') + emoji, "b"},
+      {"three-byte characters", Repeat("€", 2050), Repeat("€", 2048), Repeat("€", 2)},
+      {"short text", "hi, ) | %", "hi, ) | %", ""},
+  };
+  for (const auto& c : cases) {
+    const auto [piece, rest] = SplitChatPiece(c.text);
+    EXPECT_EQ(piece, c.piece) << c.what;
+    EXPECT_EQ(rest, c.rest) << c.what;
+    EXPECT_EQ(piece + rest, c.text) << c.what;
+  }
+}
+
+TEST(IsBlankMessage, OnlyBlanksAndLineBreaksAreBlank) {
+  EXPECT_TRUE(IsBlankMessage(""));
+  EXPECT_TRUE(IsBlankMessage("  \n\r\n\t "));
+  EXPECT_FALSE(IsBlankMessage(" . "));
+  EXPECT_FALSE(IsBlankMessage("سلام"));
+}
+
+TEST(CreateMessagefooter, TicksAndDeleteOnlyForSentMessages) {
+  struct Case {
+    bool received;
+    int status;
+    const char* ticks;
+    bool deletable;
+  };
+  const Case cases[] = {{false, 1, "✓✓", true}, {false, 0, "✓", true}, {true, 1, "", false}};
+  for (const auto& c : cases) {
+    const std::string footer = CreateMessagefooter(31, c.received, c.status, "93005", "20261213");
+    EXPECT_NE(footer.find(std::string("<div class='col-90'>") + c.ticks + " 2026/12/13 09:30:05"),
+              std::string::npos)
+        << footer;
+    EXPECT_EQ(footer.find("DeleteMessage(31)") != std::string::npos, c.deletable) << footer;
+  }
+}
+
+TEST(AttributeScriptString, NoQuoteOrMarkupLeavesTheString) {
+  const std::string s = AttributeScriptString("a\"b'c<d>&e\\f");
+  EXPECT_EQ(s, "\"a\\u0022b\\u0027c\\u003cd\\u003e\\u0026e\\\\f\"");
+}
+
+// ---- the feature ----
+
+constexpr long long kAll = 0xffffff;
+
+std::string MessageRow(int id, int receiver, int type, const std::string& text,
+                       const std::string& file = "", int status = 0) {
+  return "{\"MsgId\":" + std::to_string(id) + ",\"MsgReceiverId\":" + std::to_string(receiver) +
+         ",\"MsgType\":" + std::to_string(type) + ",\"MsgText\":\"" + text +
+         "\",\"MsgFileLink\":\"" + file + "\",\"MsgStatuse\":" + std::to_string(status) +
+         ",\"MsgDate\":\"20261213\",\"MsgTime\":\"101500\"}";
+}
+
+std::string Rows(const std::vector<std::string>& rows) {
+  std::string out = "_[";
+  for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rows[i];
+  return out + "]";
+}
+
+std::string Stored(int id, bool ok = true) {
+  return "_[{\"Msg\":\"\",\"ToastFlag\":0,\"ExecFuncFlag\":" + std::string(ok ? "1" : "0") +
+         ",\"MsgId\":" + std::to_string(id) + ",\"MsgDate\":\"20261213\",\"MsgTime\":\"101500\"}]";
+}
+
+// The groups of every AddAllMessageChat call: (body, direction, footer, id).
+std::vector<std::vector<std::string>> Groups(const std::string& batch) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = batch.find('|', start);
+    fields.push_back(batch.substr(start, bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::vector<std::vector<std::string>> groups;
+  for (std::size_t i = 0; i + 3 < fields.size(); i += 4)
+    groups.push_back({fields[i], fields[i + 1], fields[i + 2], fields[i + 3]});
+  EXPECT_EQ(fields.size() % 4, 0u) << batch;
+  return groups;
+}
+
+class ChatTest : public ScreenTest {
+ protected:
+  ChatTest() {
+    // The real chat entry, not the fixture's recorder.
+    form.Sections.Replace("DrowChat", [this](const TSectionArgs& a) {
+      chat().DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
+    });
+    SignIn(3, kAll);
+    form.Feature<TNavigation>()->ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
+    server.On("TotalMessageList", [](const ReceivedRequest&) {
+      return std::string(
+          "_[{\"UserId\":41,\"UserSname\":\"Ana, (x)\",\"UserLname\":\"<b>Bold</b>\","
+          "\"UserPic\":\"u41.png\",\"unread\":\"2\"},"
+          "{\"UserId\":42,\"UserSname\":\"Bo\",\"UserLname\":\"Ek\",\"UserPic\":\"u42.png\","
+          "\"unread\":\"0\"}]");
+    });
+    server.On("ChatHistorylist", [this](const ReceivedRequest& r) {
+      return history[r.Field("ContactID")];
+    });
+    server.On("ChatHistoryListUnread",
+              [this](const ReceivedRequest& r) { return unread[r.Field("ContactID")]; });
+    server.On("MessageInsert", [this](const ReceivedRequest&) {
+      return insertAnswers.empty() ? Stored(++nextId) : Next(insertAnswers);
+    });
+  }
+  // The next answer; a failure stays, as the client tries a failed post twice.
+  static std::string Next(std::vector<std::string>& answers) {
+    std::string a = answers.front();
+    if (a != "Err") answers.erase(answers.begin());
+    return a;
+  }
+  TChat& chat() { return *form.Feature<TChat>(); }
+  TMessagePolling& polling() { return *form.Feature<TMessagePolling>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+  }
+  void OpenList() {
+    chat().DrowChat(3, 17);
+    Settle();
+  }
+  void Open(const std::string& contact) {
+    Dispatch("ListClick", {contact, "0"});
+    Settle();
+  }
+  std::vector<ReceivedRequest> Sent(const std::string& procedure) {
+    std::vector<ReceivedRequest> out;
+    for (auto& r : server.Received())
+      if (r.Field("SP") == procedure) out.push_back(r);
+    return out;
+  }
+  std::vector<std::string> AllBatches() {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("AddAllMessageChat")) out.push_back(c.args.at(0));
+    return out;
+  }
+  std::vector<std::string> Into(const std::string& element) {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("JsRunSimple"))
+      if (c.args.at(1) == element) out.push_back(c.args.at(0));
+    return out;
+  }
+
+  std::map<std::string, std::string> history, unread;
+  std::vector<std::string> insertAnswers;
+  int nextId = 100;
+};
+
+TEST_F(ChatTest, ConversationsListEscapesNamesAndOpensByIdOnly) {
+  OpenList();
+  const auto runs = page.CallsOf("JsRun");
+  ASSERT_FALSE(runs.empty());
+  const std::string& html = runs.back().args.at(0);
+  EXPECT_EQ(runs.back().args.at(1), "tab-3");
+  EXPECT_NE(html.find("KelvoSch:ListClick(41,2)"), std::string::npos) << html;
+  EXPECT_NE(html.find("KelvoSch:ListClick(42,0)"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;Bold"), std::string::npos);
+  EXPECT_NE(html.find("id='ChatBadg-41'><div class='item-after badge"), std::string::npos);
+  EXPECT_NE(html.find("id='ChatBadg-42'></div>"), std::string::npos);
+}
+
+TEST_F(ChatTest, NoConversationYetShowsTheContactsToStartOne) {
+  server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("_[]"); });
+  server.On("MessageContactlistStudent", [](const ReceivedRequest&) {
+    return std::string("_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\",\"UserPic\":\"\"}]");
+  });
+  OpenList();
+  // The first segment of the student's contacts is asked for.
+  EXPECT_EQ(Sent("MessageContactlistStudent").size(), 1u);
+}
+
+TEST_F(ChatTest, OpeningAConversationFindsTheNameByIdAndDrawsItsHistory) {
+  OpenList();
+  history["41"] = Rows({MessageRow(1, 17, 0, "salam"), MessageRow(2, 41, 0, "hi", "", 1)});
+  Open("41");
+  EXPECT_EQ(form.Stack.back(), kPlaceConversation);
+  EXPECT_EQ(chat().CurentContactId(), "41");
+  ASSERT_EQ(Sent("ChatHistorylist").size(), 1u);
+  EXPECT_EQ(Sent("ChatHistorylist")[0].Field("CurentID"), "17");
+  const auto chip = page.CallsOf("JsRun").back();
+  EXPECT_EQ(chip.args.at(1), "ChatChip");
+  // A name holding ",", "(" and markup arrives whole and as text.
+  EXPECT_NE(chip.args.at(0).find("Ana, (x) &lt;b&gt;Bold&lt;/b&gt;"), std::string::npos)
+      << chip.args.at(0);
+  const auto groups = Groups(AllBatches().at(0));
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0][1], "received");
+  EXPECT_EQ(groups[1][1], "sent");
+  EXPECT_EQ(groups[1][3], "2");
+  EXPECT_EQ(Into("ChatBadg-41"), std::vector<std::string>{""});
+}
+
+TEST_F(ChatTest, HistoryComesInBatchesOfTenAndAFileClosesItsBatch) {
+  OpenList();
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 12; ++i) rows.push_back(MessageRow(i, 17, 0, "m" + std::to_string(i)));
+  history["41"] = Rows(rows);
+  Open("41");
+  std::vector<std::size_t> sizes;
+  for (const auto& b : AllBatches()) sizes.push_back(Groups(b).size());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{10, 2}));
+
+  page.calls.clear();
+  rows.clear();
+  for (int i = 1; i <= 5; ++i) rows.push_back(MessageRow(20 + i, 17, i == 3 ? 1 : 0, "x", "f.pdf"));
+  history["42"] = Rows(rows);
+  Open("42");
+  sizes.clear();
+  for (const auto& b : AllBatches()) sizes.push_back(Groups(b).size());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 2}));
+  ASSERT_EQ(page.CallsOf("GaugeCreate").size(), 1u);
+  EXPECT_EQ(page.CallsOf("GaugeCreate")[0].args.at(0), "#Gg/23");
+}
+
+TEST_F(ChatTest, ABarOrMarkupInAMessageShiftsNoFieldAndRunsNothing) {
+  OpenList();
+  history["41"] = Rows({MessageRow(1, 17, 0, "a|b|c|d|e"),
+                        MessageRow(2, 17, 0, "<img src=x onerror=alert(1)>"),
+                        MessageRow(3, 41, 0, "last")});
+  Open("41");
+  const auto groups = Groups(AllBatches().at(0));
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0][0], "a&#124;b&#124;c&#124;d&#124;e");
+  EXPECT_EQ(groups[1][0].find("<img"), std::string::npos);
+  EXPECT_NE(groups[1][0].find("&lt;img"), std::string::npos);
+  EXPECT_EQ(groups[2][3], "3");
+  EXPECT_EQ(groups[2][1], "sent");
+}
+
+TEST_F(ChatTest, TypedTextReachesTheServerWholeAndIsShownSent) {
+  OpenList();
+  Open("41");
+  const std::string text = "salam, ) | % \"quoted\" 'single'\nline two سلام 😀";
+  Dispatch("ChatInsert", {text, "0", "-1"});
+  Settle();
+  const auto sent = Sent("MessageInsert");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Field("MsgText"), text);
+  EXPECT_EQ(sent[0].Field("MsgReceiverId"), "41");
+  EXPECT_EQ(sent[0].Field("MsgSenderId"), "17");
+  EXPECT_EQ(sent[0].Field("MsgType"), "0");
+  const auto bubbles = page.CallsOf("AddMessageChat");
+  ASSERT_EQ(bubbles.size(), 1u);
+  EXPECT_EQ(bubbles[0].args.at(1), "sent");
+  EXPECT_EQ(bubbles[0].args.at(3), "101");
+  EXPECT_NE(bubbles[0].args.at(0).find("&quot;quoted&quot;"), std::string::npos);
+  EXPECT_EQ(Into("message-area").size(), 0u);
+  EXPECT_EQ(page.CallsOf("JsRunSetInputValue").back().args.at(0), "");
+}
+
+TEST_F(ChatTest, BlankTextIsNotSent) {
+  OpenList();
+  Open("41");
+  Dispatch("ChatInsert", {" \n \r\n ", "0", "-1"});
+  Settle();
+  EXPECT_TRUE(Sent("MessageInsert").empty());
+}
+
+TEST_F(ChatTest, ALongTextGoesInPiecesEachAfterThePreviousWasStored) {
+  OpenList();
+  Open("41");
+  const std::string text = std::string(2048, 'a') + "b";
+  Dispatch("ChatInsert", {text, "0", "-1"});
+  // Nothing of the rest leaves before the first answer is in.
+  EXPECT_EQ(Sent("MessageInsert").size(), 1u);
+  Settle();
+  Settle();
+  const auto sent = Sent("MessageInsert");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].Field("MsgText"), std::string(2048, 'a'));
+  EXPECT_EQ(sent[1].Field("MsgText"), "b");
+  EXPECT_EQ(page.CallsOf("AddMessageChat").size(), 2u);
+}
+
+TEST_F(ChatTest, ARefusedOrFailedPieceStopsTheRest) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"refused", Stored(0, false), nullptr},
+      {"empty answer", "_[]", "ShowDialogMsg"},
+      {"failure", "Err", "ShowToastMsg"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = Sent("MessageInsert").size();
+    OpenList();
+    Open("41");
+    page.calls.clear();
+    insertAnswers = {c.answer};
+    Dispatch("ChatInsert", {std::string(3000, 'z'), "0", "-1"});
+    Settle();
+    Settle();
+    insertAnswers.clear();
+    // One piece only (a failed post is tried twice).
+    EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), std::string(2048, 'z')) << c.what;
+    EXPECT_LE(Sent("MessageInsert").size() - before, 2u) << c.what;
+    if (c.shown) EXPECT_FALSE(page.CallsOf(c.shown).empty()) << c.what;
+    // The whole text stays in the conversation, marked unsent, with a retry.
+    const auto bubbles = page.CallsOf("AddMessageChat");
+    ASSERT_EQ(bubbles.size(), 1u) << c.what;
+    EXPECT_EQ(bubbles[0].args.at(0), std::string(3000, 'z')) << c.what;
+    EXPECT_EQ(bubbles[0].args.at(3).rfind("Unsent", 0), 0u) << c.what;
+    EXPECT_NE(bubbles[0].args.at(2).find("KelvoSch:ChatResendText("), std::string::npos);
+  }
+}
+
+TEST_F(ChatTest, AnUnsentTextIsKeptAcrossConversationsAndSentByItsRetry) {
+  history["41"] = history["42"] = "_[]";
+  OpenList();
+  Open("41");
+  insertAnswers = {"Err"};
+  Dispatch("ChatInsert", {"salam, ) | %", "0", "-1"});
+  Settle();
+  insertAnswers.clear();
+  const std::string id = page.CallsOf("AddMessageChat").at(0).args.at(3);
+  // Away and back: the text is still there, once.
+  form.Feature<TNavigation>()->BackFunc();
+  Open("42");
+  form.Feature<TNavigation>()->BackFunc();
+  page.calls.clear();
+  Open("41");
+  ASSERT_EQ(page.CallsOf("AddMessageChat").size(), 1u);
+  EXPECT_EQ(page.CallsOf("AddMessageChat")[0].args.at(3), id);
+  for (const auto& c : page.CallsOf("AddMessageChat")) EXPECT_EQ(c.args.at(3), id);
+  page.calls.clear();
+  Dispatch("ChatResendText", {id.substr(6)});
+  Settle();
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), "salam, ) | %");
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgReceiverId"), "41");
+  EXPECT_EQ(Into(id), std::vector<std::string>{""});
+  // Sent now: it is not kept any more.
+  page.calls.clear();
+  Open("41");
+  for (const auto& c : page.CallsOf("AddMessageChat")) EXPECT_NE(c.args.at(3), id);
+}
+
+TEST_F(ChatTest, ARefusedFileMessageOffersToSendItAgainWithItsNameQuoted) {
+  OpenList();
+  Open("41");
+  insertAnswers = {Stored(0, false)};
+  Dispatch("ChatInsert", {"17-261213101500000.pdf", "1", "7"});
+  Settle();
+  const auto links = Into("Alink7");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_NE(links[0].find("onclick='ChatInsert(\"17-261213101500000.pdf\",1,7)'"),
+            std::string::npos)
+      << links[0];
+  EXPECT_EQ(Into("MessageFooterIcon7"), std::vector<std::string>{"refresh"});
+  // Sent again from that link, it is stored and the bubble shows the file.
+  Dispatch("ChatInsert", {"17-261213101500000.pdf", "1", "7"});
+  Settle();
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgFileLink"), "17-261213101500000.pdf");
+  EXPECT_NE(Into("Alink7").back().find("MessageDownloadFile(7)"), std::string::npos);
+}
+
+TEST_F(ChatTest, FileBubbleFollowsTheTransferCodes) {
+  struct Case {
+    int code;
+    TWorkMode mode;
+    const char* link;  // nullptr: the link is not changed
+    const char* gauge;
+  };
+  const Case cases[] = {
+      {50, TWorkMode::wmWrite, nullptr, "0.5"},
+      {102, TWorkMode::wmRead, "MessageDownloadFile(5)", "1"},
+      {103, TWorkMode::wmWrite, "MessagReSendFile(5)", "0"},
+      {103, TWorkMode::wmRead, "MessageDownloadFile(5)", "0"},
+      {-1, TWorkMode::wmWrite, "ChatInsert(\"f.pdf\",1,5)", "0"},
+  };
+  for (const auto& c : cases) {
+    page.calls.clear();
+    chat().SetChatAlink("f.pdf", 5, c.code, c.mode);
+    const auto links = Into("Alink5");
+    if (c.link) {
+      ASSERT_EQ(links.size(), 1u) << c.code;
+      EXPECT_NE(links[0].find(c.link), std::string::npos) << links[0];
+    } else {
+      EXPECT_TRUE(links.empty()) << c.code;
+    }
+    ASSERT_EQ(page.CallsOf("GaugeUpdate").size(), 1u) << c.code;
+    EXPECT_EQ(page.CallsOf("GaugeUpdate")[0].args, (std::vector<std::string>{"#Gg/5", c.gauge}));
+  }
+}
+
+TEST_F(ChatTest, DeletingEmptiesTheBubbleOnlyWhenTheServerDeletedIt) {
+  OpenList();
+  Open("41");
+  for (const bool deleted : {true, false}) {
+    page.calls.clear();
+    server.On("MessageDelete", [deleted](const ReceivedRequest&) {
+      return std::string("_[{\"ToastFlag\":1,\"Msg\":\"done\",\"DeletedFlag\":") +
+             (deleted ? "1" : "0") + "}]";
+    });
+    Dispatch("DeleteMessage", {"9"});
+    Settle();
+    EXPECT_EQ(Sent("MessageDelete").back().Field("MsgReceiverId"), "41");
+    EXPECT_EQ(Into("9").size(), deleted ? 1u : 0u);
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"done"});
+  }
+}
+
+TEST_F(ChatTest, BackClosesTheConversation) {
+  OpenList();
+  Open("41");
+  form.Feature<TNavigation>()->BackFunc();
+  Settle();
+  EXPECT_EQ(form.Stack.back(), kPlaceSchool);
+  EXPECT_EQ(chat().CurentContactId(), "");
+  EXPECT_EQ(page.CallsOf("ClosePopUpM").back().args.at(0), ".my-popup");
+}
+
+// ---- polling ----
+
+TEST_F(ChatTest, PollingAppendsNewMessagesOfTheConversationStillOpen) {
+  OpenList();
+  Open("41");
+  page.calls.clear();
+  unread["41"] = Rows({MessageRow(50, 17, 0, "new one")});
+  polling().NewMassageTimerTimer();
+  Settle();
+  ASSERT_EQ(Sent("ChatHistoryListUnread").size(), 1u);
+  EXPECT_EQ(Sent("ChatHistoryListUnread")[0].Field("ContactID"), "41");
+  ASSERT_EQ(AllBatches().size(), 1u);
+  EXPECT_NE(AllBatches()[0].find("new one"), std::string::npos);
+  // The same message from a second poll is not drawn twice.
+  polling().NewMassageTimerTimer();
+  Settle();
+  EXPECT_EQ(AllBatches().size(), 1u);
+  // On the conversation no badge poll runs.
+  EXPECT_TRUE(Sent("BadgeCountSelect").empty());
+}
+
+TEST_F(ChatTest, AnAnswerForTheContactLeftMidPollIsNotDrawnInTheNextOne) {
+  OpenList();
+  Open("41");
+  unread["41"] = Rows({MessageRow(60, 17, 0, "for 41")});
+  unread["42"] = Rows({MessageRow(61, 17, 0, "for 42")});
+  polling().NewMassageTimerTimer();  // asks for 41; its answer waits
+  form.Feature<TNavigation>()->BackFunc();
+  Dispatch("ListClick", {"42", "0"});  // the user switched before it came
+  page.calls.clear();
+  Settle();
+  for (const auto& b : AllBatches()) EXPECT_EQ(b.find("for 41"), std::string::npos) << b;
+  // The next tick reads the contact anew.
+  polling().NewMassageTimerTimer();
+  Settle();
+  EXPECT_EQ(Sent("ChatHistoryListUnread").back().Field("ContactID"), "42");
+  ASSERT_FALSE(AllBatches().empty());
+  EXPECT_NE(AllBatches().back().find("for 42"), std::string::npos);
+}
+
+TEST_F(ChatTest, BadgesArePolledOnEverySecondTickOnTheSchoolTabsOnly) {
+  std::atomic<int> chatCount{1};
+  server.On("BadgeCountSelect", [&chatCount](const ReceivedRequest&) {
+    return "_[{\"BgHomework\":\"4\",\"BgTest\":\"x\",\"BgMessage\":\"" +
+           std::to_string(chatCount.load()) + "\"}]";
+  });
+  polling().NewMassageTimerTimer();
+  Settle();
+  EXPECT_TRUE(Sent("BadgeCountSelect").empty());
+  polling().NewMassageTimerTimer();
+  Settle();
+  ASSERT_EQ(Sent("BadgeCountSelect").size(), 1u);
+  EXPECT_EQ(Sent("BadgeCountSelect")[0].Field("UserId"), "17");
+  EXPECT_EQ(form.BgArray.At(5)->BgValue, 4);
+  EXPECT_EQ(form.BgArray.At(6)->BgValue, 0);
+  EXPECT_FALSE(Into("BgMessage").empty());
+  // The chat badge rose: a notification naming the newest unread sender.
+  Settle();
+  EXPECT_EQ(shell.notifications,
+            std::vector<std::string>{"کلوو|پیام جدید از Ana, (x) <b>Bold</b>"});
+
+  // The same count does not notify again; a rise without an unread
+  // conversation to name notifies plainly.
+  polling().NewMassageTimerTimer();
+  polling().NewMassageTimerTimer();
+  Settle();
+  Settle();
+  EXPECT_EQ(shell.notifications.size(), 1u);
+  // Its click opens that conversation over the chat tab.
+  ASSERT_EQ(shell.notificationClicks.size(), 1u);
+  server.On("ChatHistorylist", [](const ReceivedRequest&) { return std::string("_[]"); });
+  shell.notificationClicks[0]();
+  Settle();
+  EXPECT_EQ(chat().CurentContactId(), "41");
+  EXPECT_EQ(form.Stack.back(), kPlaceConversation);
+  EXPECT_EQ(page.CallsOf("OpenPopUpM").back().args.at(0), ".my-popup");
+  form.Feature<TNavigation>()->BackFunc();
+  chatCount = 2;
+  server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("_[]"); });
+  polling().NewMassageTimerTimer();
+  polling().NewMassageTimerTimer();
+  Settle();
+  Settle();
+  ASSERT_EQ(shell.notifications.size(), 2u);
+  EXPECT_EQ(shell.notifications[1], "کلوو|پیام جدید دارید");
+
+  // Over a popup, no badge poll.
+  OpenList();
+  Open("41");
+  const std::size_t polls = Sent("BadgeCountSelect").size();
+  polling().NewMassageTimerTimer();
+  polling().NewMassageTimerTimer();
+  Settle();
+  EXPECT_EQ(Sent("BadgeCountSelect").size(), polls);
+}
+
+TEST_F(ChatTest, NotificationClickNotifiesWhateverTheText) {
+  Dispatch("NotificationClick", {"سرویس در حال نزدیک شدن!"});
+  EXPECT_EQ(shell.notifications, std::vector<std::string>{"کلوو|سرویس در حال نزدیک شدن!"});
+}
+
+TEST_F(ChatTest, SignOutForgetsTheConversation) {
+  OpenList();
+  Open("41");
+  form.SignOutFeatures();
+  EXPECT_EQ(chat().CurentContactId(), "");
+  EXPECT_EQ(chat().ContactName("41"), "");
+}
+
+}  // namespace
+}  // namespace kelvo::test
