@@ -4,6 +4,7 @@ a parent reads it beside a picture fetched from the file server, and its link
 reaches the desktop's URL opener; a student, not in its audience, does not
 see it."""
 import os
+import pathlib
 import sqlite3
 import subprocess
 import time
@@ -14,7 +15,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import save_screenshot, shown_text, start_program, wait_for
+from conftest import RUN_DIR, save_screenshot, shown_text, start_program, wait_for
 from test_home import click_when_free
 from test_typed_text import demo, first_page, on_page, opened, recorded, sign_out  # noqa: F401
 
@@ -115,7 +116,10 @@ def rows(demo, title):
                           (title,)).fetchall()
 
 
-def test_manager_publishes_to_parents(demo, driver):  # noqa: F811
+def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
+    from test_homework import attach
+    picture = tmp_path / "poster-e2e.png"
+    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "Avatar.png").read_bytes())
     sign_in_as(driver, MANAGER)
     open_announcements(driver)
     # Staff see every audience, each card with its audience line.
@@ -158,6 +162,7 @@ def test_manager_publishes_to_parents(demo, driver):  # noqa: F811
         if number < len(lines) - 1:
             description.send_keys(Keys.ENTER)
     assert driver.execute_script("return document.getElementById('Description').value") == TEXT
+    attach(driver, picture, shown_in="EventFileName")
     save_screenshot(driver, "announcements_manager_form")
     click_when_free(driver, "#SabtOrEditBtn .button")
 
@@ -168,7 +173,9 @@ def test_manager_publishes_to_parents(demo, driver):  # noqa: F811
     text, audience, image, date = stored[0]
     assert text == TEXT
     assert audience == 2
-    assert image == ""
+    # The picture went to the file server under a name of the client's making.
+    assert image.startswith("1005-") and image.endswith(".png")
+    assert (pathlib.Path(demo.state_dir) / "ftp" / image).read_bytes() == picture.read_bytes()
     assert date > 14000000
     save_screenshot(driver, "announcements_manager_published")
 
@@ -192,6 +199,14 @@ def test_parent_reads_it_and_opens_its_link(demo, driver, opened):  # noqa: F811
         ".filter(function (c) { return c.textContent.indexOf(title) >= 0; })[0]"
         ".querySelector('p').innerHTML;", TITLE)
     assert card.count("<br>") == 2
+    # The new announcement's picture, fetched from the file server.
+    wait_for(driver, lambda d: d.execute_script(
+        "var title = arguments[0];"
+        "var card = Array.from(document.querySelectorAll('#FirstTab-pagecontent .card'))"
+        ".filter(function (c) { return c.textContent.indexOf(title) >= 0; })[0];"
+        "var i = card && card.querySelector('img[id^=EventImg]');"
+        "return !!i && i.src.endsWith('.png') && i.complete && i.naturalWidth > 0;", TITLE),
+        timeout=30, message="the new announcement's picture never showed")
     save_screenshot(driver, "announcements_parent")
 
     before = len(recorded(record))
@@ -246,7 +261,9 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
             click_when_free(d, "#SabtOrEditBtn .button")
         return False
     wait_for(driver, saved, timeout=30, message="the edited announcement never reached the list")
-    assert rows(demo, new_title) == [(TEXT, 2, "", rows(demo, new_title)[0][3])]
+    # An edit without a new file keeps the published picture.
+    [(text, audience, image, _)] = rows(demo, new_title)
+    assert (text, audience) == (TEXT, 2) and image.endswith(".png")
 
     # The drivers' announcement goes after a yes in the page's confirmation.
     delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer a.link:nth-child(2)")

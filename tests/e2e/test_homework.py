@@ -98,9 +98,10 @@ def chooser_windows():
                           capture_output=True, text=True).stdout.split()
 
 
-def attach(driver, path):
+def attach(driver, path, shown_in="HomeworkFileName"):
     """Opens the form's file chooser (again, when a click during the popup's
-    slide missed) and answers it with path, as a user typing it."""
+    slide missed) and answers it with path, as a user typing it; the form
+    shows the chosen name in element shown_in."""
     windows = []
     for _ in range(4):
         click(driver, "#edit-popup-pagecontent [onclick*='OpenFile']")
@@ -118,7 +119,7 @@ def attach(driver, path):
     subprocess.run(["xdotool", "type", "--delay", "20", str(path)], check=True)
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "Return"], check=True)
-    wait_for(driver, lambda d: text(d, "HomeworkFileName") == path.name,
+    wait_for(driver, lambda d: text(d, shown_in) == path.name,
              message="the chosen file's name was not shown")
 
 
