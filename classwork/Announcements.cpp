@@ -17,24 +17,14 @@
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/PageCommand.h"
+#include "web/PageElements.h"
 
 namespace kelvo {
 namespace {
 
-constexpr const char* kTitleElement = "FirstTab-title";
-constexpr const char* kListElement = "FirstTab-pagecontent";
-constexpr const char* kFabElement = "FirstTabFab";
-constexpr const char* kListPopup = "FirstTab-popup";
-constexpr const char* kFormPopup = "edit-popup";
-constexpr const char* kFormTitle = "edit-popup-title";
-constexpr const char* kFormContent = "edit-popup-pagecontent";
-constexpr const char* kDateInput = "demo-jcalendar-default";
 
 constexpr const char* kListTitle = "اطلاعیه";
 constexpr const char* kNoAnnouncements = "اطلاعیه ای موجود نیست";
-constexpr const char* kListFailed =
-    "مشکلی رخ داده! لطفا دوباره اتصال به اینترنت خود را چک کنید.در صورتی که مشکل از اتصال "
-    "نبود لطفا به پشتیبانی اظلاع دهید.";
 constexpr const char* kNewTitle = "اطلاعیه جدید";
 constexpr const char* kEditTitle = "ویرایش اطلاعیه";
 constexpr const char* kDeletedToast = "حذف شد";
@@ -273,7 +263,7 @@ void TAnnouncements::RegisterHandlers() {
 void TAnnouncements::RegisterPlaces() {
   TFunctions& f = form_.Functions;
   navigation_.SetBackAction({kPlaceAnnouncements}, [this, &f](const BackStep&) {
-    f.ClosePopUp(kListPopup);
+    f.ClosePopUp(kFirstTabPopup);
     jsMatnBoland.clear();
     editId_.clear();
     if (form_.TmpMemTable.Active()) {
@@ -283,7 +273,7 @@ void TAnnouncements::RegisterPlaces() {
   });
   navigation_.SetBackAction({kPlaceAnnouncementNew, kPlaceAnnouncementEdit},
                             [this, &f](const BackStep&) {
-                              f.ClosePopUp(kFormPopup);
+                              f.ClosePopUp(kEditPopup);
                               editId_.clear();
                             });
   if (auto* transfer = form_.Feature<TFileTransfer>()) {
@@ -324,28 +314,28 @@ void TAnnouncements::ShowList(std::string result) {
   TFunctions& f = form_.Functions;
   TMemTable& table = form_.TmpMemTable;
   const bool filled = FillTableFromJson(result, table);
-  f.SimpleJsRun(kListTitle, kTitleElement);
+  f.SimpleJsRun(kListTitle, kFirstTabTitle);
   const std::string fab = form_.CurentUser == kManager ? SetFab(kManager, kFabAdd) : "";
   if (result == kEmptyAnswer) {
-    f.SimpleJsRun(fab, kFabElement);
-    f.CardDoesNotExistCreate(kNoAnnouncements, kListElement, "");
+    f.SimpleJsRun(fab, kFirstTabFab);
+    f.CardDoesNotExistCreate(kNoAnnouncements, kFirstTabContent, "");
   } else if (filled && !table.IsEmpty()) {
     jsMatnBoland = result;
-    f.SimpleJsRun(fab, kFabElement);
+    f.SimpleJsRun(fab, kFirstTabFab);
     f.SimpleJsRun(CreateEvent(table, jsMatnBoland, IsStaff(),
                               [this](const std::string& pic, const std::string& id) {
                                 return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
                               }),
-                  kListElement);
+                  kFirstTabContent);
   } else if (!filled) {
-    f.CardConnectproblemCreate(kListFailed, kListElement);
+    f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
   }
 }
 
 bool TAnnouncements::CreateNewEvent() {
   TFunctions& f = form_.Functions;
-  f.SimpleJsRun(kNewTitle, kFormTitle);
-  f.SimpleJsRun(NewEventForm(), kFormContent);
+  f.SimpleJsRun(kNewTitle, kEditPopupTitle);
+  f.SimpleJsRun(NewEventForm(), kEditPopupContent);
   // Today, so that an announcement is never published without a date.
   f.JsRunSetInputValue(
       MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM})),
@@ -460,7 +450,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
   form_.FileNameTemp.clear();
   TFunctions& f = form_.Functions;
   CreateNewEvent();
-  f.SimpleJsRun(kEditTitle, kFormTitle);
+  f.SimpleJsRun(kEditTitle, kEditPopupTitle);
   f.JsRunSetInputValue(EventDate(table), kDateInput, false);
   std::string text;
   const auto texts = nlohmann::json::parse(jsMatnBoland, nullptr, false);
@@ -478,7 +468,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
   f.SimpleJsRun(EventGetRLtype(audience), "EventAudienceLable");
   if (const std::string radio = EventAudienceRadio(audience); !radio.empty())
     f.SetCheckBoxchecked(true, radio);
-  f.OpenPopUp(kFormPopup);
+  f.OpenPopUp(kEditPopup);
   navigation_.StackPush(kPlaceAnnouncementEdit);
   return "";
 }

@@ -17,22 +17,16 @@
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
 #include "web/PageCommand.h"
+#include "web/PageElements.h"
 
 namespace kelvo {
 namespace {
 
-constexpr const char* kEditPopup = "edit-popup";
-constexpr const char* kPopupTitle = "edit-popup-title";
-constexpr const char* kPopupContent = "edit-popup-pagecontent";
-constexpr const char* kTabContent = "FirstTab-pagecontent";
 constexpr const char* kTeacherList = "homeworkteacher";
 constexpr const char* kParentList = "homeworkparent";
 
 constexpr const char* kNoCourses = "!درسی برای شما ارائه نشده است";
 constexpr const char* kNoHomework = ".تکلیفی ارائه نشده است";
-constexpr const char* kListProblem =
-    "مشکلی رخ داده! لطفا دوباره اتصال به اینترنت خود را چک کنید.در صورتی که مشکل از اتصال نبود "
-    "لطفا به پشتیبانی اظلاع دهید.";
 constexpr const char* kNoCourseList = "لیست درسی موجود نیست!";
 constexpr const char* kNoOpenHomework =
     "تکلیفی که مهلت پاسخ گویی آن به پایان نرسیده باشد، وجود ندارد. برای مشاهده تاریخچه تکالیف هر "
@@ -555,7 +549,7 @@ void THomework::SendWithAttachment(const std::string& keep,
 
 void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, int CurentClassId) {
   TFunctions& f = form_.Functions;
-  f.SimpleJsRun("تکلیف", "FirstTab-title");
+  f.SimpleJsRun("تکلیف", kFirstTabTitle);
   const bool teacher = CurentUser == kTeacher;
   ApiRequest request =
       teacher ? ApiRequest{"teacherCourseClass",
@@ -565,13 +559,13 @@ void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, in
                            {{"ClassID", std::to_string(CurentClassId)}},
                            kKindOp};
   form_.Requester.Request(std::move(request))
-      .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kTabContent); })
+      .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kFirstTabContent); })
       .OnRows([this, &f, teacher, UserId, CurentClassId](TMemTable& t) {
-        if (teacher) f.SimpleJsRun(SetFab(1, kFabAdd), "FirstTabFab");
+        if (teacher) f.SimpleJsRun(SetFab(1, kFabAdd), kFirstTabFab);
         t.First();
         form_.CurentCrsId = std::to_string(t.AsInteger("CrsId"));
         form_.CurentCrsName = t.AsString("CrsName");
-        f.SimpleJsRun(CreateHomeworkCourse(t) + "<div id='homeworkteacher'></div>", kTabContent);
+        f.SimpleJsRun(CreateHomeworkCourse(t) + "<div id='homeworkteacher'></div>", kFirstTabContent);
         DrowHomework(UserId, CurentClassId, form_.CurentCrsId);
       })
       .Send();
@@ -599,15 +593,15 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
         f.SimpleJsRun(CreateHomework(rows_, teacher, IsLocal(), Today()), kTeacherList);
         f.SearchBar("#searchbar1", ".list", ".ItemTitle, .message-bubble");
       })
-      .OnFail([&f] { f.CardConnectproblemCreate(kListProblem, kTeacherList); })
+      .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kTeacherList); })
       .Send();
 }
 
 void THomework::DrowNewHomework() {
   ForgetChosenFile();
   TFunctions& f = form_.Functions;
-  f.SimpleJsRun("تکلیف جدید", kPopupTitle);
-  f.SimpleJsRun(CreateNewHomework(form_.CurentCrsName, Today()), kPopupContent);
+  f.SimpleJsRun("تکلیف جدید", kEditPopupTitle);
+  f.SimpleJsRun(CreateNewHomework(form_.CurentCrsName, Today()), kEditPopupContent);
   f.OpenPopUp(kEditPopup);
 }
 
@@ -624,8 +618,8 @@ void THomework::EditHomework(int HomerkId) {
   }
   ForgetChosenFile();
   if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkEdit);
-  f.SimpleJsRun("ویرایش تکلیف", kPopupTitle);
-  f.JsRun(CreateEditHomework(*row, Today()), kPopupContent, false, false);
+  f.SimpleJsRun("ویرایش تکلیف", kEditPopupTitle);
+  f.JsRun(CreateEditHomework(*row, Today()), kEditPopupContent, false, false);
   f.OpenPopUp(kEditPopup);
 }
 
@@ -711,20 +705,20 @@ void THomework::DeleteHomework(const std::string& HomerkId) {
 void THomework::StdHomwrkAnswerList(int HomwrkId) {
   TFunctions& f = form_.Functions;
   if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkAnswer);
-  f.SimpleJsRun("لیست دانش آموزان", kPopupTitle);
-  f.SimpleJsRun("", kPopupContent);
+  f.SimpleJsRun("لیست دانش آموزان", kEditPopupTitle);
+  f.SimpleJsRun("", kEditPopupContent);
   f.OpenPopUp(kEditPopup);
   form_.Requester
       .Request({"HomeworkAnswerClass",
                 {{"HmwrkId", std::to_string(HomwrkId)},
                  {"ClassId", std::to_string(form_.CurentClassId)}},
                 "OP"})
-      .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kPopupContent, ""); })
+      .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kEditPopupContent, ""); })
       .OnRows([this, &f](TMemTable& t) {
-        f.JsRun(CreateStdHomeworkAnsweList(ReadAnswerRows(t), IsLocal()), kPopupContent, false,
+        f.JsRun(CreateStdHomeworkAnsweList(ReadAnswerRows(t), IsLocal()), kEditPopupContent, false,
                 false);
       })
-      .OnFail([&f] { f.CardConnectproblemCreate(kAnswerListProblem, kPopupContent); })
+      .OnFail([&f] { f.CardConnectproblemCreate(kAnswerListProblem, kEditPopupContent); })
       .Send();
 }
 
@@ -744,7 +738,7 @@ void THomework::DrowparenthomeworkCourse(const std::string& UserId, int CurentUs
       })
       .OnRows([this, &f, UserId, CurentUser](TMemTable& t) {
         f.JsRun(CreateParentHomeworkCourse(t, "myFunction()") + "<div id='homeworkparent'></div>",
-                kTabContent, false, false);
+                kFirstTabContent, false, false);
         Drowparenthomework(UserId, CurentUser, kAllCoursesValue);
       })
       .Send();
@@ -798,8 +792,8 @@ void THomework::StdHomeWorkAnswer(int HomerkId, int flag) {
 void THomework::CreateStdHomeworkAnswer(const std::string& HomerkId, const std::string& AnswerId,
                                         const THomeworkAnswerRow* answer) {
   TFunctions& f = form_.Functions;
-  f.SimpleJsRun("پاسخ به تکلیف", kPopupTitle);
-  f.JsRun(CreateStdHomeworkAnswerForm(HomerkId, AnswerId, answer), kPopupContent, false, false);
+  f.SimpleJsRun("پاسخ به تکلیف", kEditPopupTitle);
+  f.JsRun(CreateStdHomeworkAnswerForm(HomerkId, AnswerId, answer), kEditPopupContent, false, false);
   f.OpenPopUp(kEditPopup);
   if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkAnswer);
 }
