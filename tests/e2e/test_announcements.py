@@ -6,18 +6,17 @@ see it."""
 import os
 import pathlib
 import sqlite3
-import subprocess
 import time
 
-import pytest
 from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import RUN_DIR, save_screenshot, shown_text, start_program, wait_for
+from conftest import RUN_DIR, save_screenshot, shown_text, wait_for
 from test_home import click_when_free
-from test_typed_text import demo, first_page, on_page, opened, recorded, sign_out  # noqa: F401
+from test_typed_text import (demo, driver, first_page, on_page, opened,  # noqa: F401
+                             recorded, sign_out)
 
 MANAGER = ("4444444444", "manager1")
 PARENT = ("2222222222", "parent1")
@@ -28,28 +27,6 @@ TEXT = ("والدین گرامی، جلسه \"ویژه\" ساعت (۱۸) برگ�
         "برنامه: " + LINK + "\n"
         "با سپاس 'مدیریت'")
 SEEDED_FOR_ALL = "جشنواره ورزشی پاییز"
-
-
-@pytest.fixture(scope="module")
-def driver(demo, opened):  # noqa: F811
-    root, _ = opened
-    desktop = {"XDG_DATA_HOME": str(root / "data"), "XDG_CONFIG_HOME": str(root / "config")}
-    saved = {name: os.environ.get(name) for name in desktop}
-    os.environ.update(desktop)
-    try:
-        env = demo.client_env
-        started = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
-                                "--api-fallback=" + env["KELVO_API_FALLBACK"],
-                                "--ftp-host=" + env["KELVO_FTP_HOST"],
-                                "--ftp-port=" + env["KELVO_FTP_PORT"])
-    finally:
-        for name, value in saved.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
-    yield started
-    started.quit()
 
 
 def sign_in_as(driver, account):

@@ -11,12 +11,10 @@ import sys
 import time
 
 import pytest
-from selenium.common.exceptions import (ElementClickInterceptedException,
-                                        ElementNotInteractableException,
-                                        StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, start_program, wait_for
+from test_home import click_when_free, content_of
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -68,24 +66,6 @@ def student(demo, tmp_path_factory):
     driver.kelvo_files = cwd / "files"
     yield driver
     driver.quit()
-
-
-def content_of(driver, element_id):
-    try:
-        found = driver.find_elements(By.ID, element_id)
-        return found[0].get_attribute("textContent") if found else None
-    except StaleElementReferenceException:
-        return None
-
-
-def click_when_free(driver, css):
-    def attempt(d):
-        try:
-            d.find_element(By.CSS_SELECTOR, css).click()
-            return True
-        except (ElementClickInterceptedException, ElementNotInteractableException):
-            return False
-    wait_for(driver, attempt, message="%s could not be clicked" % css)
 
 
 def messages_text(driver):
