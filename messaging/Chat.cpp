@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
@@ -398,7 +399,9 @@ void TChat::ChatInsert(const std::string& iStr, int MsgType, int MsgId) {
 }
 
 void TChat::SendText(const std::string& receiver, const std::string& text) {
-  auto [piece, rest] = SplitChatPiece(text);
+  // Named copies, not a structured binding: lambdas below capture them.
+  std::string piece, rest;
+  std::tie(piece, rest) = SplitChatPiece(text);
   form_.Requester
       .Request({"MessageInsert",
                 {{"MsgSenderId", std::to_string(form_.UserID)},
