@@ -217,14 +217,25 @@ std::string DateForServer(const std::string& pageDate) {
 
 // ---- builders ----
 
-std::string CreateHomeworkCourse(TMemTable& courses) {
+namespace {
+
+// One option per course, valued "<id>/<name>" as myFunction reads it; the
+// table is left at its first row.
+std::string CourseOptions(TMemTable& courses) {
   std::string options;
   for (courses.First(); !courses.Eof(); courses.Next()) {
     const std::string name = EscapeUserText(courses.AsString("CrsName"));
-    options += "<option  value='" + std::to_string(courses.AsInteger("CrsId")) + "/" + name +
+    options += "<option value='" + std::to_string(courses.AsInteger("CrsId")) + "/" + name +
                "'>" + name + "</option>";
   }
   courses.First();
+  return options;
+}
+
+}  // namespace
+
+std::string CreateHomeworkCourse(TMemTable& courses) {
+  const std::string options = CourseOptions(courses);
   return "<div class='card searchbar-hide-on-search'><div class='card-content' "
          "style='background-color:#f4fcff'><div class='list inline-labels'><ul><li "
          "class='item-content item-input'><div class='item-media'><i "
@@ -235,13 +246,8 @@ std::string CreateHomeworkCourse(TMemTable& courses) {
 }
 
 std::string CreateParentHomeworkCourse(TMemTable& courses, const std::string& FuncName) {
-  std::string options = "<option value='-1/همه دروس'>همه دروس</option>";
-  for (courses.First(); !courses.Eof(); courses.Next()) {
-    const std::string name = EscapeUserText(courses.AsString("CrsName"));
-    options += "<option value='" + std::to_string(courses.AsInteger("CrsId")) + "/" + name +
-               "'>" + name + "</option>";
-  }
-  courses.First();
+  const std::string options =
+      "<option value='-1/همه دروس'>همه دروس</option>" + CourseOptions(courses);
   return "<div class='card searchbar-hide-on-search'><div class='card-content' "
          "style='background-color:#f4fcff'><div class='list inline-labels searchbar-ignore'><ul>"
          "<li class='item-content item-input'><div class='item-media'><i class='f7-icons "
