@@ -13,8 +13,8 @@ import time
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, start_program, wait_for
-from test_home import click_when_free, content_of
+from conftest import save_screenshot, wait_for
+from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -39,31 +39,7 @@ def demo(tmp_path_factory):
 
 @pytest.fixture(scope="module")
 def student(demo, tmp_path_factory):
-    base_root = tmp_path_factory.mktemp("student")
-    cwd = base_root / "work" / "cwd"
-    cwd.mkdir(parents=True)
-    (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
-    env = demo.client_env
-    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
-                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
-                           "--ftp-host=" + env["KELVO_FTP_HOST"],
-                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd))
-    try:
-        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
-                 message="the first page never loaded")
-        driver.find_element(By.ID, "demo-username-1").send_keys("3333333331")
-        driver.find_element(By.ID, "demo-password-1").send_keys("student1")
-        driver.find_element(By.ID, "LoginBtn").click()
-        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
-                 message="the work-mode page never appeared")
-        driver.find_element(By.ID, "WorkModeSchool").click()
-        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
-                 message="the home tiles never appeared")
-    except Exception:
-        save_screenshot(driver, "chat_sign_in_failed")
-        driver.quit()
-        raise
-    driver.kelvo_files = cwd / "files"
+    driver = signed_in(demo, tmp_path_factory.mktemp("student"), "3333333331", "student1")
     yield driver
     driver.quit()
 

@@ -30,14 +30,16 @@ def demo(tmp_path_factory):
 
 def signed_in(demo, base_root, user, password):
     """The program in a base folder of its own (no stored sign-in from other
-    tests), signed in and in the school part."""
+    tests), signed in and in the school part; driver.kelvo_files is the
+    folder of its downloaded copies."""
     cwd = base_root / "work" / "cwd"
     cwd.mkdir(parents=True)
     (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
     env = demo.client_env
     driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
                            "--api-fallback=" + env["KELVO_API_FALLBACK"],
-                           "--ftp-host=" + env["KELVO_FTP_HOST"], "--base-dir=" + str(cwd))
+                           "--ftp-host=" + env["KELVO_FTP_HOST"],
+                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd))
     try:
         wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
                  message="the first page never loaded")
@@ -53,6 +55,7 @@ def signed_in(demo, base_root, user, password):
         save_screenshot(driver, "home_sign_in_failed_" + user)
         driver.quit()
         raise
+    driver.kelvo_files = cwd / "files"
     return driver
 
 
