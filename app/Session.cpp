@@ -27,7 +27,7 @@ constexpr const char* kSchoolCodeText =
 constexpr const char* kRepeatedPasswordToast = "رمز عبور وارد شده تکراری میباشد.";
 constexpr const char* kCheckConnectionDialog =
     "لطفا اتصال به اینترنت خود را بررسی کرده دوباره تلاش نمایید";
-constexpr const char* kComingSoonText = "این بخش به زودی راه اندازی می شود.";
+constexpr const char* kComingSoonText = "این بخش به زودی راه اندازی می‌شود.";
 constexpr const char* kGenericSchoolPicture = "../svg/university.svg";
 constexpr const char* kMainPageElement = "MainPage-page";
 
@@ -62,7 +62,7 @@ std::string TileHtml(const std::string& id, const std::string& onclick, const st
          "' class='button button-raised button-large text-color-black' " + onclick +
          " style='height:150px;border-radius:15px;background-color:#ffffff'><img src='" + picture +
          "'" + (pictureId.empty() ? "" : " id='" + pictureId + "'") +
-         " style='width:80px;height:80px;margin-top:10px'><div style='font-weight:bold'>" +
+         " style='width:80px;height:80px;margin-top:10px'><div dir='auto' style='font-weight:bold'>" +
          caption + "</div></a></div>";
 }
 
@@ -124,7 +124,7 @@ std::string WorkModePageHtml(const std::string& schoolName, const std::string& l
       OnClickCommand("LogOut", {}) +
       ">خروج</a></li></ul></div></div></div>"
       "<div class='page-content'><div class='block' style='text-align:center'>"
-      "<img src='../svg/MainPageStudentsSvg.svg' style='width:70%'></div><div class='row'>";
+      "<img src='../svg/MainPageStudentsSvg.svg' style='width:70%'></div><div class='row kelvo-work-mode-tiles'>";
   h += TileHtml("WorkModeSchool", OnClickCommand("KelvoSchoolMainPage", {}), logoSource,
                 "MainSchoolpic", EscapeUserText(schoolName));
   for (const auto& tile : kWorkModeTiles) {

@@ -61,7 +61,7 @@ std::string ChangePasswordForm() {
 }
 
 void CreatePanelChangePassword(TFunctions& functions) {
-  functions.SimpleJsRun("تعییر رمز عبور", "panel-popup-title");
+  functions.SimpleJsRun("تغییر رمز عبور", "panel-popup-title");
   functions.JsRun(ChangePasswordForm(), "panel-popup-page", false, false);
 }
 

@@ -210,7 +210,7 @@ const std::vector<THome::Route>& THome::Routes() {
   static const std::vector<Route> routes = {
       {0, RoleBit(kParent), &THome::PreRegistration},
       {0, kAnyRole, &THome::HidePreRegistration},
-      {1, RoleBit(kDriver), &THome::NoTimetable},
+      {1, RoleBit(kDriver), &THome::NoOnlineClasses},
       {1, kAnyRole, &THome::OnlineClasses},
       {2, RoleBit(kDriver), &THome::NoTimetable},
       {2, RoleBit(kManager), &THome::TimetableWithClass},
@@ -240,6 +240,7 @@ const std::vector<THome::Route>& THome::Routes() {
       {11, RoleBit(kParent), &THome::Finance},
       {11, kAnyRole, &THome::NoFinance},
       {12, kAnyRole, &THome::Announcements},
+      {13, RoleBit(kDriver), &THome::NoSurveys},
       {13, kAnyRole, &THome::Surveys},
   };
   return routes;
@@ -387,6 +388,10 @@ void THome::PreRegistration() {
 
 void THome::NoTimetable() {
   Toast(std::string(kNoTimetableToast));
+}
+
+void THome::NoOnlineClasses() {
+  Toast("قسمت کلاس آنلاين براي کاربري شما تعريف نشده است.");
 }
 
 void THome::OnlineClasses() {
@@ -558,14 +563,16 @@ void THome::Announcements() {
   form_.Sections.Run("DrowEvent", {std::to_string(form_.UserID)});
 }
 
+void THome::NoSurveys() {
+  Toast("قسمت نظر سنجي براي کاربري شما تعريف نشده است.");
+}
+
 void THome::Surveys() {
   Push(kPlaceSurveys);
   form_.Functions.SimpleJsRun("نظرسنجي", "panel-popup-title");
   form_.Functions.OpenPopUp("panel-popup");
   if (Role() == kManager) {
     Run("SurveyDrowForManager");
-  } else if (Role() == kDriver) {
-    Toast("قسمت نظر سنجي براي کاربري شما تعريف نشده است.");
   } else {
     Run("SurveyDrowForOther");
   }

@@ -96,6 +96,7 @@ class THome : public TFeature {
   void HidePreRegistration();
   void PreRegistration();
   void NoTimetable();
+  void NoOnlineClasses();
   void OnlineClasses();
   void TimetableWithClass();
   void Timetable();
@@ -124,6 +125,7 @@ class THome : public TFeature {
   void Finance();
   void NoFinance();
   void Announcements();
+  void NoSurveys();
   void Surveys();
 
   TMainForm& form_;

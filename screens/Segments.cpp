@@ -15,6 +15,8 @@ namespace kelvo {
 
 namespace {
 
+constexpr std::string_view kNoContactsText = "در این بخش مخاطبی برای نمایش وجود ندارد.";
+
 constexpr std::array<TContactSegment, 13> kSegments = {{
     {1, 1, 0x20000, "MessageContactlistTeacher", 3,
      "قسمت چت با  دانش آموزان  برای مدرسه شما فعال نیست."},
@@ -98,7 +100,7 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
     h += EscapeUserText(picture(c.UserPic, imgId));
     h += "'></div><div class='item-inner'><div class='item-title'>";
     h += EscapeUserText(c.UserSname) + " " + EscapeUserText(c.UserLname);
-    h += "</div></a></li>";
+    h += "</div></div></a></li>";
   }
   h += "</ul><br></div>";
   return h;
@@ -164,6 +166,12 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
   }
 }
 
+// A segment without contacts says why, under its bar, instead of staying blank.
+void TSegments::ShowNoContacts(const std::string& bar, std::string_view message) {
+  form_.Functions.JsRun(bar + "<div id='notchat'></div>", "tab-3", true, true);
+  form_.Functions.CardDoesNotExistCreate(std::string(message), "notchat", "");
+}
+
 void TSegments::DrowList(const std::string& Segment, int SegmentID) {
   TFunctions& f = form_.Functions;
   f.SimpleJsRun("مخاطبین", "navbar-title");
@@ -172,8 +180,7 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
   if (!segment || table == nullptr) return;
   const std::int64_t permission = form_.LogInDetails.AsInteger("schlPermision");
   if ((permission & segment->bit) != segment->bit) {
-    f.JsRun(Segment + "<div id='notchat'></div>", "tab-3", true, true);
-    f.CardDoesNotExistCreate(std::string(segment->closedMessage), "notchat", "");
+    ShowNoContacts(Segment, segment->closedMessage);
     return;
   }
   form_.Requester
@@ -186,7 +193,7 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
       .OnRows([this, Segment](TMemTable& contacts) { ShowList(Segment, contacts); })
       .OnEmpty([this, Segment, table] {
         table->EmptyDataSet();
-        form_.Functions.JsRun(Segment, "tab-3", true, true);
+        ShowNoContacts(Segment, kNoContactsText);
       })
       .Send();
 }

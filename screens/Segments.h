@@ -60,6 +60,7 @@ class TSegments : public TFeature {
   TMemTable* ContactTable(int segment);
   std::vector<TContact> Contacts(const TMemTable& table) const;
   void ShowList(const std::string& bar, const TMemTable& table);
+  void ShowNoContacts(const std::string& bar, std::string_view message);
 
   TMainForm& form_;
   TNavigation& navigation_;

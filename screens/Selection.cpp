@@ -15,7 +15,7 @@ namespace kelvo {
 
 namespace {
 
-constexpr std::string_view kNotDefined = "تعریف نشده است .";
+constexpr std::string_view kNotDefined = "تعریف نشده است.";
 constexpr std::string_view kTryAgainToast = "لطفا دوباره تلاش نمایید";
 constexpr std::string_view kAllCourses = "همه دروس";
 
@@ -258,6 +258,9 @@ void TSelection::StudentOrClassSelect(const std::string& Id) {
   }
   ShowSelectedName(shown, "SelectedStudentNameLable");
   ForgetCachedLists();
+  // The choice is made: the home tab shows it, and the panel left open over
+  // it would be a place the back key no longer knows about.
+  form_.Functions.ClosePanel("panel-right");
   form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-1"), Quoted(".T1Butn")}));
   form_.Sections.Run("TabPageClick", {"1"});
 }

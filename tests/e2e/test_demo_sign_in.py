@@ -89,6 +89,17 @@ def test_two_accounts_are_offered_and_the_choice_signs_in(demo):
             By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")) == 2, timeout=30,
             message="the account choice was not offered")
         save_screenshot(driver, "account_choice")
+        # The choices read from the right, as the page does.
+        ragged = driver.execute_script("""
+            var sheet = document.querySelector('.actions-modal.modal-in').getBoundingClientRect();
+            return Array.from(document.querySelectorAll('.actions-modal.modal-in .actions-button'))
+              .filter(function (button) {
+                var range = document.createRange();
+                range.selectNodeContents(button.querySelector('.actions-button-text') || button);
+                var text = range.getBoundingClientRect();
+                return sheet.right - text.right > 24 || text.left - sheet.left < 24;
+              }).map(function (button) { return button.textContent; });""")
+        assert ragged == []
         driver.find_elements(By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")[0].click()
         wait_for(driver, on_main_page, timeout=30, message="the chosen account did not sign in")
     finally:

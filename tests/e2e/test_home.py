@@ -3,6 +3,7 @@ in, see their tiles and profile card, open the side panel, switch class or
 child, and open the chat tab's contact segments."""
 import os
 import pathlib
+import sqlite3
 import sys
 import time
 
@@ -10,7 +11,6 @@ import pytest
 from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException,
                                         StaleElementReferenceException)
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, shown_text, start_program, wait_for
@@ -20,6 +20,9 @@ SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
 from demo_servers import DemoServers  # noqa: E402
+
+
+LONG_LATIN_NAME = "Kelvo International Model High School of Tehran"
 
 
 @pytest.fixture(scope="module")
@@ -125,15 +128,6 @@ def choose_in_selector(driver, name):
     wait_for(driver, click_choice, message="the choice %s could not be clicked" % name)
 
 
-def close_side_panel(driver):
-    """A tap beside the open panel closes it."""
-    backdrop = driver.find_element(By.CSS_SELECTOR, ".panel-backdrop")
-    # The panel covers the right side; the tap lands left of it.
-    left = -backdrop.size["width"] // 2 + 20
-    ActionChains(driver).move_to_element_with_offset(backdrop, left, 0).click().perform()
-    wait_for(driver, lambda d: not d.find_element(By.ID, "panel-right").is_displayed())
-
-
 @pytest.fixture(scope="module")
 def teacher(demo, tmp_path_factory):
     driver = signed_in(demo, tmp_path_factory.mktemp("teacher"), "1111111111", "teacher1")
@@ -167,12 +161,25 @@ def test_teacher_bus_tile_is_not_a_teachers_section(teacher):
 
 
 def switch_in_side_panel(driver, name, screenshot):
-    """Chooses name in the open side panel's selector; the profile card follows."""
+    """Chooses name in the open side panel's selector; the profile card
+    follows and the panel closes by itself."""
     choose_in_selector(driver, name)
     wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == name,
              message="the choice %s never reached the profile card" % name)
+    wait_for(driver, lambda d: not d.find_element(By.ID, "panel-right").is_displayed(),
+             message="the side panel stayed open after the choice")
     save_screenshot(driver, screenshot)
-    close_side_panel(driver)
+
+
+def rows_out_of_line(driver, list_css):
+    """The rows of a media list whose name does not sit beside its picture."""
+    return driver.execute_script("""
+        return Array.from(document.querySelectorAll(arguments[0] + ' li')).filter(function (li) {
+          var img = li.querySelector('.item-media img'), title = li.querySelector('.item-title');
+          if (!img || !title) return true;
+          var a = img.getBoundingClientRect(), b = title.getBoundingClientRect();
+          return !(b.top < a.bottom && b.bottom > a.top && b.right <= a.left);
+        }).map(function (li) { return li.textContent.trim(); });""", list_css)
 
 
 def open_contact_segment(driver, role, segment, contact):
@@ -214,6 +221,8 @@ def test_teacher_contact_segments(teacher):
              message="the parents' segment never listed its contacts")
     save_screenshot(teacher, "home_contacts_teacher")
     assert content_of(teacher, "navbar-title") == "مخاطبین"
+    # Picture and name share one row, the name beside the picture.
+    assert rows_out_of_line(teacher, "#tab-3 .list") == []
 
 
 @pytest.fixture(scope="module")
@@ -237,3 +246,56 @@ def test_parent_driver_segment(parent):
     # The demo school has the parents-drivers chat open.
     open_contact_segment(parent, 2, 3, "رضا جعفری")
     save_screenshot(parent, "home_contacts_parent")
+
+
+@pytest.fixture(scope="module")
+def student2(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("student2"), "3333333332", "student2")
+    yield driver
+    driver.quit()
+
+
+def test_an_empty_contact_segment_says_there_is_nobody(student2):
+    # Student 2 has no conversations, so the chat tab lists the teachers to
+    # start one with; and no classmates in the demo school.
+    click_when_free(student2, "#TabLink3")
+    wait_for(student2, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""),
+             message="the teachers' segment never showed")
+    click_when_free(student2, "#tab-3 .segmented a:nth-child(2)")
+    wait_for(student2, lambda d: "مخاطبی برای نمایش وجود ندارد" in (content_of(d, "tab-3") or ""),
+             message="the empty friends segment never said so")
+    save_screenshot(student2, "home_contacts_empty_segment")
+
+
+def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo, student2):
+    with sqlite3.connect(demo.database) as db:
+        db.execute("UPDATE Schools SET schlName = ? WHERE SchlId = 1", (LONG_LATIN_NAME,))
+    try:
+        student2.execute_script("KelvoCommand('LogOut', [])")
+        wait_for(student2, lambda d: d.find_elements(By.ID, "LoginBtn"),
+                 message="sign-out never reached the first page")
+        wait_for(student2, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "")
+        for field, value in (("demo-username-1", "3333333332"), ("demo-password-1", "student2")):
+            student2.find_element(By.ID, field).clear()
+            student2.find_element(By.ID, field).send_keys(value)
+        student2.find_element(By.ID, "LoginBtn").click()
+        wait_for(student2, lambda d: d.find_elements(By.CSS_SELECTOR, "#WorkModeSchool > div"),
+                 message="the work-mode page never appeared")
+        caption = student2.find_element(By.CSS_SELECTOR, "#WorkModeSchool > div")
+        assert caption.get_attribute("textContent") == LONG_LATIN_NAME
+        shown = student2.execute_script("""
+            var c = arguments[0], tile = c.parentElement.getBoundingClientRect(),
+                r = c.getBoundingClientRect(), s = getComputedStyle(c);
+            return {inside: r.left >= tile.left && r.right <= tile.right,
+                    ellipsis: s.textOverflow === 'ellipsis' && c.scrollWidth > c.clientWidth,
+                    clear: tile.left >= 8 && tile.right <= window.innerWidth - 8,
+                    upperCased: s.textTransform === 'uppercase' ||
+                                getComputedStyle(c.parentElement).textTransform === 'uppercase',
+                    direction: s.direction};""", caption)
+        # Its own case and direction, from its start, ending with an ellipsis.
+        assert shown == {"inside": True, "ellipsis": True, "clear": True, "upperCased": False,
+                         "direction": "ltr"}
+        save_screenshot(student2, "home_work_mode_long_name")
+    finally:
+        with sqlite3.connect(demo.database) as db:
+            db.execute("UPDATE Schools SET schlName = 'دبیرستان نمونه کلوو' WHERE SchlId = 1")

@@ -70,7 +70,7 @@ def test_teacher_changes_the_password_and_signs_in_with_it(driver):
     click_when_free(driver, "#PanelContent a[onclick*='PanelListClick(1)']")
     wait_for(driver, lambda d: displayed(d, "Pass") and displayed(d, "RePass"),
              message="the password form never opened")
-    assert content_of(driver, "panel-popup-title") == "تعییر رمز عبور"
+    assert content_of(driver, "panel-popup-title") == "تغییر رمز عبور"
     driver.find_element(By.ID, "Pass").send_keys(NEW_PASSWORD)
     driver.find_element(By.ID, "RePass").send_keys(NEW_PASSWORD)
     save_screenshot(driver, "password_form")

@@ -42,7 +42,7 @@ TEST_F(ChangePasswordPanelTest, SidePanelEntryDrawsTheFormAndCancelStepsBack) {
 
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 51}));
   EXPECT_THAT(page.CallsOf("JsRunSimple"),
-              ElementsAre(Call{"JsRunSimple", {"تعییر رمز عبور", "panel-popup-title"}}));
+              ElementsAre(Call{"JsRunSimple", {"تغییر رمز عبور", "panel-popup-title"}}));
   EXPECT_THAT(page.CallsOf("JsRun"),
               ElementsAre(Call{"JsRun", {kForm, "panel-popup-page", "0", "0"}}));
   // Without the sign-out offer the toolbar is left hidden.

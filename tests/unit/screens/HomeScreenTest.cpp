@@ -145,7 +145,8 @@ TEST_F(HomeScreenTest, DispatchTable) {
   };
   const Case cases[] = {
       {0, 2, "", 601, "DrowSalTList()"},
-      {1, 5, "برنامه کلاسي براي کاربري شما تعريف نشده است.", 0, ""},
+      // One outcome per tile, in the words of the tile's own section.
+      {1, 5, "قسمت کلاس آنلاين براي کاربري شما تعريف نشده است.", 0, ""},
       {1, 3, "", 700, "OnlineClassListDrow(1,1)"},  // 1405/09/21 is a Saturday
       {2, 5, "برنامه کلاسي براي کاربري شما تعريف نشده است.", 0, ""},
       {3, 5, "قسمت حضور غياب براي کاربري شما فعال نيست.", 0, ""},
@@ -174,7 +175,7 @@ TEST_F(HomeScreenTest, DispatchTable) {
       {11, 3, "امور مالي براي کاربري شما تعريف نشده است.", 0, ""},
       {12, 5, "", 20, "DrowEvent(17)"},
       {13, 4, "", 53, "SurveyDrowForManager()"},
-      {13, 5, "قسمت نظر سنجي براي کاربري شما تعريف نشده است.", 53, ""},
+      {13, 5, "قسمت نظر سنجي براي کاربري شما تعريف نشده است.", 0, ""},
       {13, 3, "", 53, "SurveyDrowForOther()"},
   };
   for (const auto& c : cases) {
@@ -193,6 +194,9 @@ TEST_F(HomeScreenTest, DispatchTable) {
               c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast})
         << where;
     EXPECT_EQ(form.Stack, c.place ? std::vector<int>{c.place} : std::vector<int>{}) << where;
+    if (!c.toast.empty()) {
+      EXPECT_TRUE(page.CallsOf("OpenPopUp").empty()) << where << ": a refusal opens nothing";
+    }
     if (!c.section.empty()) {
       ASSERT_FALSE(sections.empty()) << where;
       EXPECT_EQ(sections.front(), c.section) << where;

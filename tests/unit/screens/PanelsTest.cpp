@@ -155,7 +155,7 @@ TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
                       "data-popup='.my-popup'><div class='item-media'><img id='img-42' "
                       "style='border-radius: 10%;width: 44px;height:44px;' "
                       "src='../local/p42.jpg'></div><div class='item-inner'><div "
-                      "class='item-title'>Sara Amini</div></a></li>"),
+                      "class='item-title'>Sara Amini</div></div></a></li>"),
             std::string::npos);
   // Names never travel in the command: the handler finds them by the id.
   EXPECT_NE(html.find("KelvoSch:ListClick(43,0)"), std::string::npos);
@@ -181,9 +181,9 @@ TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
 }
 
 TEST(Selector, NoClassMessageByRole) {
-  EXPECT_NE(NoClassSelectList(1, "تعریف نشده است .").find("لطفا با مدیریت هماهنگ فرمایید."),
+  EXPECT_NE(NoClassSelectList(1, "تعریف نشده است.").find("لطفا با مدیریت هماهنگ فرمایید."),
             std::string::npos);
-  const auto manager = NoClassSelectList(4, "تعریف نشده است .");
+  const auto manager = NoClassSelectList(4, "تعریف نشده است.");
   EXPECT_NE(manager.find("id='AcClass'"), std::string::npos);
   EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
 }

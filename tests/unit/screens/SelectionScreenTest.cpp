@@ -38,9 +38,9 @@ TEST_F(SelectionScreenTest, TeacherWithoutClassesGetsTheNoClassSelector) {
   server.On("hozorghiabTeacherClass", [](const ReceivedRequest&) { return "_[]"; });
   selection().GetClasses(false);
   Settle();
-  EXPECT_EQ(form.ClassName, "تعریف نشده است .");
+  EXPECT_EQ(form.ClassName, "تعریف نشده است.");
   EXPECT_NE(form.ClassStringList.find("لطفا با مدیریت هماهنگ فرمایید."), std::string::npos);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"JsRunSimple:تعریف نشده است .|ClassOrStdName"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"JsRunSimple:تعریف نشده است.|ClassOrStdName"});
   // Loaded without a press: no preloader.
   EXPECT_TRUE(page.CallsOf("ShowPreloader").empty());
 }
@@ -88,6 +88,7 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   Fill(form.MessageContact2MemTable, "[{\"UserId\":1},{\"UserId\":2}]");
   Fill(form.DriverMemTable, "[{\"DriverId\":1}]");
   Fill(form.LogInDetails, "[{\"UserId\":17}]");  // not the selection's to empty
+  form.Feature<TNavigation>()->ResetStack({0, 1, 2, kPlaceRightPanel});  // chosen in the panel
   // The command carries the id only; the name comes from the row.
   Dispatch("StudentOrClassSelect", {"32"});
   EXPECT_EQ(form.StudentName, "Reza, (Jr) Amini");
@@ -100,10 +101,13 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_NE(form.StudentStringList.find("(32)\"'  checked"), std::string::npos);
   EXPECT_EQ(form.StudentStringList.find("(31)\"'  checked"), std::string::npos);
   const auto shown = Shown();
-  ASSERT_GE(shown.size(), 2u);
+  ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");
-  EXPECT_EQ(shown[1], "TabBack:#tab-1|.T1Butn");
-  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));  // back on the home tab
+  EXPECT_EQ(shown[1], "ClosePanel:.panel-right");
+  EXPECT_EQ(shown[2], "TabBack:#tab-1|.T1Butn");
+  // Back on the home tab, with the panel closed: the back key then acts on
+  // the home screen, not on a panel it no longer knows.
+  EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(sections.front(), "SetParenImage(s32.jpg)");
 }
 
