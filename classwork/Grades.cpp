@@ -372,7 +372,7 @@ std::string CreateArchiveGrade(const std::vector<TGradeRow>& rows, bool AllFlag,
            std::to_string(classLevel) + "\",\"" + EscapeUserText(r.type) +
            "\")'><i class='material-icons'>edit</i></button><button class='col-50 button "
            "text-color-red' onclick='GradeDelete(\"" +
-           id + "\")'><i class='f7-icons'>trash_fill</i></button></div></div>";
+           id + "\")'><i class='material-icons'>delete</i></button></div></div>";
     }
     h += "</div></div></div>";
   }
@@ -479,7 +479,7 @@ void TGrades::LoadTeacherEntry(const std::string& UserId, const std::string& Cla
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoCoursesInClass, kFirstTabContent, ""); })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
       .OnRows([this, &f, courses, UserId, ClassId](TMemTable&) {
-        form_.Requester.Request("GradTypeList;,;Op;")
+        form_.Requester.Request({"GradTypeList", {}, kKindOp})
             .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
             .OnEmpty([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
             .OnRows([this, &f, courses, UserId, ClassId](TMemTable& types) {
