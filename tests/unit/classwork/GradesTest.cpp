@@ -324,6 +324,35 @@ TEST_F(GradesTest, ChangingAndDeletingAGrade) {
   EXPECT_EQ(Lines("JsRunSimple").back(), "JsRunSimple:|GrdItem-9");
 }
 
+TEST_F(GradesTest, ManagerListsTheStudentsAndOpensTheirArchive) {
+  SignIn(4, kAll);
+  WithClasses();
+  server.On("StudentListForManager", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ClassId"), "5");
+    return kStudents;
+  });
+  server.On("COURSELIST", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ID"), "31");
+    EXPECT_EQ(r.Field("Rool"), "3");
+    return "_[{\"CrsId\":201,\"CrsName\":\"Math\"}]";
+  });
+  server.On("GetGrade", [](const ReceivedRequest&) {
+    return "_[{\"GrdId\":9,\"GrdValue\":18,\"GrdType\":1,\"GradTypeName\":\"T\","
+           "\"GrdRegDate\":14050910,\"CrsName\":\"Math\"}]";
+  });
+  grades().DrowRecordGrade1(4, "17", "5");
+  Settle();
+  EXPECT_EQ(Content("FirstTab-title"), "لیست دانش آموزان");
+  const std::string list = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(list, "KelvoSch:TeacherArchivGrade(31)"));
+  EXPECT_FALSE(Has(list, "GrdIn-"));
+  Dispatch("TeacherArchivGrade", {"31"});
+  EXPECT_TRUE(Has(Content("Grade-popup-title"), "Sara Amini"));
+  EXPECT_TRUE(Has(Content("Karname"), "18%"));
+  // Staff read grades; only a teacher changes them.
+  EXPECT_FALSE(Has(Content("Karname"), "GradeDelete"));
+}
+
 TEST_F(GradesTest, ParentArchiveAsksForTheChildsGradesOfTheMonth) {
   SignIn(2, kAll);
   form.CurentStudentId = "31";
