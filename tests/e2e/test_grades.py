@@ -7,6 +7,7 @@ import os
 import pathlib
 import sqlite3
 import sys
+import time
 
 import pytest
 from selenium.webdriver.common.by import By
@@ -53,17 +54,22 @@ def open_tile(driver, tile, ready_css):
 
 
 def close_tile(driver):
-    """Presses the popup's back arrow until it has closed (a press during its
-    slide may miss)."""
-    def closed(d):
-        if not d.find_element(By.CSS_SELECTOR, ".FirstTab-popup").is_displayed():
+    """Presses the popup's back arrow until the popup is leaving (a press
+    during its slide may miss), never once it is, which would leave the
+    school part."""
+    def leaving(d):
+        popup = d.find_element(By.CSS_SELECTOR, ".FirstTab-popup")
+        if "modal-in" not in popup.get_attribute("class"):
             return True
         try:
             d.find_element(By.CSS_SELECTOR, ".FirstTab-popup .navbar .link").click()
         except Exception:
             pass
-        return False
-    wait_for(driver, closed, message="the tile's popup did not close")
+        time.sleep(1.5)
+        return "modal-in" not in popup.get_attribute("class")
+    wait_for(driver, leaving, message="the tile's popup did not close")
+    wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".FirstTab-popup")
+             .is_displayed(), message="the tile's popup did not close")
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup-backdrop.backdrop-in"),
              message="the popups' backdrop stayed")
 
