@@ -7,7 +7,10 @@
 #include "app/Navigation.h"
 #include "app/Session.h"
 #include "classwork/Announcements.h"
+#include "classwork/Attendance.h"
+#include "classwork/Grades.h"
 #include "classwork/Homework.h"
+#include "classwork/Timetable.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
@@ -27,6 +30,9 @@ void CreateFeatures(TMainForm& form) {
   AddAccountPanels(form);
   form.AddFeature<THomework>(form);
   form.AddFeature<TAnnouncements>(form, navigation);
+  form.AddFeature<TGrades>(form);
+  form.AddFeature<TAttendance>(form);
+  form.AddFeature<TTimetable>(form);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
 }

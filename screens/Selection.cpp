@@ -204,12 +204,24 @@ void TSelection::GetParentStudents(bool DisplayError) {
       .OnEmpty([this, DisplayError] {
         TryAgainToast(DisplayError);
         form_.StudentListMemTable.EmptyDataSet();
+        ForgetSelectedChild();
         form_.StudentName = kNotDefined;
         ShowSelectedName(form_.StudentName, "ClassOrStdName");
         form_.StudentStringList = NoChildSelectList();
       })
-      .OnFail([this, DisplayError] { TryAgainToast(DisplayError); })
+      // A child chosen under an earlier account must not stay chosen: every
+      // parent screen would ask for that child's data.
+      .OnFail([this, DisplayError] {
+        TryAgainToast(DisplayError);
+        ForgetSelectedChild();
+      })
       .Send();
+}
+
+void TSelection::ForgetSelectedChild() {
+  form_.CurentStudentId = "0";
+  form_.StdID = 0;
+  form_.StudentName.clear();
 }
 
 void TSelection::ChildrenLoaded(TMemTable& children) {
@@ -323,20 +335,22 @@ void TSelection::PickerValue(const std::string& iStr) {
   }
   std::string courseId = "-1";
   if (pick->courseName != kAllCourses) {
-    TMemTable& courses = form_.TmpMemTable;
+    // The archive keeps the courses it offered in the grades' own table.
+    TMemTable& courses = form_.FDMemTableTmp;
     if (!courses.Locate("CrsName", pick->courseName)) {
       LogError("PickerValue", "no course " + pick->courseName);
       return;
     }
     courseId = courses.AsString("CrsId");
   }
+  // In the order of the archive's arguments: range, course, user, role.
   const int role = form_.CurentUser;
   if (TeachesClasses(role)) {
     form_.Sections.Run("DrowArchiveGrade",
-                       {pick->from, pick->to, "3", form_.CurentStudentId, courseId});
+                       {pick->from, pick->to, courseId, form_.CurentStudentId, "3"});
   } else {
-    form_.Sections.Run("DrowArchiveGrade", {pick->from, pick->to, std::to_string(role),
-                                            std::to_string(form_.UserID), courseId});
+    form_.Sections.Run("DrowArchiveGrade", {pick->from, pick->to, courseId,
+                                            std::to_string(form_.UserID), std::to_string(role)});
   }
 }
 

@@ -59,6 +59,7 @@ class TSelection : public TFeature {
   void TryAgainToast(bool DisplayError);
   void ClassesLoaded(TMemTable& classes);
   void ChildrenLoaded(TMemTable& children);
+  void ForgetSelectedChild();
   void ForgetCachedLists();
 
   TMainForm& form_;

@@ -81,6 +81,22 @@ TEST_F(SelectionScreenTest, ParentChildrenLoadThenTheirClasses) {
   EXPECT_EQ(form.ClassListMemTable.RecordCount(), 1u);
 }
 
+// A child chosen under an earlier account is never kept: its data would show.
+TEST_F(SelectionScreenTest, ParentWithoutChildrenOrWithoutAnswerKeepsNoEarlierChild) {
+  for (const char* answer : {"_[]", "Err"}) {
+    SignIn(2, kAll);
+    form.CurentStudentId = "31";
+    form.StdID = 301;
+    form.StudentName = "Sara Amini";
+    server.On("ParentChildrenList", [answer](const ReceivedRequest&) { return answer; });
+    selection().GetParentStudents(false);
+    Settle();
+    EXPECT_EQ(form.CurentStudentId, "0") << answer;
+    EXPECT_EQ(form.StdID, 0) << answer;
+    EXPECT_NE(form.StudentName, "Sara Amini") << answer;
+  }
+}
+
 TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCachedLists) {
   SignIn(2, kAll);
   WithChildren();
@@ -131,8 +147,8 @@ TEST_F(SelectionScreenTest, ArchivePickerReadsMonthAndCourse) {
     std::string call;  // empty: nothing is drawn
   };
   const Case cases[] = {
-      {2, "07 همه دروس", "DrowArchiveGrade(14050701,14050731,2,17,-1)"},
-      {1, "12 Math A", "DrowArchiveGrade(14051201,14051231,3,31,4)"},
+      {2, "07 همه دروس", "DrowArchiveGrade(14050701,14050731,-1,17,2)"},
+      {1, "12 Math A", "DrowArchiveGrade(14051201,14051231,4,31,3)"},
       {2, "07", ""},
       {2, "July Math A", ""},
       {2, "07 Physics", ""},
@@ -140,7 +156,7 @@ TEST_F(SelectionScreenTest, ArchivePickerReadsMonthAndCourse) {
   for (const auto& c : cases) {
     SignIn(c.role, kAll);
     form.CurentStudentId = "31";
-    Fill(form.TmpMemTable, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
+    Fill(form.FDMemTableTmp, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
     sections.clear();
     Dispatch("PickerValue", {c.text});
     EXPECT_EQ(sections,

@@ -1,0 +1,173 @@
+// Page functions of the grade entry and archive, the attendance grid and the
+// entry records. Typed grades go to the client whole through KelvoCommand;
+// the client checks them against the grade type's range before sending.
+(function () {
+  'use strict';
+
+  function app() { return window.kelvoApp; }
+  function toast(text) { window.ShowToastMsg(text, 'center'); }
+  function value(id) { return window.KelvoValue(id).trim(); }
+  var esc = function (text) { return window.KelvoEscapeHtml(text); };
+
+  // The grade type's select holds "<id>/<min>/<max>"; the client wants the id.
+  function gradeKind() { return value('grade').split('/')[0]; }
+  function entryReady() {
+    if (!value('mySelect')) { toast('درس را انتخاب کنید'); return false; }
+    if (!value('demo-jcalendar-default')) { toast('تاریخ را انتخاب کنید'); return false; }
+    if (!gradeKind()) { toast('نوع نمره را انتخاب کنید'); return false; }
+    return true;
+  }
+
+  // Another course: marks of an earlier failure no longer apply.
+  window.changeGrade = function () {
+    document.querySelectorAll('[id^="GrdIn-"]').forEach(function (node) {
+      node.style.backgroundColor = '';
+    });
+  };
+
+  window.SabtNomre = function (studentId) {
+    if (!entryReady()) return;
+    var grade = value('GrdIn-' + studentId);
+    if (!grade) { toast('نمره را وارد کنید'); return; }
+    window.KelvoCommand('SabteNomre', [String(studentId), value('mySelect'), gradeKind(),
+      value('demo-jcalendar-default'), grade]);
+  };
+
+  // ids: the students' ids joined by "|"; only what was typed is sent.
+  window.SabtHameNomre = function (ids) {
+    if (!entryReady()) return;
+    var list = '';
+    String(ids).split('|').forEach(function (id) {
+      var grade = id ? value('GrdIn-' + id) : '';
+      if (grade) list += id + '*' + grade + '|';
+    });
+    if (!list) { toast('نمره ای وارد نشده است.'); return; }
+    window.KelvoCommand('GradeInsertList', [list, value('mySelect'), gradeKind(),
+      value('demo-jcalendar-default')]);
+  };
+
+  var LEVELS = [['1', 'خیلی خوب'], ['2', 'خوب'], ['3', 'قابل قبول'], ['4', 'نیازبه آموزش بیشتر']];
+
+  window.GradeUpdate = function (gradeId, current, level, type) {
+    var send = function (newValue) {
+      window.KelvoCommand('GradeUpdate', [String(gradeId), String(newValue), String(type)]);
+    };
+    var lev = parseInt(level, 10);
+    if (lev >= 0 && lev <= 6) {
+      app().dialog.create({
+        title: 'ویرایش نمره',
+        buttons: LEVELS.map(function (l) {
+          return { text: l[1], onClick: function () { send(l[0]); } };
+        }).concat([{ text: 'انصراف' }]),
+        verticalButtons: true,
+      }).open();
+      return;
+    }
+    var dialog = app().dialog.prompt('نمره جدید را وارد کنید', 'ویرایش نمره', send);
+    var input = dialog.$el.find('input')[0];
+    if (input) { input.value = current; input.setAttribute('inputmode', 'decimal'); }
+  };
+
+  window.GradeDelete = function (gradeId) {
+    app().dialog.confirm('آیا از حذف این نمره اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('GradeDelete', [String(gradeId)]);
+    });
+  };
+
+  var MONTHS = ['فروردین', 'اردیبهشت', 'خرداد', 'تیر', 'مرداد', 'شهریور', 'مهر', 'آبان', 'آذر',
+    'دی', 'بهمن', 'اسفند'];
+
+  // courses: "همه دروس" and the course names, one a line. The picker's
+  // choice goes to PickerValue as "<month> <course name>".
+  window.JsRunPicker = function (html, place, courses, monthText, courseText) {
+    window.JsRunSimple(html, place);
+    var input = document.getElementById('demo-picker-describe');
+    if (!input) return;
+    var names = String(courses).split('\n');
+    var months = MONTHS.map(function (m, i) { return (i < 9 ? '0' : '') + (i + 1); });
+    var monthIndex = Math.max(0, MONTHS.map(function (m) { return m + ' ماه'; }).indexOf(monthText));
+    var courseIndex = Math.max(0, names.indexOf(courseText));
+    var chosen = months[monthIndex] + ' ' + courseIndex;
+    var picker = app().picker.create({
+      inputEl: input,
+      scrollToInput: false,
+      toolbarCloseText: 'تایید',
+      rotateEffect: false,
+      // Course names are data: shown escaped, chosen by their index.
+      cols: [
+        { textAlign: 'center', values: months,
+          displayValues: MONTHS.map(function (m) { return m + ' ماه'; }) },
+        { textAlign: 'center', values: names.map(function (n, i) { return String(i); }),
+          displayValues: names.map(esc) },
+      ],
+      value: [months[monthIndex], String(courseIndex)],
+      formatValue: function (values) {
+        return MONTHS[parseInt(values[0], 10) - 1] + ' ماه - ' + names[parseInt(values[1], 10)];
+      },
+      on: {
+        close: function (p) {
+          var now = p.value[0] + ' ' + p.value[1];
+          if (now === chosen) return;
+          chosen = now;
+          window.KelvoCommand('PickerValue', [p.value[0] + ' ' + names[parseInt(p.value[1], 10)]]);
+        },
+      },
+    });
+    input.value = monthText + ' - ' + courseText;
+    input.kelvoPicker = picker;
+  };
+
+  // ---- attendance ----
+
+  // The date box's picker; a new day redraws the grid.
+  window.AbsentCalendarShow = function () {
+    var input = document.getElementById('demo-jcalendar-default');
+    if (!input) return;
+    var before = input.value;
+    window.CalendarShow();
+    if (!input.kelvoPicker || input.kelvoAbsentHooked) return;
+    input.kelvoAbsentHooked = true;
+    input.kelvoPicker.on('close', function () {
+      if (input.value && input.value !== before) {
+        before = input.value;
+        window.KelvoCommand('GiveValueDateAbsent', [input.value]);
+      }
+    });
+  };
+
+  // A present (checked) period becomes absent, an absent one present.
+  window.ChangeHozourGhiyabStatus = function (period, studentId) {
+    var box = document.getElementById('HgCB' + period + '-' + studentId);
+    var slot = document.getElementById('CrsTchIdZang' + period);
+    if (!box || !slot) return;
+    var status = box.checked ? '1' : '0';
+    window.KelvoCommand('UpdateHozourGhiyabStatus', [String(studentId), status,
+      value('demo-jcalendar-default'), slot.textContent.trim(), String(period)]);
+  };
+
+  // status "1": absent now, "0": present.
+  window.ChangeHozourGhiyabCheckBox = function (id, status, period) {
+    var box = document.getElementById(id);
+    var icon = document.getElementById(id + '-icon');
+    if (!box || !icon) return;
+    var absent = String(status) === '1';
+    box.checked = !absent;
+    icon.className = absent ? 'icon-checkbox border-color-red bg-color-red Absent' + period
+      : 'icon-checkbox Present' + period;
+    window.HozourGhiyabAbsentCount();
+  };
+
+  // Counts the absent marks under each period drawn (the day may skip one).
+  window.HozourGhiyabAbsentCount = function () {
+    document.querySelectorAll('.AbzentCountZangClass').forEach(function (cell) {
+      var period = cell.id.replace('AbzentCountZang', '');
+      cell.textContent = String(document.querySelectorAll('.Absent' + period).length);
+    });
+  };
+
+  window.EntExitSabt = function (studentId, flag, classId) {
+    var all = String(classId) !== '-1';
+    window.KelvoCommand('EntExitUpdate', [String(studentId), String(flag), all ? '0' : '-1',
+      value('demo-jcalendar-default')]);
+  };
+})();

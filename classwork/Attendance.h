@@ -1,0 +1,91 @@
+#pragma once
+// Attendance per class period: teachers and staff mark a class's students
+// absent or present for a period of a chosen day; parents see their child's
+// gate entry and exit of today and the child's absences, students their own.
+// Staff also record students present from the day's entry records.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Features.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TMemTable;
+
+// One period column of the class grid and the timetable slot it records into.
+struct TPeriod {
+  int zang = 0;
+  std::string crsTchId;
+};
+// The grid's columns: the timetable rows in order, up to the first that
+// repeats the period before it (a slot the server sent twice).
+std::vector<TPeriod> ReadPeriods(TMemTable& timetable);
+
+// One student of the day with the periods marked absent (bit p-1 for p).
+struct TStudentDay {
+  std::string StdId, name, pic;
+  std::uint32_t absent = 0;
+};
+// Consecutive rows of one student make one student; "-1" marks periods 1 to 8.
+std::vector<TStudentDay> ReadStudentDays(TMemTable& students);
+
+// One absence of the parent's and student's grid.
+struct TAbsence {
+  std::string date;  // yyyymmdd
+  int zang = 0;
+  bool wholeDay = false;
+};
+std::vector<TAbsence> ReadAbsences(TMemTable& table);
+
+// ---- builders (pure) ----
+std::string PeriodName(int zang);
+std::string CreateHozourGhiyabDateBox(const std::string& date, const std::string& Count);
+std::string CreateAbsentsRow(const TStudentDay& student, const std::vector<TPeriod>& periods,
+                             const std::string& picture);
+using TPictureSource = std::function<std::string(const std::string& pic, const std::string& id)>;
+std::string CreateAbsents(const std::vector<TPeriod>& periods,
+                          const std::vector<TStudentDay>& students, const std::string& selectdate,
+                          const TPictureSource& picture);
+// Today's gate times of a child; hasTag false when no tag is registered.
+struct TGateDay {
+  bool hasTag = false;
+  std::string entry, exit;  // "hh:mm:ss", or "-- : --"
+};
+TGateDay ReadGateDay(TMemTable& table);
+std::string CreateInterExit(const TGateDay& day);
+// studentName: the parent's child, or empty for a student's own grid.
+std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, bool countflag,
+                                      const std::string& studentName);
+
+class TAttendance : public TFeature {
+ public:
+  explicit TAttendance(TMainForm& form);
+
+  // Page handlers.
+  void GiveValueDateAbsent(const std::string& date);
+  void UpdateHozourGhiyabStatus(int StdId, int index, const std::string& date, int CrsTchId,
+                                int Zang);
+  void PresentAbsentList(int Paflag);
+  void EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date);
+
+  // Sections.
+  void DrowAbsents(const std::string& UserId, const std::string& ClassId, const std::string& date);
+  void DrowPresentAbsentParent(const std::string& UserId);
+  void DrowPresentAbsentStd();
+
+  void SignOut() override {}
+
+ private:
+  void RegisterCommands();
+  void RegisterSections();
+  void ShowEntryCounts();
+  std::string SchoolId() const;
+
+  TMainForm& form_;
+};
+
+}  // namespace kelvo

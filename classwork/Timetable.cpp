@@ -1,0 +1,194 @@
+#include "classwork/Timetable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "app/MainForm.h"
+#include "classwork/Grades.h"
+#include "classwork/Homework.h"
+#include "net/ApiRequester.h"
+#include "net/MemTable.h"
+#include "screens/Roles.h"
+#include "util/RequiredFuncPackage.h"
+#include "util/UShamsiDate.h"
+#include "web/PageElements.h"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kNoTimetable = "برنامه کلاسی برای شما تعریف نشده است.";
+constexpr const char* kEmptyCell =
+    "<td class='karname text-align-center' style='min-width:30px;'>-</td>";
+constexpr const char* kDayNames[] = {"شنبه", "1شنبه", "2شنبه", "3شنبه", "4شنبه", "5شنبه", "جمعه"};
+constexpr int kDays = 7;
+
+std::string Field(TMemTable& t, std::string_view column) {
+  return t.FindField(column) ? t.AsString(column) : std::string();
+}
+
+// An hhmm integer as "hh:mm"; anything that is not one reads as 0.
+std::string TimeText(const std::string& hhmm) {
+  std::string digits;
+  for (char c : hhmm)
+    if (c != ' ') digits += c;
+  int value = 0;
+  const bool number = !digits.empty() && digits.size() <= 4 &&
+                      std::all_of(digits.begin(), digits.end(),
+                                  [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (number) value = std::stoi(digits);
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d", value / 100, value % 100);
+  return buffer;
+}
+
+std::string Entry(const TTimetableRow& r) {
+  return EscapeUserText(r.course) + "<br>" + EscapeUserText(r.teacher) + "<br>" +
+         EscapeUserText(r.room);
+}
+
+// The cell of one slot: the rows of that day and period, in table order.
+std::string SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek) {
+  std::string h = "<td class='karname text-align-center' style='min-width:30px;'>";
+  const TTimetableRow& first = *slot.front();
+  if (first.oddEven == 0) return h + "<p>" + Entry(first) + "</p></td>";
+  // Rows repeated for one entry are one entry; the other week's is the first
+  // row that differs from the first one's week.
+  const TTimetableRow* second = nullptr;
+  for (const auto* r : slot)
+    if (r->oddEven != first.oddEven) {
+      second = r;
+      break;
+    }
+  const char* now = " class='kelvo-this-week'";
+  h += "<p><div" + std::string(oddWeek ? now : "") + "><div>" + Entry(first) + "</div></div>";
+  if (second)
+    h += "<div style='border-top: 2px solid lightgrey;margin-top:5px'" +
+         std::string(oddWeek ? "" : now) + "><div style='margin-top:8px'> " + Entry(*second) +
+         "</div></div>";
+  return h + "</p></td>";
+}
+
+}  // namespace
+
+std::vector<TTimetableRow> ReadTimetable(TMemTable& t) {
+  std::vector<TTimetableRow> rows;
+  for (t.First(); !t.Eof(); t.Next())
+    rows.push_back({static_cast<int>(t.AsInteger("TtableDay")),
+                    static_cast<int>(t.AsInteger("TtableZang")),
+                    static_cast<int>(t.AsInteger("TtableOddEnent")), Field(t, "TtableTimeStart"),
+                    Field(t, "TtableTimeEnd"), Field(t, "CrsName"), Field(t, "UserLname"),
+                    Field(t, "RoomName")});
+  t.First();
+  return rows;
+}
+
+int ShamsiWeekOfYear(const std::string& shamsi) {
+  std::uint16_t y = 0, m = 0, d = 0;
+  DecodeDateStr(shamsi, CalendarKind::Shamsi, y, m, d);
+  if (!IsValidDate(CalendarKind::Shamsi, y, m, d)) return 0;
+  const std::string newYear = std::to_string(y) + "/01/01";
+  // DayOfWeekStr numbers Friday 1, Saturday 2 .. Thursday 7: the days of the
+  // first week that lie before 1 Farvardin.
+  const int sinceSaturday = (DayOfWeekStr(newYear, CalendarKind::Shamsi) + 5) % 7;
+  const int dayOfYear = DayOfYearOf(CalendarKind::Shamsi, y, m, d);
+  return (dayOfYear - 1 + sinceSaturday) / 7 + 1;
+}
+
+std::string WeekText(const std::string& shamsi) {
+  const int week = ShamsiWeekOfYear(shamsi);
+  return week % 2 == 0 && week != 0 ? "(هفته زوج)" : "(هفته فرد)";
+}
+
+std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today) {
+  int M = 0;
+  for (const auto& r : rows) M = std::max(M, r.zang);
+  std::string h =
+      "<div class='fontDastNevis padding-top kelvo-timetable' "
+      "style='height:100%;width:100%'><table "
+      "style='height:100%;margin-top: -8px;width:100%'><thead><tr style='font-weight: "
+      "bold;font-size: 14px;color:#002b80;background-color:#d9e7f2;'><th class='text-align-center "
+      "karname' style='font-weight: bold;font-size: 14px;color:#002b80;'>روز</th>";
+  for (int p = 1; p <= M; ++p) {
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [p](const TTimetableRow& r) { return r.zang == p; });
+    const std::string text =
+        first == rows.end() ? "-" : TimeText(first->start) + " - " + TimeText(first->end);
+    h += "<th class='text-align-center karname' style='min-width:30px;font-weight: bold;font-size: "
+         "14px;color:#002b80'>" +
+         text + "</th>";
+  }
+  h += "</tr></thead><tbody>";
+  for (int d = 1; d <= kDays; ++d) {
+    const bool isToday = d == today.day;
+    h += std::string(isToday ? "<tr class='kelvo-today'>" : "<tr>") +
+         "<td class='text-align-center karname' style='font-weight: bold;font-size: "
+         "14px;color:#002b80;background-color:" +
+         (isToday ? "#ffe8a3" : "#d9e7f2") + "'>" + kDayNames[d - 1] +
+         (isToday ? "<br><small>امروز</small>" : "") + "</td>";
+    // Each slot is looked up on its own: a row repeated, out of order or
+    // missing its other week never shifts or stops the rest of the week.
+    for (int p = 1; p <= M; ++p) {
+      std::vector<const TTimetableRow*> slot;
+      for (const auto& r : rows)
+        if (r.day == d && r.zang == p) slot.push_back(&r);
+      h += slot.empty() ? kEmptyCell : SlotCell(slot, today.oddWeek);
+    }
+    h += "</tr>";
+  }
+  return h + "</tbody></table></div>";
+}
+
+TTimetable::TTimetable(TMainForm& form) : form_(form) {
+  form.Sections.Set("DrowClassProgram", [this](const TSectionArgs& a) {
+    DrowClassProgram(a.empty() ? std::string() : a[0], a.size() > 1 ? CommandArgToInt(a[1]) : 0);
+  });
+}
+
+TTimetableToday TTimetable::Today() const {
+  const std::string today = TodayShamsi(form_);
+  TTimetableToday t;
+  if (today.empty()) return t;
+  try {
+    t.day = GetDayOfWeek(today, form_.Services().Clock, {form_.UTCH, form_.UTCM});
+  } catch (const std::exception&) {
+    t.day = 0;
+  }
+  t.oddWeek = ShamsiWeekOfYear(today) % 2 != 0;
+  return t;
+}
+
+void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
+  TFunctions& f = form_.Functions;
+  const bool manager = CurentUser == kManager;
+  f.SimpleJsRun(manager ? "برنامه کلاسی کلاس " + EscapeUserText(form_.ClassName)
+                        : "برنامه کلاسی " + WeekText(TodayShamsi(form_)),
+                kFirstTabTitle);
+  TMemTable& cached = form_.BarnameClasiMemTable;
+  if (!cached.IsEmpty()) {
+    f.SimpleJsRun(ClassroomApp(ReadTimetable(cached), Today()), kFirstTabContent);
+    return;
+  }
+  ApiRequest request = manager ? ApiRequest{"BarnameClassiCelasHa",
+                                            {{"ClassId", std::to_string(form_.CurentClassId)}},
+                                            kKindOp}
+                               : ApiRequest{"BarnameClassi",
+                                            {{"ID", UserId},
+                                             {"Rool", std::to_string(CurentUser)},
+                                             {"studentUserId", form_.CurentStudentId}},
+                                            kKindOp};
+  form_.Requester.Request(std::move(request))
+      .Into(cached)
+      .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoTimetable, kFirstTabContent, ""); })
+      .OnRows([this, &f](TMemTable& t) {
+        f.SimpleJsRun(ClassroomApp(ReadTimetable(t), Today()), kFirstTabContent);
+      })
+      .OnFail([this, &f] {
+        // The next opening asks again.
+        if (form_.BarnameClasiMemTable.Active()) form_.BarnameClasiMemTable.EmptyDataSet();
+        f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
+      })
+      .Send();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,55 @@
+#pragma once
+// The class timetable: which course is taught in which period of each day of
+// the week, by whom and where. Slots that alternate between odd and even
+// weeks show both entries, the current week's marked; today's row is marked
+// too. The rows are kept in the form's table until the class or child
+// changes, so opening the section again needs no request.
+
+#include <string>
+#include <vector>
+
+#include "app/Features.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TMemTable;
+
+struct TTimetableRow {
+  int day = 0;             // 1 Saturday .. 7 Friday
+  int zang = 0;            // period, from 1
+  int oddEven = 0;         // 0 every week, else alternating
+  std::string start, end;  // hhmm as the server sent them
+  std::string course, teacher, room;
+};
+std::vector<TTimetableRow> ReadTimetable(TMemTable& table);
+
+// The week of the Shamsi year a date falls in, weeks running Saturday to
+// Friday and week 1 the one holding 1 Farvardin; 0 for no date.
+int ShamsiWeekOfYear(const std::string& shamsi);
+// "(هفته فرد)" or "(هفته زوج)" for the week of the date.
+std::string WeekText(const std::string& shamsi);
+
+// Today as the grid's day (1 Saturday .. 7 Friday), 0 for none; oddWeek picks
+// which entry of an alternating slot is this week's (the first row is odd).
+struct TTimetableToday {
+  int day = 0;
+  bool oddWeek = true;
+};
+std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
+
+class TTimetable : public TFeature {
+ public:
+  explicit TTimetable(TMainForm& form);
+
+  void DrowClassProgram(const std::string& UserId, int CurentUser);
+
+  void SignOut() override {}
+
+ private:
+  TTimetableToday Today() const;
+
+  TMainForm& form_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,3 @@
+-- Deletes one grade.
+SELECT kelvo_fail('no such grade') WHERE NOT EXISTS (SELECT 1 FROM Grades WHERE GrdId = :ID);
+DELETE FROM Grades WHERE GrdId = :ID;

@@ -1,0 +1,3 @@
+-- The grade types a teacher chooses from, with the range each allows.
+SELECT GradTypeId, GradTypeName, GradTypeMinValue, GradTypeMaxValue
+  FROM GradeTypes ORDER BY GradTypeId;

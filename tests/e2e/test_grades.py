@@ -1,0 +1,199 @@
+"""Grades, attendance and the timetable in the real window against the demo
+servers: a teacher records grades for the class list (one typed with Persian
+digits, one that is no number and is refused) and marks two students absent
+for today's first period; the parent of one of them sees the grade and the
+absence; the student sees the week's timetable with today marked."""
+import os
+import pathlib
+import sqlite3
+import sys
+import time
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, wait_for
+from test_home import click_when_free, content_of, signed_in
+
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
+SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
+                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
+from demo_servers import DemoServers  # noqa: E402
+
+SARA, MAHDI = 1003, 1011          # students of class 101, the teacher's first class
+SARA_STD, MAHDI_STD = 5001, 5003  # their Students rows
+GRADES_TILE, ATTENDANCE_TILE, TIMETABLE_TILE = 5, 3, 2
+
+
+@pytest.fixture(scope="module")
+def demo(tmp_path_factory):
+    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
+        yield servers
+
+
+def query(demo, sql, *args):
+    with sqlite3.connect(demo.database, timeout=10) as db:
+        return db.execute(sql, args).fetchall()
+
+
+def settled(driver, popup):
+    """Waits until the popup has slid fully in and no toast covers it."""
+    wait_for(driver, lambda d: d.execute_script(
+        "var p = document.querySelector(arguments[0]);"
+        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1"
+        " && !document.querySelector('.toast.modal-in');", popup),
+        message="%s did not settle" % popup)
+
+
+def open_tile(driver, tile, ready_css):
+    click_when_free(driver, "#HomePageBtn%d button" % tile)
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ready_css), timeout=30,
+             message="tile %d drew nothing" % tile)
+    settled(driver, ".FirstTab-popup")
+
+
+def close_tile(driver):
+    """Presses the popup's back arrow until the popup is leaving (a press
+    during its slide may miss), never once it is, which would leave the
+    school part."""
+    def leaving(d):
+        popup = d.find_element(By.CSS_SELECTOR, ".FirstTab-popup")
+        if "modal-in" not in popup.get_attribute("class"):
+            return True
+        try:
+            d.find_element(By.CSS_SELECTOR, ".FirstTab-popup .navbar .link").click()
+        except Exception:
+            pass
+        time.sleep(1.5)
+        return "modal-in" not in popup.get_attribute("class")
+    wait_for(driver, leaving, message="the tile's popup did not close")
+    wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".FirstTab-popup")
+             .is_displayed(), message="the tile's popup did not close")
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup-backdrop.backdrop-in"),
+             message="the popups' backdrop stayed")
+
+
+def type_into(driver, element_id, value):
+    driver.execute_script(
+        "var n = document.getElementById(arguments[0]); n.focus(); n.value = arguments[1];"
+        "n.dispatchEvent(new Event('input'));", element_id, value)
+
+
+def pick_today(driver):
+    """Opens the entry's date picker (a click during the popup's slide may
+    miss) and confirms the day it offers, today."""
+    def opened(d):
+        if d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"):
+            return True
+        d.execute_script("document.getElementById('demo-jcalendar-default').click()")
+        return False
+    wait_for(driver, opened, message="the date picker did not open")
+    click_when_free(driver, ".picker.modal-in .sheet-close")
+    wait_for(driver, lambda d: d.find_element(By.ID, "demo-jcalendar-default")
+             .get_attribute("value"), message="no date was picked")
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"),
+             message="the date picker did not close")
+
+
+def dialog_text(driver):
+    found = [e for e in driver.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-text")]
+    return found[0].text if found else ""
+
+
+def test_teacher_parent_and_student(demo, tmp_path_factory):
+    # The teacher records grades for the list of the first class.
+    driver = signed_in(demo, tmp_path_factory.mktemp("teacher"), "1111111111", "teacher1")
+    try:
+        open_tile(driver, GRADES_TILE, "#GrdIn-%d" % SARA)
+        pick_today(driver)
+        type_into(driver, "GrdIn-%d" % SARA, "۱۸")
+        type_into(driver, "GrdIn-%d" % MAHDI, "abc")
+        save_screenshot(driver, "grades_teacher_entry")
+        click_when_free(driver, "#ButtonSabtHame button")
+        wait_for(driver, lambda d: "صادقی" in dialog_text(d), timeout=30,
+                 message="the students not saved were not named")
+        save_screenshot(driver, "grades_teacher_not_saved")
+        assert "رضایی" not in dialog_text(driver)
+        saved = query(demo, "SELECT GrdValue, GrdType FROM Grades WHERE GrdStdUserId = ? "
+                      "ORDER BY GrdId DESC LIMIT 1", SARA)
+        assert saved == [(18.0, 1)]
+        assert query(demo, "SELECT COUNT(*) FROM Grades WHERE GrdStdUserId = ? AND "
+                     "GrdTeacherId = 1001 AND GrdValue NOT IN (70, 15.25)", MAHDI) == [(0,)]
+        # What was refused stays for the teacher to correct; the saved field is empty.
+        assert driver.find_element(By.ID, "GrdIn-%d" % MAHDI).get_attribute("value") == "abc"
+        assert driver.find_element(By.ID, "GrdIn-%d" % SARA).get_attribute("value") == ""
+        click_when_free(driver, ".dialog.modal-in .dialog-button")
+
+        # The student's archive shows the new grade.
+        click_when_free(driver, "#grdli-%d ~ .kelvo-grade-buttons .color-orange" % SARA)
+        wait_for(driver, lambda d: "18%" in (content_of(d, "Karname") or ""), timeout=30,
+                 message="the archive did not show the new grade")
+        settled(driver, ".Grade-popup")
+        save_screenshot(driver, "grades_teacher_archive")
+        click_when_free(driver, ".Grade-popup .navbar .link")
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".Grade-popup")
+                 .is_displayed(), message="the archive did not close")
+        close_tile(driver)
+
+        # Two absences in today's first period.
+        open_tile(driver, ATTENDANCE_TILE, "#stdlist tr")
+        first = driver.execute_script(
+            "return document.querySelector('.AbzentCountZangClass').id.replace('AbzentCountZang','')")
+        for student in (SARA_STD, MAHDI_STD):
+            box = "HgCB%s-%d" % (first, student)
+            click_when_free(driver, "td[onclick*='ChangeHozourGhiyabStatus(%s,\"%d\")']"
+                            % (first, student))
+            wait_for(driver, lambda d: not d.find_element(By.ID, box).is_selected(), timeout=30,
+                     message="the period of %d was not marked absent" % student)
+        wait_for(driver, lambda d: content_of(d, "AbzentCountZang" + first) == "2",
+                 message="the absences were not counted")
+        settled(driver, ".FirstTab-popup")
+        cells = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#stdlist tr'))"
+            ".map(function (r) { return r.querySelectorAll('.checkbox-cell').length; })")
+        assert len(set(cells)) == 1, cells
+        save_screenshot(driver, "attendance_teacher_grid")
+        day = driver.find_element(By.ID, "demo-jcalendar-default").get_attribute("value")
+        today = query(demo, "SELECT AbsStdId FROM Absences WHERE AbsDATE = ? ORDER BY AbsStdId",
+                      int(day.replace("/", "")))
+        assert today == [(SARA_STD,), (MAHDI_STD,)]
+    except Exception:
+        save_screenshot(driver, "grades_teacher_failed")
+        raise
+    finally:
+        driver.quit()
+
+    # The parent of the first student sees the grade and today's absence.
+    driver = signed_in(demo, tmp_path_factory.mktemp("parent"), "2222222222", "parent1")
+    try:
+        wait_for(driver, lambda d: "سارا" in (content_of(d, "ClassOrStdName") or ""),
+                 message="the first child was not chosen")
+        open_tile(driver, GRADES_TILE, "#Karname .timeline-item")
+        assert "18%" in content_of(driver, "Karname")
+        save_screenshot(driver, "grades_parent_archive")
+        close_tile(driver)
+        open_tile(driver, ATTENDANCE_TILE, ".kelvo-absence-grid")
+        page = content_of(driver, "FirstTab-pagecontent")
+        assert "07:12:05" in page and "13:15:40" in page
+        first_row = driver.find_element(By.CSS_SELECTOR, ".kelvo-absence-grid tbody tr")
+        assert "غ" in first_row.text
+        save_screenshot(driver, "attendance_parent")
+    except Exception:
+        save_screenshot(driver, "grades_parent_failed")
+        raise
+    finally:
+        driver.quit()
+
+    # The student sees the timetable with today's row marked.
+    driver = signed_in(demo, tmp_path_factory.mktemp("student"), "3333333331", "student1")
+    try:
+        open_tile(driver, TIMETABLE_TILE, ".kelvo-timetable")
+        title = content_of(driver, "FirstTab-title")
+        assert "(هفته فرد)" in title or "(هفته زوج)" in title
+        today_rows = driver.find_elements(By.CSS_SELECTOR, ".kelvo-timetable tr.kelvo-today")
+        assert len(today_rows) == 1 and "امروز" in today_rows[0].text
+        assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
+        save_screenshot(driver, "timetable_student")
+    finally:
+        driver.quit()

@@ -1,0 +1,263 @@
+// Attendance against a real form, the loopback API server and a recording
+// page: the class's period grid, recording a period, the parent's and the
+// student's views and the entry records.
+#include <gtest/gtest.h>
+
+#include "app/Navigation.h"
+#include "classwork/Attendance.h"
+#include "net/MemTable.h"
+#include "net/TableJson.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr long long kAll = 0xffffff;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TMemTable Table(const std::string& json) {
+  TMemTable t;
+  std::string text = "_" + json;
+  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
+  return t;
+}
+
+// ---- reading and builders ----
+
+TEST(AttendanceGrid, PeriodsStopAtARepeatAndCountCellsFollowTheColumnsDrawn) {
+  TMemTable timetable = Table(
+      "[{\"TtableZang\":1,\"CrsTchId\":11},{\"TtableZang\":3,\"CrsTchId\":13},"
+      "{\"TtableZang\":3,\"CrsTchId\":14},{\"TtableZang\":5,\"CrsTchId\":15}]");
+  const auto periods = ReadPeriods(timetable);
+  ASSERT_EQ(periods.size(), 2u);
+  EXPECT_EQ(periods[1].zang, 3);
+  EXPECT_EQ(periods[1].crsTchId, "13");
+  const std::string html = CreateAbsents(periods, {}, "1405/09/21", {});
+  // Periods 1 and 3: two count cells, never one for the skipped period 2.
+  EXPECT_EQ(Count(html, "class='AbzentCountZangClass'"), 2u);
+  EXPECT_TRUE(Has(html, "id='AbzentCountZang3'"));
+  EXPECT_FALSE(Has(html, "id='AbzentCountZang2'"));
+  EXPECT_TRUE(Has(html, "id='CrsTchIdZang3'>13</label>"));
+  EXPECT_TRUE(Has(html, "HozourGhiyabAbsentCount(2)"));
+}
+
+TEST(AttendanceGrid, ConsecutiveRowsOfAStudentMakeOneMark) {
+  TMemTable rows = Table(
+      "[{\"StdId\":7,\"UserSname\":\"A\",\"UserLname\":\"<B>\",\"UserPic\":\"p\","
+      "\"AbsCrstechID\":\"12\",\"TtableZang\":2},"
+      "{\"StdId\":7,\"UserSname\":\"A\",\"UserLname\":\"<B>\",\"UserPic\":\"p\","
+      "\"AbsCrstechID\":\"14\",\"TtableZang\":4},"
+      "{\"StdId\":8,\"UserSname\":\"C\",\"UserLname\":\"D\",\"UserPic\":\"p\","
+      "\"AbsCrstechID\":\"-1\",\"TtableZang\":0},"
+      "{\"StdId\":9,\"UserSname\":\"E\",\"UserLname\":\"F\",\"UserPic\":\"p\","
+      "\"AbsCrstechID\":\"\",\"TtableZang\":0}]");
+  const auto students = ReadStudentDays(rows);
+  ASSERT_EQ(students.size(), 3u);
+  EXPECT_EQ(students[0].absent, 0b1010u);
+  EXPECT_EQ(students[1].absent, 0xffu);  // periods 1 to 8
+  EXPECT_EQ(students[2].absent, 0u);
+  std::vector<TPeriod> periods;
+  for (int p = 1; p <= 10; ++p) periods.push_back({p, std::to_string(p)});
+  const std::string wholeDay = CreateAbsentsRow(students[1], periods, "x.png");
+  EXPECT_EQ(Count(wholeDay, "bg-color-red"), 8u);
+  EXPECT_TRUE(Has(wholeDay, "Present9"));
+  EXPECT_TRUE(Has(wholeDay, "id='HgCB10-8-icon'"));
+  EXPECT_TRUE(Has(CreateAbsentsRow(students[0], periods, ""), "A &lt;B&gt;"));
+}
+
+TEST(AttendanceParentGrid, AHeaderForEveryPeriodDrawnAndAtLeastFour) {
+  struct Case {
+    std::vector<TAbsence> absences;
+    std::size_t headers, red, cells;
+  };
+  const Case cases[] = {
+      {{{"14050901", 1, false}, {"14050901", 2, false}}, 4, 2, 4},
+      // A whole day marks every period drawn, the ninth too.
+      {{{"14050901", 9, false}, {"14050903", 0, true}}, 9, 10, 18},
+      {{{"14050901", 2, false}, {"14050901", 4, false}, {"14050902", 1, false}}, 4, 3, 8},
+  };
+  for (const auto& c : cases) {
+    const std::string html = CreatePresentAbsentParent(c.absences, true, "Sara");
+    EXPECT_EQ(Count(html, "<th class='rotate'>"), c.headers);
+    EXPECT_EQ(Count(html, ">غ</div>"), c.red);
+    EXPECT_EQ(Count(html, "<td><div class='PresentAbsentBox'"), c.cells);
+  }
+  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, true, "<Sara>"), "&lt;Sara&gt;"));
+  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, false, ""), "شما&nbsp;"));
+}
+
+TEST(AttendanceGate, TimesAndTags) {
+  struct Case {
+    std::string json;
+    bool tag;
+    std::string entry, exit;
+  };
+  const Case cases[] = {
+      {"[{\"EnxTagId\":88,\"fTime\":71205,\"lTime\":131540}]", true, "07:12:05", "13:15:40"},
+      {"[{\"EnxTagId\":88,\"fTime\":0,\"lTime\":\"x\"}]", true, "-- : --", "-- : --"},
+      {"[{\"EnxTagId\":0,\"fTime\":71205,\"lTime\":0}]", false, "07:12:05", "-- : --"},
+      {"[{\"fTime\":71205}]", false, "07:12:05", "-- : --"},
+  };
+  for (const auto& c : cases) {
+    TMemTable t = Table(c.json);
+    const TGateDay day = ReadGateDay(t);
+    EXPECT_EQ(day.hasTag, c.tag) << c.json;
+    EXPECT_EQ(day.entry, c.entry) << c.json;
+    EXPECT_EQ(day.exit, c.exit) << c.json;
+  }
+}
+
+// ---- handlers ----
+
+class AttendanceTest : public ScreenTest {
+ protected:
+  TAttendance& attendance() { return *form.Feature<TAttendance>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const char* fn : {"JsRunSimple", "JsRun"})
+      for (const auto& c : page.CallsOf(fn))
+        if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  bool DrewInto(const std::string& place) const {
+    for (const auto& c : page.calls)
+      for (const auto& a : c.args)
+        if (a == place) return true;
+    return false;
+  }
+  ReceivedRequest Last(const std::string& procedure) {
+    ReceivedRequest last;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == procedure) last = r;
+    EXPECT_EQ(last.Field("SP"), procedure);
+    return last;
+  }
+};
+
+TEST_F(AttendanceTest, TeacherGridForADayAndRecordingAPeriod) {
+  SignIn(1, kAll);
+  WithClasses();
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceAttendance});
+  server.On("HozourGhiyabTotalBarnameForClass", [](const ReceivedRequest&) {
+    return "_[{\"TtableZang\":1,\"CrsTchId\":11},{\"TtableZang\":3,\"CrsTchId\":13}]";
+  });
+  server.On("HozourGhiyabStudentListForApp", [](const ReceivedRequest&) {
+    return "_[{\"StdId\":7,\"UserSname\":\"A\",\"UserLname\":\"B\",\"UserPic\":\"p\","
+           "\"AbsCrstechID\":\"13\",\"TtableZang\":3}]";
+  });
+  server.On("HozourGhiyaDailyUpdate2", [](const ReceivedRequest&) { return "OK"; });
+  // Through the date box's choice; 1405/09/22 is a Sunday.
+  Dispatch("GiveValueDateAbsent", {"1405/09/22"});
+  const auto barname = Last("HozourGhiyabTotalBarnameForClass");
+  EXPECT_EQ(barname.Field("Day"), "2");
+  EXPECT_EQ(barname.Field("TeacherUserId"), "17");
+  EXPECT_EQ(barname.Field("SchlId"), "5");
+  EXPECT_EQ(Last("HozourGhiyabStudentListForApp").Field("Date"), "14050922");
+  const std::string grid = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(grid, "value='1405/09/22'"));
+  EXPECT_TRUE(Has(grid, "Absent3"));
+  EXPECT_EQ(page.CallsOf("HozourGhiyabAbsentCount").at(0).args.at(0), "2");
+
+  Dispatch("UpdateHozourGhiyabStatus", {"7", "0", "1405/09/22", "13", "3"});
+  const auto update = Last("HozourGhiyaDailyUpdate2");
+  EXPECT_EQ(update.Field("StdId"), "7");
+  EXPECT_EQ(update.Field("index"), "0");
+  EXPECT_EQ(update.Field("CrsTchId"), "13");
+  EXPECT_EQ(update.Field("Date"), "14050922");
+  EXPECT_EQ(update.Field("Day"), "2");
+  const auto flip = page.CallsOf("ChangeHozourGhiyabCheckBox");
+  ASSERT_EQ(flip.size(), 1u);
+  EXPECT_EQ(flip[0].args, (std::vector<std::string>{"HgCB3-7", "0", "3"}));
+
+  // Not on the attendance place: a late date choice draws nothing.
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
+  const auto before = server.Received().size();
+  Dispatch("GiveValueDateAbsent", {"1405/09/23"});
+  EXPECT_EQ(server.Received().size(), before);
+}
+
+TEST_F(AttendanceTest, DayWithoutTimetableAndUnreadableDate) {
+  SignIn(4, kAll);
+  WithClasses();
+  server.On("HozourGhiyabTotalBarnameForClass", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("TeacherUserId"), "-1");
+    return "_[]";
+  });
+  server.On("HozourGhiyabStudentListForApp", [](const ReceivedRequest&) {
+    return "_[{\"StdId\":7,\"UserSname\":\"A\",\"UserLname\":\"B\",\"UserPic\":\"p\","
+           "\"AbsCrstechID\":\"\",\"TtableZang\":0}]";
+  });
+  attendance().DrowAbsents("17", "5", "1405/09/21");
+  Settle();
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='HGERR'"));
+  EXPECT_TRUE(DrewInto("HGERR"));
+  const auto requests = server.Received().size();
+  attendance().DrowAbsents("17", "5", "undefined");
+  Settle();
+  EXPECT_EQ(server.Received().size(), requests);
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='HGERR'"));
+}
+
+TEST_F(AttendanceTest, ParentSeesTheChildsGateTimesAndAbsences) {
+  SignIn(2, kAll);
+  form.CurentStudentId = "31";
+  form.StudentName = "Sara";
+  server.On("AbsentDate", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("StdUserId"), "31");
+    return "_[{\"AbsDATE\":14050910,\"TtableZang\":2,\"AbsCrstechID\":12}]";
+  });
+  server.On("EntExitTime", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("StudenUserId"), "31");
+    return "_[{\"EnxTagId\":0,\"fTime\":0,\"lTime\":0}]";
+  });
+  attendance().DrowPresentAbsentParent("17");
+  Settle();
+  EXPECT_EQ(Procedures(), (std::vector<std::string>{"AbsentDate", "EntExitTime"}));
+  const std::string html = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(html, "-- : --"));
+  EXPECT_TRUE(Has(html, "1405/09/10"));
+  EXPECT_EQ(page.CallsOf("ShowDialogMsg").size(), 1u);  // no tag registered
+}
+
+TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {
+  SignIn(4, kAll);
+  WithClasses();
+  Fill(form.TmpMemTable,
+       "[{\"StdId\":1,\"UserId\":11,\"UserSname\":\"A\",\"UserLname\":\"A\",\"UserPic\":\"\","
+       "\"EnxDate\":\"\"},{\"StdId\":2,\"UserId\":12,\"UserSname\":\"B\",\"UserLname\":\"B\","
+       "\"UserPic\":\"\",\"EnxDate\":\"14050921\"},{\"StdId\":3,\"UserId\":13,\"UserSname\":"
+       "\"C\",\"UserLname\":\"C\",\"UserPic\":\"\",\"EnxDate\":\"\"}]");
+  form.TmpMemTable.SetFilter([](const TMemTable& t, const TMemTable::Row& row) {
+    return t.ValueIn(row, "EnxDate").AsString().empty();
+  });
+  form.TmpMemTable.SetFiltered(true);
+  server.On("EntExtInsertDeleteStudent", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("stdid"), "1");
+    EXPECT_EQ(r.Field("ClassId"), "-1");
+    return "OK";
+  });
+  Dispatch("PresentAbsentList", {"1"});
+  const std::string list = Content("stdlist");
+  EXPECT_TRUE(Has(list, "EntExitSabt(0,1,5)"));
+  EXPECT_EQ(Count(list, "<li id="), 2u);
+  Dispatch("EntExitUpdate", {"1", "1", "-1", "1405/09/21"});
+  EXPECT_EQ(Content("Pcount"), "2");
+  EXPECT_EQ(Content("Acount"), "1");
+}
+
+}  // namespace
+}  // namespace kelvo::test

@@ -1,0 +1,382 @@
+// Grades against a real form, the loopback API server and a recording page:
+// the entry screen, single and list entry, the archive, changing and deleting.
+#include <gtest/gtest.h>
+
+#include "app/Navigation.h"
+#include "classwork/Grades.h"
+#include "net/MemTable.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr long long kAll = 0xffffff;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// ---- reading and builders ----
+
+TEST(GradeText, TypedNumbersPersianDigitsAndRefusals) {
+  struct Case {
+    std::string typed;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"17", 17},  {"۱۸", 18},  {"۱۸٫۵", 18.5}, {"١٩", 19},   {" 12.25 ", 12.25},
+      {"abc", {}}, {"", {}},    {"1.2.3", {}},  {"-3", {}},   {"12a", {}},
+      {".", {}},   {"1e3", {}}, {"0", 0},       {"۱۲/۵", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadGradeNumber(c.typed), c.number) << c.typed;
+}
+
+TEST(GradeText, TitleByClassLevelAndType) {
+  struct Case {
+    std::string value;
+    int level;
+    std::string type, shown;
+  };
+  const Case cases[] = {
+      {"18.5", 9, "14", "18.5"},
+      {"85", 9, "1", "85%"},
+      {"2.5", 5, "14", "خوب"},
+      {"1", 0, "2", "خیلی خوب%"},
+      {"4.9", 6, "14", "نیاز به آموزش"},
+      {"0", 3, "14", ""},
+      {"5", 3, "14", ""},
+      {"2.5", -1, "14", "2.5"},
+      {"<b>", 9, "14", "&lt;b&gt;"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GradeTitleText(c.value, c.level, c.type), c.shown) << c.value << " " << c.level;
+}
+
+TEST(GradeText, ListItemsDropOnlyATrailingBarAndSkipItemsWithoutAStar) {
+  struct Case {
+    std::string list;
+    std::vector<std::pair<std::string, std::string>> items;
+  };
+  const Case cases[] = {
+      {"3*18|4*17|", {{"3", "18"}, {"4", "17"}}},
+      // No trailing bar: the last grade keeps its last digit.
+      {"3*18|4*17", {{"3", "18"}, {"4", "17"}}},
+      {"3*18|4|5*|*9|6*12|", {{"3", "18"}, {"6", "12"}}},
+      {"", {}},
+      {"|", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& item : ReadGradeItems(c.list)) got.push_back({item.studentId, item.grade});
+    EXPECT_EQ(got, c.items) << c.list;
+  }
+}
+
+TEST(GradeText, ArchiveMonthAlwaysEndsOnDay31) {
+  EXPECT_EQ(ArchiveMonthRange("1405/07/09"),
+            (std::pair<std::string, std::string>{"14050701", "14050731"}));
+  EXPECT_EQ(ArchiveMonthRange("1403/12/29"),
+            (std::pair<std::string, std::string>{"14031201", "14031231"}));
+  EXPECT_EQ(ArchiveMonthRange(""), (std::pair<std::string, std::string>{"", ""}));
+  EXPECT_EQ(ShamsiMonthName("1405/09/21"), "آذر");
+}
+
+TEST(GradeBuilders, ArchiveItemIdsNeverMeetEntryIdsAndServerTextIsEscaped) {
+  const std::vector<TGradeStudent> students = {{"3", "Sara <b>Rad</b>", "p.png"}};
+  const std::string entry = CreateRecordGrade2(students, true, 9, {});
+  const std::vector<TGradeRow> rows = {{"3", "18", "14", "Final\r\n", "14050910", "Math'<"}};
+  const std::string archive = CreateArchiveGrade(rows, true, 9, true);
+  EXPECT_TRUE(Has(entry, "id='GrdIn-3'"));
+  EXPECT_TRUE(Has(archive, "id='GrdItem-3'"));
+  EXPECT_FALSE(Has(archive, "id='3'"));
+  EXPECT_FALSE(Has(entry, "<b>Rad"));
+  EXPECT_TRUE(Has(archive, "Math&#39;&lt;"));
+  EXPECT_TRUE(Has(archive, "(Final)"));
+  EXPECT_TRUE(Has(archive, "1405/09/10"));
+  EXPECT_TRUE(Has(archive, "GradeUpdate(\"3\",\"18\",\"9\",\"14\")"));
+  EXPECT_FALSE(Has(CreateArchiveGrade(rows, false, 9, false), "GradeDelete"));
+  // A primary class gets the four levels, with nothing chosen at first.
+  const std::string primary = CreateRecordGrade2(students, true, 5, {});
+  EXPECT_TRUE(Has(primary, "<select class='text-color-blue' id='GrdIn-3'><option value=''>"));
+  EXPECT_TRUE(Has(primary, "<option value='4'>نیازبه آموزش بیشتر</option>"));
+}
+
+// ---- handlers ----
+
+const char* kTypes =
+    "_[{\"GradTypeId\":1,\"GradTypeName\":\"Quiz\",\"GradTypeMinValue\":0,"
+    "\"GradTypeMaxValue\":100},{\"GradTypeId\":14,\"GradTypeName\":\"Of twenty\","
+    "\"GradTypeMinValue\":0,\"GradTypeMaxValue\":20}]";
+const char* kStudents =
+    "_[{\"UserId\":32,\"UserSname\":\"Reza\",\"UserLname\":\"Zand\",\"UserPic\":\"a.png\"},"
+    "{\"UserId\":31,\"UserSname\":\"Sara\",\"UserLname\":\"Amini\",\"UserPic\":\"b.png\"},"
+    "{\"UserId\":33,\"UserSname\":\"Ali\",\"UserLname\":\"Bahar\",\"UserPic\":\"c.png\"}]";
+
+class GradesTest : public ScreenTest {
+ protected:
+  TGrades& grades() { return *form.Feature<TGrades>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  void TeacherWithEntryScreen() {
+    SignIn(1, kAll);
+    WithClasses();
+    nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceGrades});
+    server.On("teacherCourseClass",
+              [](const ReceivedRequest&) { return "_[{\"CrsId\":201,\"CrsName\":\"Math\"}]"; });
+    server.On("GradTypeList", [](const ReceivedRequest&) { return kTypes; });
+    server.On("StudentList", [](const ReceivedRequest&) { return kStudents; });
+    grades().DrowRecordGrade1(1, "17", "5");
+    Settle();
+    Forget();
+  }
+  // What the page and the server got from now on.
+  void Forget() {
+    seen = server.Received().size();
+    page.calls.clear();
+  }
+  std::vector<ReceivedRequest> Recent() {
+    auto all = server.Received();
+    return {all.begin() + static_cast<std::ptrdiff_t>(seen), all.end()};
+  }
+  std::vector<std::string> RecentProcedures() {
+    std::vector<std::string> out;
+    for (const auto& r : Recent()) out.push_back(r.Field("SP"));
+    return out;
+  }
+  std::vector<std::string> Lines(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf(name)) {
+      std::string line = name + ":";
+      for (std::size_t i = 0; i < c.args.size(); ++i) line += (i ? "|" : "") + c.args[i];
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::size_t seen = 0;
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const char* fn : {"JsRunSimple", "JsRun"})
+      for (const auto& c : page.CallsOf(fn))
+        if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  std::vector<std::string> Dialogs() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
+    return out;
+  }
+  std::vector<std::string> Colours() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("SetBackgroundColor"))
+      out.push_back(c.args.at(0) + "=" + c.args.at(1));
+    return out;
+  }
+  std::vector<std::string> Sent(const std::string& procedure, const std::string& field) {
+    std::vector<std::string> out;
+    for (const auto& r : Recent())
+      if (r.Field("SP") == procedure) out.push_back(r.Field(field));
+    return out;
+  }
+};
+
+TEST_F(GradesTest, TeacherEntryScreenLoadsCoursesTypesAndStudentsByLastName) {
+  TeacherWithEntryScreen();
+  grades().DrowRecordGrade1(1, "17", "5");
+  Settle();
+  EXPECT_EQ(RecentProcedures(),
+            (std::vector<std::string>{"teacherCourseClass", "GradTypeList", "StudentList"}));
+  const std::string html = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(html, "<option value='201'>Math</option>"));
+  EXPECT_TRUE(Has(html, "<option value='14/0/20'>Of twenty</option>"));
+  // Ordered by last name: Amini, Bahar, Zand; class 5 is of level 9: numbers.
+  EXPECT_LT(html.find("GrdIn-31"), html.find("GrdIn-33"));
+  EXPECT_LT(html.find("GrdIn-33"), html.find("GrdIn-32"));
+  EXPECT_TRUE(Has(html, "inputmode='decimal'"));
+  EXPECT_TRUE(Has(Content("ButtonSabtHame"), "SabtHameNomre(\"31|33|32\")"));
+}
+
+TEST_F(GradesTest, LevelComesFromTheCurrentClassRowWhateverTheCursor) {
+  SignIn(1, kAll);
+  WithClasses();  // 5 has level 9, 9 has level 5
+  form.ClassListMemTable.Last();
+  form.CurentClassId = 5;
+  EXPECT_EQ(CurrentClassLevel(form), 9);
+  form.CurentClassId = 9;
+  form.ClassListMemTable.First();
+  EXPECT_EQ(CurrentClassLevel(form), 5);
+  form.CurentClassId = 77;
+  EXPECT_EQ(CurrentClassLevel(form), -1);
+  // Another spelling of the column reads the same.
+  Fill(form.ClassListMemTable, "[{\"ClassId\":9,\"ClassLev\":3}]");
+  form.CurentClassId = 9;
+  EXPECT_EQ(CurrentClassLevel(form), 3);
+  // A parent's level is the chosen child's class.
+  SignIn(2, kAll);
+  Fill(form.ClassListMemTable,
+       "[{\"ClassId\":5,\"Classlev\":9,\"StdUserId\":31},{\"ClassId\":9,\"Classlev\":4,"
+       "\"StdUserId\":32}]");
+  form.CurentStudentId = "32";
+  EXPECT_EQ(CurrentClassLevel(form), 4);
+}
+
+TEST_F(GradesTest, OneGradeIsSentWithAsciiDigitsAndItsFieldEmptied) {
+  TeacherWithEntryScreen();
+  server.On("GradeInsert", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("SabteNomre", {"31", "201", "14", "۱۴۰۵/۰۹/۲۱", "۱۸٫۵"});
+  ASSERT_EQ(RecentProcedures(), std::vector<std::string>{"GradeInsert"});
+  const auto r = Recent().front();
+  EXPECT_EQ(r.Field("Value"), "18.5");
+  EXPECT_EQ(r.Field("Date"), "14050921");
+  EXPECT_EQ(r.Field("StdId"), "31");
+  EXPECT_EQ(r.Field("Class"), "5");
+  EXPECT_EQ(r.Field("TeacherID"), "17");
+  EXPECT_EQ(Lines("JsRunSetInputValue"), std::vector<std::string>{"JsRunSetInputValue:|GrdIn-31"});
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"با موفقیت ثبت شد"});
+}
+
+TEST_F(GradesTest, GradesThatAreNoNumberOrOutOfRangeAreNeverSent) {
+  TeacherWithEntryScreen();
+  for (const char* grade : {"abc", "21", "۲۵"}) {
+    page.calls.clear();
+    Dispatch("SabteNomre", {"31", "201", "14", "1405/09/21", grade});
+    EXPECT_EQ(Dialogs().size(), 1u) << grade;
+    EXPECT_EQ(Colours(), std::vector<std::string>{"GrdIn-31=#ff0000"}) << grade;
+  }
+  Dispatch("GradeUpdate", {"7", "x", "14"});
+  EXPECT_TRUE(Recent().empty());
+}
+
+TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
+  TeacherWithEntryScreen();
+  server.On("GradeInsert",
+            [](const ReceivedRequest& r) { return r.Field("StdId") == "32" ? "Err" : "OK"; });
+  Dispatch("GradeInsertList", {"31*۱۷|33*abc|32*19|", "201", "14", "1405/09/21"});
+  // A failed post is tried once more, on the other endpoint.
+  EXPECT_EQ(Sent("GradeInsert", "StdId"), (std::vector<std::string>{"31", "32", "32"}));
+  EXPECT_EQ(Sent("GradeInsert", "Value"), (std::vector<std::string>{"17", "19", "19"}));
+  // Only the saved one is emptied; the others keep what was typed, in red.
+  EXPECT_EQ(Lines("JsRunSetInputValue"), std::vector<std::string>{"JsRunSetInputValue:|GrdIn-31"});
+  EXPECT_EQ(Colours(),
+            (std::vector<std::string>{"GrdIn-31=#ffffff", "GrdIn-33=#ff0000", "GrdIn-32=#ff0000"}));
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_TRUE(Has(Dialogs()[0], "Ali Bahar، Reza Zand"));
+  EXPECT_TRUE(Toasts().empty());
+
+  page.calls.clear();
+  server.On("GradeInsert", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("GradeInsertList", {"32*19", "201", "14", "1405/09/21"});
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"با موفقیت ثبت شد"});
+  EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(GradesTest, TeacherArchiveOpensThePopupWithTheMonthOfTheStudent) {
+  TeacherWithEntryScreen();
+  server.On("teacherCourseClass", [](const ReceivedRequest&) {
+    return "_[{\"CrsId\":201,\"CrsName\":\"Math, A\"},{\"CrsId\":202,\"CrsName\":\"Sci\"}]";
+  });
+  server.On("GetGrade", [](const ReceivedRequest&) {
+    return "_[{\"GrdId\":9,\"GrdValue\":18,\"GrdType\":14,\"GradTypeName\":\"T\","
+           "\"GrdRegDate\":14050910,\"CrsName\":\"Math, A\"}]";
+  });
+  Dispatch("TeacherArchivGrade", {"33"});
+  EXPECT_EQ(nav().Top(), kPlaceGradeArchive);
+  EXPECT_EQ(form.CurentStudentId, "33");
+  EXPECT_EQ(Lines("OpenPopUpM"), std::vector<std::string>{"OpenPopUpM:.Grade-popup"});
+  EXPECT_TRUE(Has(Content("Grade-popup-title"), "Ali Bahar"));
+  const auto picker = page.CallsOf("JsRunPicker");
+  ASSERT_EQ(picker.size(), 1u);
+  EXPECT_EQ(picker[0].args.at(1), "GradePopupContent");
+  EXPECT_EQ(picker[0].args.at(2), "همه دروس\nMath, A\nSci");
+  EXPECT_EQ(picker[0].args.at(3), "آذر ماه");
+  const auto r = Recent().back();
+  EXPECT_EQ(r.Field("SP"), "GetGrade");
+  EXPECT_EQ(r.Field("ID"), "33");
+  EXPECT_EQ(r.Field("Rool"), "3");
+  EXPECT_EQ(r.Field("Course"), "-1");
+  EXPECT_EQ(r.Field("StartTim"), "14050901");
+  EXPECT_EQ(r.Field("EndTime"), "14050931");
+  const std::string archive = Content("Karname");
+  EXPECT_TRUE(Has(archive, "GradeDelete(\"9\")"));
+  EXPECT_TRUE(Has(archive, "Math, A"));
+
+  // The picker's choice finds the course in the archive's own list.
+  sections.clear();
+  Dispatch("PickerValue", {"08 Sci"});
+  EXPECT_EQ(sections, std::vector<std::string>{"DrowArchiveGrade(14050801,14050831,202,33,3)"});
+
+  nav().BackFunc();
+  Settle();
+  EXPECT_EQ(Lines("ClosePopUpM").back(), "ClosePopUpM:.Grade-popup");
+}
+
+TEST_F(GradesTest, ChangingAndDeletingAGrade) {
+  TeacherWithEntryScreen();
+  server.On("GradUpdate", [](const ReceivedRequest&) { return "OK"; });
+  server.On("GradDelete", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("GradeUpdate", {"9", "۱۹", "1"});
+  EXPECT_EQ(Sent("GradUpdate", "GradeValue"), std::vector<std::string>{"19"});
+  EXPECT_EQ(Content("Grd-9"), "19%");
+  Dispatch("GradeDelete", {"9"});
+  EXPECT_EQ(Sent("GradDelete", "ID"), std::vector<std::string>{"9"});
+  EXPECT_EQ(Lines("JsRunSimple").back(), "JsRunSimple:|GrdItem-9");
+}
+
+TEST_F(GradesTest, ManagerListsTheStudentsAndOpensTheirArchive) {
+  SignIn(4, kAll);
+  WithClasses();
+  server.On("StudentListForManager", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ClassId"), "5");
+    return kStudents;
+  });
+  server.On("COURSELIST", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ID"), "31");
+    EXPECT_EQ(r.Field("Rool"), "3");
+    return "_[{\"CrsId\":201,\"CrsName\":\"Math\"}]";
+  });
+  server.On("GetGrade", [](const ReceivedRequest&) {
+    return "_[{\"GrdId\":9,\"GrdValue\":18,\"GrdType\":1,\"GradTypeName\":\"T\","
+           "\"GrdRegDate\":14050910,\"CrsName\":\"Math\"}]";
+  });
+  grades().DrowRecordGrade1(4, "17", "5");
+  Settle();
+  EXPECT_EQ(Content("FirstTab-title"), "لیست دانش آموزان");
+  const std::string list = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(list, "KelvoSch:TeacherArchivGrade(31)"));
+  EXPECT_FALSE(Has(list, "GrdIn-"));
+  Dispatch("TeacherArchivGrade", {"31"});
+  EXPECT_TRUE(Has(Content("Grade-popup-title"), "Sara Amini"));
+  EXPECT_TRUE(Has(Content("Karname"), "18%"));
+  // Staff read grades; only a teacher changes them.
+  EXPECT_FALSE(Has(Content("Karname"), "GradeDelete"));
+}
+
+TEST_F(GradesTest, ParentArchiveAsksForTheChildsGradesOfTheMonth) {
+  SignIn(2, kAll);
+  form.CurentStudentId = "31";
+  server.On("COURSELIST", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("StudentUserId"), "31");
+    EXPECT_EQ(r.Field("Rool"), "2");
+    return "_[{\"CrsId\":201,\"CrsName\":\"Math\"}]";
+  });
+  server.On("GetGrade", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ID"), "17");
+    EXPECT_EQ(r.Field("StudentUserId"), "31");
+    return "_[]";
+  });
+  grades().GraidDrowForStd();
+  Settle();
+  EXPECT_EQ(RecentProcedures(), (std::vector<std::string>{"COURSELIST", "GetGrade"}));
+  EXPECT_EQ(page.CallsOf("JsRunPicker").at(0).args.at(1), "FirstTab-pagecontent");
+  EXPECT_FALSE(Has(Content("Karname"), "GradeDelete"));
+  // A course filter that is not a number asks nothing.
+  Forget();
+  grades().DrowArchiveGrade("14050901", "14050931", "x", "17", "2");
+  Settle();
+  EXPECT_TRUE(Recent().empty());
+}
+
+}  // namespace
+}  // namespace kelvo::test
