@@ -8,6 +8,8 @@
 #include "app/Session.h"
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
+#include "exams/ExamResults.h"
+#include "exams/ExamTaking.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
@@ -29,6 +31,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TExamTaking>(form);
+  form.AddFeature<TExamResults>(form);
 }
 
 }  // namespace kelvo

@@ -27,6 +27,7 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowNewHomework",
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
+    "ExamListForStdDrow",
     "PassPagePanelOpen",
     "TabPageClick",
 });
@@ -48,7 +49,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DrowSalTList",
     "ExamCourseListDrow",
     "ExamFirstPageDrow",
-    "ExamListForStdDrow",
     "FinancePaymentForStudentDrow",
     "FinancePaymentStdHistoryDrow",
     "GraidDrowForStd",
