@@ -18,7 +18,6 @@
 
 #include "exams/AnswerBuffer.h"
 #include "net/FormTables.h"
-#include "support/TempFolder.h"
 
 namespace kelvo {
 namespace {
@@ -67,11 +66,13 @@ ApiRequest Submission(std::int64_t exam, const std::string& list) {
   }
 }
 
-// Steps the child reported done before it died.
-int AcknowledgedSteps(int readFd) {
-  int last = -1, value = 0;
-  while (::read(readFd, &value, sizeof value) == sizeof value) last = value;
-  return last + 1;
+// Reads acknowledgements until `wanted` have arrived or the pipe ends; the
+// number of the last one read plus one, 0 for none.
+int ReadAcks(int readFd, int wanted, int acked) {
+  int value = 0;
+  while ((wanted < 0 || acked < wanted) && ::read(readFd, &value, sizeof value) == sizeof value)
+    acked = value + 1;
+  return acked;
 }
 
 // What the files must hold after `acked` steps, allowing the step that was
@@ -110,13 +111,32 @@ void ExpectNothingLost(const TFormTables& disk, int acked, unsigned seed) {
   }
 }
 
+// A kill loses the process, not the page cache, so the files may lie in memory:
+// the test then measures the buffer's steps, not the disk's flushes.
+class CrashFolder {
+ public:
+  CrashFolder() {
+    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string tmpl = std::string(base) + "/kelvo-crash-XXXXXX";
+    if (::mkdtemp(tmpl.data())) root_ = tmpl;
+  }
+  ~CrashFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+
+ private:
+  std::string root_;
+};
+
 TEST(AnswerBufferCrashTest, KilledAtRandomMomentsLosesNoAcknowledgedAnswer) {
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   constexpr int kRuns = 60;
-  int totalAcked = 0;
   for (int run = 0; run < kRuns; ++run) {
-    test::TempFolder dir;
+    const CrashFolder dir;
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t child = ::fork();
@@ -126,15 +146,17 @@ TEST(AnswerBufferCrashTest, KilledAtRandomMomentsLosesNoAcknowledgedAnswer) {
       RunStudent(dir.Root(), fds[1]);
     }
     ::close(fds[1]);
+    // The kill lands among the answers however loaded the machine is: after a
+    // random number of acknowledged steps, at a random moment of the next ones.
+    int acked = ReadAcks(fds[0], std::uniform_int_distribution<int>(0, 35)(random), 0);
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, seed " << seed;
-    const int acked = AcknowledgedSteps(fds[0]);
+    acked = ReadAcks(fds[0], -1, acked);
     ::close(fds[0]);
-    totalAcked += acked;
 
     TFormTables disk;
     disk.LoadBufferTables(dir.Root());
@@ -142,8 +164,6 @@ TEST(AnswerBufferCrashTest, KilledAtRandomMomentsLosesNoAcknowledgedAnswer) {
       ASSERT_FALSE(std::filesystem::exists(dir.Path(file))) << file << ", seed " << seed;
     ExpectNothingLost(disk, acked, seed);
   }
-  // The kills must land among the answers, not all before the first one.
-  EXPECT_GT(totalAcked, kRuns) << "seed " << seed;
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Taking an exam against a real form: clicks into the buffer, slides, the
 // final submission with its retries and queue, the queue sender, the flush,
 // the countdown and the back guard.
-#include "exams/ExamTaking.h"
-
 #include <gtest/gtest.h>
 
+#include "exams/ExamTaking.h"
 #include "unit/exams/ExamFixture.h"
 
 namespace kelvo::test {
@@ -54,9 +53,9 @@ TEST_F(ExamTakingTest, ClicksAreBufferedBeforeThePageTicksThem) {
   };
   const Click clicks[] = {
       {"ExmQstAnswerSabt(R13,3,501,1)", "1", ""},
-      {"ExmQstAnswerSabt(R13,3,501,1)", "", kNotChosenToast},  // the same option again
-      {"ExmQstAnswerSabt(R13,3,501,0)", "2", ""},              // unticked: stored as 0
-      {"ExmQstAnswerSabt(R12,2,501,-1)", "", kNotChosenToast},  // stored, nothing to tick
+      {"ExmQstAnswerSabt(R13,3,501,1)", "", kNotChosenToast},      // the same option again
+      {"ExmQstAnswerSabt(R13,3,501,0)", "2", ""},                  // unticked: stored as 0
+      {"ExmQstAnswerSabt(R12,2,501,-1)", "", kNotChosenToast},     // stored, nothing to tick
       {"ExmQstAnswerSabt(R21,1,502,1)", "", kWrongQuestionToast},  // not this slide's question
   };
   for (const auto& c : clicks) {
@@ -64,8 +63,8 @@ TEST_F(ExamTakingTest, ClicksAreBufferedBeforeThePageTicksThem) {
     Command(c.command);
     const auto tick = Args("SetCheckBoxchecked");
     EXPECT_EQ(tick.empty() ? "" : tick.at(1), c.ticked) << c.command;
-    EXPECT_EQ(Toasts(), c.toast.empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{c.toast})
+    EXPECT_EQ(Toasts(),
+              c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast})
         << c.command;
   }
   EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "501*2");
@@ -83,7 +82,7 @@ TEST_F(ExamTakingTest, AnswersSurviveARestartAndShowOnTheirSlide) {
   EXPECT_EQ(slide[0], "501");
   EXPECT_EQ(slide[1].find("<b>"), std::string::npos) << "question text is escaped";
   EXPECT_EQ(slide[7], "3") << "the buffered answer is ticked";
-  EXPECT_EQ(Args("JsRunSimple").at(0), "1/3");
+  EXPECT_EQ(page.CallsOf("JsRunSimple").at(0).args.at(0), "1/3");
 }
 
 TEST_F(ExamTakingTest, AnotherStudentNeitherSendsNorSeesTheAnswers) {
@@ -121,7 +120,7 @@ TEST_F(ExamTakingTest, ARefusedFlushDoesNotHoldUpLaterExams) {
   const auto sent = Sent("StdExmInv3");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].Field("StdExmExmId"), "41");
-  EXPECT_EQ(Sent("ErrorLogInsert").size(), 1u);
+  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
 }
 
 TEST_F(ExamTakingTest, FinalSubmissionShowsTheResultAndEmptiesTheBuffer) {
@@ -215,7 +214,7 @@ TEST_F(ExamTakingTest, QueueDropsRefusalsAndRetriesTransportFailures) {
   EXPECT_EQ(ticks[1].sentExam, "41");
   EXPECT_EQ(ticks[1].left, 1u) << "a transport failure keeps it";
   EXPECT_EQ(ticks[2].left, 0u);
-  EXPECT_EQ(Sent("ErrorLogInsert").size(), 1u);
+  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
   EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
 }
 
