@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
+#include "exams/ExamAuthoring.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
@@ -29,6 +30,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TExamAuthoring>(form);
 }
 
 }  // namespace kelvo

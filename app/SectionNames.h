@@ -27,6 +27,8 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowNewHomework",
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
+    "ExamCourseListDrow",
+    "ExamFirstPageDrow",
     "PassPagePanelOpen",
     "TabPageClick",
 });
@@ -46,8 +48,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DrowRecordGrade1",
     "DrowSalStdTList",
     "DrowSalTList",
-    "ExamCourseListDrow",
-    "ExamFirstPageDrow",
     "ExamListForStdDrow",
     "FinancePaymentForStudentDrow",
     "FinancePaymentStdHistoryDrow",
