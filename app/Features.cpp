@@ -9,6 +9,7 @@
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
 #include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
@@ -31,6 +32,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
   form.AddFeature<TExamAuthoring>(form);
+  form.AddFeature<TExamPage>(form);
 }
 
 }  // namespace kelvo
