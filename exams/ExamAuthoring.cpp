@@ -560,12 +560,10 @@ void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
     f.Dialog(kTryAgain);
     return;
   }
-  // A file chosen for an earlier form is not this form's (it stays chosen
-  // when the same form is drawn again, e.g. after the written-exam question).
-  if (auto* nav = form_.Feature<TNavigation>()) {
-    if (nav->Top() != kPlaceExamForm) form_.FileNameTemp.clear();
-    nav->PushUnlessOnTop(kPlaceExamForm);
-  }
+  // A file chosen for an earlier form is not this form's: it would be
+  // uploaded and attached to this exam.
+  form_.FileNameTemp.clear();
+  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceExamForm);
   if (edit) CurentExamId = id;
   TExamRow row;
   if (edit) row = ReadExamRow(form_.ExamMemTable);

@@ -523,7 +523,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
       return;
     }
     exmQstId = Trimmed(Field(form_.ExamQstionMemTable, "ExmQstId"));
-    recNo = form_.ExamQstionMemTable.RecNo();
+    recNo = form_.ExamQstionMemTable.RecNo() + 1;  // RecNo counts from 0
   }
   std::string text = Quest;
   // An answer-key exam's question is only its number.
@@ -621,7 +621,8 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
     f.Toast(kTryAgain, std::string(kCenter));
     return;
   }
-  const int before = form_.ExamQstionMemTable.RecNo() - 1;
+  // The slide before the deleted one (RecNo counts from 0).
+  const int before = form_.ExamQstionMemTable.RecNo();
   const std::string link = Trimmed(Field(form_.ExamQstionMemTable, "ExmQstId"));
   form_.Requester.Request({"ExamQstDelete", {{"ID", link}}, kKindEx})
       .OnOk([this, &f, link, before] {
