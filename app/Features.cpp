@@ -8,6 +8,8 @@
 #include "app/Session.h"
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
 #include "exams/ExamResults.h"
 #include "exams/ExamTaking.h"
 #include "messaging/Chat.h"
@@ -31,6 +33,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TExamAuthoring>(form);
+  form.AddFeature<TExamPage>(form);
   form.AddFeature<TExamTaking>(form);
   form.AddFeature<TExamResults>(form);
 }

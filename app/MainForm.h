@@ -163,8 +163,6 @@ class TMainForm : public TFormTables, public TSessionFields {
   bool PanelDrowFlag = false;
   std::string CurentCrsId;
   std::string CurentCrsName;
-  // The exam in hand: opened, submitted or looked at in the results views.
-  int CurentExamId = 0;
   // The bottom tab in front (1..4).
   int CurentPlace = 0;
   // Counters of unseen items per section, from sign-in to sign-out.

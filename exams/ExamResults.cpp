@@ -5,6 +5,8 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
 #include "exams/ExamTaking.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
@@ -14,13 +16,6 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kProblemCard = "EXamProblemCard";
-
-bool AllDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 std::string RetryCard(int flag) {
   return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
@@ -54,7 +49,7 @@ std::string KindRow(int kind) {
 std::string DateRows(const TMemTable& t, const TMemTable::Row& r) {
   const std::string start = ExamDateText(t.ValueIn(r, "ExmStartDate").AsString());
   const std::string end = ExamDateText(t.ValueIn(r, "ExmEndDate").AsString());
-  const std::string time = ExamClockText(t.ValueIn(r, "ExmStartTime").AsString());
+  const std::string time = ExamTimeText(t.ValueIn(r, "ExmStartTime").AsString());
   if (t.ValueIn(r, "ExmStartDate").AsString() == t.ValueIn(r, "ExmEndDate").AsString())
     return "<div class='item-row'><div class='item-cell text-color-blue'>تاریخ برگزاری دقیقا در "
            "تاریخ: &nbsp;<span>" +
@@ -180,20 +175,6 @@ std::string ResultLabel(const std::string& label, const std::string& value,
 
 // ---- builders ----
 
-std::string ExamClockText(const std::string& hhmmss) {
-  const std::string hhmm = hhmmss.size() > 2 ? hhmmss.substr(0, hhmmss.size() - 2) : "";
-  const int v = AllDigits(hhmm) && hhmm.size() <= 4 ? std::stoi(hhmm) : 0;
-  char out[8];
-  std::snprintf(out, sizeof out, "%02d:%02d", (v / 100) % 100, v % 100);
-  return out;
-}
-
-std::string ExamDateText(const std::string& yyyymmdd) {
-  if (!AllDigits(yyyymmdd) || yyyymmdd.size() > 8) return "0000/00/00";
-  const std::string d = std::string(8 - yyyymmdd.size(), '0') + yyyymmdd;
-  return d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2);
-}
-
 std::string ExamTitleText(const std::string& title) {
   std::string escaped = EscapeUserText(title), out;
   for (std::size_t i = 0; i < escaped.size(); ++i) {
@@ -277,11 +258,10 @@ TExamResults::TExamResults(TMainForm& form)
   form_.Sections.Set("ExamListForStdDrow", [this](const TSectionArgs& a) {
     ExamListForStdDrow(CommandArgToInt(a.at(0)));
   });
-  navigation_.SetBackAction({kPlaceExamPage}, [this](const BackStep&) { LeaveExamPage(); });
   navigation_.SetBackAction({kPlaceExamResults}, [this](const BackStep&) {
     for (const char* id : {"ExmDownloadBtn", "PaskNameBtn"})
       form_.Functions.AddOrRemoveClass(true, "display-none", id);
-    ExamStdResultList(form_.CurentExamId);
+    ExamStdResultList(Taking().CurentExamId());
   });
   navigation_.SetBackAction({kPlaceExamAnswerSheet},
                             [this](const BackStep&) { ExamStdPasoknameForteacher(); });
@@ -322,23 +302,12 @@ void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
       .Send();
 }
 
-void TExamResults::LeaveExamPage() {
-  TFunctions& f = form_.Functions;
-  f.ClosePopUp(kExamPagePopup);
-  form_.ExamTimer.SetEnabled(false);
-  for (const char* id : {"ExmDownloadBtn", "PaskNameBtn"})
-    f.AddOrRemoveClass(true, "display-none", id);
-  if (form_.CurentUser != kParent && form_.CurentUser != kStudent) return;
-  form_.ExamMemTable.Locate("ExmId", std::to_string(form_.CurentExamId));
-  ExamListForStdDrow(form_.ExamMemTable.AsInteger("ExpirationDateFlag") == 1 ? 2 : 1);
-}
-
 void TExamResults::ExamStdResultList(int ExamId) {
   TFunctions& f = form_.Functions;
   f.OpenPopUp(kExamPagePopup);
   navigation_.PushUnlessOnTop(kPlaceExamPage);
   f.SimpleJsRun("لیست دانش آموزان", kExamPageTitle);
-  form_.CurentExamId = ExamId;
+  Taking().SetCurentExamId(ExamId);
   form_.Requester
       .Request(
           {"ExamStudentsListWithResult",
@@ -365,10 +334,10 @@ void TExamResults::EXamStudentResult(int StdUserId, const std::string& StdMark,
     form_.Functions.SimpleJsRun("نتیجه آزمون", kExamPageTitle);
   };
   form_.Requester
-      .Request(
-          {"ExamSelectV2Teacher",
-           {{"Exid", std::to_string(form_.CurentExamId)}, {"StdUserId", std::to_string(StdUserId)}},
-           "op"})
+      .Request({"ExamSelectV2Teacher",
+                {{"Exid", std::to_string(Taking().CurentExamId())},
+                 {"StdUserId", std::to_string(StdUserId)}},
+                "op"})
       .Into(form_.ExamQstionMemTable)
       .OnRows([this, opened, numbers](TMemTable&) {
         opened();
@@ -376,7 +345,7 @@ void TExamResults::EXamStudentResult(int StdUserId, const std::string& StdMark,
         taking.ExamPanelContentCreate(0);
         taking.StudentExamResult = taking.ExamPanelResultCreate(numbers);
         form_.Functions.SimpleJsRun(taking.StudentExamResult, kExamResultHolder);
-        if (ExamIconCreate) ExamIconCreate(0);
+        if (auto* page = form_.Feature<TExamPage>()) page->ExamIconCreate(0);
       })
       .OnEmpty(opened)
       .OnFail([this, opened] {

@@ -23,10 +23,6 @@ inline constexpr const char* kAskSupportText = "مشکلی پیش اومده ل�
 
 // ---- builders (pure) ----
 
-// "0830" style times and yyyymmdd dates as shown: "08:30", "1403/05/12";
-// anything not a number shows as zeros.
-std::string ExamClockText(const std::string& hhmmss);
-std::string ExamDateText(const std::string& yyyymmdd);
 // A title from the server, escaped, its line breaks kept as entities.
 std::string ExamTitleText(const std::string& title);
 
@@ -48,12 +44,6 @@ class TExamResults : public TFeature {
                          int StdExmCorectCount, int StdExmwrongCount);
   void ExamStdPasoknameForteacher();
   void ExamStdPasokhname(const std::string& /*HtmlText*/) {}
-
-  // Leaving the exam page: the student's or parent's list comes back.
-  void LeaveExamPage();
-
-  // The exam page's navigation-bar icons, filled by the exam page feature.
-  std::function<void(int EditOrSeenFlag)> ExamIconCreate;
 
  private:
   void RegisterCommands();

@@ -6,6 +6,8 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/PageCallScript.h"
@@ -211,6 +213,41 @@ void TExamTaking::RegisterCommands() {
   c.Register("ExamTimerEnabled", this, &TExamTaking::ExamTimerEnabled);
 }
 
+int TExamTaking::CurentExamId() {
+  auto* authoring = form_.Feature<TExamAuthoring>();
+  return authoring ? CommandArgToInt(authoring->CurentExamId) : 0;
+}
+
+void TExamTaking::SetCurentExamId(int ExamId) {
+  if (auto* authoring = form_.Feature<TExamAuthoring>())
+    authoring->CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
+}
+
+// The exam page draws what every role shares; a student's and a parent's
+// slides, the answer sheet and the countdown are drawn here.
+void TExamTaking::HookIntoExamPage() {
+  auto* page = form_.Feature<TExamPage>();
+  if (!page) return;
+  page->StudentExamOpened = [this](const std::string& examId) {
+    const int id = CommandArgToInt(examId);
+    ExmQstAnswrMemTableSynchron(id);
+    TMemTable& q = form_.ExamQstionMemTable;
+    const int answer = OpeningAnswer(static_cast<int>(q.AsInteger("Qstid")),
+                                     static_cast<int>(q.AsInteger("EqaAnswer")));
+    ExamTimerEnabled(true);
+    return answer;
+  };
+  page->StudentSlide = [this](int Slideid, int EditOrSeenFlag, int, int NextOrPrvFlag) {
+    if (Slideid == static_cast<int>(form_.ExamQstionMemTable.RecordCount()) + 1 &&
+        NextOrPrvFlag == 0)
+      ExamPanelContentCreate(EditOrSeenFlag);
+    else
+      ExamSlideHtmlCreate(Slideid, EditOrSeenFlag);
+  };
+  page->StdExmTDialog = [this] { StdExmTDialog(); };
+  page->ExamQrcode = [this] { ExamQrcode(); };
+}
+
 // Buffer rows belong to the account that gave the answers.
 std::int64_t TExamTaking::Owner() const {
   return form_.UserID;
@@ -221,7 +258,7 @@ bool TExamTaking::ParentOrStudent() const {
 }
 
 bool TExamTaking::LocateExam() {
-  return form_.ExamMemTable.Locate("ExmId", std::to_string(form_.CurentExamId));
+  return form_.ExamMemTable.Locate("ExmId", std::to_string(CurentExamId()));
 }
 
 void TExamTaking::SetTitle(const std::string& title) {
@@ -240,7 +277,7 @@ void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Q
     return;
   }
   const int answer = CheckedRadio == "0" ? 0 : QstAnsr;
-  if (buffer_.InUp(Owner(), form_.CurentExamId, Qstid, answer) && CheckedRadio != "-1") {
+  if (buffer_.InUp(Owner(), CurentExamId(), Qstid, answer) && CheckedRadio != "-1") {
     f.SetCheckBoxchecked(CheckedRadio == "1", RBName);
     return;
   }
@@ -275,7 +312,7 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
        Quoted(convert(q.AsString("QstAnsw4"))), Bare(-1), Bare(answer),
        Bare(static_cast<int>(exam.AsInteger("ExamType"))),
        Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
-  if (SetExamImg) SetExamImg(id);
+  if (auto* page = form_.Feature<TExamPage>()) page->SetExamImg(std::to_string(id));
   if (!take) {
     const int correct = static_cast<int>(q.AsInteger("QstCorrectAnsw"));
     const int eqa = static_cast<int>(q.AsInteger("EqaAnswer"));
@@ -371,7 +408,7 @@ void TExamTaking::ExamQrcode() {
       form_.CurentUser == kStudent ? std::to_string(form_.UserID) : form_.CurentStudentId;
   const auto local = form_.Services().Clock.Now() + std::chrono::hours(form_.UTCH) +
                      std::chrono::minutes(form_.UTCM);
-  form_.Functions.SetQrcode(ExamQrText(who, form_.CurentExamId, local));
+  form_.Functions.SetQrcode(ExamQrText(who, CurentExamId(), local));
 }
 
 // ---- the countdown ----
@@ -425,8 +462,8 @@ void TExamTaking::ExamTimerTimer() {
 
 void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
   const auto [exam, attempt] = SplitExamIdAndFlag(ExmIdAndFlag);
-  if (exam != -1) form_.CurentExamId = exam;
-  const int examId = form_.CurentExamId;
+  if (exam != -1) SetCurentExamId(exam);
+  const int examId = CurentExamId();
   LocateExam();
   std::string student = form_.ExamMemTable.AsString("StdId");
   if (student.empty() || student == "0") student = std::to_string(form_.StdID);
@@ -481,7 +518,7 @@ void TExamTaking::SubmissionAccepted(int examId, bool fromInside, TMemTable& ans
     return;
   }
   f.OpenPopUp(kExamPagePopup);
-  if (EXamEditOpen) EXamEditOpen(examId, 0);
+  if (auto* page = form_.Feature<TExamPage>()) page->EXamEditOpen(examId, 0);
 }
 
 void TExamTaking::SubmissionFailed(int examId, int attempt, const ApiRequest& request) {
@@ -491,7 +528,7 @@ void TExamTaking::SubmissionFailed(int examId, int attempt, const ApiRequest& re
     f.ConfirmDialog(kRetryFinalText, kPlaceExamPage, exam + "/" + std::to_string(attempt + 1));
     return;
   }
-  const int target = form_.CurentExamId;
+  const int target = CurentExamId();
   if (!queue_.Add(request)) {
     f.ConfirmDialog(kRetryFinalText, kPlaceExamPage, exam + "/1");
     return;
@@ -590,7 +627,7 @@ void TExamTaking::SignOut() {
   StopExamTimer();
   flushing_ = false;
   StudentExamResult.clear();
-  form_.CurentExamId = 0;
+  SetCurentExamId(0);
 }
 
 }  // namespace kelvo

@@ -111,10 +111,9 @@ class TExamTaking : public TFeature {
   TSubmissionQueue& Queue() { return queue_; }
   // The result card last shown (the teacher's answer sheet puts it back).
   std::string StudentExamResult;
-  // The exam page's own builders, filled by the exam page feature: the
-  // images of a question slide, and opening an exam.
-  std::function<void(int qstId)> SetExamImg;
-  std::function<void(int examId, int flag)> EXamEditOpen;
+  // The exam in hand (kept by the exam authoring, which lists the exams).
+  int CurentExamId();
+  void SetCurentExamId(int ExamId);
 
  private:
   void RegisterCommands();
@@ -129,6 +128,7 @@ class TExamTaking : public TFeature {
   void WriteMarks(int examId, const TResultNumbers& n);
   void StopExamTimer();
   void SendQueued(const std::string& stored);
+  void HookIntoExamPage();
 
   TMainForm& form_;
   TNavigation& navigation_;

@@ -1,100 +1,124 @@
 #pragma once
-// A main form signed in as a student, with its buffer files in a folder of
-// its own, an API server on loopback and a recording page, for the exam
-// taking and results tests.
+// A teacher's exam section on a real form, the loopback API server and a
+// recording page, for the authoring and exam page tests.
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/MainForm.h"
+#include "app/FileTransfer.h"
 #include "app/Navigation.h"
-#include "net/TableJson.h"
-#include "support/Fakes.h"
-#include "support/TempFolder.h"
-#include "unit/net/TestApiServer.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
+#include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 
-// Exam 40 is running (ExpirationDateFlag 2) and has two questions.
-inline constexpr const char* kRunningExam =
-    "[{\"ExmId\":40,\"ExmTitle\":\"Algebra\",\"ExmTime\":90,\"ExamType\":0,"
-    "\"ExamShowResult\":true,\"ExamRandom\":false,\"StdId\":5001,\"StdMark\":\"\","
-    "\"ExpirationDateFlag\":2,\"ExamForcebleGrad\":15,\"ExamOptionalGrad\":5}]";
-inline constexpr const char* kTwoQuestions =
-    "[{\"ExmQstId\":1,\"Qstid\":501,\"QstText\":\"<b>x</b> + 1?\",\"QstAnsw1\":\"1\","
-    "\"QstAnsw2\":\"2\",\"QstAnsw3\":\"3\",\"QstAnsw4\":\"4\",\"QstCorrectAnsw\":3,"
-    "\"ExmQstForcibleFlag\":true,\"EqaAnswer\":0,\"StdExmElapsed\":0},"
-    "{\"ExmQstId\":2,\"Qstid\":502,\"QstText\":\"q2\",\"QstAnsw1\":\"a\",\"QstAnsw2\":\"b\","
-    "\"QstAnsw3\":\"c\",\"QstAnsw4\":\"d\",\"QstCorrectAnsw\":1,\"ExmQstForcibleFlag\":false,"
-    "\"EqaAnswer\":0,\"StdExmElapsed\":0}]";
-inline constexpr const char* kAccepted =
-    "#[{\"InsertFlag\":true,\"ToastFlag\":true,\"Msg\":\"ثبت شد\",\"StdMark\":\"17.5\","
-    "\"StdExmQuestionCount\":2,\"StdExmCorectCount\":1,\"StdExmwrongCount\":1}]";
-inline constexpr const char* kRefused =
-    "#[{\"InsertFlag\":false,\"ToastFlag\":true,\"Msg\":\"closed\"}]";
+inline constexpr long long kAllSections = 0xffffff;
 
-class ExamFixture : public ::testing::Test {
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ExamTest : public ScreenTest {
  protected:
-  ExamFixture() { Build(); }
+  // Pictures that are not here fail to download at once: no file server
+  // listens on port 1, whatever runs on the machine.
+  ExamTest() { form.Feature<TFileTransfer>()->Account.Port = 1; }
 
-  // A form as the program starts one: buffers loaded from the folder.
-  void Build() {
-    form.reset();
-    TKelvoConfig config;
-    config.BaseDir = dir.Root();
-    config.ApiPrimary = server.Url();
-    config.ApiFallback = server.Url();
-    form = std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config});
-    form->RunStartupSteps();
-    SignInAs(3, 17);
-  }
-  void SignInAs(int role, std::int64_t userId) {
-    form->CurentUser = static_cast<std::uint8_t>(role);
-    form->UserID = userId;
-    form->StdID = 5001;
-  }
-  TNavigation& Navigation() { return *form->Feature<TNavigation>(); }
+  TExamAuthoring& authoring() { return *form.Feature<TExamAuthoring>(); }
+  TExamPage& examPage() { return *form.Feature<TExamPage>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
 
-  static void Fill(TMemTable& table, const std::string& json) {
-    std::string text = "_" + json;
-    ASSERT_TRUE(FillTableFromJson(text, table)) << json;
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
   }
-  // The student is inside exam 40, on its first question.
-  void OpenExam(const std::string& questions = kTwoQuestions) {
-    Fill(form->ExamMemTable, kRunningExam);
-    Fill(form->ExamQstionMemTable, questions);
-    form->CurentExamId = 40;
-    Navigation().ResetStack({0, 1, 2, 16, 162});
+  void Teacher() {
+    SignIn(1, kAllSections);
+    WithClasses();
+    form.CurentCrsId = "201";
+    nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceExams});
   }
-  void Command(const std::string& address) {
-    ASSERT_TRUE(form->Bridge.DispatchAddress("KelvoSch:" + address)) << address;
+  // The teacher's list with these exam rows (JSON objects without braces'
+  // common columns: each gets Er 0 and the server's clock).
+  void TeacherWithExams(const std::string& rows) {
+    Teacher();
+    server.On("ExamListForTeacher", [rows](const ReceivedRequest&) { return "_[" + rows + "]"; });
+    authoring().ExamListForTeacherDrow();
+    Settle();
+    page.Clear();
+    MarkRequests();
   }
-  std::vector<std::string> Args(const std::string& function) const {
-    const auto calls = page.CallsOf(function);
-    return calls.empty() ? std::vector<std::string>{} : calls.back().args;
+  // Requests from here on: NewProcedures() lists their procedures.
+  void MarkRequests() { mark_ = server.Received().size(); }
+  std::vector<std::string> NewProcedures() {
+    const auto all = Procedures();
+    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())), all.end()};
   }
-  std::vector<std::string> Toasts() const {
+  std::string Content(const std::string& place) const {
+    // The last content written there, by either page function.
+    std::string last;
+    for (const auto& c : page.calls)
+      if ((c.name == "JsRunSimple" || c.name == "JsRun") && c.args.at(1) == place)
+        last = c.args.at(0);
+    return last;
+  }
+  std::vector<std::string> Dialogs() const {
     std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowToastMsg")) out.push_back(c.args.at(0));
+    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
     return out;
   }
-  std::vector<ReceivedRequest> Sent(const std::string& procedure) {
-    std::vector<ReceivedRequest> out;
+  ReceivedRequest Last(const std::string& procedure) {
+    ReceivedRequest last;
     for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) out.push_back(r);
-    return out;
+      if (r.Field("SP") == procedure) last = r;
+    EXPECT_EQ(last.Field("SP"), procedure);
+    return last;
   }
-  void Settle() { ui.RunPending(); }
+  // The names of the fields of the last request to procedure, in order.
+  std::vector<std::string> FieldNames(const std::string& procedure) {
+    std::vector<std::string> names;
+    for (const auto& f : Last(procedure).fields)
+      if (f.name != "SP" && f.name != "OE") names.push_back(f.name);
+    return names;
+  }
 
-  TempFolder dir;
-  TestApiServer server;
-  FakePageHost page;
-  TestDispatcher ui;
-  InlinePool pool;
-  FakeShell shell;
-  std::unique_ptr<TMainForm> form;
+  std::size_t mark_ = 0;
 };
+
+// An exam row as the teacher's list sends it, one day (1403/05/10 at 09:30)
+// seen from the day before; overrides replace columns by name.
+inline std::string ExamRow(int id,
+                           std::vector<std::pair<std::string, std::string>> overrides = {}) {
+  std::vector<std::pair<std::string, std::string>> columns = {
+      {"Er", "0"},
+      {"ExmId", std::to_string(id)},
+      {"ExmTitle", "\"Exam " + std::to_string(id) + "\""},
+      {"ExmStartDate", "14030510"},
+      {"ExmEndDate", "14030510"},
+      {"ExmStartTime", "\"093000\""},
+      {"ExmStopTime", "\"103000\""},
+      {"ExmTime", "60"},
+      {"ExamType", "0"},
+      {"ExamNegativeFlag", "false"},
+      {"ExamRandom", "false"},
+      {"ExamTrnsftoGrad", "false"},
+      {"ExamShowResult", "true"},
+      {"ExamShowFlag", "false"},
+      {"ExamForcebleGrad", "20"},
+      {"ExamOptionalGrad", "0"},
+      {"ExamPDFfile", "\"\""},
+      {"TmpDate", "14030509"},
+      {"TmpTime", "120000"}};
+  for (const auto& [name, value] : overrides)
+    for (auto& column : columns)
+      if (column.first == name) column.second = value;
+  std::string json = "{";
+  for (const auto& [name, value] : columns)
+    json += (json.size() > 1 ? "," : "") + ("\"" + name + "\":") + value;
+  return json + "}";
+}
 
 }  // namespace kelvo::test

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exams/ExamTaking.h"
-#include "unit/exams/ExamFixture.h"
+#include "unit/exams/TakingFixture.h"
 
 namespace kelvo::test {
 namespace {
@@ -42,7 +42,7 @@ TEST(ExamTakingBuilders, ResultCardCountsTheUnansweredAndHidesWhenAsked) {
             std::string::npos);
 }
 
-using ExamTakingTest = ExamFixture;
+using ExamTakingTest = TakingFixture;
 
 TEST_F(ExamTakingTest, ClicksAreBufferedBeforeThePageTicksThem) {
   OpenExam();
