@@ -197,6 +197,7 @@ TExamTaking::TExamTaking(TMainForm& form)
   navigation_.ChekExamBack = [this] { return ChekExamBack(); };
   navigation_.SetConfirmAction(kPlaceExamPage,
                                [this](const std::string& date) { ExamStdSabt(date); });
+  HookIntoExamPage();
 }
 
 TExamTaking::~TExamTaking() {

@@ -94,25 +94,33 @@ def dialog_yes(driver, text):
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
 
 
-def open_exams(driver):
+def open_exams(driver, name):
     click_when_free(driver, "#HomePageBtn7 button")
-    wait_for(driver, lambda d: "Ac" in (content_of(d, "Azmon-popup-pagecontent") or ""),
-             timeout=30, message="the exam list never showed")
+    try:
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#Azmon-popup-pagecontent .accordion-item"),
+                 timeout=30, message="the exam list never showed")
+    finally:
+        save_screenshot(driver, "exam_list_" + name)
 
 
 def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factory):  # noqa: F811
     api = ApiServer(demo)
-    base = tmp_path_factory.mktemp("student")
-    driver = signed_in(demo, base, *STUDENT)
+    driver, cwd = signed_in(demo, tmp_path_factory.mktemp("student"), *STUDENT)
     try:
-        open_exams(driver)
+        open_exams(driver, "student")
         driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
         click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
         wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        time.sleep(1.5)
+        save_screenshot(driver, "exam_taking_opened")
+        print("DEBUG", driver.execute_script(
+            "return [document.getElementById('AzmonIn-pagecontent').innerHTML.slice(0, 300),"
+            " !!document.getElementById('AzmonTime'), window.__kelvoErrors || null,"
+            " typeof window.ExamResultCheckBox];"))
         wait_for(driver, lambda d: "دقیقه" in (content_of(d, "AzmonTime") or ""),
                  message="the countdown never showed")
         answer(driver, 8004, 2)
-        buffer_file = base / "work" / "cwd" / "TmExAnw.xml"
+        buffer_file = cwd / "TmExAnw.xml"
         assert "8004" in buffer_file.read_text()
         save_screenshot(driver, "exam_taking_answered")
         click_when_free(driver, "#LeftFabExam a")
@@ -132,7 +140,7 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
             n.text for n in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in")), timeout=60,
             message="the queued notice never showed")
         save_screenshot(driver, "exam_taking_queued")
-        queue_file = base / "work" / "cwd" / "TmExSbtNhy.xml"
+        queue_file = cwd / "TmExSbtNhy.xml"
         assert "StdExmInv3" in queue_file.read_text()
         assert result_row(demo) is None
         click_when_free(driver, ".dialog.modal-in .dialog-button")
@@ -153,11 +161,11 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
 
 
 def test_parent_sees_the_childs_result(demo, tmp_path_factory):  # noqa: F811
-    driver = signed_in(demo, tmp_path_factory.mktemp("parent"), *PARENT)
+    driver, _ = signed_in(demo, tmp_path_factory.mktemp("parent"), *PARENT)
     try:
-        open_exams(driver)
+        open_exams(driver, "parent")
         driver.execute_script("KelvoCommand('ExamListForStdDrow', ['2']);")
-        wait_for(driver, lambda d: "Ac7003" in (content_of(d, "Azmon-popup-pagecontent") or ""),
+        wait_for(driver, lambda d: d.find_elements(By.ID, "Ac7003"),
                  timeout=30, message="the child's past exams never showed")
         assert "نمره شما در این آزمون" in content_of(driver, "Ac7003")
         save_screenshot(driver, "exam_results_parent")

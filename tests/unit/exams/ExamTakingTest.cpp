@@ -260,3 +260,20 @@ TEST_F(ExamTakingTest, BackIsRefusedOnlyOnARunningUnsubmittedExam) {
 
 }  // namespace
 }  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+TEST_F(ExamTakingTest, OpeningAnExamToTakeShowsTheFirstSlideAndStartsTheCountdown) {
+  Fill(form->ExamMemTable, kRunningExam);
+  server.On("ExamSelectV2Std", [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
+  Command("EXamEditOpen(40,1)");
+  Settle();
+  const auto slide = Args("AzmonQuestionSlideCreate");
+  ASSERT_EQ(slide.size(), 10u);
+  EXPECT_EQ(slide[0], "501");
+  EXPECT_TRUE(form->ExamTimer.Enabled());
+}
+
+}  // namespace
+}  // namespace kelvo::test
