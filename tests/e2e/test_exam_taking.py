@@ -32,8 +32,10 @@ class ApiServer:
             self.command = [a.decode() for a in f.read().split(b"\0") if a]
         self.log = demo.state_dir / "api.log"
         self.process = None
+        self.stopped = False
 
     def stop(self):
+        self.stopped = True
         pid = int(self.pid_file.read_text())
         os.kill(pid, signal.SIGTERM)
         for _ in range(100):
@@ -45,6 +47,7 @@ class ApiServer:
         raise AssertionError("the API server did not stop")
 
     def start(self):
+        self.stopped = False
         with open(self.log, "a") as log:
             self.process = subprocess.Popen(self.command, stdout=subprocess.PIPE, stderr=log,
                                             stdin=subprocess.DEVNULL, text=True)
@@ -86,12 +89,21 @@ def answer(driver, qst, option):
         "ExamAnswer%d-%d" % (qst, option)), message="option %d of %d was not ticked" % (option, qst))
 
 
+def open_dialog(driver, text):
+    """The open dialog showing text, once it shows."""
+    def found(d):
+        for n in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"):
+            if text in n.text:
+                return n
+        return None
+    return wait_for(driver, found, timeout=60, message="the dialog %r never showed" % text)
+
+
 def dialog_yes(driver, text):
-    wait_for(driver, lambda d: text in " ".join(
-        n.text for n in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-text")),
-        timeout=60, message="the dialog %r never showed" % text)
-    click_when_free(driver, ".dialog.modal-in .dialog-buttons .dialog-button:last-child")
-    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
+    dialog = open_dialog(driver, text)
+    dialog.find_element(By.CSS_SELECTOR, ".dialog-buttons .dialog-button:last-child").click()
+    wait_for(driver, lambda d: "modal-in" not in (dialog.get_attribute("class") or ""),
+             message="the dialog %r stayed open" % text)
 
 
 def open_exams(driver, name):
@@ -111,22 +123,16 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
         click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
         wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
-        time.sleep(1.5)
-        save_screenshot(driver, "exam_taking_opened")
-        print("DEBUG", driver.execute_script(
-            "return [document.getElementById('AzmonIn-pagecontent').innerHTML.slice(0, 300),"
-            " !!document.getElementById('AzmonTime'), window.__kelvoErrors || null,"
-            " typeof window.ExamResultCheckBox];"))
         wait_for(driver, lambda d: "دقیقه" in (content_of(d, "AzmonTime") or ""),
                  message="the countdown never showed")
         answer(driver, 8004, 2)
         buffer_file = cwd / "TmExAnw.xml"
         assert "8004" in buffer_file.read_text()
         save_screenshot(driver, "exam_taking_answered")
-        click_when_free(driver, "#LeftFabExam a")
+        click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)
-        click_when_free(driver, "#LeftFabExam a")
+        click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: title(d) == "3/3")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         save_screenshot(driver, "exam_taking_answer_sheet")
@@ -136,14 +142,12 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         dialog_yes(driver, "ثبت نهایی")
         for _ in range(2):
             dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
-        wait_for(driver, lambda d: "به طور خودکار ثبت نهایی" in " ".join(
-            n.text for n in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in")), timeout=60,
-            message="the queued notice never showed")
+        notice = open_dialog(driver, "به طور خودکار ثبت نهایی")
         save_screenshot(driver, "exam_taking_queued")
         queue_file = cwd / "TmExSbtNhy.xml"
         assert "StdExmInv3" in queue_file.read_text()
         assert result_row(demo) is None
-        click_when_free(driver, ".dialog.modal-in .dialog-button")
+        notice.find_element(By.CSS_SELECTOR, ".dialog-button").click()
 
         api.start()
         wait_for(driver, lambda d: result_row(demo) is not None, timeout=60,
@@ -157,6 +161,8 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         assert "نمره شما در این آزمون" in content_of(driver, "Ac%d" % EXAM)
         save_screenshot(driver, "exam_taking_past_list")
     finally:
+        if api.stopped:
+            api.start()
         driver.quit()
 
 
