@@ -119,7 +119,7 @@ std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisib
 std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
                                 bool resultsVisible) {
   std::string html =
-      "<br><div style='position: relative;z-index: 100;'><div id='" +
+      "<br><div class='exam-answer-sheet' style='position: relative;z-index: 100;'><div id='" +
       std::string(kExamResultHolder) +
       "' style='position: relative;z-index: 100;'></div><div class='card'><div class='list "
       "no-hairlines'><ul><li class='row no-gap' style='max-height: 40px;padding:6px 0'>";
@@ -133,10 +133,10 @@ std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int Ed
 }
 
 std::string ExamFinalSubmitFab() {
-  return "<a class='fab fab-extended fab-center-bottom color-green' style='min-width: 30%' "
+  return "<div class='fab fab-extended fab-center-bottom color-green' style='min-width: 30%'><a "
          "onclick='ConfirmDialog(\"" +
          std::string(kFinalConfirmText) + "\"," + std::to_string(kPlaceExamPage) +
-         ",\"-1/1\")'><div class='fab-text'>ثبت نهایی</div></a>";
+         ",\"-1/1\")'><div class='fab-text'>ثبت نهایی</div></a></div>";
 }
 
 std::string OptionalQuestionIcons(const std::vector<TAnswerSheetRow>& rows) {
