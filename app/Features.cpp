@@ -11,6 +11,10 @@
 #include "classwork/Grades.h"
 #include "classwork/Homework.h"
 #include "classwork/Timetable.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
+#include "exams/ExamResults.h"
+#include "exams/ExamTaking.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
@@ -35,6 +39,10 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TTimetable>(form);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TExamAuthoring>(form);
+  form.AddFeature<TExamPage>(form);
+  form.AddFeature<TExamTaking>(form);
+  form.AddFeature<TExamResults>(form);
 }
 
 }  // namespace kelvo

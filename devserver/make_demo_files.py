@@ -74,6 +74,28 @@ def sport_banner(x, y):
     return grass if y >= 58 else sky
 
 
+def triangle(x, y):
+    # An exam question's figure: a right triangle on squared paper.
+    paper, line, fill = (0xFF, 0xFF, 0xFF), (0xC8, 0xD8, 0xE8), (0x2E, 0x6F, 0xB8)
+    if 16 <= x <= 80 and 16 <= y <= 80 and x - 16 <= y - 16:
+        return fill
+    return line if x % 12 == 0 or y % 12 == 0 else paper
+
+
+def shape(kind):
+    # The options' pictures: a circle, a square or a star-like diamond.
+    ground, colour = (0xFA, 0xF6, 0xEE), (0xC0, 0x39, 0x2B)
+
+    def pixel(x, y):
+        inside = {
+            "circle": (x - 48) ** 2 + (y - 48) ** 2 <= 30 ** 2,
+            "square": 20 <= x <= 76 and 20 <= y <= 76,
+            "diamond": abs(x - 48) + abs(y - 48) <= 34,
+        }[kind]
+        return colour if inside else ground
+    return pixel
+
+
 def pdf(path, lines):
     text = "BT /F1 18 Tf 72 760 Td 24 TL " + " ".join(f"({line}) '" for line in lines) + " ET"
     objects = [
@@ -107,6 +129,13 @@ def main():
     pdf(os.path.join(OUT, "Attach-demo.pdf"),
         ["Kelvo demo school", "Homework sheet: chapter 3, exercises 1 to 5.",
          "Hand in by next week."])
+    # The demo exams' pictures and the answer-key exam's question sheet.
+    png(os.path.join(OUT, "Exm-7001-triangle.png"), triangle)
+    for kind in ("circle", "square", "diamond"):
+        png(os.path.join(OUT, f"Exm-7002-{kind}.png"), shape(kind))
+    pdf(os.path.join(OUT, "Exm-7004-sheet.pdf"),
+        ["Kelvo demo school", "Science quiz: answer sheet with 3 questions.",
+         "Mark one option for each question."])
 
 
 if __name__ == "__main__":

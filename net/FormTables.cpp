@@ -12,7 +12,8 @@ TFormTables::TFormTables()
     : FileSizeMemTable({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}}),
       ExmQstAnswrMemTable({{"EqaExamQstId", FieldType::Integer},
                            {"EqaAnswer", FieldType::Integer},
-                           {"ExmId", FieldType::Integer}}),
+                           {"ExmId", FieldType::Integer},
+                           {"EqaStdId", FieldType::Integer}}),
       ExamSabtNahayiMemTable({{"ExecCommend", FieldType::Text, 4000}}) {}
 
 void TFormTables::SetMemTablesEmptyDataSet() {

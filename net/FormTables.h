@@ -33,7 +33,7 @@ struct TFormTables {
 
   // Local buffers, never filled from the server; fixed columns.
   TMemTable FileSizeMemTable;        // FileName, FileSize
-  TMemTable ExmQstAnswrMemTable;     // EqaExamQstId, EqaAnswer, ExmId
+  TMemTable ExmQstAnswrMemTable;     // EqaExamQstId, EqaAnswer, ExmId, EqaStdId
   TMemTable ExamSabtNahayiMemTable;  // ExecCommend
 
   // Empties the tables of the previous user's school work between users; the

@@ -98,13 +98,14 @@ def chooser_windows():
                           capture_output=True, text=True).stdout.split()
 
 
-def attach(driver, path, shown_in="HomeworkFileName"):
-    """Opens the form's file chooser (again, when a click during the popup's
-    slide missed) and answers it with path, as a user typing it; the form
-    shows the chosen name in element shown_in."""
+def attach(driver, path, shown_in="HomeworkFileName",
+           opener="#edit-popup-pagecontent [onclick*='OpenFile']"):
+    """Opens the form's file chooser by its opener (again, when a click during
+    the popup's slide missed) and answers it with path, as a user typing it;
+    the form shows the chosen name in element shown_in."""
     windows = []
     for _ in range(4):
-        click(driver, "#edit-popup-pagecontent [onclick*='OpenFile']")
+        click(driver, opener)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not windows:
             windows = chooser_windows()

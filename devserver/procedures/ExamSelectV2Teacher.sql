@@ -1,0 +1,11 @@
+-- An exam's questions in order, for its teacher and the staff; with
+-- StdUserId a student's chosen options in EqaAnswer (0 when none), -1 for none.
+SELECT eq.ExmQstId, eq.ExmQstExmId, eq.ExmQstQstId, eq.ExmQstForcibleFlag, q.Qstid, q.QstCrsId,
+       q.QstTchId, q.QstAnsw1, q.QstAnsw2, q.QstAnsw3, q.QstAnsw4, q.QstText, q.QstLevel,
+       q.Qsttime, q.QstFileLink, q.QstCorrectAnsw, q.QstAnsw1FileLink, q.QstAnsw2FileLink,
+       q.QstAnsw3FileLink, q.QstAnsw4FileLink, COALESCE(a.EqaAnswer, 0) AS EqaAnswer
+  FROM ExamQuestions eq
+  JOIN Questions q ON q.Qstid = eq.ExmQstQstId
+  LEFT JOIN ExamAnswers a ON a.EqaExamQstId = eq.ExmQstId AND a.EqaStdUserId = :StdUserId
+ WHERE eq.ExmQstExmId = :Exid
+ ORDER BY eq.ExmQstId;

@@ -1,0 +1,794 @@
+#include "exams/ExamAuthoring.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ctime>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/FileTransfer.h"
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "app/Places.h"
+#include "net/ApiRequester.h"
+#include "screens/Fab.h"
+#include "screens/Roles.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
+#include "web/CommandTable.h"
+#include "web/PageCommand.h"
+#include "web/PageElements.h"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kPopup = "Azmon-popup";
+constexpr const char* kPopupContent = "Azmon-popup-pagecontent";
+constexpr const char* kPopupFab = "Azmon-popup-Fab";
+constexpr const char* kList = "AzmoonArchiveList";
+constexpr const char* kExamPopup = "AzmonIn";
+constexpr const char* kExamTitle = "AzmonTitel";
+constexpr const char* kExamContent = "AzmonIn-pagecontent";
+constexpr const char* kNoFile = "Nil";
+
+constexpr const char* kNoCourses =
+    "لیست درسی برای شما تعریف نشده است. برای استفاده این امکان را از مدرسه خود درخواست نمایید.";
+constexpr const char* kNoExams = "کاربر گرامی آزمونی برای مشاهده موجود نمی باشد";
+constexpr const char* kNotYourCourse = "در این کلاس چنین درسی برای شما ارائه نشده است!";
+constexpr const char* kNewExamTitle = "آزمون جدید";
+constexpr const char* kEditExamTitle = "ویرایش آزمون";
+constexpr const char* kWrittenWithFile =
+    "در آزمون کتبی قادر به افزودن فایل نیستید. آیا میخواهید آزمون را بدون فایل ثبت کنید؟";
+constexpr const char* kKeyWithoutFile =
+    "در آزمون آنلاین بدون طراحی سوال باید فایل سوالات را از قسمت پیوست فایل انتخاب نمایید. سپس "
+    "آزمون مد نظر را ثبت نمایید.";
+constexpr const char* kKeyRandom =
+    "در آزمون آنلاین بدون طراحی سوال نمیتوان سوالات را به ترتیب تصادفی نشان داد. ";
+constexpr const char* kInsertRefused =
+    "در این کلاس چنین درسی برای شما تعریف نشده است لذا مجاز به افزودن آزمون نمیباشید.";
+constexpr const char* kDuplicate = "آزمونی با مشخصات وارد شده از قبل ثبت شده است.";
+constexpr const char* kTryAgain = "دوباره تلاش کنید";
+constexpr const char* kDeleted = "با موفقیت حذف شد";
+constexpr const char* kRunningNoDelete = "در زمان برگزاری آزمون شما قادر به حذف آزمون نمیباشید.";
+constexpr const char* kBadForm = "لطفا تاریخ، ساعت شروع و نمره ها را درست وارد نمایید.";
+constexpr const char* kPublishTitle = "ثبت نهایی آزمون";
+constexpr const char* kWithdrawText =
+    "معلم گرامی آزمون شما ثبت نهایی شده است و برای دانش آموزان <label class='text-color-green "
+    "font-weight-bold'>قابل مشاهده است. </label>در صورت تایید، این آزمون برای دانش آموزان <label "
+    "class='text-color-red font-weight-bold'>قابل  مشاهده نخواهد بود.</label>";
+constexpr const char* kPublishText =
+    "معلم گرامی در صورت نهایی کردن آزمون ، تاریخ و زمان این آزمون برای دانش آموزان شما قابل "
+    "مشاهده خواهد بود. و دانش آموزان در زمان مقرر میتوانند در آزمون شرکت نمایند. در نظر داشته "
+    "باشید که این آزمون تا تاریخ شروع آزمون قابل نهایی شدن  و  ویرایش میباشد. در غیر این صورت "
+    "دانش آموزان قادر به مشاهده آزمون و پاسخ گویی سوالات در زمان تعیین شده نخواهند بود.";
+
+// The confirm-dialog indexes of this screen.
+constexpr int kConfirmDelete = kPlaceExams;             // 16: the exam id
+constexpr int kConfirmWithoutFile = 1661;               // the written exam, sent again without file
+
+// The kinds as the form and the lists name them; the labels keep their double spaces.
+struct TExamKind {
+  int type;
+  const char* label;
+  const char* listLabel;
+};
+constexpr TExamKind kKinds[] = {
+    {kExamAnswerKey, "آنلاین  بدون طراحی سوال", "نوع: آنلاین  بدون طراحی سوال"},
+    {kExamDesigned, "آنلاین  به همراه طراحی سوال", "نوع: آنلاین  به همراه طراحی سوال"},
+    {kExamWritten, "کتبی حضوری (صرفا اطلاع رسانی)", "نوع: کتبی"},
+};
+
+const TExamKind* FindKind(int type) {
+  for (const auto& k : kKinds)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool IsDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+    return std::isdigit(c) != 0;
+  });
+}
+
+long long Number(const std::string& s) {
+  const std::string t = Trimmed(s);
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() ? v : 0;
+}
+
+std::string Field(const TMemTable& t, std::string_view column) {
+  return t.FindField(column) ? t.AsString(column) : std::string();
+}
+
+bool Flag(const TMemTable& t, std::string_view column, bool otherwise) {
+  if (!t.FindField(column) || t.Field(column).IsNull()) return otherwise;
+  const std::string v = t.AsString(column);
+  return v == "True" || v == "true" || v == "-1" || v == "1";
+}
+
+std::string Digits(const std::string& s) {
+  std::string out;
+  for (char c : NumberToAscii(s))
+    if (std::isdigit(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+// A title for a heading: escaped, line breaks kept as breaks.
+std::string TitleHtml(const std::string& title) {
+  std::string t = title;
+  t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+  return NewLineToBr(EscapeUserText(t), true);
+}
+
+std::string InfoRow(const std::string& style, const std::string& text) {
+  return "<div class='item-row'><div class='item-cell' " + style + text + "</div></div>";
+}
+
+std::string DatesRows(const TExamRow& r) {
+  const std::string time = ExamTimeText(r.ExmStartTime);
+  if (Number(r.ExmEndDate) == Number(r.ExmStartDate))
+    return "<div class='item-row'><div class='item-cell text-color-blue'>تاریخ برگزاری دقیقا در "
+           "تاریخ: &nbsp;<span>" +
+           ExamDateText(r.ExmStartDate) + "</span></div></div>" +
+           InfoRow("style='color:#cc6699'>", "و ساعت شروع : &nbsp; <span> " + time + "</span>");
+  return "<div class='item-row'><div class='item-cell'><span style='color:#cc6699'>شروع آزمون "
+         ":</span>&nbsp;<span  class='text-color-blue'>از تاریخ&nbsp;" +
+         ExamDateText(r.ExmStartDate) + "</span> <span class='text-color-blue'>و ساعت &nbsp;" +
+         time +
+         "</span> </div></div><div class='item-row'><div class='item-cell' ><span "
+         "style='color:#cc6699'>پایان آزمون :</span>&nbsp;<span  class='text-color-blue'>در "
+         "تاریخ&nbsp;" +
+         ExamDateText(r.ExmEndDate) + "</span>&nbsp;<span class='text-color-blue'>و ساعت &nbsp;" +
+         time + "</span></div></div>";
+}
+
+std::string Checkbox(const std::string& id, const std::string& label, bool checked,
+                     const std::string& labelClick = "") {
+  return "<li><label class='item-checkbox item-content'" +
+         (labelClick.empty() ? std::string() : " onclick='" + labelClick + "'") +
+         "><input type='checkbox' id='" + id + "'" + (checked ? " checked" : "") +
+         "><i class='icon icon-checkbox'></i><div class='item-inner'><div class='item-title' "
+         "style='white-space:normal'>&nbsp;&nbsp;" +
+         label + "</div></div></label></li>";
+}
+
+std::string Caption(const std::string& text) {
+  return "<div class='block-title' style='margin-top:16px'>" + text + "</div>";
+}
+
+std::string MarksCard(const std::string& id, const std::string& caption, const std::string& value,
+                      bool shown) {
+  return "<div class='card" + std::string(shown ? "" : " display-none") + "' id='" +
+         std::string(id == "Azmon-ForcebleGrad" ? "ForcebleGrad" : "OptionalGrad") +
+         "'><div class='card-content card-content-padding'><div class='list no-hairlines'><ul><li "
+         "class='item-content item-input'><div class='item-inner'><div class='item-title "
+         "item-label'>" +
+         caption +
+         "</div><div class='item-input-wrap'><input type='number' step='any' min='0' id='" + id +
+         "' value='" + EscapeUserText(value) + "' onclick='KeyPad(\"#" + id +
+         "\")'></div></div></li></ul></div></div></div>";
+}
+
+}  // namespace
+
+// ---- values ----
+
+std::optional<TExamDays> ExamDaysForServer(const std::string& ADate) {
+  const std::string text = NumberToAscii(ADate);
+  const auto cut = text.find('-');
+  const std::string start = Digits(text.substr(0, cut));
+  const std::string end = cut == std::string::npos ? start : Digits(text.substr(cut + 1));
+  if (start.size() != 8 || end.size() != 8 || Number(end) < Number(start)) return std::nullopt;
+  return TExamDays{start, end};
+}
+
+std::optional<std::string> ExamStartTimeForServer(const std::string& AStartTime) {
+  const std::string text = Trimmed(NumberToAscii(AStartTime));
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string h = text.substr(0, colon), m = text.substr(colon + 1);
+  if (!IsDigits(h) || !IsDigits(m) || h.size() > 2 || m.size() != 2) return std::nullopt;
+  if (Number(h) > 23 || Number(m) > 59) return std::nullopt;
+  return (h.size() == 1 ? "0" + h : h) + m + "00";
+}
+
+std::string MarksText(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
+std::optional<std::string> MarksForServer(const std::string& typed, const std::string& empty) {
+  std::string text = Trimmed(NumberToAscii(typed));
+  if (text.empty()) return empty;
+  // The Persian keypad writes the decimal point as "٫" or "/".
+  for (const std::string_view point : {"٫", "/"})
+    for (auto at = text.find(point); at != std::string::npos; at = text.find(point))
+      text.replace(at, point.size(), ".");
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return MarksText(value);
+}
+
+TMarksView MarksRule(const std::string& forceble, const std::string& optional) {
+  const auto f = MarksForServer(forceble, kFullMarks);
+  const auto o = MarksForServer(optional, "0");
+  TMarksView v;
+  v.optionalTicked = f && *f != kFullMarks;
+  v.showForceble = v.optionalTicked;
+  v.showOptional = o && *o != "0";
+  return v;
+}
+
+bool ExamIsRunning(long long TmpDate, long long TmpTime, long long start, long long end,
+                   long long startTime, long long stopTime) {
+  const bool notRunning = TmpDate < start || TmpDate > end ||
+                          (TmpDate == start && TmpTime < startTime) ||
+                          (TmpDate == end && TmpTime > stopTime);
+  return !notRunning;
+}
+
+std::string ExamTimeText(const std::string& HHMMSS) {
+  const std::string t = Trimmed(HHMMSS);
+  const std::string hhmm = t.size() > 2 ? t.substr(0, t.size() - 2) : "";
+  const long long v = IsDigits(hhmm) ? Number(hhmm) : 0;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld", (v / 100) % 100, v % 100);
+  return buffer;
+}
+
+std::string ExamDateText(const std::string& yyyymmdd) {
+  const std::string t = Trimmed(yyyymmdd);
+  if (!IsDigits(t) || t.size() > 8) return "0000/00/00";
+  return DateMask(std::string(8 - t.size(), '0') + t, true);
+}
+
+// ---- builders ----
+
+TExamRow ReadExamRow(const TMemTable& t) {
+  TExamRow r;
+  r.ExmId = Trimmed(Field(t, "ExmId"));
+  r.ExmTitle = Field(t, "ExmTitle");
+  r.ExmStartDate = Field(t, "ExmStartDate");
+  r.ExmEndDate = Field(t, "ExmEndDate");
+  r.ExmStartTime = Field(t, "ExmStartTime");
+  r.ExmTime = Field(t, "ExmTime");
+  r.ExamType = static_cast<int>(Number(Field(t, "ExamType")));
+  r.ExamNegativeFlag = Flag(t, "ExamNegativeFlag", false);
+  r.ExamRandom = Flag(t, "ExamRandom", false);
+  r.ExamTrnsftoGrad = Flag(t, "ExamTrnsftoGrad", false);
+  r.ExamShowResult = Flag(t, "ExamShowResult", true);
+  r.ExamShowFlag = Flag(t, "ExamShowFlag", false);
+  r.ExamForcebleGrad = Field(t, "ExamForcebleGrad");
+  r.ExamOptionalGrad = Field(t, "ExamOptionalGrad");
+  r.ExamPDFfile = Trimmed(Field(t, "ExamPDFfile"));
+  return r;
+}
+
+std::string ExampikerCreate4Teacher() {
+  return "<div class='card card-outline'><div class='card-content'><div class='list no-hairlines' "
+         "style='margin:0'><ul><li class='item-content item-input'><div class='item-media'><i "
+         "class='material-icons' style='color:#00d0db'>book</i></div><div class='item-inner'><div "
+         "class='item-title item-label'>انتخاب درس :</div><div class='item-input-wrap'><input "
+         "type='text' readonly id='demo-picker-describe' placeholder='انتخاب کنید ...'></div>"
+         "</div></li></ul></div></div></div><div id='AzmoonArchiveList'></div>";
+}
+
+std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser) {
+  std::string html =
+      "<div class='card card-outline'><div class='card-content card-content-padding'><div "
+      "class='list media-list'><ul>";
+  for (const auto& r : rows) {
+    if (!IsDigits(r.ExmId)) continue;  // an exam without its id cannot be opened or deleted
+    // The action sheet reads the title from the item itself, so no text
+    // travels inside a script.
+    html += "<li id='Examid-" + r.ExmId + "'><a class='item-content' onclick='ExamVerticalButtonsDialog(" +
+            std::to_string(CurentUser) + "," + r.ExmId + "," + std::to_string(r.ExamType) +
+            ")'><div class='item-inner item-cell' style='font-size: 14px;line-height: 1.8;'>"
+            "<div class='item-title-row'><div class='item-title text-color-black' id='ExamTitle-" +
+            r.ExmId + "' style='font-size: 18px;font-weight:bold;width:100%;white-space:normal'>" +
+            TitleHtml(r.ExmTitle) + "</div></div>";
+    const TExamKind* kind = FindKind(r.ExamType);
+    html += InfoRow("style='font-weight: bold;color:#e68a00'>",
+                    kind ? kind->listLabel : "نوع: کتبی");
+    html += DatesRows(r);
+    html += "<div class='item-row'><div class='item-cell text-color-green' style='font-weight: "
+            "bold;'> مدت زمان: <span> " +
+            EscapeUserText(Trimmed(r.ExmTime)) + " دقیقه</span></div></div>";
+    if (r.ExamNegativeFlag) html += InfoRow("style='font-weight: bold;color:#5667bb'>", "نمره منفی دارد.");
+    if (r.ExamShowFlag)
+      html += InfoRow("style='font-weight: bold;color:#009999'>",
+                      "این آزمون برای دانش آموزان قابل مشاهده میباشد.");
+    if (!r.ExamPDFfile.empty())
+      html += InfoRow("style='font-weight: bold;color:#993366'>",
+                      "برای این آزمون فایل ضمیمه شده است.");
+    if (!r.ExamShowResult)
+      html += InfoRow("style='font-weight:;color:#0077b3'>", "نتیجه ی این آزمون قابل مشاهده نمی باشد.");
+    if (r.ExamTrnsftoGrad)
+      html += InfoRow("style='font-weight:;color:#b30000'>",
+                      "نتیجه ی این آزمون در قسمت نمرات ثبت خواهد شد.");
+    if (r.ExamRandom)
+      html += InfoRow("style='font-weight:;color:#660066'>",
+                      "سوالات این آزمون به صورت تصادفی نمایش داده خواهد شد.");
+    html += "</div></a></li>";
+  }
+  return html + "</ul></div></div></div>";
+}
+
+std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
+  const bool edit = row != nullptr;
+  std::string kinds;
+  for (const auto& k : kKinds) {
+    const std::string v = std::to_string(k.type);
+    kinds += "<li><label class='item-radio item-content' onclick='ExamTypeOnchange(" + v +
+             ")'><input type='radio' name='demo-radio' value='" + v + "' id='Rbutton" + v + "'" +
+             (edit && row->ExamType == k.type ? " checked" : "") +
+             "><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title' "
+             "id='RbuttonLabel" + v + "'>" + k.label + "</div></div></label></li>";
+  }
+  const TExamKind* current = edit ? FindKind(row->ExamType) : nullptr;
+  std::string range;
+  if (edit) {
+    range = ExamDateText(row->ExmStartDate);
+    if (Number(row->ExmEndDate) != Number(row->ExmStartDate))
+      range += "-" + ExamDateText(row->ExmEndDate);
+  }
+  const std::string start = edit ? ExamTimeText(row->ExmStartTime) : TimeMask(nowHHmm, true);
+  const TMarksView marks =
+      edit ? MarksRule(row->ExamForcebleGrad, row->ExamOptionalGrad) : TMarksView{};
+  const std::string file = edit ? row->ExamPDFfile : "";
+  const std::string id = edit ? row->ExmId : "-1";
+  return "<div class='list accordion-list' style='margin-top:8px'><ul><li class='accordion-item' "
+         "id='ExamType' onclick='Accordion(\"#ExamType\")'><a class='item-content item-link'><div "
+         "class='item-inner'><div class='item-title'>نوع آزمون</div><div class='item-after' "
+         "id='ExamTypeLable'>" +
+         std::string(current ? current->label : "") +
+         "</div></div></a><div class='accordion-item-content' onclick='event.stopPropagation()'>"
+         "<div class='list'><ul>" +
+         kinds + "</ul></div></div></li></ul></div>" + Caption("عنوان") +
+         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
+         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='text' "
+         "id='Azmon_title' placeholder='عنوان آزمون' value='" +
+         (edit ? EscapeUserText(row->ExmTitle) : std::string()) +
+         "' onclick='KeyPad(\"#Azmon_title\")'></div></div></li></ul></div>" +
+         Caption("تاریخ برگزاری") +
+         "<div class='list no-hairlines' style='margin:0' onclick='RangeCalender()'><ul><li "
+         "class='item-content item-input'><div class='item-inner'><div class='item-input-wrap'>"
+         "<input type='text' readonly id='demo-calendar-range' placeholder='بازه زمانی یا تاریخ "
+         "مورد نظر را نتخاب نمایید.' value='" +
+         range +
+         "'></div></div></li></ul></div><div class='block' style='color:red;font-size:12px;"
+         "margin:4px 0'>*بازه زمانی یا تاریخ مورد نظر را نتخاب نمایید.</div>" +
+         Caption("ساعت شروع ") +
+         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
+         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='text' "
+         "readonly id='demo-picker-date' value='" +
+         start + "'></div></div></li></ul></div>" +
+         Caption(" مدت زمان پاسخ دهی به سوالات به دقیقه") +
+         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
+         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='number' "
+         "id='Azmon-Time' required validate pattern='[0-9]*' min='10' max='300' "
+         "data-error-message='بازه زمانی مد نظر رعایت نشده است!' value='" +
+         (edit ? EscapeUserText(Trimmed(row->ExmTime)) : std::string()) +
+         "' onclick='KeyPad(\"#Azmon-Time\")'></div></div></li></ul></div><div class='block' "
+         "style='color:red;font-size:12px;margin:4px 0'>*لطفا فقط اعدادی در بازه 10 تا 300 وارد "
+         "نمایید </div><div class='list no-hairlines'><ul>" +
+         Checkbox("Azmon-NegativeGrade", "این آزمون نمره منفی دارد.", edit && row->ExamNegativeFlag) +
+         Checkbox("Azmon-ExamRandom", "سوالات به صورت تصادفی نمایش داده شوند.",
+                  edit && row->ExamRandom) +
+         Checkbox("Azmon-ExamTrnsftoGrad", "نتایج این آزمون در قسمت نمرات ثبت شود.",
+                  edit && row->ExamTrnsftoGrad) +
+         Checkbox("Azmon-ExamShowResult", "نتیجه آزمون برای دانش آموز قابل مشاهده باشد.",
+                  !edit || row->ExamShowResult) +
+         Checkbox("Azmon-ExamOptionalQst", "این آزمون دارای سوالات اختیاری میباشد.",
+                  marks.optionalTicked, "ExamOptionalQstCheckBox()") +
+         "</ul></div>" +
+         MarksCard("Azmon-ForcebleGrad", "نمره سوالات اجباری",
+                   edit ? Trimmed(row->ExamForcebleGrad) : "", marks.showForceble) +
+         MarksCard("Azmon-OptionalGrad", "نمره سوالات اختیاری",
+                   edit ? Trimmed(row->ExamOptionalGrad) : "", marks.showOptional) +
+         "<div class='block'>برای پیوست فایل  آزمون <a class='link' " +
+         OnClickCommand("OpenFile", {"ExamFile"}) +
+         " style='color:#0099e6'>اینجا</a> کلیک کنید<br><label id='ExamFile' "
+         "style='color:#993366;word-break:break-all'>" +
+         EscapeUserText(file) +
+         "</label></div><div class='block'><div class='row'><a class='col button button-fill "
+         "color-green' onclick='AddOrEditeAzmon(" +
+         id + ")'>" + (edit ? "ویرایش" : "ثبت") +
+         "</a><a class='col button button-fill color-red' onclick='back()'>انصراف</a></div></div>";
+}
+
+std::string ExamRetryCard(const std::string& commandAttribute) {
+  return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
+         "class='text-align-center'>لطفا دوباره تلاش نمایید.<br>برای تلاش مجدد کلیک "
+         "کنید.<center><a class='link' " +
+         commandAttribute +
+         "><i class='icon material-icons color-red'>refresh</i></a></center></p></center></div>"
+         "</div>";
+}
+
+// ---- the feature ----
+
+TExamAuthoring::TExamAuthoring(TMainForm& form) : form_(form) {
+  RegisterCommands();
+  AddPlaces();
+}
+
+void TExamAuthoring::RegisterCommands() {
+  CommandTable& c = form_.Commands();
+  c.Register("ExamPickerValues", this, &TExamAuthoring::ExamPickerValues);
+  c.Register("ExamFirstPageDrow", this, &TExamAuthoring::ExamFirstPageDrow);
+  c.Register("ExamListForTeacherDrow", this, &TExamAuthoring::ExamListForTeacherDrow);
+  c.Register("ExamSabteOrEdit", this, &TExamAuthoring::ExamSabteOrEdit);
+  c.Register("ExamSabtNahayiBtn", this, &TExamAuthoring::ExamSabtNahayiBtn);
+  c.Register("ExamSabtNahayi", this, &TExamAuthoring::ExamSabtNahayi);
+  c.Register("ExamDelete", this, &TExamAuthoring::ExamDelete);
+  form_.Sections.Set("ExamCourseListDrow", [this](const TSectionArgs&) { ExamCourseListDrow(); });
+  form_.Sections.Set("ExamFirstPageDrow", [this](const TSectionArgs& a) {
+    ExamFirstPageDrow(a.empty() ? -1 : CommandArgToInt(a.front()));
+  });
+}
+
+void TExamAuthoring::AddPlaces() {
+  auto* nav = form_.Feature<TNavigation>();
+  if (nav) {
+    nav->SetConfirmAction(kConfirmDelete, [this](const std::string& id) { ExamDelete(id); });
+    nav->SetConfirmAction(kConfirmWithoutFile, [this](const std::string& id) {
+      form_.FileNameTemp.clear();
+      form_.Functions.SimpleJsRun("", "ExamFile");
+      form_.Functions.CallPage(PageCallText("AddOrEditeAzmon", {Quoted(id)}));
+    });
+  }
+  // The form closes by its upload once its file is on the server.
+  if (auto* files = form_.Feature<TFileTransfer>()) {
+    files->SetUploadDoneAction(kPlaceExamForm, [this] { BackFunc(); });
+    files->SetDropTarget(kPlaceExamForm, "ExamFile");
+  }
+}
+
+void TExamAuthoring::SignOut() {
+  CurentExamId.clear();
+}
+
+void TExamAuthoring::BackFunc() {
+  if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+}
+
+bool TExamAuthoring::LocateExam(const std::string& ExamId) {
+  TMemTable& t = form_.ExamMemTable;
+  return t.Active() && IsDigits(Trimmed(ExamId)) && t.Locate("ExmId", Trimmed(ExamId));
+}
+
+// ---- the course picker and the list ----
+
+void TExamAuthoring::ExamCourseListDrow() {
+  TFunctions& f = form_.Functions;
+  const bool teacher = form_.CurentUser == kTeacher;
+  const std::string classId = std::to_string(form_.CurentClassId);
+  ApiRequest request =
+      teacher ? ApiRequest{"teacherCourseClass",
+                           {{"TeacherID", std::to_string(form_.UserID)}, {"ClassID", classId}},
+                           kKindOp}
+              : ApiRequest{"CourseListForSchool2", {{"ClassID", classId}}, kKindOp};
+  form_.Requester.Request(std::move(request))
+      .Into(form_.CourseListMemTable)
+      .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kPopupContent); })
+      .OnRows([this, &f, teacher](TMemTable& t) {
+        nlohmann::json names = nlohmann::json::array(), ids = nlohmann::json::array();
+        for (t.First(); !t.Eof(); t.Next()) {
+          names.push_back(t.AsString("CrsName"));
+          ids.push_back(std::to_string(t.AsInteger("CrsId")));
+        }
+        t.First();
+        form_.CurentCrsId = std::to_string(t.AsInteger("CrsId"));
+        form_.CurentCrsName = t.AsString("CrsName");
+        // Names travel as JSON arrays: a course name may hold ",".
+        f.CallPage(PageCallText("JsRunPickerAzmon",
+                                {Quoted(ExampikerCreate4Teacher()), Quoted(kPopupContent),
+                                 Quoted(names.dump()), Quoted(form_.CurentCrsName),
+                                 Quoted(ids.dump())},
+                                ", "));
+        ExamListForTeacherDrow();
+        if (teacher) f.SimpleJsRun(SetFab(1, kFabSecondary), kPopupFab);
+      })
+      .OnFail([&f] {
+        f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        // Opening the exams tile again clears the exam badge (6), tile 7.
+        f.SimpleJsRun(ExamRetryCard(OnClickCommand("HomeListClick", {6, 7})), kPopupContent);
+      })
+      .Send();
+}
+
+void TExamAuthoring::ExamPickerValues(int CourseId) {
+  form_.CurentCrsId = std::to_string(CourseId);
+  TMemTable& courses = form_.CourseListMemTable;
+  if (courses.Active() && courses.Locate("CrsId", form_.CurentCrsId))
+    form_.CurentCrsName = courses.AsString("CrsName");
+  ExamListForTeacherDrow();
+}
+
+void TExamAuthoring::ExamListForTeacherDrow() {
+  TFunctions& f = form_.Functions;
+  f.LoadingCardCreate("آزمون", kList);
+  const std::string teacher =
+      form_.CurentUser == kTeacher ? std::to_string(form_.UserID) : std::string("-1");
+  form_.Requester
+      .Request({"ExamListForTeacher",
+                {{"TeachUserId", teacher},
+                 {"ClassId", std::to_string(form_.CurentClassId)},
+                 {"CrsId", form_.CurentCrsId}},
+                kKindOp})
+      .Into(form_.ExamMemTable)
+      .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoExams, kList, ""); })
+      .OnRows([this, &f](TMemTable& t) {
+        const long long er = Number(Field(t, "Er"));
+        if (er == 1) {
+          f.CardConnectproblemCreate(kNotYourCourse, kList);
+          return;
+        }
+        if (er != 0) return;
+        std::vector<TExamRow> rows;
+        for (t.First(); !t.Eof(); t.Next()) rows.push_back(ReadExamRow(t));
+        t.First();
+        f.JsRun(ExamListCreateForTecher(rows, form_.CurentUser), kList, false, false);
+      })
+      .OnFail([&f] {
+        f.SimpleJsRun(ExamRetryCard(OnClickCommand("ExamListForTeacherDrow", {})), kList);
+      })
+      .Send();
+}
+
+// ---- the exam form ----
+
+void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
+  TFunctions& f = form_.Functions;
+  const std::string id = std::to_string(ExamId);
+  const bool edit = ExamId != -1;
+  if (edit && !LocateExam(id)) {
+    // Never a form for another exam: its save would land under this id.
+    LogError("ExamFirstPageDrow", "no exam " + id + " in the list shown");
+    f.Dialog(kTryAgain);
+    return;
+  }
+  // A file chosen for an earlier form is not this form's: it would be
+  // uploaded and attached to this exam.
+  form_.FileNameTemp.clear();
+  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceExamForm);
+  if (edit) CurentExamId = id;
+  TExamRow row;
+  if (edit) row = ReadExamRow(form_.ExamMemTable);
+  const std::time_t now =
+      std::chrono::system_clock::to_time_t(form_.Services().Clock.Now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char hhmm[8];
+  std::snprintf(hhmm, sizeof hhmm, "%02d%02d", local.tm_hour, local.tm_min);
+  f.SimpleJsRun(edit ? kEditExamTitle : kNewExamTitle, kExamTitle);
+  f.SimpleJsRun("", "AzmonNavBLeft");
+  f.OpenPopUp(kExamPopup);
+  f.CallPage(PageCallText("Azmonpage", {Quoted(ExamCreate(edit ? &row : nullptr, hhmm)),
+                                        Quoted(kExamContent)},
+                          ", "));
+}
+
+void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const std::string& ADate,
+                                     const std::string& AStartTime, const std::string& ATime,
+                                     int Atype, bool NegativeGrade, bool ExamTrnsftoGrad,
+                                     bool ExamShowResult, bool ExamRandom,
+                                     const std::string& ExamForcebleGrad,
+                                     const std::string& ExamOptionalGrad,
+                                     const std::string& ExamFile) {
+  TFunctions& f = form_.Functions;
+  auto* files = form_.Feature<TFileTransfer>();
+  const bool chosen = !form_.FileNameTemp.empty() && files;
+  const std::string kept = Trimmed(ExamFile) == kNoFile ? "" : Trimmed(ExamFile);
+  const std::string stored = chosen ? files->NewAttachmentName() : kept;
+  const std::string id = std::to_string(Eid);
+  if (Atype == kExamWritten && !stored.empty()) {
+    f.ConfirmDialog(kWrittenWithFile, kConfirmWithoutFile, id);
+    return;
+  }
+  if (Atype == kExamAnswerKey && stored.empty()) {
+    f.Dialog(kKeyWithoutFile);
+    return;
+  }
+  if (Atype == kExamAnswerKey && ExamRandom) {
+    f.Dialog(kKeyRandom);
+    return;
+  }
+  const auto days = ExamDaysForServer(ADate);
+  const auto start = ExamStartTimeForServer(AStartTime);
+  const auto forceble = MarksForServer(ExamForcebleGrad, kFullMarks);
+  const auto optional = MarksForServer(ExamOptionalGrad, "0");
+  const std::string minutes = Digits(ATime);
+  if (!days || !start || !forceble || !optional || minutes.empty() || !FindKind(Atype)) {
+    f.Dialog(kBadForm);
+    return;
+  }
+  auto flag = [](bool b) { return std::string(b ? "-1" : "0"); };
+  TExamRow row;
+  row.ExmTitle = ATitle;
+  row.ExmStartDate = days->start;
+  row.ExmEndDate = days->end;
+  row.ExmStartTime = *start;
+  row.ExmTime = minutes;
+  row.ExamType = Atype;
+  row.ExamNegativeFlag = NegativeGrade;
+  row.ExamRandom = ExamRandom;
+  row.ExamTrnsftoGrad = ExamTrnsftoGrad;
+  row.ExamShowResult = ExamShowResult;
+  row.ExamForcebleGrad = *forceble;
+  row.ExamOptionalGrad = *optional;
+  row.ExamPDFfile = stored;
+  const std::string fileToUpload = chosen ? stored : "";
+  std::vector<ApiParam> common = {{"StartDate", days->start},
+                                  {"StartTime", *start},
+                                  {"Time", minutes},
+                                  {"Title", ATitle},
+                                  {"EndDate", days->end}};
+  std::vector<ApiParam> tail = {{"type", std::to_string(Atype)},
+                                {"NegativeGrade", flag(NegativeGrade)},
+                                {"ExamRandom", flag(ExamRandom)},
+                                {"ExamTrnsftoGrad", flag(ExamTrnsftoGrad)},
+                                {"ExamShowResult", flag(ExamShowResult)},
+                                {"ExamForcebleGrad", *forceble},
+                                {"ExamOptionalGrad", *optional},
+                                {"FileName", stored}};
+  if (Eid == -1) {
+    std::vector<ApiParam> params = {{"TeachUserId", std::to_string(form_.UserID)}};
+    params.insert(params.end(), common.begin(), common.end());
+    params.push_back({"ClassId", std::to_string(form_.CurentClassId)});
+    params.push_back({"CrsId", form_.CurentCrsId});
+    params.insert(params.end(), tail.begin(), tail.end());
+    form_.Requester.Request({"ExamInsert", std::move(params), "op"})
+        .OnEmpty([] {})
+        .OnRows([this, &f, row, fileToUpload](TMemTable& t) {
+          const std::string newId = Trimmed(Field(t, "ExmId"));
+          if (newId == "Er") {
+            f.Toast(kDuplicate, std::string(kCenter));
+            return;
+          }
+          if (!IsDigits(newId)) {
+            f.Dialog(kInsertRefused);
+            return;
+          }
+          ExamMemTableInUp(newId, row, false);
+          FinishSave(fileToUpload);
+        })
+        .OnFail([&f] { f.Dialog(kInsertRefused); })
+        .Send();
+    return;
+  }
+  std::vector<ApiParam> params = {{"ExmId", id}};
+  params.insert(params.end(), common.begin(), common.end());
+  params.insert(params.end(), tail.begin(), tail.end());
+  form_.Requester.Request({"ExamUpdate", std::move(params), kKindEx})
+      .OnOk([this, id, row, fileToUpload] {
+        if (LocateExam(id)) ExamMemTableInUp(id, row, true);
+        FinishSave(fileToUpload);
+      })
+      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .Send();
+}
+
+void TExamAuthoring::FinishSave(const std::string& storedName) {
+  auto* files = form_.Feature<TFileTransfer>();
+  if (!storedName.empty() && files && !form_.FileNameTemp.empty()) {
+    files->FileUpload(form_.FileNameTemp, storedName);
+    return;
+  }
+  form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+  BackFunc();
+}
+
+void TExamAuthoring::ExamMemTableInUp(const std::string& ExamId, const TExamRow& row,
+                                      bool EditFlag) {
+  CurentExamId = ExamId;
+  TMemTable& t = form_.ExamMemTable;
+  if (!t.Active()) {
+    // Nothing to write into: the list, reloaded when the form closes, shows it.
+    form_.ErrorLog("exam table not open", "ExamMemTableInUp");
+    return;
+  }
+  auto set = [&t](std::string_view column, FieldValue value) {
+    if (!t.FindField(column)) t.AddField({std::string(column), FieldType::Text});
+    t.SetValue(column, std::move(value));
+  };
+  if (EditFlag) t.Edit();
+  else t.Append();
+  set("ExmId", FieldValue::Integer(Number(ExamId)));
+  set("Er", FieldValue::Integer(0));
+  set("ExmTitle", FieldValue::Text(row.ExmTitle));
+  set("ExmStartDate", FieldValue::Integer(Number(row.ExmStartDate)));
+  set("ExmEndDate", FieldValue::Integer(Number(row.ExmEndDate)));
+  set("ExmStartTime", FieldValue::Text(row.ExmStartTime));
+  set("ExmTime", FieldValue::Integer(Number(row.ExmTime)));
+  set("ExamType", FieldValue::Integer(row.ExamType));
+  set("ExamNegativeFlag", FieldValue::Boolean(row.ExamNegativeFlag));
+  set("ExamTrnsftoGrad", FieldValue::Boolean(row.ExamTrnsftoGrad));
+  set("ExamShowResult", FieldValue::Boolean(row.ExamShowResult));
+  set("ExamRandom", FieldValue::Boolean(row.ExamRandom));
+  set("ExamPDFfile", FieldValue::Text(row.ExamPDFfile));
+  set("ExamForcebleGrad", FieldValue::Text(row.ExamForcebleGrad));
+  set("ExamOptionalGrad", FieldValue::Text(row.ExamOptionalGrad));
+  if (!EditFlag) set("ExamShowFlag", FieldValue::Boolean(false));
+  t.Post();
+}
+
+// ---- publishing and deleting ----
+
+void TExamAuthoring::ExamSabtNahayiBtn(int ExamId) {
+  const std::string id = std::to_string(ExamId);
+  if (!LocateExam(id)) return;
+  CurentExamId = id;
+  const bool published = ReadExamRow(form_.ExamMemTable).ExamShowFlag;
+  form_.Functions.KelvoCustomDialog(kPublishTitle, published ? kWithdrawText : kPublishText,
+                                    published ? "تایید میکنم" : "ثبت", "فعلا نه",
+                                    "KelvoSch:ExamSabtNahayi()", "", true);
+}
+
+void TExamAuthoring::ExamSabtNahayi() {
+  if (!LocateExam(CurentExamId)) return;
+  const TExamRow row = ReadExamRow(form_.ExamMemTable);
+  const bool publish = !row.ExamShowFlag;
+  // An empty total follows the marks rule: 20 mandatory, 0 optional.
+  const std::string forceble = MarksForServer(row.ExamForcebleGrad, kFullMarks).value_or(kFullMarks);
+  const std::string optional = MarksForServer(row.ExamOptionalGrad, "0").value_or("0");
+  const std::string id = CurentExamId;
+  TFunctions& f = form_.Functions;
+  form_.Requester
+      .Request({"ExamUpdateSabtNahyi",
+                {{"ExmId", id},
+                 {"ExamShowFlag", publish ? "-1" : "0"},
+                 {"ExamForcebleGrad", forceble},
+                 {"ExamOptionalGrad", optional}},
+                "op"})
+      .OnMessage("InsertFlag",
+                 [this, id, publish] {
+                   if (DropBufferedAnswers) DropBufferedAnswers(id);
+                   if (!LocateExam(id)) return;
+                   form_.ExamMemTable.Edit();
+                   form_.ExamMemTable.SetValue("ExamShowFlag", FieldValue::Boolean(publish));
+                   form_.ExamMemTable.Post();
+                   ExamListForTeacherDrow();
+                 })
+      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .Send();
+}
+
+void TExamAuthoring::ExamDelete(const std::string& ExamId) {
+  TFunctions& f = form_.Functions;
+  const std::string id = Trimmed(ExamId);
+  if (!LocateExam(id)) {
+    LogError("ExamDelete", "no exam " + id + " in the list shown");
+    return;
+  }
+  CurentExamId = id;
+  const TMemTable& t = form_.ExamMemTable;
+  if (ExamIsRunning(Number(Field(t, "TmpDate")), Number(Field(t, "TmpTime")),
+                    Number(Field(t, "ExmStartDate")), Number(Field(t, "ExmEndDate")),
+                    Number(Field(t, "ExmStartTime")), Number(Field(t, "ExmStopTime")))) {
+    f.Dialog(kRunningNoDelete);
+    return;
+  }
+  form_.Requester.Request({"ExamDelete", {{"ID", id}}, kKindEx})
+      .OnOk([this, &f, id] {
+        f.Toast(kDeleted, std::string(kCenter));
+        f.SimpleJsRun("", "Examid-" + id);
+        if (LocateExam(id)) form_.ExamMemTable.Delete();
+      })
+      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .Send();
+}
+
+}  // namespace kelvo

@@ -1,0 +1,56 @@
+#pragma once
+// The exam lists of students and parents (new and past exams behind a
+// segmented control, each exam an accordion item with the one button its
+// state allows) and the teacher's results: the class's marks for one exam,
+// and one student's answer sheet and result card inside the exam page.
+
+#include <functional>
+#include <string>
+
+#include "app/Features.h"
+#include "net/MemTable.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TNavigation;
+class TExamTaking;
+
+inline constexpr const char* kExamsPopupContent = "Azmon-popup-pagecontent";
+inline constexpr const char* kNoExamText = "کاربر گرامی آزمونی برای مشاهده موجود نمی باشد";
+inline constexpr const char* kNoStudentsText = "دانش آموزی برای این کلاس تعریف نشده است";
+inline constexpr const char* kAskSupportText = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
+
+// ---- builders (pure) ----
+
+// A title from the server, escaped, its line breaks kept as entities.
+std::string ExamTitleText(const std::string& title);
+
+std::string ExamListSegmentedCreate(int ExamSlistFlag);
+// The segmented control and the accordion list of the rows of table.
+std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag);
+// The class's students with their marks; picture(UserPic) gives a source.
+std::string ExamStudentsResultHtml(const TMemTable& table,
+                                   const std::function<std::string(const std::string&)>& picture);
+
+class TExamResults : public TFeature {
+ public:
+  explicit TExamResults(TMainForm& form);
+
+  // Page handlers and sections.
+  void ExamListForStdDrow(int ExamSlistFlag);
+  void ExamStdResultList(int ExamId);
+  void EXamStudentResult(int StdUserId, const std::string& StdMark, int StdExmQuestionCount,
+                         int StdExmCorectCount, int StdExmwrongCount);
+  void ExamStdPasoknameForteacher();
+  void ExamStdPasokhname(const std::string& /*HtmlText*/) {}
+
+ private:
+  void RegisterCommands();
+  TExamTaking& Taking();
+
+  TMainForm& form_;
+  TNavigation& navigation_;
+};
+
+}  // namespace kelvo

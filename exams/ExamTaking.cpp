@@ -1,0 +1,634 @@
+#include "exams/ExamTaking.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "app/Places.h"
+#include "exams/ExamAuthoring.h"
+#include "exams/ExamPage.h"
+#include "screens/Roles.h"
+#include "util/RequiredFuncPackage.h"
+#include "web/PageCallScript.h"
+#include "web/PageCommand.h"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kTimeHolder = "AzmonTime";
+constexpr const char* kTimerLabel = "AzmonTimer";
+constexpr const char* kSubmitFabHolder = "ExamSabtFab";
+constexpr const char* kQrHolder = "StdQrcode";
+constexpr const char* kMovedToPastNotice =
+    "<div class='block block-strong'><p>&nbsp;<i class='icon material-icons text-color-orange' "
+    "style='font-size:28px'>warning</i>&nbsp; این آزمون به لیست آزمون های گذشته منتقل شده "
+    "است.</p></div>";
+constexpr const char* kResultsHiddenCard =
+    "<div class='card card-outline'><div class='card-content card-content-padding "
+    "text-align-center'>به دلیل طراحی خاص آزمون توسط دبیر، نتیجه آزمون برای شما قابل مشاهده نمی "
+    "باشدو شما فقط مجاز به مشاهده گزینه های انتخابی خود در پاسخنامه سوالات می باشد.</div></div>";
+constexpr const char* kOptionalIconStyle = "background-color:#d9b3ff";
+
+std::string OptionalIcon(int k) {
+  return "<i class='icon demo-list-icon text-align-center' style='" +
+         std::string(kOptionalIconStyle) + "'>" + std::to_string(k) + "</i>";
+}
+
+std::string ResultRow(const std::string& label, const std::string& labelStyle,
+                      const std::string& value, const std::string& valueStyle) {
+  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
+         "item-label' style='" +
+         labelStyle + "'>" + label +
+         "</div><div class='item-input-wrap'><div class='text-align-left' style='" + valueStyle +
+         "'>" + value + "</div></div></div></li>";
+}
+
+// The cell of one option of the answer sheet: ticked and coloured by the
+// sheet's rules.
+std::string OptionCell(int row, bool ticked, const std::string& colour) {
+  const std::string style =
+      colour.empty() ? "" : " style='background-color:" + colour + ";border-color:" + colour + "'";
+  return "<div class='col-20 text-align-center'><label class='checkbox'><input type='checkbox' "
+         "name='radio' id='Soal" +
+         std::to_string(row) + "J1' disabled" + (ticked ? " checked" : "") +
+         "><i class='icon-checkbox'" + style + "></i></label></div>";
+}
+
+std::string SheetRowHtml(int i, const TAnswerSheetRow& r, int flag, bool resultsVisible) {
+  std::string background = i % 2 ? "#e6e6e6" : "#ffffff";
+  const bool view = flag == 0;
+  if (view && resultsVisible && r.answer != r.correct) background = "#ffcccc";
+  std::string html = "<li class='row no-gap' style='background-color:" + background +
+                     ";padding:6px 0' " + OnClickCommand("ExamSlideHtmlCreate", {i, flag}) + ">";
+  html += "<div class='col-20 text-align-center'><label id='radio-s" + std::to_string(i) + "'>" +
+          (r.mandatory
+               ? "<i class='icon demo-list-icon text-align-center'>" + std::to_string(i) + "</i>"
+               : OptionalIcon(i)) +
+          "</label></div>";
+  for (int option = 1; option <= 4; ++option) {
+    bool ticked = false;
+    std::string colour;
+    if (!view || !resultsVisible) {
+      ticked = option == r.answer;
+      if (ticked) colour = "#3399ff";
+    } else if (r.answer == r.correct) {
+      ticked = option == r.answer;
+      if (ticked) colour = r.dialogFlag == 2 ? "#5fb962" : "#3399ff";
+    } else if (option == r.answer) {
+      ticked = true;
+    } else if (option == r.correct) {
+      colour = "#5fb962";
+    }
+    html += OptionCell(i, ticked, colour);
+  }
+  return html + "</li>";
+}
+
+bool IsSuccess(const TMemTable& t) {
+  return t.AsBoolean("InsertFlag");
+}
+
+}  // namespace
+
+// ---- builders ----
+
+std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisible,
+                                      bool randomNotice) {
+  if (!resultsVisible) return kResultsHiddenCard;
+  std::string html;
+  if (randomNotice)
+    html +=
+        "<div class='card card-outline'><div class='card-content card-content-padding "
+        "text-align-center'>سوالات این آزمون <lable class='text-color-red font-weight-bold'>در "
+        "زمان برگزاری </lable>به صورت تصادفی برای شما نمایش داده شده بود. برای چک کردن پاسخ لطفا "
+        "به متن سوالات توجه نمایید.</div></div>";
+  const std::int64_t blank = n.questions - n.correct - n.wrong;
+  html +=
+      "<div class='card card-outline'><div class='card-content'><div class='list "
+      "inline-labels no-hairlines-md'><ul>";
+  html += ResultRow("نمره  در آزمون", "", EscapeUserText(n.mark),
+                    "font-weight:bold;color:#0047b3;font-size:18px");
+  html += ResultRow("تعداد کل سوالات", "color:#cc0066", std::to_string(n.questions), "");
+  html += ResultRow("پاسخ صحیح", "color:#009933", std::to_string(n.correct), "");
+  html += ResultRow("پاسخ  نادرست", "color:#cc0000", std::to_string(n.wrong), "");
+  html += ResultRow("بدون پاسخ", "color:#b300b3", std::to_string(blank), "");
+  return html + "</ul></div></div></div>";
+}
+
+std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
+                                bool resultsVisible) {
+  std::string html =
+      "<br><div class='exam-answer-sheet' style='position: relative;z-index: 100;'><div id='" +
+      std::string(kExamResultHolder) +
+      "' style='position: relative;z-index: 100;'></div><div class='card'><div class='list "
+      "no-hairlines'><ul><li class='row no-gap' style='max-height: 40px;padding:6px 0'>";
+  for (const char* header : {"سوال", "1", "2", "3", "4"})
+    html +=
+        "<div class='col-20 text-align-center font-weight-bold'>" + std::string(header) + "</div>";
+  html += "</li>";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    html += SheetRowHtml(static_cast<int>(i) + 1, rows[i], EditOrSeenFlag, resultsVisible);
+  return html + "</ul></div></div><br><br><br></div>";
+}
+
+std::string ExamFinalSubmitFab() {
+  return "<div class='fab fab-extended fab-center-bottom color-green' style='min-width: 30%'><a "
+         "onclick='ConfirmDialog(\"" +
+         std::string(kFinalConfirmText) + "\"," + std::to_string(kPlaceExamPage) +
+         ",\"-1/1\")'><div class='fab-text'>ثبت نهایی</div></a></div>";
+}
+
+std::string OptionalQuestionIcons(const std::vector<TAnswerSheetRow>& rows) {
+  std::string list;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k].mandatory) continue;
+    if (!list.empty()) list += "،";
+    list += OptionalIcon(static_cast<int>(k) + 1);
+  }
+  return list;
+}
+
+std::string ExamQrText(const std::string& studentId, int examId,
+                       std::chrono::system_clock::time_point localNow) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(localNow);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char when[16];
+  std::snprintf(when, sizeof when, "%02d%02d.%02d%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                tm.tm_min);
+  return studentId + "." + std::to_string(examId) + "." + when;
+}
+
+std::string ExamTimerChip(const std::string& text) {
+  return "<div class='chip  color-orange'><div class='chip-media '><i "
+         "class='material-icons'>timer</i></div><div class='chip-label' id='" +
+         std::string(kTimerLabel) + "' style='margin-right:-8px'>" + text + "</div></div>";
+}
+
+std::pair<int, int> SplitExamIdAndFlag(const std::string& arg) {
+  const auto slash = arg.find('/');
+  const int exam = CommandArgToInt(arg.substr(0, slash));
+  int attempt = slash == std::string::npos ? 1 : CommandArgToInt(arg.substr(slash + 1));
+  if (attempt < 1) attempt = 1;
+  return {exam, attempt};
+}
+
+// ---- the feature ----
+
+TExamTaking::TExamTaking(TMainForm& form)
+    : form_(form),
+      navigation_(*form.Feature<TNavigation>()),
+      buffer_(
+          form.ExmQstAnswrMemTable,
+          [&form](const TMemTable& t) {
+            return form.SaveBufferTable(t, form.Config().DataFolder());
+          },
+          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); }),
+      queue_(
+          form.ExamSabtNahayiMemTable,
+          [&form](const TMemTable& t) {
+            return form.SaveBufferTable(t, form.Config().DataFolder());
+          },
+          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); }) {
+  RegisterCommands();
+  form_.ExamTimer.OnTimer = [this] { ExamTimerTimer(); };
+  form_.ExmSbtNhyTimer.OnTimer = [this] { ExmSbtNhyTimerTimer(); };
+  navigation_.ChekExamBack = [this] { return ChekExamBack(); };
+  navigation_.SetConfirmAction(kPlaceExamPage,
+                               [this](const std::string& date) { ExamStdSabt(date); });
+  HookIntoExamPage();
+}
+
+TExamTaking::~TExamTaking() {
+  *alive_ = false;
+  navigation_.ChekExamBack = nullptr;
+}
+
+void TExamTaking::RegisterCommands() {
+  CommandTable& c = form_.Commands();
+  c.Register("ExmQstAnswerSabt", this, &TExamTaking::ExmQstAnswerSabt);
+  c.Register("ExamSlideHtmlCreate", this, &TExamTaking::ExamSlideHtmlCreate);
+  c.Register("ExmQstGoPaskNamePage", this, &TExamTaking::ExmQstGoPaskNamePage);
+  c.Register("ExamStdSabt", this, &TExamTaking::ExamStdSabt);
+  c.Register("ExamTimerEnabled", this, &TExamTaking::ExamTimerEnabled);
+}
+
+int TExamTaking::CurentExamId() {
+  auto* authoring = form_.Feature<TExamAuthoring>();
+  return authoring ? CommandArgToInt(authoring->CurentExamId) : 0;
+}
+
+void TExamTaking::SetCurentExamId(int ExamId) {
+  if (auto* authoring = form_.Feature<TExamAuthoring>())
+    authoring->CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
+}
+
+// The exam page draws what every role shares; a student's and a parent's
+// slides, the answer sheet and the countdown are drawn here.
+void TExamTaking::HookIntoExamPage() {
+  auto* page = form_.Feature<TExamPage>();
+  if (!page) return;
+  page->StudentExamOpened = [this](const std::string& examId) {
+    const int id = CommandArgToInt(examId);
+    ExmQstAnswrMemTableSynchron(id);
+    TMemTable& q = form_.ExamQstionMemTable;
+    const int answer = OpeningAnswer(static_cast<int>(q.AsInteger("Qstid")),
+                                     static_cast<int>(q.AsInteger("EqaAnswer")));
+    ExamTimerEnabled(true);
+    return answer;
+  };
+  page->StudentSlide = [this](int Slideid, int EditOrSeenFlag, int, int NextOrPrvFlag) {
+    if (Slideid == static_cast<int>(form_.ExamQstionMemTable.RecordCount()) + 1 &&
+        NextOrPrvFlag == 0)
+      ExamPanelContentCreate(EditOrSeenFlag);
+    else
+      ExamSlideHtmlCreate(Slideid, EditOrSeenFlag);
+  };
+  page->StdExmTDialog = [this] { StdExmTDialog(); };
+  page->ExamQrcode = [this] { ExamQrcode(); };
+}
+
+// Buffer rows belong to the account that gave the answers.
+std::int64_t TExamTaking::Owner() const {
+  return form_.UserID;
+}
+
+bool TExamTaking::ParentOrStudent() const {
+  return form_.CurentUser == kParent || form_.CurentUser == kStudent;
+}
+
+bool TExamTaking::LocateExam() {
+  return form_.ExamMemTable.Locate("ExmId", std::to_string(CurentExamId()));
+}
+
+void TExamTaking::SetTitle(const std::string& title) {
+  form_.Functions.SimpleJsRun(title, kExamPageTitle);
+}
+
+int TExamTaking::OpeningAnswer(int qstId, int serverAnswer) const {
+  return buffer_.Answer(Owner(), qstId).value_or(serverAnswer);
+}
+
+void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Qstid,
+                                   const std::string& CheckedRadio) {
+  TFunctions& f = form_.Functions;
+  if (form_.CurentUser != kStudent || Qstid != form_.ExamQstionMemTable.AsInteger("Qstid")) {
+    f.Toast(kWrongQuestionToast, std::string(kCenter));
+    return;
+  }
+  const int answer = CheckedRadio == "0" ? 0 : QstAnsr;
+  if (buffer_.InUp(Owner(), CurentExamId(), Qstid, answer) && CheckedRadio != "-1") {
+    f.SetCheckBoxchecked(CheckedRadio == "1", RBName);
+    return;
+  }
+  f.Toast(kNotChosenToast, std::string(kCenter));
+}
+
+void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
+  TMemTable& q = form_.ExamQstionMemTable;
+  if (navigation_.Top() == kPlaceExamResults) {
+    navigation_.StackPush(kPlaceExamAnswerSheet);
+    SetTitle("سوال " + std::to_string(Slideid));
+  }
+  const int n = static_cast<int>(q.RecordCount());
+  if (Slideid < 1 || Slideid > n) return;
+  q.First();
+  for (int i = 1; i < Slideid; ++i) q.Next();
+  if (ParentOrStudent()) {
+    SetTitle(std::to_string(Slideid) + "/" + std::to_string(n + 1));
+    form_.Functions.SimpleJsRun("", kSubmitFabHolder);
+  }
+  const int qstId = static_cast<int>(q.AsInteger("Qstid"));
+  const bool take = EditOrSeenFlag != 0;
+  const int id = take ? qstId : -1;
+  const int answer = take ? buffer_.Answer(Owner(), qstId).value_or(0)
+                          : static_cast<int>(q.AsInteger("EqaAnswer"));
+  LocateExam();
+  const TMemTable& exam = form_.ExamMemTable;
+  form_.Functions.CallPage(PageCallText(
+      "AzmonQuestionSlideCreate",
+      {Bare(id), Quoted(convert(q.AsString("QstText"))), Quoted(convert(q.AsString("QstAnsw1"))),
+       Quoted(convert(q.AsString("QstAnsw2"))), Quoted(convert(q.AsString("QstAnsw3"))),
+       Quoted(convert(q.AsString("QstAnsw4"))), Bare(-1), Bare(answer),
+       Bare(static_cast<int>(exam.AsInteger("ExamType"))),
+       Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
+  if (auto* page = form_.Feature<TExamPage>()) page->SetExamImg(std::to_string(id));
+  if (!take) {
+    const int correct = static_cast<int>(q.AsInteger("QstCorrectAnsw"));
+    const int eqa = static_cast<int>(q.AsInteger("EqaAnswer"));
+    if (exam.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher)
+      form_.Functions.CallPage(PageCallText(
+          "ExamResultCheckBox",
+          {Bare(correct), Bare(eqa), Bare(static_cast<int>(q.AsInteger("StdExmTDialogFlag")))}));
+    else
+      form_.Functions.CallPage(PageCallText("ExamResultCheckBox", {Bare(eqa), Bare(eqa), Bare(1)}));
+  }
+  ExamQrcode();
+  form_.Functions.PreLoader(0);
+}
+
+void TExamTaking::ExmQstGoPaskNamePage(int EditOrSeenFlag) {
+  TMemTable& q = form_.ExamQstionMemTable;
+  const std::string total = std::to_string(q.RecordCount() + 1);
+  SetTitle(total + "/" + total);
+  q.Last();
+  ExamPanelContentCreate(EditOrSeenFlag);
+}
+
+std::vector<TAnswerSheetRow> TExamTaking::SheetRows(int EditOrSeenFlag) {
+  std::vector<TAnswerSheetRow> rows;
+  const TMemTable& q = form_.ExamQstionMemTable;
+  for (const auto& row : q.AllRows()) {
+    TAnswerSheetRow r;
+    const int qstId = static_cast<int>(q.ValueIn(row, "Qstid").AsInteger());
+    r.answer = EditOrSeenFlag != 0 ? buffer_.Answer(Owner(), qstId).value_or(0)
+                                   : static_cast<int>(q.ValueIn(row, "EqaAnswer").AsInteger());
+    r.correct = static_cast<int>(q.ValueIn(row, "QstCorrectAnsw").AsInteger());
+    r.mandatory = q.ValueIn(row, "ExmQstForcibleFlag").IsNull() ||
+                  q.ValueIn(row, "ExmQstForcibleFlag").AsBoolean();
+    r.dialogFlag = static_cast<int>(q.ValueIn(row, "StdExmTDialogFlag").AsInteger());
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
+  LocateExam();
+  const bool visible =
+      form_.ExamMemTable.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher;
+  form_.Functions.SimpleJsRun(ExamAnswerSheetHtml(SheetRows(EditOrSeenFlag), EditOrSeenFlag,
+                                                  EditOrSeenFlag == 0 && visible),
+                              kExamPageContent);
+  form_.Functions.PreLoader(0);
+  if (EditOrSeenFlag != 0) {
+    form_.Functions.SimpleJsRun(ExamFinalSubmitFab(), kSubmitFabHolder);
+  } else if (ParentOrStudent()) {
+    const TMemTable& e = form_.ExamMemTable;
+    StudentExamResult =
+        ExamPanelResultCreate({e.AsString("StdMark"), e.AsInteger("StdExmQuestionCount"),
+                               e.AsInteger("StdExmCorectCount"), e.AsInteger("StdExmwrongCount")});
+    form_.Functions.SimpleJsRun(StudentExamResult, kExamResultHolder);
+  }
+}
+
+std::string TExamTaking::ExamPanelResultCreate(const TResultNumbers& n) {
+  LocateExam();
+  const TMemTable& e = form_.ExamMemTable;
+  const bool teacher = form_.CurentUser == kTeacher;
+  return ExamPanelResultPageCreate(n, e.AsBoolean("ExamShowResult") || teacher,
+                                   e.AsBoolean("ExamRandom") && !teacher);
+}
+
+void TExamTaking::ExmQstAnswrMemTableSynchron(int ExamId) {
+  TMemTable& q = form_.ExamQstionMemTable;
+  if (form_.CurentUser != kStudent) return;
+  for (const auto& row : q.AllRows()) {
+    const int answer = static_cast<int>(q.ValueIn(row, "EqaAnswer").AsInteger());
+    if (answer != 0) buffer_.InUp(Owner(), ExamId, q.ValueIn(row, "Qstid").AsInteger(), answer);
+  }
+  q.First();
+}
+
+void TExamTaking::StdExmTDialog() {
+  if (form_.CurentUser == kTeacher) return;
+  TMemTable& q = form_.ExamQstionMemTable;
+  if (!q.FindField("StdExmTDialogFlag")) return;
+  LocateExam();
+  const TMemTable& e = form_.ExamMemTable;
+  form_.Functions.CallPage(PageCallText(
+      "ExamPasokhnameDialog",
+      {Bare(static_cast<int>(q.AsInteger("StdExmTDialogFlag"))),
+       Bare(e.AsBoolean("ExamShowResult") ? 1 : 0), Bare(e.AsFloat("ExamForcebleGrad")),
+       Bare(e.AsFloat("ExamOptionalGrad")), Quoted(OptionalQuestionIcons(SheetRows(0)))}));
+}
+
+void TExamTaking::ExamQrcode() {
+  if (!ParentOrStudent()) return;
+  const std::string who =
+      form_.CurentUser == kStudent ? std::to_string(form_.UserID) : form_.CurentStudentId;
+  const auto local = form_.Services().Clock.Now() + std::chrono::hours(form_.UTCH) +
+                     std::chrono::minutes(form_.UTCM);
+  form_.Functions.SetQrcode(ExamQrText(who, CurentExamId(), local));
+}
+
+// ---- the countdown ----
+
+void TExamTaking::ExamTimerEnabled(bool Flag) {
+  if (!Flag) {
+    StopExamTimer();
+    return;
+  }
+  LocateExam();
+  const TMemTable& q = form_.ExamQstionMemTable;
+  countdown_ = TExamCountdown(static_cast<int>(form_.ExamMemTable.AsInteger("ExmTime")),
+                              q.AsInteger(kExamElapsedColumn), form_.Services().Clock.Now());
+  shownMinutes_ = -1;
+  form_.ExamTimer.Tag = 0;
+  // Every exam starts with a one-second first tick, whatever an earlier exam
+  // left the interval at.
+  form_.ExamTimer.SetInterval(1000);
+  form_.ExamTimer.SetEnabled(true);
+}
+
+void TExamTaking::StopExamTimer() {
+  form_.ExamTimer.SetEnabled(false);
+}
+
+void TExamTaking::ExamTimerTimer() {
+  TFunctions& f = form_.Functions;
+  const int left = countdown_.RemainingMinutes(form_.Services().Clock.Now());
+  if (left <= 0) {
+    StopExamTimer();
+    f.SimpleJsRun("", kTimeHolder);
+    f.Toast(kTimeUpToast, std::string(kCenter));
+    ExamStdSabt("-1/1");
+    return;
+  }
+  if (left != shownMinutes_) {
+    const std::string text = ExamTimeText(left);
+    if (shownMinutes_ < 0)
+      f.SimpleJsRun(ExamTimerChip(text), kTimeHolder);
+    else
+      f.SimpleJsRun(text, kTimerLabel);
+    if (shownMinutes_ > 0 && (left == 5 || left == 1))
+      f.Toast(std::to_string(left) + " دقیقه تا اتمام زمان آزمون باقی مانده است",
+              std::string(kCenter));
+    shownMinutes_ = left;
+  }
+  form_.ExamTimer.Tag = form_.ExamTimer.Tag + 1;
+}
+
+// ---- the final submission ----
+
+void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
+  const auto [exam, attempt] = SplitExamIdAndFlag(ExmIdAndFlag);
+  if (exam != -1) SetCurentExamId(exam);
+  const int examId = CurentExamId();
+  LocateExam();
+  std::string student = form_.ExamMemTable.AsString("StdId");
+  if (student.empty() || student == "0") student = std::to_string(form_.StdID);
+  const ApiRequest request{"StdExmInv3",
+                           {{"StdExmExmId", std::to_string(examId)},
+                            {"StdExmStdId", student},
+                            {"QstAnswList", buffer_.AnswerList(Owner(), examId)},
+                            {"SabtNahayiFlag", "1"}},
+                           "op"};
+  const bool fromInside = exam == -1;
+  const int e = exam;
+  const int t = attempt;
+  form_.Requester.Request(request)
+      .OnRows([this, examId, fromInside](TMemTable& answer) {
+        if (IsSuccess(answer)) {
+          SubmissionAccepted(examId, fromInside, answer);
+        } else {
+          ShowMessageAnswer(form_.Functions, ReadMessageAnswer(answer, "InsertFlag"));
+        }
+      })
+      .OnEmpty([this, e, t, request] { SubmissionFailed(e, t, request); })
+      .OnFail([this, e, t, request] { SubmissionFailed(e, t, request); })
+      .Send();
+}
+
+void TExamTaking::WriteMarks(int examId, const TResultNumbers& n) {
+  TMemTable& e = form_.ExamMemTable;
+  if (!e.Locate("ExmId", std::to_string(examId)) || !e.Edit()) return;
+  e.SetString("StdMark", n.mark);
+  e.SetString("StdExmQuestionCount", std::to_string(n.questions));
+  e.SetString("StdExmCorectCount", std::to_string(n.correct));
+  e.SetString("StdExmwrongCount", std::to_string(n.wrong));
+  e.Post();
+}
+
+void TExamTaking::SubmissionAccepted(int examId, bool fromInside, TMemTable& answer) {
+  TFunctions& f = form_.Functions;
+  ShowMessageAnswer(f, ReadMessageAnswer(answer, "InsertFlag"));
+  buffer_.DeleteExam(Owner(), examId);
+  const TResultNumbers n{answer.AsString("StdMark"), answer.AsInteger("StdExmQuestionCount"),
+                         answer.AsInteger("StdExmCorectCount"),
+                         answer.AsInteger("StdExmwrongCount")};
+  WriteMarks(examId, n);
+  if (fromInside) {
+    StopExamTimer();
+    f.CallPage(PageCallText("ExamResult",
+                            {Quoted("<br><br>" + ExamPanelResultCreate(n) + kMovedToPastNotice)}));
+    f.SimpleJsRun("", kTimeHolder);
+    f.SimpleJsRun("", kSubmitFabHolder);
+    for (const char* id : {"PaskNameBtn", "ExmDownloadBtn"})
+      f.AddOrRemoveClass(true, "display-none", id);
+    return;
+  }
+  f.OpenPopUp(kExamPagePopup);
+  if (auto* page = form_.Feature<TExamPage>()) page->EXamEditOpen(examId, 0);
+}
+
+void TExamTaking::SubmissionFailed(int examId, int attempt, const ApiRequest& request) {
+  TFunctions& f = form_.Functions;
+  const std::string exam = std::to_string(examId);
+  if (attempt <= 2) {
+    f.ConfirmDialog(kRetryFinalText, kPlaceExamPage, exam + "/" + std::to_string(attempt + 1));
+    return;
+  }
+  const int target = CurentExamId();
+  if (!queue_.Add(request)) {
+    f.ConfirmDialog(kRetryFinalText, kPlaceExamPage, exam + "/1");
+    return;
+  }
+  buffer_.DeleteExam(Owner(), target);
+  WriteMarks(target, {"-1", -1, -1, -1});
+  if (navigation_.Top() == kPlaceExamPage) navigation_.BackFunc();
+  f.Dialog(kQueuedFinalDialog);
+}
+
+// ---- the background work ----
+
+void TExamTaking::ExmQstAnswrBufferToServer() {
+  if (flushing_ || form_.CurentUser != kStudent || form_.StdID == 0) return;
+  const auto exam = buffer_.FirstExam(Owner());
+  if (!exam) return;
+  flushing_ = true;
+  form_.Functions.InfinitPrgressDialog(kFlushProgressText);
+  const std::int64_t examId = *exam;
+  std::weak_ptr<bool> alive = alive_;
+  form_.Requester
+      .Request({"StdExmInv3",
+                {{"StdExmExmId", std::to_string(examId)},
+                 {"StdExmStdId", std::to_string(form_.StdID)},
+                 {"QstAnswList", buffer_.AnswerList(Owner(), examId)},
+                 {"SabtNahayiFlag", "0"}},
+                "op"})
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([this, examId](TMemTable& answer) {
+        flushing_ = false;
+        form_.Functions.CloseDialog();
+        const MessageAnswer m = ReadMessageAnswer(answer, "InsertFlag");
+        if (!m.Success) {
+          // Refused for good (the exam is closed or already submitted): the
+          // rows would otherwise stand before every later exam's answers.
+          form_.ErrorLog(
+              "answers refused by the server for exam " + std::to_string(examId) + ": " + m.Msg,
+              "ExmQstAnswrBufferToServer");
+          buffer_.DeleteExam(Owner(), examId);
+          return;
+        }
+        ShowMessageAnswer(form_.Functions, m);
+        if (buffer_.DeleteExam(Owner(), examId)) ExmQstAnswrBufferToServer();
+      })
+      .OnEmpty([this] {
+        flushing_ = false;
+        form_.Functions.CloseDialog();
+      })
+      .OnFail([this] {
+        flushing_ = false;
+        form_.Functions.CloseDialog();
+      })
+      .Send();
+}
+
+void TExamTaking::ExmSbtNhyTimerTimer() {
+  form_.ExmSbtNhyTimer.SetEnabled(false);
+  const auto stored = queue_.Front();
+  if (!stored) {
+    form_.ExmSbtNhyTimer.SetEnabled(true);
+    return;
+  }
+  SendQueued(*stored);
+}
+
+void TExamTaking::SendQueued(const std::string& stored) {
+  form_.Requester.Request(ParseStoredText(stored))
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([this, stored](TMemTable& answer) {
+        form_.ExmSbtNhyTimer.SetEnabled(true);
+        const MessageAnswer m = ReadMessageAnswer(answer, "InsertFlag");
+        // A refusal is final: retrying it would hold up every later one.
+        if (!m.Success)
+          form_.ErrorLog("queued final submission refused: " + m.Msg, "ExamSabtNahayiSendToServe");
+        queue_.Remove(stored);
+      })
+      .OnEmpty([this] { form_.ExmSbtNhyTimer.SetEnabled(true); })
+      .OnFail([this] { form_.ExmSbtNhyTimer.SetEnabled(true); })
+      .Send();
+}
+
+// ---- leaving ----
+
+bool TExamTaking::ChekExamBack() {
+  if (navigation_.Top() != kPlaceExamPage || form_.CurentUser != kStudent) return false;
+  if (!LocateExam()) return false;
+  const TMemTable& e = form_.ExamMemTable;
+  if (e.AsInteger("ExpirationDateFlag") != 2 || !e.AsString("StdMark").empty()) return false;
+  form_.Functions.Dialog(kBackRefusedDialog);
+  return true;
+}
+
+void TExamTaking::SignOut() {
+  StopExamTimer();
+  flushing_ = false;
+  StudentExamResult.clear();
+  SetCurentExamId(0);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,238 @@
+"""Exam authoring in the real window against the demo servers: a teacher sets
+a new exam, designs two questions (one with a picture on an option, chosen in
+the real file chooser; one whose text holds commas, quotes, a line break and
+the formula "a<b && c>d"), edits one, publishes the exam, and the published
+exam reaches the students' list with its start time."""
+import time
+
+import pytest
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException,
+                                        StaleElementReferenceException)
+from selenium.webdriver.common.by import By
+
+from conftest import RUN_DIR, save_screenshot, wait_for
+from test_home import click_when_free, content_of
+from test_homework import attach, database, demo, signed_in  # noqa: F401
+
+TEACHER = ("1111111111", "teacher1")
+TITLE = "آزمون e2e: «نقل قول»، (پرانتز) & a<b"
+QUESTION_1 = 'اگر a<b && c>d باشد، کدام "درست" است؟\nخط دوم، با \'تک\' و 100% | 🙂'
+QUESTION_1_EDITED = QUESTION_1 + " (ویرایش شد)"
+OPTIONS_1 = ["a+c < b+d", "a-c > b-d", "a, b; c", "«هیچ‌کدام»"]
+QUESTION_2 = "کدام شکل دایره است؟"
+OPTIONS_2 = ["گزینه‌ی اول", "گزینه‌ی دوم", "گزینه‌ی سوم", "گزینه‌ی چهارم"]
+
+
+@pytest.fixture(scope="module")
+def teacher(demo, tmp_path_factory):  # noqa: F811
+    driver, _ = signed_in(demo, tmp_path_factory.mktemp("teacher"), *TEACHER)
+    yield driver
+    driver.quit()
+
+
+def settled(driver, popup):
+    """Whether the popup is open and has finished sliding in."""
+    return driver.execute_script(
+        "var p = document.querySelector(arguments[0] + '.modal-in');"
+        "return !!p && Math.abs(p.getBoundingClientRect().top) < 2;", popup)
+
+
+def value(driver, element_id):
+    return driver.execute_script(
+        "var n = document.getElementById(arguments[0]); return n ? n.value : null;", element_id)
+
+
+def fill(driver, element_id, text):
+    """Types text as the user would; line breaks through the element's value,
+    as typing Enter would send a form."""
+    field = driver.find_element(By.ID, element_id)
+    field.clear()
+    lines = text.split("\n")
+    field.send_keys(lines[0])
+    if len(lines) > 1:
+        driver.execute_script(
+            "var n = document.getElementById(arguments[0]); n.value = arguments[1];"
+            "n.dispatchEvent(new Event('input'));", element_id, text)
+    assert value(driver, element_id) == text
+
+
+def click_text(driver, css, caption):
+    """Clicks the shown element of css whose text is caption."""
+    def attempt(d):
+        try:
+            for element in d.find_elements(By.CSS_SELECTOR, css):
+                if element.is_displayed() and element.get_attribute("textContent").strip() == caption:
+                    element.click()
+                    return True
+        except (ElementClickInterceptedException, ElementNotInteractableException,
+                StaleElementReferenceException):
+            pass
+        return False
+    wait_for(driver, attempt, message="%s %r could not be clicked" % (css, caption))
+
+
+def exam_row(demo, title):  # noqa: F811
+    with database(demo) as db:
+        return db.execute("SELECT ExmId, ExmStartDate, ExmEndDate, ExmStartTime, ExmTime, ExamType,"
+                          " ExamShowFlag FROM Exams WHERE ExmTitle = ?", (title,)).fetchone()
+
+
+def questions(demo, exam_id):  # noqa: F811
+    with database(demo) as db:
+        return db.execute(
+            "SELECT q.QstText, q.QstAnsw1, q.QstAnsw2, q.QstAnsw3, q.QstAnsw4, q.QstCorrectAnsw,"
+            " q.QstAnsw1FileLink, eq.ExmQstForcibleFlag FROM ExamQuestions eq"
+            " JOIN Questions q ON q.Qstid = eq.ExmQstQstId WHERE eq.ExmQstExmId = ?"
+            " ORDER BY eq.ExmQstId", (exam_id,)).fetchall()
+
+
+def title_is(driver, text):
+    return (content_of(driver, "AzmonTitel") or "").strip() == text
+
+
+def open_exam_actions(driver, exam_id, caption):
+    item = "#Examid-%d a.item-content" % exam_id
+    driver.execute_script("var e = document.querySelector(arguments[0]);"
+                          "e.scrollIntoView({block: 'center'});", item)
+    wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+    click_when_free(driver, item)
+    click_text(driver, ".actions-modal.modal-in .actions-button", caption)
+
+
+def write_question(driver, text, options, correct):
+    wait_for(driver, lambda d: d.find_elements(By.ID, "ExamQstText"),
+             message="the question editor never showed")
+    fill(driver, "ExamQstText", text)
+    for number, option in enumerate(options, start=1):
+        fill(driver, "ExamItem%d" % number, option)
+    def chosen(d):
+        if d.find_element(By.ID, "ExamCorrect%d" % correct).is_selected():
+            return True
+        try:
+            d.find_element(By.XPATH, "//input[@id='ExamCorrect%d']/parent::label" % correct).click()
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            pass
+        return False
+    wait_for(driver, chosen, message="the correct option was never chosen")
+
+
+def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_path):  # noqa: F811
+    driver = teacher
+    click_when_free(driver, "#HomePageBtn7 button")
+    wait_for(driver, lambda d: "آزمون هندسه" in (content_of(d, "AzmoonArchiveList") or ""),
+             timeout=30, message="the teacher's exam list never showed")
+    wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+    assert value(driver, "demo-picker-describe") == "ریاضی"
+    save_screenshot(driver, "exam_teacher_list")
+
+    # A new exam on the day of the seeded upcoming one, at another time.
+    with database(demo) as db:
+        (day,) = db.execute("SELECT ExmStartDate FROM Exams WHERE ExmId = 7001").fetchone()
+    shown_day = "%s/%s/%s" % (str(day)[:4], str(day)[4:6], str(day)[6:])
+    click_when_free(driver, "#Azmon-popup-Fab a")
+    wait_for(driver, lambda d: d.find_elements(By.ID, "Azmon_title") and settled(d, ".AzmonIn"),
+             message="the exam form never opened")
+    assert title_is(driver, "آزمون جدید")
+    last = [0.0]
+
+    def kind_chosen(d):
+        if (content_of(d, "ExamTypeLable") or "") == "آنلاین  به همراه طراحی سوال":
+            return True
+        if time.time() - last[0] > 1.5:
+            last[0] = time.time()
+            if "accordion-item-opened" not in d.find_element(By.ID, "ExamType").get_attribute("class"):
+                click_when_free(d, "#ExamType > a")
+            else:
+                click_when_free(d, "#RbuttonLabel0")
+        return False
+    wait_for(driver, kind_chosen, message="the kind was never chosen")
+    fill(driver, "Azmon_title", TITLE)
+    # The day range and start time come from pickers that slide up; their
+    # inputs take the values the pickers would write.
+    driver.execute_script("document.getElementById('demo-calendar-range').value = arguments[0];"
+                          "document.getElementById('demo-picker-date').value = '10:15';", shown_day)
+    fill(driver, "Azmon-Time", "45")
+    save_screenshot(driver, "exam_form")
+    click_text(driver, "#AzmonIn-pagecontent a.button", "ثبت")
+    wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30,
+             message="the new exam never reached the list")
+    row = exam_row(demo, TITLE)
+    assert row is not None
+    exam_id, start, end, start_time, minutes, kind, shown = row
+    assert (start, end, start_time, minutes, kind, shown) == (day, day, "101500", 45, 0, 0)
+    save_screenshot(driver, "exam_teacher_list_new")
+
+    # Two questions: the first with a formula, quotes and a line break, the
+    # second with a picture on its first option.
+    open_exam_actions(driver, exam_id, "طراحی سوالات")
+    wait_for(driver, lambda d: title_is(d, "1/1") and settled(d, ".AzmonIn"),
+             message="the empty exam did not open on the editor")
+    write_question(driver, QUESTION_1, OPTIONS_1, 2)
+    save_screenshot(driver, "exam_question_editor")
+    click_when_free(driver, "#ExamQstSave")
+    wait_for(driver, lambda d: title_is(d, "2/2"), timeout=30,
+             message="the first question was not saved")
+    assert questions(demo, exam_id) == [(QUESTION_1, *OPTIONS_1, 2, "", 1)]
+
+    picture = tmp_path / "circle-e2e.png"
+    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "Avatar.png").read_bytes())
+    write_question(driver, QUESTION_2, OPTIONS_2, 1)
+    attach(driver, picture, shown_in="ExamPick--1Item1",
+           opener="#AzmonIn-pagecontent a[onclick*=\"-1Item1\"]")
+    wait_for(driver, lambda d: (content_of(d, "Upload-1Item1") or "").endswith(".png"),
+             timeout=30, message="the option's picture was never uploaded")
+    stored = content_of(driver, "Upload-1Item1")
+    assert stored.startswith("1001-Exm-")
+    wait_for(driver, lambda d: d.execute_script(
+        "var i = document.getElementById('-1Item1Img'); return i && i.complete && i.naturalWidth > 0;"),
+        message="the option's picture was not shown")
+    save_screenshot(driver, "exam_question_picture")
+    click_when_free(driver, "#ExamQstSave")
+    wait_for(driver, lambda d: title_is(d, "3/3"), timeout=30,
+             message="the second question was not saved")
+    saved = questions(demo, exam_id)
+    assert [q[0] for q in saved] == [QUESTION_1, QUESTION_2]
+    assert saved[1][6] == stored
+    ftp_file = demo.state_dir / "ftp" / stored
+    wait_for(driver, lambda d: ftp_file.exists() and ftp_file.read_bytes() == picture.read_bytes(),
+             timeout=30, message="the picture never reached the file server")
+
+    # Back to the first question, which is edited.
+    for expected in ("2/3", "1/3"):
+        click_when_free(driver, "#LeftFabExam a")
+        wait_for(driver, lambda d: title_is(d, expected), message="slide %s never showed" % expected)
+    wait_for(driver, lambda d: value(d, "ExamQstText") == QUESTION_1,
+             message="the first question was not shown whole")
+    assert [value(driver, "ExamItem%d" % n) for n in range(1, 5)] == OPTIONS_1
+    fill(driver, "ExamQstText", QUESTION_1_EDITED)
+    click_when_free(driver, "#ExamQstSave")
+    wait_for(driver, lambda d: questions(demo, exam_id)[0][0] == QUESTION_1_EDITED, timeout=30,
+             message="the edit never reached the server")
+    click_when_free(driver, "#RightFabExam a")
+    wait_for(driver, lambda d: title_is(d, "2/3") and value(d, "ExamQstText") == QUESTION_2)
+    wait_for(driver, lambda d: d.execute_script(
+        "var i = document.getElementById(arguments[0]); return i && i.complete && i.naturalWidth > 0"
+        " && !i.closest('.display-none');", "%sItem1Img" % questions_ids(demo, exam_id)[1]),
+        timeout=30, message="the saved option's picture was not shown")
+    save_screenshot(driver, "exam_question_saved_picture")
+
+    # Leaving the exam page, the teacher publishes the exam.
+    click_when_free(driver, ".AzmonIn .PopUpBackIOS")
+    wait_for(driver, lambda d: not settled(d, ".AzmonIn"), message="the exam page never closed")
+    wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30)
+    open_exam_actions(driver, exam_id, "ثبت نهایی / لغو انتشار")
+    click_text(driver, ".dialog.modal-in .dialog-button", "ثبت")
+    wait_for(driver, lambda d: exam_row(demo, TITLE)[6] == 1, timeout=30,
+             message="the exam was never published")
+    wait_for(driver, lambda d: "این آزمون برای دانش آموزان قابل مشاهده میباشد." in
+             (content_of(d, "Examid-%d" % exam_id) or ""), timeout=30,
+             message="the list does not show the exam as published")
+    save_screenshot(driver, "exam_teacher_published")
+
+
+def questions_ids(demo, exam_id):  # noqa: F811
+    with database(demo) as db:
+        return [r[0] for r in db.execute(
+            "SELECT ExmQstQstId FROM ExamQuestions WHERE ExmQstExmId = ? ORDER BY ExmQstId",
+            (exam_id,))]

@@ -1,0 +1,179 @@
+"""Exam taking in the real window against the demo servers: a student takes
+the running exam, every click is on disk before it shows ticked, the API
+server is stopped before the final submission, which is retried twice and
+then queued on disk; the server comes back, the queue empties by itself, the
+result shows in the student's past list, and the parent sees it too."""
+import os
+import signal
+import subprocess
+import time
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, wait_for
+from test_home import click_when_free, content_of
+from test_homework import database, demo, signed_in  # noqa: F401
+
+STUDENT = ("3333333331", "student1")
+PARENT = ("2222222222", "parent1")
+EXAM, TITLE = 7002, "آزمون شکل‌ها و مساحت"
+STUDENT_USER_ID = 1003
+
+
+class ApiServer:
+    """The demo's API server alone: stopped and started again over the same
+    database, as a server that goes away and comes back."""
+
+    def __init__(self, demo):  # noqa: F811
+        self.pid_file = demo.state_dir / "api.pid"
+        pid = int(self.pid_file.read_text())
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            self.command = [a.decode() for a in f.read().split(b"\0") if a]
+        self.log = demo.state_dir / "api.log"
+        self.process = None
+        self.stopped = False
+
+    def stop(self):
+        self.stopped = True
+        pid = int(self.pid_file.read_text())
+        os.kill(pid, signal.SIGTERM)
+        for _ in range(100):
+            try:
+                os.kill(pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
+        raise AssertionError("the API server did not stop")
+
+    def start(self):
+        self.stopped = False
+        with open(self.log, "a") as log:
+            self.process = subprocess.Popen(self.command, stdout=subprocess.PIPE, stderr=log,
+                                            stdin=subprocess.DEVNULL, text=True)
+        for line in self.process.stdout:
+            if "ready" in line:
+                break
+        self.pid_file.write_text(str(self.process.pid))
+
+
+def result_row(demo):  # noqa: F811
+    with database(demo) as db:
+        return db.execute("SELECT StdMark, StdExmQuestionCount FROM ExamResults"
+                          " WHERE ExrExmId = ? AND ExrStdUserId = ?",
+                          (EXAM, STUDENT_USER_ID)).fetchone()
+
+
+def title(driver):
+    return driver.execute_script(
+        "var t = document.getElementById('AzmonTitel'); return t ? t.textContent : '';")
+
+
+def click_in(driver, container, caption):
+    """Clicks the button with this caption inside the element container."""
+    def attempt(d):
+        return d.execute_script(
+            "var c = document.getElementById(arguments[0]); if (!c) return false;"
+            "var b = Array.prototype.filter.call(c.querySelectorAll('button'),"
+            " function (n) { return n.textContent.indexOf(arguments[1]) >= 0; }.bind(null))[0];"
+            "var all = c.querySelectorAll('button');"
+            "for (var i = 0; i < all.length; i++) if (all[i].textContent.indexOf(arguments[1]) >= 0)"
+            " { all[i].click(); return true; } return false;", container, caption)
+    wait_for(driver, attempt, message="no button %s in %s" % (caption, container))
+
+
+def answer(driver, qst, option):
+    click_when_free(driver, "#ExamOption%d" % option)
+    wait_for(driver, lambda d: d.execute_script(
+        "var b = document.getElementById(arguments[0]); return !!b && b.checked;",
+        "ExamAnswer%d-%d" % (qst, option)), message="option %d of %d was not ticked" % (option, qst))
+
+
+def open_dialog(driver, text):
+    """The open dialog showing text, once it shows."""
+    def found(d):
+        for n in d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"):
+            if text in n.text:
+                return n
+        return None
+    return wait_for(driver, found, timeout=60, message="the dialog %r never showed" % text)
+
+
+def dialog_yes(driver, text):
+    dialog = open_dialog(driver, text)
+    dialog.find_element(By.CSS_SELECTOR, ".dialog-buttons .dialog-button:last-child").click()
+    wait_for(driver, lambda d: "modal-in" not in (dialog.get_attribute("class") or ""),
+             message="the dialog %r stayed open" % text)
+
+
+def open_exams(driver, name):
+    click_when_free(driver, "#HomePageBtn7 button")
+    try:
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#Azmon-popup-pagecontent .accordion-item"),
+                 timeout=30, message="the exam list never showed")
+    finally:
+        save_screenshot(driver, "exam_list_" + name)
+
+
+def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factory):  # noqa: F811
+    api = ApiServer(demo)
+    driver, cwd = signed_in(demo, tmp_path_factory.mktemp("student"), *STUDENT)
+    try:
+        open_exams(driver, "student")
+        driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
+        click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
+        wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        wait_for(driver, lambda d: "دقیقه" in (content_of(d, "AzmonTime") or ""),
+                 message="the countdown never showed")
+        answer(driver, 8004, 2)
+        buffer_file = cwd / "TmExAnw.xml"
+        assert "8004" in buffer_file.read_text()
+        save_screenshot(driver, "exam_taking_answered")
+        click_when_free(driver, "#RightFabExam a")
+        wait_for(driver, lambda d: title(d) == "2/3")
+        answer(driver, 8005, 3)
+        click_when_free(driver, "#RightFabExam a")
+        wait_for(driver, lambda d: title(d) == "3/3")
+        wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
+        save_screenshot(driver, "exam_taking_answer_sheet")
+
+        api.stop()
+        click_when_free(driver, "#ExamSabtFab a")
+        dialog_yes(driver, "ثبت نهایی")
+        for _ in range(2):
+            dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
+        notice = open_dialog(driver, "به طور خودکار ثبت نهایی")
+        save_screenshot(driver, "exam_taking_queued")
+        queue_file = cwd / "TmExSbtNhy.xml"
+        assert "StdExmInv3" in queue_file.read_text()
+        assert result_row(demo) is None
+        notice.find_element(By.CSS_SELECTOR, ".dialog-button").click()
+
+        api.start()
+        wait_for(driver, lambda d: result_row(demo) is not None, timeout=60,
+                 message="the queued submission never reached the server")
+        assert result_row(demo)[1] == 2
+        wait_for(driver, lambda d: "StdExmInv3" not in queue_file.read_text(), timeout=20)
+
+        driver.execute_script("KelvoCommand('ExamListForStdDrow', ['2']);")
+        wait_for(driver, lambda d: TITLE in (content_of(d, "Azmon-popup-pagecontent") or ""),
+                 timeout=30, message="the exam is not in the past list")
+        assert "نمره شما در این آزمون" in content_of(driver, "Ac%d" % EXAM)
+        save_screenshot(driver, "exam_taking_past_list")
+    finally:
+        if api.stopped:
+            api.start()
+        driver.quit()
+
+
+def test_parent_sees_the_childs_result(demo, tmp_path_factory):  # noqa: F811
+    driver, _ = signed_in(demo, tmp_path_factory.mktemp("parent"), *PARENT)
+    try:
+        open_exams(driver, "parent")
+        driver.execute_script("KelvoCommand('ExamListForStdDrow', ['2']);")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "Ac7003"),
+                 timeout=30, message="the child's past exams never showed")
+        assert "نمره شما در این آزمون" in content_of(driver, "Ac7003")
+        save_screenshot(driver, "exam_results_parent")
+    finally:
+        driver.quit()

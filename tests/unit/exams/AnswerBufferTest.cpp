@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "exams/AnswerBuffer.h"
+#include "net/FormTables.h"
+#include "support/TempFolder.h"
+
+namespace kelvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Logged {
+  std::string message, label;
+};
+
+// The form's buffer tables saved into a folder of their own; a test can make
+// the next saves fail.
+class AnswerBufferTest : public ::testing::Test {
+ protected:
+  TBufferSave Save() {
+    return
+        [this](const TMemTable& t) { return !failSaves && tables.SaveBufferTable(t, dir.Root()); };
+  }
+  TErrorSink Errors() {
+    return [this](const std::string& m, const std::string& l) { logged.push_back({m, l}); };
+  }
+  TFormTables Reloaded() {
+    TFormTables back;
+    back.LoadBufferTables(dir.Root());
+    return back;
+  }
+
+  test::TempFolder dir;
+  TFormTables tables;
+  bool failSaves = false;
+  std::vector<Logged> logged;
+  TAnswerBuffer buffer{tables.ExmQstAnswrMemTable, Save(), Errors()};
+  TSubmissionQueue queue{tables.ExamSabtNahayiMemTable, Save(), Errors()};
+};
+
+TEST_F(AnswerBufferTest, ClicksAreStoredOncePerQuestionAndReachTheFile) {
+  struct Click {
+    std::int64_t qst;
+    int answer;
+    bool stored;
+  };
+  const Click clicks[] = {
+      {501, 3, true},                   // first answer
+      {501, 3, false},                  // the same option again changes nothing
+      {502, 1, true},  {502, 0, true},  // unticked: kept as withdrawn
+      {502, 1, true},                   // ticked again
+      {501, 2, true},                   // changed
+  };
+  for (const auto& c : clicks)
+    EXPECT_EQ(buffer.InUp(7, 40, c.qst, c.answer), c.stored) << c.qst << " " << c.answer;
+  EXPECT_EQ(buffer.AnswerList(7, 40), "501*2^502*1");
+
+  TFormTables back = Reloaded();
+  TAnswerBuffer reloaded(back.ExmQstAnswrMemTable, nullptr, nullptr);
+  EXPECT_EQ(reloaded.AnswerList(7, 40), "501*2^502*1");
+  EXPECT_EQ(reloaded.Answer(7, 502), 1);
+  EXPECT_FALSE(reloaded.Answer(7, 503).has_value());
+  EXPECT_EQ(buffer.AnswerList(7, 41), "");
+}
+
+// Two students on one computer: each one's rows are their own, whatever the
+// other answers, sends or deletes.
+TEST_F(AnswerBufferTest, StudentsSharingTheComputerKeepTheirOwnAnswers) {
+  ASSERT_TRUE(buffer.InUp(7, 40, 501, 3));
+  ASSERT_TRUE(buffer.InUp(8, 40, 501, 1));
+  ASSERT_TRUE(buffer.InUp(8, 41, 601, 4));
+  EXPECT_EQ(buffer.Answer(7, 501), 3);
+  EXPECT_EQ(buffer.Answer(8, 501), 1);
+  EXPECT_EQ(buffer.FirstExam(7), 40);
+  EXPECT_EQ(buffer.FirstExam(8), 40);
+  EXPECT_FALSE(buffer.FirstExam(9).has_value());
+
+  ASSERT_TRUE(buffer.DeleteExam(8, 40));
+  EXPECT_EQ(buffer.AnswerList(7, 40), "501*3");
+  EXPECT_EQ(buffer.AnswerList(8, 40), "");
+  EXPECT_EQ(buffer.FirstExam(8), 41);
+  EXPECT_EQ(Reloaded().ExmQstAnswrMemTable.AllRows().size(), 2u);
+}
+
+TEST_F(AnswerBufferTest, AFailedWriteChangesNothingAndIsLoggedByOperation) {
+  ASSERT_TRUE(buffer.InUp(7, 40, 501, 3));
+  failSaves = true;
+  EXPECT_FALSE(buffer.InUp(7, 40, 501, 2));
+  EXPECT_FALSE(buffer.InUp(7, 40, 502, 1));
+  EXPECT_FALSE(buffer.DeleteExam(7, 40));
+  EXPECT_FALSE(queue.Add({"StdExmInv3", {{"StdExmExmId", "40"}}, "op"}));
+  EXPECT_EQ(buffer.AnswerList(7, 40), "501*3");
+  EXPECT_EQ(queue.Count(), 0u);
+  std::vector<std::string> labels;
+  for (const auto& l : logged) labels.push_back(l.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "ExmQstAnswrMemTableInUp - update", "ExmQstAnswrMemTableInUp - insert",
+                        "ExmQstAnswrMemTableDelete", "ExamSabtNahayiMemTableInUp"}));
+}
+
+TEST_F(AnswerBufferTest, QueueKeepsWholeRequestsOldestFirst) {
+  // An answer list far beyond the old 4000-character column.
+  std::string list;
+  for (int q = 0; q < 900; ++q) list += (q ? "^" : "") + std::to_string(100000 + q) + "*4";
+  const ApiRequest longOne{
+      "StdExmInv3",
+      {{"StdExmExmId", "40"}, {"StdExmStdId", "7"}, {"QstAnswList", list}, {"SabtNahayiFlag", "1"}},
+      "op"};
+  const ApiRequest shortOne{"StdExmInv3", {{"StdExmExmId", "41"}, {"QstAnswList", ""}}, "op"};
+  ASSERT_TRUE(queue.Add(longOne));
+  ASSERT_TRUE(queue.Add(shortOne));
+
+  TFormTables back = Reloaded();
+  TSubmissionQueue reloaded(back.ExamSabtNahayiMemTable, nullptr, nullptr);
+  ASSERT_EQ(reloaded.Count(), 2u);
+  EXPECT_EQ(ParseStoredText(*reloaded.Front()), longOne);
+
+  // The second row is removed by its text even though the first is older.
+  ASSERT_TRUE(queue.Remove(shortOne.ToStoredText()));
+  EXPECT_FALSE(queue.Remove(shortOne.ToStoredText()));
+  EXPECT_EQ(ParseStoredText(*queue.Front()), longOne);
+  ASSERT_TRUE(queue.Remove(longOne.ToStoredText()));
+  EXPECT_FALSE(queue.Front().has_value());
+  EXPECT_EQ(Reloaded().ExamSabtNahayiMemTable.AllRows().size(), 0u);
+}
+
+TEST(ExamCountdownTest, RemainingTimeFollowsTheServerStartAndTheClock) {
+  const auto t0 = std::chrono::system_clock::time_point{} + 1000h;
+  struct Case {
+    int minutes;
+    std::int64_t elapsed;
+    std::chrono::seconds later;
+    int left;
+  } cases[] = {
+      {90, 0, 0s, 90},                         // just opened
+      {90, 0, 59s, 90},                        // a minute is shown until it has passed
+      {90, 0, 60s, 89},    {90, 600, 0s, 80},  // reopened ten minutes after the server's start
+      {90, 0, 3600s, 30},                      // an hour asleep counts
+      {90, 0, -3600s, 90},                     // a clock set back gives no extra time
+      {90, 5399, 0s, 1},   {90, 5400, 0s, 0},  // time is up
+      {90, 99999, 0s, 0},
+  };
+  for (const auto& c : cases) {
+    TExamCountdown countdown(c.minutes, c.elapsed, t0);
+    EXPECT_EQ(countdown.RemainingMinutes(t0 + c.later), c.left)
+        << c.elapsed << " + " << c.later.count();
+  }
+}
+
+TEST(ExamCountdownTest, TimeText) {
+  const std::pair<int, std::string> cases[] = {{90, "1 ساعت 30 دقیقه "},
+                                               {60, "1 ساعت "},
+                                               {5, "5 دقیقه "},
+                                               {0, ""},
+                                               {125, "2 ساعت 5 دقیقه "}};
+  for (const auto& [minutes, text] : cases) EXPECT_EQ(ExamTimeText(minutes), text) << minutes;
+}
+
+}  // namespace
+}  // namespace kelvo

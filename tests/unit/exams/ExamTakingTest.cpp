@@ -1,0 +1,279 @@
+// Taking an exam against a real form: clicks into the buffer, slides, the
+// final submission with its retries and queue, the queue sender, the flush,
+// the countdown and the back guard.
+#include <gtest/gtest.h>
+
+#include "exams/ExamTaking.h"
+#include "unit/exams/TakingFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ExamTakingBuilders, QrTextAndExamArgument) {
+  // 5 March 2024, 09:30 local time.
+  const auto when = std::chrono::system_clock::time_point{} + 1709631000s;
+  EXPECT_EQ(ExamQrText("4321", 77, when), "4321.77.0305.0930");
+  const std::pair<std::string, std::pair<int, int>> cases[] = {
+      {"-1/1", {-1, 1}}, {"77/3", {77, 3}}, {"77", {77, 1}}, {"x/y", {0, 1}}};
+  for (const auto& [arg, expected] : cases) EXPECT_EQ(SplitExamIdAndFlag(arg), expected) << arg;
+}
+
+TEST(ExamTakingBuilders, AnswerSheetColoursFollowTheMode) {
+  const std::vector<TAnswerSheetRow> rows = {{3, 3, true, 2}, {2, 4, false, 0}, {0, 1, true, 0}};
+  const std::string take = ExamAnswerSheetHtml(rows, 1, false);
+  EXPECT_NE(take.find("ExamSlideHtmlCreate(2,1)"), std::string::npos);
+  EXPECT_EQ(take.find("#ffcccc"), std::string::npos) << "no right or wrong while answering";
+  EXPECT_EQ(take.find("#5fb962"), std::string::npos);
+  const std::string view = ExamAnswerSheetHtml(rows, 0, true);
+  EXPECT_NE(view.find("#5fb962"), std::string::npos) << "correct options shown";
+  EXPECT_NE(view.find("#ffcccc"), std::string::npos) << "a wrong row is marked";
+  EXPECT_EQ(OptionalQuestionIcons(rows).find(">2</i>") != std::string::npos, true);
+  EXPECT_EQ(OptionalQuestionIcons(rows).find(">1</i>"), std::string::npos);
+}
+
+TEST(ExamTakingBuilders, ResultCardCountsTheUnansweredAndHidesWhenAsked) {
+  const std::string card = ExamPanelResultPageCreate({"<b>", 10, 6, 3}, true, true);
+  EXPECT_NE(card.find(">1</div>"), std::string::npos) << "10 - 6 - 3 unanswered";
+  EXPECT_NE(card.find("&lt;b&gt;"), std::string::npos) << "the mark is server text";
+  EXPECT_NE(card.find("به صورت تصادفی"), std::string::npos);
+  EXPECT_EQ(ExamPanelResultPageCreate({"20", 10, 6, 3}, false, false).find("نمره"),
+            std::string::npos);
+}
+
+using ExamTakingTest = TakingFixture;
+
+TEST_F(ExamTakingTest, ClicksAreBufferedBeforeThePageTicksThem) {
+  OpenExam();
+  struct Click {
+    std::string command;
+    std::string ticked;  // the SetCheckBoxchecked state, empty when none
+    std::string toast;
+  };
+  const Click clicks[] = {
+      {"ExmQstAnswerSabt(R13,3,501,1)", "1", ""},
+      {"ExmQstAnswerSabt(R13,3,501,1)", "", kNotChosenToast},      // the same option again
+      {"ExmQstAnswerSabt(R13,3,501,0)", "2", ""},                  // unticked: stored as 0
+      {"ExmQstAnswerSabt(R12,2,501,-1)", "", kNotChosenToast},     // stored, nothing to tick
+      {"ExmQstAnswerSabt(R21,1,502,1)", "", kWrongQuestionToast},  // not this slide's question
+  };
+  for (const auto& c : clicks) {
+    page.Clear();
+    Command(c.command);
+    const auto tick = Args("SetCheckBoxchecked");
+    EXPECT_EQ(tick.empty() ? "" : tick.at(1), c.ticked) << c.command;
+    EXPECT_EQ(Toasts(),
+              c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast})
+        << c.command;
+  }
+  EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "501*2");
+}
+
+TEST_F(ExamTakingTest, AnswersSurviveARestartAndShowOnTheirSlide) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  Build();  // the program starts again
+  OpenExam();
+  page.Clear();
+  Command("ExamSlideHtmlCreate(1,1)");
+  const auto slide = Args("AzmonQuestionSlideCreate");
+  ASSERT_EQ(slide.size(), 10u);
+  EXPECT_EQ(slide[0], "501");
+  EXPECT_EQ(slide[1].find("<b>"), std::string::npos) << "question text is escaped";
+  EXPECT_EQ(slide[7], "3") << "the buffered answer is ticked";
+  EXPECT_EQ(page.CallsOf("JsRunSimple").at(0).args.at(0), "1/3");
+}
+
+TEST_F(ExamTakingTest, AnotherStudentNeitherSendsNorSeesTheAnswers) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  SignInAs(3, 99);
+  EXPECT_EQ(form->Feature<TExamTaking>()->OpeningAnswer(501, 0), 0);
+  form->Feature<TExamTaking>()->ExmQstAnswrBufferToServer();
+  Settle();
+  EXPECT_TRUE(Sent("StdExmInv3").empty());
+
+  SignInAs(3, 17);
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  form->Feature<TExamTaking>()->ExmQstAnswrBufferToServer();
+  Settle();
+  const auto sent = Sent("StdExmInv3");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Field("QstAnswList"), "501*3");
+  EXPECT_EQ(sent[0].Field("SabtNahayiFlag"), "0");
+  EXPECT_EQ(sent[0].Field("StdExmStdId"), "5001");
+  EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().FirstExam(17), std::nullopt);
+}
+
+TEST_F(ExamTakingTest, ARefusedFlushDoesNotHoldUpLaterExams) {
+  TExamTaking& taking = *form->Feature<TExamTaking>();
+  ASSERT_TRUE(taking.Buffer().InUp(17, 40, 501, 3));
+  ASSERT_TRUE(taking.Buffer().InUp(17, 41, 601, 2));
+  server.On("StdExmInv3", [](const ReceivedRequest& r) {
+    return std::string(r.Field("StdExmExmId") == "40" ? kRefused : kAccepted);
+  });
+  taking.ExmQstAnswrBufferToServer();
+  Settle();
+  taking.ExmQstAnswrBufferToServer();
+  Settle();
+  const auto sent = Sent("StdExmInv3");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].Field("StdExmExmId"), "41");
+  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+}
+
+TEST_F(ExamTakingTest, FinalSubmissionShowsTheResultAndEmptiesTheBuffer) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  Command("DilogKeyPeress(162,-1/1)");
+  Settle();
+  const auto sent = Sent("StdExmInv3");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Field("StdExmExmId"), "40");
+  EXPECT_EQ(sent[0].Field("SabtNahayiFlag"), "1");
+  EXPECT_EQ(sent[0].Field("QstAnswList"), "501*3");
+  ASSERT_EQ(Args("ExamResult").size(), 1u);
+  EXPECT_NE(Args("ExamResult")[0].find("17.5"), std::string::npos);
+  EXPECT_EQ(form->ExamMemTable.AsString("StdMark"), "17.5");
+  EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "");
+  EXPECT_FALSE(form->ExamTimer.Enabled());
+  EXPECT_FALSE(form->Feature<TExamTaking>()->ChekExamBack()) << "a submitted exam may be left";
+}
+
+// Twice the student is asked to retry; the third failure queues the request
+// on disk, marks the exam, leaves the page and says it will be sent.
+TEST_F(ExamTakingTest, ThirdFailureQueuesTheSubmission) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string("Err"); });
+  Command("DilogKeyPeress(162,-1/1)");
+  Settle();
+  EXPECT_EQ(Args("ConfirmDialog").at(2), "-1/2");
+  Command("DilogKeyPeress(162,-1/2)");
+  Settle();
+  EXPECT_EQ(Args("ConfirmDialog").at(2), "-1/3");
+  page.Clear();
+  Command("DilogKeyPeress(162,-1/3)");
+  Settle();
+  EXPECT_EQ(page.CallsOf("ConfirmDialog").size(), 0u);
+  EXPECT_EQ(Args("ShowDialogMsg").at(0), kQueuedFinalDialog);
+  EXPECT_EQ(form->ExamMemTable.AsString("StdMark"), "-1");
+  EXPECT_NE(Navigation().Top(), 162) << "the exam page was left";
+  EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "");
+
+  // After a restart the queue is still there and goes out on the next tick.
+  Build();
+  ASSERT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 1u);
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  form->ExmSbtNhyTimer.SetEnabled(true);
+  ui.AdvanceBy(10s);
+  Settle();
+  const auto sent = Sent("StdExmInv3");
+  EXPECT_EQ(sent.back().Field("QstAnswList"), "501*3");
+  EXPECT_EQ(sent.back().Field("SabtNahayiFlag"), "1");
+  EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 0u);
+  EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
+}
+
+TEST_F(ExamTakingTest, TheThirdFailureLeavesOnlyTheExamPage) {
+  OpenExam();
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string("Err"); });
+  Navigation().ResetStack({0, 1, 2, 16});  // submitted from the past list
+  Command("DilogKeyPeress(162,40/3)");
+  Settle();
+  EXPECT_EQ(form->Stack, (std::vector<int>{0, 1, 2, 16}));
+  EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 1u);
+}
+
+// Only a transport failure is tried again: a refusal is dropped (and
+// reported), so it cannot stand before later submissions.
+TEST_F(ExamTakingTest, QueueDropsRefusalsAndRetriesTransportFailures) {
+  TExamTaking& taking = *form->Feature<TExamTaking>();
+  ASSERT_TRUE(taking.Queue().Add({"StdExmInv3", {{"StdExmExmId", "40"}}, "op"}));
+  ASSERT_TRUE(taking.Queue().Add({"StdExmInv3", {{"StdExmExmId", "41"}}, "op"}));
+  std::string answer41 = "Err";
+  server.On("StdExmInv3", [&answer41](const ReceivedRequest& r) {
+    return r.Field("StdExmExmId") == "40" ? std::string(kRefused) : answer41;
+  });
+  form->ExmSbtNhyTimer.SetEnabled(true);
+  struct Tick {
+    std::string sentExam;
+    std::size_t left;
+  };
+  std::vector<Tick> ticks;
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) answer41 = kAccepted;
+    ui.AdvanceBy(10s);
+    Settle();
+    ticks.push_back({Sent("StdExmInv3").back().Field("StdExmExmId"), taking.Queue().Count()});
+  }
+  EXPECT_EQ(ticks[0].sentExam, "40");
+  EXPECT_EQ(ticks[0].left, 1u);
+  EXPECT_EQ(ticks[1].sentExam, "41");
+  EXPECT_EQ(ticks[1].left, 1u) << "a transport failure keeps it";
+  EXPECT_EQ(ticks[2].left, 0u);
+  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+  EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
+}
+
+TEST_F(ExamTakingTest, CountdownFollowsTheServerStartAndSubmitsAtTimeUp) {
+  std::string questions = kTwoQuestions;
+  // Reopened 80 minutes after the server started the exam of 90.
+  questions.replace(questions.find("\"StdExmElapsed\":0"), 17, "\"StdExmElapsed\":4800");
+  OpenExam(questions);
+  form->ExamTimer.SetInterval(60000);  // left so by an earlier exam
+  form->Feature<TExamTaking>()->ExamTimerEnabled(true);
+  EXPECT_EQ(form->ExamTimer.Interval(), 1000);
+  ui.AdvanceBy(1s);
+  EXPECT_NE(Args("JsRunSimple").at(0).find(">10 دقیقه <"), std::string::npos);
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  ui.AdvanceBy(5min);
+  EXPECT_EQ(Toasts().back(), "5 دقیقه تا اتمام زمان آزمون باقی مانده است");
+  // The machine sleeps through the rest.
+  ui.SetNow(ui.Now() + 30min);
+  ui.AdvanceBy(1s);
+  Settle();
+  EXPECT_EQ(Toasts().at(Toasts().size() - 2), kTimeUpToast);
+  ASSERT_EQ(Sent("StdExmInv3").size(), 1u);
+  EXPECT_EQ(Sent("StdExmInv3")[0].Field("SabtNahayiFlag"), "1");
+  EXPECT_FALSE(form->ExamTimer.Enabled());
+}
+
+TEST_F(ExamTakingTest, BackIsRefusedOnlyOnARunningUnsubmittedExam) {
+  OpenExam();
+  TExamTaking& taking = *form->Feature<TExamTaking>();
+  EXPECT_TRUE(taking.ChekExamBack());
+  EXPECT_EQ(Args("ShowDialogMsg").at(0), kBackRefusedDialog);
+  Navigation().BackPress();
+  EXPECT_EQ(Navigation().Top(), 162);
+
+  SignInAs(2, 1002);
+  EXPECT_FALSE(taking.ChekExamBack()) << "a parent only looks";
+  SignInAs(3, 17);
+  form->ExamMemTable.Edit();
+  form->ExamMemTable.SetString("StdMark", "-1");
+  form->ExamMemTable.Post();
+  EXPECT_FALSE(taking.ChekExamBack()) << "queued";
+}
+
+}  // namespace
+}  // namespace kelvo::test
+
+namespace kelvo::test {
+namespace {
+
+TEST_F(ExamTakingTest, OpeningAnExamToTakeShowsTheFirstSlideAndStartsTheCountdown) {
+  Fill(form->ExamMemTable, kRunningExam);
+  server.On("ExamSelectV2Std", [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
+  Command("EXamEditOpen(40,1)");
+  Settle();
+  const auto slide = Args("AzmonQuestionSlideCreate");
+  ASSERT_EQ(slide.size(), 10u);
+  EXPECT_EQ(slide[0], "501");
+  EXPECT_TRUE(form->ExamTimer.Enabled());
+}
+
+}  // namespace
+}  // namespace kelvo::test
