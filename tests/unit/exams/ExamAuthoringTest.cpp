@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "unit/exams/ExamFixture.h"
+#include "unit/exams/ExamAuthoringFixture.h"
 
 namespace kelvo::test {
 namespace {

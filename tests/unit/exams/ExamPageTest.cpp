@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/exams/ExamFixture.h"
+#include "unit/exams/ExamAuthoringFixture.h"
 
 namespace kelvo::test {
 namespace {
