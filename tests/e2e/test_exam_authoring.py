@@ -190,6 +190,12 @@ def walk(demo, driver, tmp_path):  # noqa: F811
     assert row is not None
     exam_id, start, end, start_time, minutes, kind, shown = row
     assert (start, end, start_time, minutes, kind, shown) == (day, day, "101500", 45, 0, 0)
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".AzmonIn.modal-in"),
+             message="the exam form never closed")
+    time.sleep(0.5)  # the form slides away
+    no_toast(driver)
+    driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
+                          "Examid-%d" % exam_id)
     save_screenshot(driver, "exam_teacher_list_new")
 
     # Two questions: the first with a formula, quotes and a line break, the
