@@ -507,6 +507,11 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
     if (AWorkMode == TWorkMode::wmWrite) {
       f.Toast(kUploadedToast, kCenterPos);
       f.AddOrRemoveClass(true, kHidden, bar);
+      // An exam picture's chip and dimming end with its upload as with a download.
+      if (OnExamScreen()) {
+        examBox();
+        f.AddOrRemoveClass(true, kHidden, chip);
+      }
       return;
     }
     if (!ImgShowPlaceId.empty())

@@ -473,6 +473,7 @@ bool TExamAuthoring::LocateExam(const std::string& ExamId) {
 
 void TExamAuthoring::ExamCourseListDrow() {
   TFunctions& f = form_.Functions;
+  f.SimpleJsRun("آزمون", "Azmon-popup-title");
   const bool teacher = form_.CurentUser == kTeacher;
   const std::string classId = std::to_string(form_.CurentClassId);
   ApiRequest request =

@@ -413,7 +413,7 @@ void TExamPage::ExamIconCreate(int EditOrSeenFlag) {
   if (StudentLike())
     html += NavLink("PaskNameBtn", "ExmQstGoPaskNamePage(" + std::to_string(EditOrSeenFlag) + ")",
                     "<i class='material-icons'>assignment</i>");
-  html += "<a class='link PopUpBackIOS' onclick='back()'><i class='icon icon-back'></i></a>";
+  // The popup's own navigation bar holds the back link.
   form_.Functions.SimpleJsRun(html, kNavBar);
 }
 

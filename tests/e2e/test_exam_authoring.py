@@ -87,16 +87,38 @@ def questions(demo, exam_id):  # noqa: F811
             " ORDER BY eq.ExmQstId", (exam_id,)).fetchall()
 
 
+def no_toast(driver):
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast.modal-in"),
+             message="the toast never went")
+
+
 def title_is(driver, text):
     return (content_of(driver, "AzmonTitel") or "").strip() == text
 
 
 def open_exam_actions(driver, exam_id, caption):
+    """Opens the action sheet of the exam's list item (again, when a click
+    while the list was redrawn or a toast lay over it missed) and picks caption."""
     item = "#Examid-%d a.item-content" % exam_id
-    driver.execute_script("var e = document.querySelector(arguments[0]);"
-                          "e.scrollIntoView({block: 'center'});", item)
     wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
-    click_when_free(driver, item)
+    no_toast(driver)
+    last = [0.0]
+
+    def sheet_open(d):
+        if d.find_elements(By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button"):
+            return True
+        if time.time() - last[0] > 2:
+            last[0] = time.time()
+            try:
+                d.execute_script("document.querySelector(arguments[0])"
+                                 ".scrollIntoView({block: 'center'});", item)
+                d.find_element(By.CSS_SELECTOR, item).click()
+            except (ElementClickInterceptedException, ElementNotInteractableException,
+                    StaleElementReferenceException):
+                pass
+        return False
+    wait_for(driver, sheet_open, message="the exam's action sheet never opened")
+    time.sleep(0.5)  # the sheet slides up
     click_text(driver, ".actions-modal.modal-in .actions-button", caption)
 
 
@@ -118,7 +140,14 @@ def write_question(driver, text, options, correct):
 
 
 def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_path):  # noqa: F811
-    driver = teacher
+    try:
+        walk(demo, teacher, tmp_path)
+    except Exception:
+        save_screenshot(teacher, "exam_teacher_failed")
+        raise
+
+
+def walk(demo, driver, tmp_path):  # noqa: F811
     click_when_free(driver, "#HomePageBtn7 button")
     wait_for(driver, lambda d: "آزمون هندسه" in (content_of(d, "AzmoonArchiveList") or ""),
              timeout=30, message="the teacher's exam list never showed")
@@ -161,6 +190,12 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     assert row is not None
     exam_id, start, end, start_time, minutes, kind, shown = row
     assert (start, end, start_time, minutes, kind, shown) == (day, day, "101500", 45, 0, 0)
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".AzmonIn.modal-in"),
+             message="the exam form never closed")
+    time.sleep(0.5)  # the form slides away
+    no_toast(driver)
+    driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
+                          "Examid-%d" % exam_id)
     save_screenshot(driver, "exam_teacher_list_new")
 
     # Two questions: the first with a formula, quotes and a line break, the
@@ -213,12 +248,16 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     wait_for(driver, lambda d: title_is(d, "2/3") and value(d, "ExamQstText") == QUESTION_2)
     wait_for(driver, lambda d: d.execute_script(
         "var i = document.getElementById(arguments[0]); return i && i.complete && i.naturalWidth > 0"
-        " && !i.closest('.display-none');", "%sItem1Img" % questions_ids(demo, exam_id)[1]),
+        " && i.src.endsWith(arguments[1]) && !i.closest('.display-none');",
+        "%sItem1Img" % questions_ids(demo, exam_id)[1], stored),
         timeout=30, message="the saved option's picture was not shown")
+    no_toast(driver)
+    driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
+                          "%sItem1Img" % questions_ids(demo, exam_id)[1])
     save_screenshot(driver, "exam_question_saved_picture")
 
     # Leaving the exam page, the teacher publishes the exam.
-    click_when_free(driver, ".AzmonIn .PopUpBackIOS")
+    click_when_free(driver, ".AzmonIn .navbar .left a.link")
     wait_for(driver, lambda d: not settled(d, ".AzmonIn"), message="the exam page never closed")
     wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30)
     open_exam_actions(driver, exam_id, "ثبت نهایی / لغو انتشار")
@@ -228,6 +267,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     wait_for(driver, lambda d: "این آزمون برای دانش آموزان قابل مشاهده میباشد." in
              (content_of(d, "Examid-%d" % exam_id) or ""), timeout=30,
              message="the list does not show the exam as published")
+    no_toast(driver)
     save_screenshot(driver, "exam_teacher_published")
 
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "exams/ExamAuthoring.h"
-#include "unit/exams/ExamFixture.h"
+#include "unit/exams/ExamAuthoringFixture.h"
 
 namespace kelvo::test {
 namespace {

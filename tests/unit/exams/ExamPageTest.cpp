@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exams/ExamPage.h"
-#include "unit/exams/ExamFixture.h"
+#include "unit/exams/ExamAuthoringFixture.h"
 
 namespace kelvo::test {
 namespace {
