@@ -465,12 +465,12 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
 std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
   return "<div class='card' id='OnlClssWaitingCard' style='margin-top:24px'><div "
          "class='card-content card-content-padding text-align-center'><i class='material-icons' "
-         "style='font-size:48px;color:#2196f3'>hourglass_empty</i><p style='font-size:16px'>" +
-         std::string(kNotRunningClass) + "</p><p class='font-weight-bold' style='color:#264d73'>" +
+         "style='font-size:48px;color:#2196f3'>hourglass_empty</i><p style='font-size:16px'>"
+         "معلم شما هنوز وارد کلاس نشده است.</p><p class='font-weight-bold' style='color:#264d73'>" +
          MultiLine(title) + "</p><p>ساعت شروع کلاس : <span id='OnlClssWaitingTime'>" +
          Esc(startTime) +
          "</span></p><p style='color:#888'>به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز "
-         "می شود.</p><div class='preloader color-blue'></div></div><div class='card-footer'>"
+         "می شود.</p></div><div class='card-footer'>"
          "<a class='link' " +
          OnClickCommand("BackFunc", {}) + ">انصراف</a></div></div>";
 }
@@ -606,13 +606,11 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
     f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable),
                   kFirstTabContent);
   f.LoadingCardCreate(kTitle, kListHolder);
-  const std::string classId =
-      Role() == kParent ? form_.CurentStudentId : std::to_string(form_.CurentClassId);
   form_.Requester
       .Request(ApiRequest{"OnlineClassListForKelvoApp",
                           {{"SchId", SchoolId()},
                            {"Rool", std::to_string(Role())},
-                           {"ClassId", classId},
+                           {"ClassId", ListClassId()},
                            {"UserId", std::to_string(form_.UserID)},
                            {"Day", std::to_string(Day)}},
                           kKindOp})
@@ -632,6 +630,17 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
       // the popup open, does not enter the place again.
       .OnFail([this] { ShowRetryCard(kListHolder, CommandScript("HomeListClick", {1, 1})); })
       .Send();
+}
+
+std::string TOnlineClasses::ListClassId() const {
+  if (Role() == kParent) return form_.CurentStudentId;
+  // A student's class is the one row of his class details, which sign-in
+  // loads; only the staff's selector sets the current class.
+  if (Role() == kStudent && form_.CurentClassId == 0 && form_.ClassListMemTable.Active() &&
+      !form_.ClassListMemTable.IsEmpty())
+    return form_.ClassListMemTable.ValueIn(form_.ClassListMemTable.AllRows().front(), "ClassId")
+        .AsString();
+  return std::to_string(form_.CurentClassId);
 }
 
 void TOnlineClasses::ShowList(TMemTable& rows) {

@@ -134,6 +134,9 @@ class TOnlineClasses : public TFeature {
   bool IsStaff() const;
   int Today() const;
   std::string SchoolId() const;
+  // The class the list is asked for: the parent's child, the student's own
+  // class, the staff's chosen class.
+  std::string ListClassId() const;
   void ShowList(TMemTable& rows);
   void ShowRetryCard(const std::string& placeHolder, const std::string& command);
   void ConnectionToast();

@@ -1,8 +1,8 @@
 -- The online classes of one weekday, one row per class and course taking
 -- part. Managers and deputies (4, 6) see the school's classes, a teacher his
--- own classes that the class in hand takes part in, a student (3) and a
--- parent (2, ClassId is the child's user id) those of the child's class
--- that run on the day listed. TmpDate is the date of the next such weekday,
+-- own classes that the class in hand takes part in, a student (3, his own
+-- class whatever ClassId says) and a parent (2, ClassId is the child's user
+-- id) those of the child's class that run on the day listed. TmpDate is the date of the next such weekday,
 -- today included; OCCtDate is set when that session is cancelled.
 WITH today AS (
   SELECT ((CAST(strftime('%w', 'now', '+210 minutes') AS INTEGER) + 1) % 7) + 1 AS W
@@ -10,8 +10,11 @@ WITH today AS (
   SELECT kelvo_shamsi_today((CAST(:Day AS INTEGER) - W + 7) % 7) AS TmpDate FROM today
 ), asked AS (
   SELECT CAST(:Rool AS INTEGER) AS Rool, CAST(:UserId AS INTEGER) AS UserId,
-         CASE WHEN CAST(:Rool AS INTEGER) = 2
-              THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:ClassId AS INTEGER))
+         CASE CAST(:Rool AS INTEGER)
+              WHEN 2 THEN (SELECT StdClassId FROM Students
+                            WHERE StdUserId = CAST(:ClassId AS INTEGER))
+              WHEN 3 THEN (SELECT StdClassId FROM Students
+                            WHERE StdUserId = CAST(:UserId AS INTEGER))
               ELSE CAST(:ClassId AS INTEGER) END AS ClassId
 )
 SELECT o.OnlClssId, o.OnlClssTitle, o.OnlClssStartDay, o.OnlClssStartTime, o.OnlClssDuration,

@@ -13,6 +13,8 @@ import textwrap
 import time
 
 import pytest
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, wait_for
@@ -52,7 +54,13 @@ def browser(tmp_path_factory):
         Exec=%s %%U
         MimeType=x-scheme-handler/http;x-scheme-handler/https;
         """ % program))
+    # As a browser's installation registers it for web addresses.
     (root / "config").mkdir()
+    (root / "config" / "mimeapps.list").write_text(textwrap.dedent("""\
+        [Added Associations]
+        x-scheme-handler/http=kelvo-e2e-chrome.desktop;
+        x-scheme-handler/https=kelvo-e2e-chrome.desktop;
+        """))
     return root, record
 
 
@@ -86,6 +94,21 @@ def set_value(driver, element_id, value):
         "n.dispatchEvent(new Event('input'));", element_id, value)
 
 
+def tick_class(driver, class_id):
+    """Ticks the class (again, when a click during the popup's slide missed)
+    until its course select has loaded."""
+    def loaded(d):
+        if d.find_elements(By.ID, "CrsSelectClass" + class_id):
+            return True
+        if not d.find_element(By.ID, "OLNC" + class_id).is_selected():
+            try:
+                d.find_element(By.ID, "OLNC" + class_id).click()
+            except (ElementClickInterceptedException, ElementNotInteractableException):
+                pass
+        return False
+    wait_for(driver, loaded, message="the course select of class %s did not load" % class_id)
+
+
 def database(demo):
     return sqlite3.connect(os.path.join(demo.state_dir, "kelvo.db"), timeout=10)
 
@@ -107,9 +130,7 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         set_value(driver, "demo-jcalendar-default", "1400/01/01")
         set_value(driver, "demo-jcalendar-default2", "1420/12/29")
         set_value(driver, "OnlClssDuration", "45")
-        click_when_free(driver, "#OLNC101")
-        wait_for(driver, lambda d: d.find_elements(By.ID, "CrsSelectClass101"),
-                 message="the course select of class 101 did not load")
+        tick_class(driver, "101")
         save_screenshot(driver, "online_classes_new_form")
         click_when_free(driver, "#OnlClssSaveBtn")
         wait_for(driver, lambda d: SHOWN_TITLE in (content_of(d, "OnlClsListPlcHolder") or ""),
@@ -131,9 +152,21 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClssId-%d" % class_id),
                  message="the student does not see the new class")
         save_screenshot(driver, "online_classes_student_list")
-        click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassOpenUrl']" % class_id)
-        wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClssWaitingCard"), timeout=30,
-                 message="no waiting card")
+        join = "#OnlClssId-%d a[onclick*='OnlineClassOpenUrl']" % class_id
+        last_click = [0.0]
+
+        def waiting(d):
+            # A click while the popup still slides in may miss: press again.
+            if d.find_elements(By.ID, "OnlClssWaitingCard"):
+                return True
+            if time.monotonic() - last_click[0] > 3:
+                last_click[0] = time.monotonic()
+                try:
+                    d.find_element(By.CSS_SELECTOR, join).click()
+                except (ElementClickInterceptedException, ElementNotInteractableException):
+                    pass
+            return False
+        wait_for(driver, waiting, timeout=30, message="no waiting card")
         wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssWaitingCard").is_displayed())
         time.sleep(1)
         save_screenshot(driver, "online_classes_waiting_card")
@@ -150,6 +183,9 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
                  .is_displayed(), message="the waiting card did not close")
         save_screenshot(driver, "online_classes_student_opened")
+    except Exception:
+        save_screenshot(driver, "online_classes_student_failed")
+        raise
     finally:
         driver.quit()
     with database(demo) as db:

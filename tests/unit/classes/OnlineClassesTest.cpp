@@ -418,6 +418,14 @@ TEST_F(OnlineClassesTest, ListRequestCarriesRoleClassAndDayAndFailureOffersTheTi
   const std::string card = Content("OnlClsListPlcHolder");
   EXPECT_TRUE(Has(card, "KelvoSch:HomeListClick(1,1)")) << card;
   EXPECT_FALSE(Has(card, "HomeListClick(2,1)"));
+
+  // A student's class comes from his class details, not the staff's selector.
+  SignIn(3, kAll);
+  form.CurentClassId = 0;
+  Fill(form.ClassListMemTable, "[{\"ClassId\":101,\"ClassName\":\"7A\",\"StdUserId\":17}]");
+  online().OnlineClassListDrow(3, true);
+  Settle();
+  EXPECT_EQ(Last("OnlineClassListForKelvoApp").Field("ClassId"), "101");
 }
 
 TEST_F(OnlineClassesTest, RetryThroughTheTileDoesNotEnterThePlaceTwice) {
