@@ -31,8 +31,6 @@ constexpr const char* kTitle = "کلاس آنلاین";
 constexpr const char* kNoClasses = "متاسفانه کلاس آنلاینی برای مشاهده موجود نمی باشد";
 constexpr const char* kNoTeachers = "برای مدرسه شما معلمی تعریف نشده است.";
 constexpr const char* kTryAgain = "لطفا دوباره تلاش نمایید.<br>";
-constexpr const char* kNotRunningClass =
-    "معلم شما هنوز وارد کلاس نشده است. لطفا چند لحظه بعد دوباره تلاش نمایید.";
 constexpr const char* kNotRunningWebinar =
     "وبینار مدنظر هنوز آغاز نشده است. لطفا چند لحظه بعد دوباره تلاش نمایید.";
 constexpr const char* kNoneRunningToast = "در حال حاضر هیچ کلاسی در حال برگزاری نمیباشد";
