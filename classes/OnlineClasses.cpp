@@ -817,6 +817,8 @@ void TOnlineClasses::OnlineClassDelete(int OnlClssId) {
 void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
   const bool practice = TestFlag == 1;
   std::string checkUrl;
+  // The class as it was when the user chose it, for the waiting card.
+  std::pair<std::string, std::string> joining;
   ApiRequest request;
   if (practice) {
     request = ApiRequest{"OnlineClassTestStart",
@@ -830,6 +832,7 @@ void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
     }
     const TMemTable& t = form_.OnlineClassMemTable;
     checkUrl = t.AsString("CheckStartClass");
+    joining = {t.AsString("OnlClssTitle"), ShownTime(t.AsInteger("OnlClssStartTime"))};
     request = ApiRequest{"OnlineClassCheckStartTime",
                          {{"OnlClssId", std::to_string(OnlClssId)},
                           {"UserId", std::to_string(form_.UserID)},
@@ -842,13 +845,15 @@ void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
   }
   const std::string logLine = request.procedure + " " + std::to_string(OnlClssId);
   form_.Requester.Request(std::move(request))
-      .OnRows([this, checkUrl, practice, logLine](TMemTable& t) {
+      .OnRows([this, checkUrl, practice, logLine, joining](TMemTable& t) {
         LogInfo("OnlineClassOpenUrl", logLine);
         const MessageAnswer answer = ReadMessageAnswer(t, "ExecFlag");
         if (answer.Success) {
           const std::string url = t.AsString("OnlClssUrl");
           const bool waits = !practice && (Role() == kParent || Role() == kStudent);
-          CreateMeetingThen(t.AsString("OnlClssUrlCreateClass"), [this, url, checkUrl, waits] {
+          CreateMeetingThen(t.AsString("OnlClssUrlCreateClass"), [this, url, checkUrl, waits,
+                                                                 joining] {
+            joining_ = joining;
             if (waits)
               OnlineClassIsCreated(url, checkUrl, false);
             else
@@ -924,11 +929,7 @@ void TOnlineClasses::OnlineClassIsCreated(const std::string& OnlClssUrl, const s
 
 void TOnlineClasses::OpenWaitingRoom(const std::string& OnlClssUrl, const std::string& checkUrl) {
   TFunctions& f = form_.Functions;
-  std::string title, start;
-  if (const TMemTable& t = form_.OnlineClassMemTable; t.Active() && !t.Eof()) {
-    title = t.AsString("OnlClssTitle");
-    start = ShownTime(t.AsInteger("OnlClssStartTime"));
-  }
+  const auto& [title, start] = joining_;
   waiting_ = std::make_unique<TWaiting>(TWaiting{OnlClssUrl, checkUrl, false});
   f.SimpleJsRun("در انتظار معلم", kEditPopupTitle);
   f.SimpleJsRun(OnlineClassWaitingCard(title, start), kEditPopupContent);

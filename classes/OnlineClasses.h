@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Features.h"
@@ -160,6 +161,8 @@ class TOnlineClasses : public TFeature {
   std::vector<KlvOnlClssRecrdList> recordings_;
   int listedDay_ = 0;
   std::string cancelSheetId_;
+  // Title and start time of the class being joined.
+  std::pair<std::string, std::string> joining_;
   std::unique_ptr<TWaiting> waiting_;
   TTimer waitingTimer_;
   // Work on the pool reports back only while both still match.

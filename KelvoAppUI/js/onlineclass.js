@@ -104,18 +104,28 @@
   // ---- the cancellation sheet ----
 
   var cancelPicker = null;
+  // The calendar is made once the sheet shows: a picker laid out while
+  // hidden places its wheels wrongly.
   window.OnlClssCanselSheet = function (id) {
     if (cancelPicker) { cancelPicker.destroy(); cancelPicker = null; }
-    var holder = document.getElementById('OnlClss-calendar-inline-container');
-    if (holder) {
-      cancelPicker = window.KelvoShamsiPicker({ containerEl: holder });
+    function makeCalendar() {
+      var holder = document.getElementById('OnlClss-calendar-inline-container');
+      if (holder && !cancelPicker) cancelPicker = window.KelvoShamsiPicker({ containerEl: holder });
     }
-    app().sheet.open('#OnlClssIdSheet');
+    var sheet = app().sheet.get('#OnlClssIdSheet');
+    if (sheet && sheet.opened) { makeCalendar(); return; }
+    sheet = app().sheet.open('#OnlClssIdSheet');
+    if (sheet && sheet.once) sheet.once('opened', makeCalendar);
+    else makeCalendar();
   };
   window.GetOnlClssCanselDate = function () {
     var id = value('SheetOnlClssId').trim();
     if (!cancelPicker || !id) return;
-    send('OnlineClassCancel', [id, cancelPicker.value.join('/')]);
+    // An inline picker nobody has turned yet holds its value in its wheels only.
+    var parts = (cancelPicker.cols || []).map(function (col) { return col.value; })
+      .filter(function (v) { return v !== undefined; });
+    if (parts.length !== 3) parts = cancelPicker.value || [];
+    send('OnlineClassCancel', [id, parts.join('/')]);
   };
   window.OnlClssCanselPromptDateDialog = function (id, date) {
     app().dialog.prompt('علت لغو برگزاری کلاس را بنویسید', 'لغو برگزاری کلاس', function (desc) {

@@ -152,6 +152,7 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClssId-%d" % class_id),
                  message="the student does not see the new class")
         save_screenshot(driver, "online_classes_student_list")
+        time.sleep(1)  # the popup has settled: a click lands where it aims
         join = "#OnlClssId-%d a[onclick*='OnlineClassOpenUrl']" % class_id
         last_click = [0.0]
 
@@ -167,6 +168,8 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
                     pass
             return False
         wait_for(driver, waiting, timeout=30, message="no waiting card")
+        # The card names the class joined, whatever else the list holds.
+        assert "e2e" in content_of(driver, "OnlClssWaitingCard")
         wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssWaitingCard").is_displayed())
         time.sleep(1)
         save_screenshot(driver, "online_classes_waiting_card")
@@ -193,3 +196,4 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
                               " WHERE OnlClssPrtcpntOnClssId = ? AND UserId = 1003",
                               (class_id,)).fetchone()[0]
     assert attended == 1
+
