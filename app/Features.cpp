@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "classes/OnlineClasses.h"
 #include "classwork/Announcements.h"
 #include "classwork/Attendance.h"
 #include "classwork/Grades.h"
@@ -43,6 +44,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TExamPage>(form);
   form.AddFeature<TExamTaking>(form);
   form.AddFeature<TExamResults>(form);
+  form.AddFeature<TOnlineClasses>(form, navigation);
 }
 
 }  // namespace kelvo

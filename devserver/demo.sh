@@ -13,7 +13,7 @@
 # Other settings: KELVO_BUILD_DIR (where kelvo-devserver was built, default
 # <repo>/build), KELVO_API_PORT (8610), KELVO_API_FALLBACK_PORT (8611),
 # KELVO_FTP_PORT (12345, the port the client uses unless told otherwise), KELVO_FTP_PASSIVE
-# (60000-63870).
+# (60000-63870), KELVO_CONFERENCE_PORT (8620, the online classes' conferencing server).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,6 +25,7 @@ API_PORT="${KELVO_API_PORT:-8610}"
 API_FALLBACK_PORT="${KELVO_API_FALLBACK_PORT:-8611}"
 FTP_PORT="${KELVO_FTP_PORT:-12345}"
 FTP_PASSIVE="${KELVO_FTP_PASSIVE:-60000-63870}"
+CONFERENCE_PORT="${KELVO_CONFERENCE_PORT:-8620}"
 HOST=127.0.0.1
 
 say() { echo "demo: $*" >&2; }
@@ -71,6 +72,7 @@ stop_one() {
 stop_all() {
   stop_one api kelvo-devserver
   stop_one ftp ftpserver.py
+  stop_one conference conference.py
 }
 
 # Waits until the server prints "ready" (it has bound its ports) or dies.
@@ -103,20 +105,30 @@ start() {
   /usr/bin/python3 "$SRC/ftpserver.py" --root "$STATE/ftp" --host "$HOST" --port "$FTP_PORT" \
     --passive-ports "$FTP_PASSIVE" > "$STATE/ftp.out" 2> "$STATE/ftp.log" < /dev/null &
   echo $! > "$STATE/ftp.pid"
+  # It writes its address into the database, where the online classes' procedures read it.
+  /usr/bin/python3 "$SRC/conference.py" --host "$HOST" --port "$CONFERENCE_PORT" \
+    --db "$STATE/kelvo.db" > "$STATE/conference.out" 2> "$STATE/conference.log" < /dev/null &
+  echo $! > "$STATE/conference.pid"
 
-  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")"; then
+  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")" ||
+    ! wait_ready conference "$(cat "$STATE/conference.pid")"; then
     stop_all
     exit 1
   fi
   say "API server http://$HOST:$API_PORT/Api (fallback http://$HOST:$API_FALLBACK_PORT/Api)"
   say "FTP server ftp://$HOST:$FTP_PORT/ (user Kelvo), files in $STATE/ftp"
-  say "state in $STATE; logs api.log and ftp.log there"
+  say "conferencing server http://$HOST:$CONFERENCE_PORT/ (online classes)"
+  say "state in $STATE; logs api.log, ftp.log and conference.log there"
 }
 
 status() {
   local name pattern pid
-  for name in api ftp; do
-    [[ $name == api ]] && pattern=kelvo-devserver || pattern=ftpserver.py
+  for name in api ftp conference; do
+    case $name in
+      api) pattern=kelvo-devserver ;;
+      ftp) pattern=ftpserver.py ;;
+      *) pattern=conference.py ;;
+    esac
     if pid="$(running_pid "$name" "$pattern")"; then
       echo "$name: running ($pid)"
     else
@@ -142,7 +154,8 @@ case "${1:-}" in
     start
     trap 'stop_all; exit 0' INT TERM
     say "press Ctrl-C to stop"
-    while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null; do
+    while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null &&
+      running_pid conference conference.py > /dev/null; do
       sleep 1
     done
     say "a server ended on its own"

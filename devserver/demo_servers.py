@@ -11,9 +11,12 @@ settings in client_env point at it.
 """
 
 import os
+import json
 import socket
 import sqlite3
 import subprocess
+import urllib.parse
+import urllib.request
 
 DEMO_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.sh")
 
@@ -32,13 +35,15 @@ def free_ports(count):
 
 class DemoServers:
     def __init__(self, state_dir, server_bin, ftp_port=None):
-        api, fallback, ftp, passive = free_ports(4)
+        api, fallback, ftp, passive, conference = free_ports(5)
         self.api_port, self.fallback_port = api, fallback
+        self.conference_port = conference
         self.ftp_port = ftp_port or ftp
         self.state_dir = str(state_dir)
         self.env = dict(os.environ, KELVO_DEMO_STATE=self.state_dir, KELVO_DEVSERVER_BIN=str(server_bin),
                         KELVO_API_PORT=str(api), KELVO_API_FALLBACK_PORT=str(fallback),
-                        KELVO_FTP_PORT=str(self.ftp_port), KELVO_FTP_PASSIVE=f"{passive}-{passive}")
+                        KELVO_FTP_PORT=str(self.ftp_port), KELVO_FTP_PASSIVE=f"{passive}-{passive}",
+                        KELVO_CONFERENCE_PORT=str(conference))
 
     @property
     def client_env(self):
@@ -67,6 +72,16 @@ class DemoServers:
         with sqlite3.connect(self.database, timeout=10) as db:
             return db.execute("SELECT %s FROM Badges WHERE UserId = ?" % column,
                               (user_id,)).fetchone()[0]
+
+    def conference(self, action, **query):
+        """A control call to the conferencing server: "start" or "end" a
+        meeting (meetingID=..., and for start name, teacher, participants),
+        or "state" (every meeting it knows). Returns the JSON answer."""
+        url = "http://127.0.0.1:%d/control/%s?%s" % (self.conference_port, action,
+                                                      urllib.parse.urlencode(query))
+        request = urllib.request.Request(url, method="GET" if action == "state" else "POST")
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read().decode("utf-8"))
 
     def run(self, command):
         return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,

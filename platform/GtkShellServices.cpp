@@ -180,4 +180,35 @@ std::string GtkShellServices::WebEngineVersion() {
   return EngineVersionFromUserAgent(agent ? agent : "");
 }
 
+// The browsers are the programs whose desktop entries take https addresses.
+std::vector<TInstalledBrowser> GtkShellServices::InstalledBrowsers() {
+  std::vector<TInstalledBrowser> browsers;
+  GList* all = g_app_info_get_all_for_type("x-scheme-handler/https");
+  for (GList* item = all; item; item = item->next) {
+    auto* info = static_cast<GAppInfo*>(item->data);
+    const char* name = g_app_info_get_name(info);
+    const char* program = g_app_info_get_executable(info);
+    if (name && *name && program && *program) browsers.push_back({name, program});
+  }
+  g_list_free_full(all, g_object_unref);
+  return browsers;
+}
+
+bool GtkShellServices::StartProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  GError* raw = nullptr;
+  const gboolean started = g_spawn_async(
+      nullptr, args.data(), nullptr,
+      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, nullptr, &raw);
+  if (!started) {
+    GErrorPtr error(raw);
+    LogError("shell", "cannot start " + argv[0] + ": " + (error ? error->message : "spawn failed"));
+  }
+  return started;
+}
+
 }  // namespace kelvo

@@ -31,6 +31,8 @@ class GtkShellServices : public IShellServices {
                         std::function<void()> onClick) override;
   void PlaySound(const std::string& path) override;
   std::string WebEngineVersion() override;
+  std::vector<TInstalledBrowser> InstalledBrowsers() override;
+  bool StartProgram(const std::vector<std::string>& argv) override;
 
  private:
   GObjectPtr<GtkWindow> window_;

@@ -395,7 +395,9 @@ void THome::NoOnlineClasses() {
 }
 
 void THome::OnlineClasses() {
-  OpenSection(kPlaceOnlineClasses, kPopup);
+  // The list's retry card sends this tile's command again with the popup open.
+  navigation_.PushUnlessOnTop(kPlaceOnlineClasses);
+  form_.Functions.OpenPopUp(kPopup);
   form_.Sections.Run(
       "OnlineClassListDrow",
       {std::to_string(GetDayOfWeek("", form_.Services().Clock, {form_.UTCH, form_.UTCM})), "1"});

@@ -5,8 +5,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvo {
+
+// A web browser the desktop knows: its display name and the program that
+// starts it (a name looked up on PATH, or a path).
+struct TInstalledBrowser {
+  std::string Name;
+  std::string Program;
+  bool operator==(const TInstalledBrowser&) const = default;
+};
 
 class IShellServices {
  public:
@@ -30,6 +39,14 @@ class IShellServices {
   virtual void PlaySound(const std::string& path) = 0;
   // The web engine's version, such as "605.1.15".
   virtual std::string WebEngineVersion() = 0;
+  // The web browsers installed for the user, in the desktop's order.
+  virtual std::vector<TInstalledBrowser> InstalledBrowsers() { return {}; }
+  // Starts argv[0] with the rest as its arguments, each handed over as it is
+  // (no shell reads them); false when it could not be started.
+  virtual bool StartProgram(const std::vector<std::string>& argv) {
+    (void)argv;
+    return false;
+  }
 };
 
 // The one window: splash versus web view, full screen, closing.

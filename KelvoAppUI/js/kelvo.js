@@ -382,30 +382,40 @@
     for (var i = from; i <= to; i++) out.push(padded ? pad2(i) : String(i));
     return out;
   }
-  window.CalendarShow = function () {
-    var input = document.getElementById('demo-jcalendar-default');
+  // A Shamsi picker on an input (opened from it) or inline in a container;
+  // the online-class forms use it for their second date and their sheet.
+  function shamsiPicker(params) {
+    var today = shamsiParts(params.today) || shamsiToday();
+    var year = parseInt(today[0], 10);
+    var options = {
+      // Scrolling the input above the sheet also scrolls the popups' own
+      // container, which then stays shifted after the form closes.
+      scrollToInput: false,
+      toolbarCloseText: 'تایید',
+      value: shamsiParts(params.value) || today,
+      formatValue: function (values) { return values.join('/'); },
+      cols: [
+        { textAlign: 'center', values: numbers(year - 1, year + 2, false) },
+        { textAlign: 'center', values: numbers(1, 12, true) },
+        { textAlign: 'center', values: numbers(1, 31, true) },
+      ],
+    };
+    if (params.inputEl) options.inputEl = params.inputEl;
+    if (params.containerEl) { options.containerEl = params.containerEl; options.toolbar = false; }
+    return app.picker.create(options);
+  }
+  window.KelvoShamsiPicker = shamsiPicker;
+  function showDatePicker(id) {
+    var input = document.getElementById(id);
     if (!input) return;
     if (input.kelvoPicker && input.kelvoPicker.opened) return;
-    var today = shamsiParts(input.dataset.today) || shamsiToday();
-    var year = parseInt(today[0], 10);
     if (!input.kelvoPicker) {
-      input.kelvoPicker = app.picker.create({
-        inputEl: input,
-        // Scrolling the input above the sheet also scrolls the popups' own
-        // container, which then stays shifted after the form closes.
-        scrollToInput: false,
-        toolbarCloseText: 'تایید',
-        value: shamsiParts(input.value) || today,
-        formatValue: function (values) { return values.join('/'); },
-        cols: [
-          { textAlign: 'center', values: numbers(year - 1, year + 2, false) },
-          { textAlign: 'center', values: numbers(1, 12, true) },
-          { textAlign: 'center', values: numbers(1, 31, true) },
-        ],
-      });
+      input.kelvoPicker = shamsiPicker({ inputEl: input, value: input.value, today: input.dataset.today });
     }
     input.kelvoPicker.open();
-  };
+  }
+  window.KelvoShowDatePicker = showDatePicker;
+  window.CalendarShow = function () { showDatePicker('demo-jcalendar-default'); };
 
   // ---- QR code ----
 

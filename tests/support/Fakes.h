@@ -117,12 +117,20 @@ class FakeShell : public IShellServices, public IWindowShell {
   }
   void PlaySound(const std::string& path) override { sounds.push_back(path); }
   std::string WebEngineVersion() override { return engineVersion; }
+  std::vector<TInstalledBrowser> InstalledBrowsers() override { return browsers; }
+  bool StartProgram(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return startSucceeds;
+  }
   void ShowPageView() override { ++pageViewShown; }
   void SetFullScreen(bool on) override { fullScreen = on; }
   void Close() override { closed = true; }
 
   std::vector<std::string> opened, notifications, sounds;
   std::vector<std::function<void()>> notificationClicks;
+  std::vector<TInstalledBrowser> browsers;
+  std::vector<std::vector<std::string>> started;
+  bool startSucceeds = true;
   std::optional<std::string> nextChosenFile;
   std::string clipboard;
   std::string engineVersion = "605.1.15";

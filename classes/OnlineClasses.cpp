@@ -1,0 +1,1259 @@
+#include "classes/OnlineClasses.h"
+
+#include <array>
+#include <utility>
+
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "app/Places.h"
+#include "net/ApiRequest.h"
+#include "screens/Fab.h"
+#include "screens/Roles.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
+#include "util/UShamsiDate.h"
+#include "web/CommandTable.h"
+#include "web/Functions.h"
+#include "web/PageCommand.h"
+#include "web/PageElements.h"
+
+namespace kelvo {
+namespace {
+
+// A deputy signs in as a manager (4); 6 is the deputy's own code.
+constexpr int kDeputyRole = 6;
+
+constexpr const char* kListHolder = "OnlClsListPlcHolder";
+constexpr const char* kSheetInner = "OnlClss-sheet-modal-inner";
+constexpr const char* kSheet = "#OnlClssIdSheet";
+constexpr const char* kPeopleList = "OnlClssPrtcpntStdList";
+constexpr const char* kTitle = "کلاس آنلاین";
+constexpr const char* kNoClasses = "متاسفانه کلاس آنلاینی برای مشاهده موجود نمی باشد";
+constexpr const char* kNoTeachers = "برای مدرسه شما معلمی تعریف نشده است.";
+constexpr const char* kTryAgain = "لطفا دوباره تلاش نمایید.<br>";
+constexpr const char* kNotRunningWebinar =
+    "وبینار مدنظر هنوز آغاز نشده است. لطفا چند لحظه بعد دوباره تلاش نمایید.";
+constexpr const char* kNoneRunningToast = "در حال حاضر هیچ کلاسی در حال برگزاری نمیباشد";
+constexpr const char* kChooseToday =
+    "برای مشاهده لیست کلاس های در حال اجرا لطفا از قسمت روز،  امروز را انتخاب نموده دوباره تلاش "
+    "کنید.";
+constexpr const char* kInstallText =
+    "لطفا برای شرکت در کلاس آنلاین مرورگر گوگل کروم را نصب نمایید در غیر این صورت در کلاس آنلاین "
+    "دچار مشکل خواهید شد.";
+constexpr const char* kChromeDownload = "https://www.google.com/chrome/";
+constexpr const char* kTimeInput = "kelvo-time-picker";
+constexpr const char* kStopDateInput = "demo-jcalendar-default2";
+
+constexpr std::array<const char*, 7> kDayNames = {"شنبه",  "1شنبه", "2شنبه", "3شنبه",
+                                                  "4شنبه", "5شنبه", "جمعه"};
+
+std::string Esc(const std::string& text) {
+  return EscapeUserText(text);
+}
+
+void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+// Outside text shown with its line breaks: escaped, then CR LF as "<br>".
+std::string MultiLine(const std::string& text) {
+  std::string s = Esc(text);
+  ReplaceAll(s, "\r\n", "<br>");
+  ReplaceAll(s, "\n", "<br>");
+  std::erase(s, '\r');
+  return s;
+}
+
+std::string Digits(std::int64_t n, std::size_t width) {
+  std::string s = std::to_string(n < 0 ? 0 : n);
+  if (s.size() < width) s.insert(0, width - s.size(), '0');
+  return s;
+}
+
+std::string ShownTime(std::int64_t hhmm) {
+  return TimeMask(Digits(hhmm, 4), true);
+}
+std::string ShownDate(std::int64_t yyyymmdd) {
+  return DateMask(Digits(yyyymmdd, 8), true);
+}
+
+std::string Str(const TMemTable& t, const TMemTable::Row& row, std::string_view column) {
+  return t.ValueIn(row, column).AsString();
+}
+std::int64_t Int(const TMemTable& t, const TMemTable::Row& row, std::string_view column) {
+  return t.ValueIn(row, column).AsInteger();
+}
+
+std::string Option(const std::string& value, const std::string& text, bool selected) {
+  return "<option value='" + Esc(value) + "'" + (selected ? " selected" : "") + ">" + text +
+         "</option>";
+}
+
+std::string DayOptions(int selected) {
+  std::string out;
+  for (int d = 1; d <= 7; ++d) out += Option(std::to_string(d), kDayNames[d - 1], d == selected);
+  return out;
+}
+
+// A button of the generated markup that sends a command with ids and numbers.
+std::string CommandButton(const std::string& label, const std::string& style,
+                          std::string_view name, std::initializer_list<CommandArg> args) {
+  return "<a class='button button-fill col' style='" + style + "' " + OnClickCommand(name, args) +
+         ">" + label + "</a>";
+}
+
+// The teacher list's item of one online class; rows are the class's rows.
+struct TClassItem {
+  std::int64_t id = 0;
+  std::string title, teacher, classes, courses;
+  std::int64_t day = 0, start = 0, duration = 0, from = 0, to = 0, today = 0;
+};
+
+std::string TeacherItem(const TClassItem& c, int role) {
+  const bool staff = role == kManager || role == kDeputyRole;
+  const std::string id = std::to_string(c.id);
+  std::string label;
+  if (c.to < c.today)
+    label = "<span class='text-color-red'>«انقضاء تاریخ»</span>";
+  else if (c.today < c.from)
+    label = "<span class='text-color-red'>«تاریخ شروع فرا نرسیده»</span>";
+  std::string staffLines;
+  if (staff)
+    staffLines = "<div class='item-text'>کلاس : " + c.classes + "</div><div class='item-text'>دبیر : " +
+                 Esc(c.teacher) + "</div>";
+  return "<li id='OnlClssId-" + id + "'><a class='item-link item-content' onclick='OnlClssVerticalButtonsDialog(" +
+         std::to_string(role) + "," + id +
+         ")'><div class='item-inner'><div class='item-title-row'><div class='item-title' "
+         "id='OnlClssTitleText-" +
+         id + "' style='font-size:18px;font-weight:bold;white-space:normal'>" + MultiLine(c.title) +
+         "</div></div>" + (label.empty() ? "" : "<div class='item-subtitle'>" + label + "</div>") +
+         staffLines + "<div class='item-text'>درس : " + c.courses +
+         "</div><div class='item-text'>روز : " + OnlineClassDayName(static_cast<int>(c.day)) +
+         " شروع:" + ShownTime(c.start) + " مدت : " + std::to_string(c.duration) +
+         " دقیقه</div><div class='item-text'>برگزاری از تاریخ " + ShownDate(c.from) + " تا " +
+         ShownDate(c.to) + "</div></div></a></li>";
+}
+
+std::string CancelSheet() {
+  return "<div class='sheet-modal' id='OnlClssIdSheet' style='height: 470px'>"
+         "<div class='toolbar' style='background-color:#2196f3;height:36px'><div "
+         "class='toolbar-inner'><div class='right'><a class='link' style='color:#ffffff' " +
+         OnClickCommand("BackFunc", {}) +
+         "><i class='material-icons'>arrow_forward</i></a></div><div class='left'><a "
+         "class='link' style='color:#ffffff' onclick='GetOnlClssCanselDate()'>ثبت</a></div>"
+         "</div></div><div class='sheet-modal-inner' id='OnlClss-sheet-modal-inner'>" +
+         OnlineClassCancelDateCreate("") + "</div></div>";
+}
+
+std::string Labelled(const std::string& caption, const std::string& field) {
+  return "<li class='item-content item-input'><div class='item-inner'><div "
+         "class='item-title item-label'>" +
+         caption + "</div><div class='item-input-wrap'>" + field + "</div></div></li>";
+}
+
+}  // namespace
+
+std::string OnlineClassDayName(int Day) {
+  return Day >= 1 && Day <= 7 ? kDayNames[Day - 1] : "";
+}
+
+std::string TextAreaText(const std::string& text) {
+  std::string s = Esc(text);
+  std::erase(s, '\r');
+  ReplaceAll(s, "\n", "&#13;&#10;");
+  return s;
+}
+
+std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
+  std::string card =
+      "<div class='card' style='background-color:#f4fcff'><div class='card-content "
+      "card-content-padding'><div class='row'><label class='col-20'>روز :</label><select "
+      "class='col-80' id='DaySelect' onchange='DaySelectOnChange()'>" +
+      DayOptions(Day) + "</select></div>";
+  if (staff) {
+    std::string options = Option("-1", "همه", true);
+    for (const auto& row : classes.AllRows())
+      options += Option(Str(classes, row, "ClassId"), Esc(Str(classes, row, "ClassName")), false);
+    card += "<div class='row' style='margin-top:8px'><label class='col-20'>کلاس :</label><select "
+            "class='col-80' id='ClassSelect' onchange='OnlineClassCallFilterClass()'>" +
+            options + "</select></div>";
+  }
+  return card + "</div></div><div id='OnlClsListPlcHolder'></div>";
+}
+
+std::string OnlnClssCreateTestCard(std::int64_t OnlClssId) {
+  return "<div class='card'><div class='card-content card-content-padding row'><div "
+         "class='col-70'>برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید</div>" +
+         CommandButton("شروع تست", "background-color:#ff9800;max-width:90px", "OnlineClassOpenUrl",
+                       {static_cast<int>(OnlClssId), 1}) +
+         "</div></div>";
+}
+
+std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
+  if (ClassId == -1) {
+    MemTable.SetFiltered(false);
+  } else {
+    const std::string wanted = std::to_string(ClassId);
+    MemTable.SetFilter([wanted](const TMemTable& t, const TMemTable::Row& row) {
+      return t.ValueIn(row, "OnlClssClassId").AsString() == wanted;
+    });
+    MemTable.SetFiltered(true);
+  }
+  std::vector<TClassItem> items;
+  std::string lastCourse, lastClass;
+  for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
+    const std::int64_t id = MemTable.AsInteger("OnlClssId");
+    const std::string course = MemTable.AsString("CrsId");
+    const std::string cls = MemTable.AsString("OnlClssClassId");
+    if (items.empty() || items.back().id != id) {
+      TClassItem c;
+      c.id = id;
+      c.title = MemTable.AsString("OnlClssTitle");
+      c.teacher = MemTable.AsString("TeacherName");
+      c.classes = Esc(MemTable.AsString("ClassName"));
+      c.courses = Esc(MemTable.AsString("CrsName"));
+      c.day = MemTable.AsInteger("OnlClssStartDay");
+      c.start = MemTable.AsInteger("OnlClssStartTime");
+      c.duration = MemTable.AsInteger("OnlClssDuration");
+      c.from = MemTable.AsInteger("OnlClssStartDate");
+      c.to = MemTable.AsInteger("OnlClssStopDate");
+      c.today = MemTable.AsInteger("TmpDate");
+      items.push_back(std::move(c));
+    } else {
+      if (course != lastCourse) items.back().courses += "،&nbsp;" + Esc(MemTable.AsString("CrsName"));
+      if (cls != lastClass) items.back().classes += "،&nbsp;" + Esc(MemTable.AsString("ClassName"));
+    }
+    lastCourse = course;
+    lastClass = cls;
+  }
+  if (items.empty()) return "";
+  std::string list = "<div class='list media-list'><ul>";
+  for (const auto& c : items) list += TeacherItem(c, role);
+  return OnlnClssCreateTestCard(items.front().id) + list + "</ul></div>" + CancelSheet();
+}
+
+std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
+  std::string out = "<div class='list media-list no-hairlines' style='padding:5px'><ul>";
+  for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
+    const int id = static_cast<int>(MemTable.AsInteger("OnlClssId"));
+    const std::string cancelled =
+        MemTable.AsString("OCCtDate").empty() ? ""
+                                              : "<span class='text-color-red font-weight-bold'> "
+                                                "(لغو برگزاری) </span>";
+    out += "<li class='item-divider bg-color-white' style='height:10px'></li><li id='OnlClssId-" +
+           std::to_string(id) +
+           "' style='border:solid 2px lightgray'><div class='item-content'><div "
+           "class='item-inner'><div class='item-title-row'><div class='item-title' "
+           "style='white-space:normal;font-size:16px;color:#264d73'>" +
+           MultiLine(MemTable.AsString("OnlClssTitle")) + cancelled +
+           "</div></div><div class='item-subtitle row'><span class='col text-color-blue "
+           "font-weight-bold'>" +
+           Esc(MemTable.AsString("CrsName")) + "</span><span class='col'>ساعت شروع : " +
+           ShownTime(MemTable.AsInteger("OnlClssStartTime")) +
+           "</span></div><div class='item-subtitle row'><span class='col'>تاریخ برگزاری : " +
+           ShownDate(MemTable.AsInteger("TmpDate")) + "</span><span class='col'> مدت زمان : " +
+           std::to_string(MemTable.AsInteger("OnlClssDuration")) +
+           " دقیقه</span></div><div class='row' style='margin-top:6px'>" +
+           CommandButton("شروع کلاس", "background-color:#b3d7ff;color:#006be6",
+                         "OnlineClassOpenUrl", {id, 0}) +
+           CommandButton("جلسات ضبط شده", "background-color:#ecc6d9;color:#993366",
+                         "OnlineClassRecordedUrl", {id}) +
+           "</div></div></div></li>";
+  }
+  return out + "</ul></div>";
+}
+
+std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
+                                 const std::vector<TMemTable::Row>& editing,
+                                 const TMemTable& editingTable, int role, std::int64_t userId,
+                                 int today) {
+  const TMemTable::Row* first = editing.empty() ? nullptr : &editing.front();
+  auto value = [&](std::string_view column) {
+    return first ? Str(editingTable, *first, column) : std::string();
+  };
+  const int day = first ? static_cast<int>(Int(editingTable, *first, "OnlClssStartDay")) : today;
+  std::string teacherOptions;
+  for (const auto& row : teachers.AllRows()) {
+    const std::string id = Str(teachers, row, "TeachId");
+    if (role == kTeacher && Int(teachers, row, "UserId") != userId) continue;
+    teacherOptions += Option(id, Esc(Str(teachers, row, "UserSname") + " " +
+                                     Str(teachers, row, "UserLname")),
+                             first && value("OnlClssTeacherId") == id);
+  }
+  std::string classRows;
+  std::size_t n = 0;
+  for (const auto& row : classes.AllRows()) {
+    const std::string id = Str(classes, row, "ClassId");
+    const std::string background = n++ % 2 == 1 ? " style='background-color:#fce4d4'" : "";
+    classRows += "<tr" + background +
+                 "><td><input type='checkbox' name='OLNCCheckBox' value='" + Esc(id) +
+                 "' id='OLNC" + Esc(id) + "' onchange='OnlineClassCheckBox(" +
+                 std::to_string(CommandArgToInt(id)) + ")'></td><td>" +
+                 Esc(Str(classes, row, "ClassName")) + "</td><td id='CrsListClass" + Esc(id) +
+                 "'></td></tr>";
+  }
+  const std::string id = first ? value("OnlClssId") : "-1";
+  return "<div class='list no-hairlines-md'><ul>" +
+         Labelled("عنوان کلاس",
+                  "<textarea class='resizable' id='OnlClssTitle' oninput='height(\"OnlClssTitle\")' "
+                  "onclick='KeyPad(\"#OnlClssTitle\")'>" +
+                      TextAreaText(value("OnlClssTitle")) + "</textarea>") +
+         Labelled("هر هفته", "<select id='OnlClssStartDay'>" + DayOptions(day) + "</select>") +
+         Labelled("تاریخ شروع",
+                  "<input type='text' readonly='readonly' id='demo-jcalendar-default' "
+                  "onclick='CalendarShow()' placeholder='تاریخ را وارد کنید'/>") +
+         Labelled("تاریخ پایان",
+                  "<input type='text' readonly='readonly' id='demo-jcalendar-default2' "
+                  "onclick='CustomBuildCalendarShow()' placeholder='تاریخ را وارد کنید'/>") +
+         Labelled("ساعت شروع", "<input type='text' readonly='readonly' id='kelvo-time-picker' "
+                               "onclick='TimePicker()'/>") +
+         Labelled("مدت زمان (دقیقه)",
+                  "<input type='number' id='OnlClssDuration' required validate pattern='[0-9]*' "
+                  "min='10' max='181' data-error-message='بازه زمانی مد نظر رعایت نشده است!' "
+                  "onclick='KeyPad(\"#OnlClssDuration\")' value='" +
+                      Esc(value("OnlClssDuration")) +
+                      "'/><div class='text-color-red' style='font-size:12px'>*مدت زمان هر کلاس "
+                      "حداقل 10 و حداکثر 180 دقیقه میباشد. </div>") +
+         Labelled("معلم کلاس", "<select id='OnlClssTeacherId'>" + teacherOptions + "</select>") +
+         "</ul></div><table style='width:95%;margin:auto;border:solid 2px #ff9966;"
+         "border-collapse:collapse'><tr style='background-color:#ff9966'><th><input "
+         "type='checkbox' name='OLNCCheckBox' id='OLNCCheckAll' "
+         "onchange='CheckAll(\"OLNCCheckBox\",\"OnlineClassCheckBox\")'></th><th>کلاس</th>"
+         "<th>درس</th></tr>" +
+         classRows + "</table><label class='display-none' id='OnlClssId'>" + Esc(id) +
+         "</label><center><div class='button button-fill button-round' id='OnlClssSaveBtn' "
+         "style='width:120px;background-color:#4caf50;margin:12px' "
+         "onclick='OnlineClassSabtOrEdit()'> ثبت </div></center><br>";
+}
+
+std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
+  return "<div class='block'><input type='text' class='display-none' readonly='readonly' "
+         "id='jcalendarOnlClss'/><p>برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده "
+         "سپس روی دکمه ثبت کلیک نمایید.<a class='link' style='text-decoration:underline;color:blue' " +
+         OnClickCommand("OnlineClassCanceledDateList", {OnlClssId}) +
+         "> مشاهده لیست  تاریخ های عدم برگزاری </a></p><label class='display-none' "
+         "id='SheetOnlClssId'>" +
+         Esc(OnlClssId) +
+         "</label><strong><div id='OnlClss-calendar-inline-container'></div></strong></div>";
+}
+
+std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
+  std::string out =
+      "<div class='block'><p><span style='color:blue;font-weight:bold'>لیست تاریخ های لغو "
+      "برگزاری کلاس</span><br>برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید.</p><label "
+      "class='display-none' id='SheetOnlClssId'>" +
+      Esc(OnlClssId) + "</label></div><div class='list'><ul>";
+  for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
+    const int id = static_cast<int>(MemTabel.AsInteger("OCCTId"));
+    const std::int64_t date = MemTabel.AsInteger("OCCtDate");
+    const std::string trash =
+        date >= MemTabel.AsInteger("TodayDate")
+            ? "<div class='item-after'><a class='link' onclick='OnlineClassCancelTimeDelete(" +
+                  std::to_string(id) +
+                  ")'><i class='f7-icons' style='font-size:20px'>trash_fill</i></a></div>"
+            : "";
+    out += "<li id='OCCtDate" + std::to_string(id) +
+           "'><div class='item-content'><div class='item-inner'><div class='item-title'>" +
+           ShownDate(date) + "</div>" + trash + "</div></div></li>";
+  }
+  return out + "</ul></div>";
+}
+
+std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
+  std::string options;
+  std::string classId;
+  std::size_t n = 0;
+  const std::size_t count = MemTabel.RecordCount();
+  for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
+    if (classId.empty()) classId = std::to_string(MemTabel.AsInteger("OnlClssPrtcpntOnClssId"));
+    const std::string date = Digits(MemTabel.AsInteger("OnlClssPrtcpntLoginDate"), 8);
+    options += Option(date, DateMask(date, true), ++n == count);
+  }
+  return "<div class='card'><div class='card-content card-content-padding row'><label "
+         "class='col-20'>تاریخ :</label><select class='col-80' id='OnlineClassDateSelect' "
+         "onchange='OnlineClassDateSelectOnChange(" +
+         std::to_string(CommandArgToInt(classId)) + ")'>" + options +
+         "</select></div></div><div id='OnlClssPrtcpntStdList'></div>";
+}
+
+std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
+  std::string out = "<div class='list media-list'><ul>";
+  for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
+    const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
+    const std::string picId = "img-" + user;
+    const std::string picName = MemTabel.AsString("UserPic");
+    out += "<li><div class='item-content'><div class='item-media'><img id='" + picId +
+           "' style='width:44px;height:44px;border-radius:10%' src='" +
+           Esc(pic ? pic(picName, picId) : picName) +
+           "'></div><div class='item-inner'><div class='item-title-row'><div "
+           "class='item-title'>" +
+           Esc(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")) +
+           "</div><div class='item-after'>ساعت ورود : " +
+           ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")) + "</div></div></div></div></li>";
+  }
+  return out + "</ul></div>";
+}
+
+std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
+  std::string out = "<div class='list'><ul>";
+  for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
+    const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
+    const std::string cls = std::to_string(MemTabel.AsInteger("OnlClssId"));
+    const bool barred = !MemTabel.AsString("OnlClssDndUsrId").empty();
+    const std::string color = barred ? "red" : "green";
+    out += "<li id='lI" + user + "' style='background-color:" + (barred ? "#ffe6e6" : "#d6f5d6") +
+           "' onclick='ChangeOnlineClassDeniedUserStatus(" + cls + "," + user +
+           ")'><label class='item-checkbox item-content'><input type='checkbox' disabled id='OCDU" +
+           user + "'" + (barred ? "" : " checked") + "><i class='icon icon-checkbox bg-color-" +
+           color + " border-color-" + color + "' id='ICON" + user +
+           "'></i><div class='item-inner'><div class='item-title' id='Name" + user +
+           "' style='font-size:16px'>" +
+           Esc(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")) +
+           "</div></div></label></li>";
+  }
+  return out + "</ul></div>";
+}
+
+std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
+  std::string out = "<div class='list media-list'><ul>";
+  for (const auto& r : RcrdList) {
+    out += "<li id='OnlClssId-" + Esc(r.RcrdId) + "'><a class='item-link item-content' " +
+           OnClickCommand("OnLClssRecordedUrlOpen", {r.RcrdId}) +
+           "><div class='item-inner'><div class='item-title-row'><div class='item-title' "
+           "style='color:blue;font-weight:bold;font-size:14px'>تاریخ برگزاری: " +
+           RecordingShamsiDate(r.RcrdDate) +
+           "</div><div class='item-after'>مشاهده</div></div><div class='item-subtitle'>حجم:" +
+           FileSizeText(StrToInt(r.RcrdSize)) + "</div></div></a></li>";
+  }
+  return out + "</ul></div>";
+}
+
+std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
+                                      const std::set<std::string>& knownMeetings) {
+  std::string items;
+  int shown = 0;
+  std::int64_t total = 0;
+  for (const auto& m : meetings) {
+    if (!knownMeetings.count(m.meetingID)) continue;
+    ++shown;
+    total += m.participantCount;
+    items += "<li><div class='item-content'><div class='item-inner'><div "
+             "style='text-align:center;font-size:18px;color:#264d73'>" +
+             Esc(m.meetingName) + "</div><div class='row'><span class='col'>معلم حضور " +
+             (m.moderatorCount != 0 ? "دارد" : "<span class='text-color-red'>ندارد</span>") +
+             "</span><span class='col'>تعداد حاضران : " + std::to_string(m.participantCount) +
+             "</span></div><div class='row'><span class='col'>دبیر :" + Esc(m.teacher) +
+             "</span><span class='col'>جلسه ضبط " +
+             (m.recording ? "میشود" : "<span class='text-color-red'>نمی شود</span>") +
+             "</span></div></div></div></li>";
+  }
+  if (shown == 0)
+    items = "<li><div class='item-content'><b>در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد.</b>"
+            "</div></li>";
+  return "<div class='card'><div class='card-content card-content-padding row'><span "
+         "class='col' style='color:DodgerBlue'>تعداد کلاس : " +
+         std::to_string(shown) + "</span><span class='col' style='color:#228B22'>تعداد کل حاضرین : " +
+         std::to_string(total) + "</span><a class='link col text-color-red' " +
+         OnClickCommand("OnlineClassesStatusUrlGet", {}) +
+         "><i class='material-icons'>refresh</i></a></div></div><div class='list'><ul>" + items +
+         "</ul></div>";
+}
+
+std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
+  return "<div class='card' id='OnlClssWaitingCard' style='margin-top:24px'><div "
+         "class='card-content card-content-padding text-align-center'><i class='material-icons' "
+         "style='font-size:48px;color:#2196f3'>hourglass_empty</i><p style='font-size:16px'>"
+         "معلم شما هنوز وارد کلاس نشده است.</p><p class='font-weight-bold' style='color:#264d73'>" +
+         MultiLine(title) + "</p><p>ساعت شروع کلاس : <span id='OnlClssWaitingTime'>" +
+         Esc(startTime) +
+         "</span></p><p style='color:#888'>به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز "
+         "می شود.</p></div><div class='card-footer'>"
+         "<a class='link' " +
+         OnClickCommand("BackFunc", {}) + ">انصراف</a></div></div>";
+}
+
+// ---- the feature ----
+
+struct TOnlineClasses::TWaiting {
+  std::string url;
+  std::string checkUrl;
+  bool asking = false;
+};
+
+TOnlineClasses::TOnlineClasses(TMainForm& form, TNavigation& navigation)
+    : form_(form), navigation_(navigation), waitingTimer_(form.Services().Ui, kWaitingRoomPollMs) {
+  waitingTimer_.OnTimer = [this] { PollWaitingRoom(); };
+  RegisterHandlers();
+  RegisterPlaces();
+}
+
+TOnlineClasses::~TOnlineClasses() {
+  *alive_ = false;
+  waitingTimer_.SetEnabled(false);
+}
+
+void TOnlineClasses::RegisterHandlers() {
+  CommandTable& c = form_.Commands();
+  c.Register("OnlineClassCall", this, &TOnlineClasses::OnlineClassCall);
+  c.Register("OnlineClassCallFilterClass", this, &TOnlineClasses::OnlineClassCallFilterClass);
+  c.Register("OnlineClassCourselist", this, &TOnlineClasses::OnlineClassCourselist);
+  c.Register("OnlineClassSabtOrEdit", this, &TOnlineClasses::OnlineClassSabtOrEdit);
+  c.Register("OnlineClassSelectForUpdate", this, &TOnlineClasses::OnlineClassSelectForUpdate);
+  c.Register("OnlineClassDelete", this, &TOnlineClasses::OnlineClassDelete);
+  c.Register("OnlineClassOpenUrl", this, &TOnlineClasses::OnlineClassOpenUrl);
+  c.Register("OnlineClassCancel", this, &TOnlineClasses::OnlineClassCancel);
+  c.Register("OnlineClassCancelTimeInsertUpdate", this,
+             &TOnlineClasses::OnlineClassCancelTimeInsertUpdate);
+  c.Register("OnlClssCanselSheet", this, &TOnlineClasses::OnlClssCanselSheet);
+  c.Register("OnlineClassCanceledDateList", this, &TOnlineClasses::OnlineClassCanceledDateList);
+  c.Register("OnlineClassCancelTimeDelete", this, &TOnlineClasses::OnlineClassCancelTimeDelete);
+  c.Register("OnlineClassCancelSheetBack", this, &TOnlineClasses::OnlineClassCancelSheetBack);
+  c.Register("OnlineClassParticipantDatesSelect", this,
+             &TOnlineClasses::OnlineClassParticipantDatesSelect);
+  c.Register("OnlineClassParticipantListSelect", this,
+             &TOnlineClasses::OnlineClassParticipantListSelect);
+  c.Register("OnlineClassDeniedUserSelect", this, &TOnlineClasses::OnlineClassDeniedUserSelect);
+  c.Register("OnlineClassDeniedUserUpdateStatus", this,
+             &TOnlineClasses::OnlineClassDeniedUserUpdateStatus);
+  c.Register("OnlineClassRecordedUrl", this, &TOnlineClasses::OnlineClassRecordedUrl);
+  c.Register("OnLClssRecordedUrlOpen", this, &TOnlineClasses::OnLClssRecordedUrlOpen);
+  c.Register("OnlineClassesStatusUrlGet", this, &TOnlineClasses::OnlineClassesStatusUrlGet);
+  form_.Sections.Set("OnlineClassListDrow", [this](const TSectionArgs& a) {
+    OnlineClassListDrow(CommandArgToInt(a.empty() ? "" : a[0]),
+                        a.size() > 1 && CommandArgToBool(a[1]));
+  });
+  form_.Sections.Set("OnlineClassTeacherslist", [this](const TSectionArgs& a) {
+    OnlineClassTeacherslist(a.empty() ? -1 : CommandArgToInt(a[0]));
+  });
+  form_.Sections.Set("OnlineClassesStatusUrlGet",
+                     [this](const TSectionArgs&) { OnlineClassesStatusUrlGet(); });
+}
+
+void TOnlineClasses::RegisterPlaces() {
+  TFunctions& f = form_.Functions;
+  navigation_.SetBackAction({kPlaceOnlineClasses}, [this, &f](const BackStep&) {
+    f.ClosePopUp(kFirstTabPopup);
+    f.SimpleJsRun("", kFirstTabFab);
+    form_.OnlineClassMemTable.SetFiltered(false);
+  });
+  // The edit popup holds the form, the lists of one class and the waiting
+  // room; leaving it stops the waiting room's questions.
+  navigation_.SetBackAction({kPlaceOnlineClassEdit}, [this, &f](const BackStep&) {
+    f.ClosePopUp(kEditPopup);
+    CloseWaitingRoom();
+  });
+  navigation_.SetClosesSheet({kPlaceOnlineClassCancelSheet}, kSheet);
+  navigation_.SetBackAction({kPlaceOnlineClassCancelledDates},
+                            [this](const BackStep&) { OnlineClassCancelSheetBack(); });
+}
+
+int TOnlineClasses::Role() const {
+  return form_.CurentUser;
+}
+bool TOnlineClasses::IsStaff() const {
+  return Role() == kManager || Role() == kDeputyRole;
+}
+int TOnlineClasses::Today() const {
+  return GetDayOfWeek("", form_.Services().Clock, {form_.UTCH, form_.UTCM});
+}
+std::string TOnlineClasses::SchoolId() const {
+  return form_.LogInDetails.AsString("UserSchlId");
+}
+
+void TOnlineClasses::ConnectionToast() {
+  form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+}
+
+void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const std::string& command) {
+  form_.Functions.CardConnectproblemCreate(
+      std::string(kTryAgain) + "<a class='link text-color-red' onclick='" + command +
+          "'><i class='material-icons'>refresh</i></a>",
+      placeHolder);
+}
+
+void TOnlineClasses::SignOut() {
+  ++session_;
+  CloseWaitingRoom();
+  teachers_ = TMemTable();
+  recordings_.clear();
+  listedDay_ = 0;
+  cancelSheetId_.clear();
+  Browsers.Clear();
+}
+
+bool TOnlineClasses::LocateClass(std::int64_t OnlClssId) {
+  TMemTable& t = form_.OnlineClassMemTable;
+  if (!t.Active()) return false;
+  if (t.Locate("OnlClssId", std::to_string(OnlClssId))) return true;
+  // The staff's class filter may hide it.
+  t.SetFiltered(false);
+  return t.Locate("OnlClssId", std::to_string(OnlClssId));
+}
+
+// ---- the list ----
+
+void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
+  TFunctions& f = form_.Functions;
+  if (Day < 1 || Day > 7) Day = Today();
+  listedDay_ = Day;
+  f.SimpleJsRun(Role() == kTeacher ? std::string(kTitle) + " " + Esc(form_.ClassName) : kTitle,
+                kFirstTabTitle);
+  f.SimpleJsRun("", kFirstTabFab);
+  if (ShowDaySelectFlag)
+    f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable),
+                  kFirstTabContent);
+  f.LoadingCardCreate(kTitle, kListHolder);
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassListForKelvoApp",
+                          {{"SchId", SchoolId()},
+                           {"Rool", std::to_string(Role())},
+                           {"ClassId", ListClassId()},
+                           {"UserId", std::to_string(form_.UserID)},
+                           {"Day", std::to_string(Day)}},
+                          kKindOp})
+      .Into(form_.OnlineClassMemTable)
+      .OnRows([this](TMemTable& rows) { ShowList(rows); })
+      .OnEmpty([this] {
+        TFunctions& fn = form_.Functions;
+        if (IsStaff()) {
+          fn.SimpleJsRun(SetFab(Role(), kFabOnlineClass), kFirstTabFab);
+          fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
+          fn.AddTextToDivConcat(OnlnClssCreateTestCard(0), kListHolder);
+        } else {
+          fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
+        }
+      })
+      // The tile's own command: it clears the online-class badge and, with
+      // the popup open, does not enter the place again.
+      .OnFail([this] { ShowRetryCard(kListHolder, CommandScript("HomeListClick", {1, 1})); })
+      .Send();
+}
+
+std::string TOnlineClasses::ListClassId() const {
+  if (Role() == kParent) return form_.CurentStudentId;
+  // A student's class is the one row of his class details, which sign-in
+  // loads; only the staff's selector sets the current class.
+  if (Role() == kStudent && form_.CurentClassId == 0 && form_.ClassListMemTable.Active() &&
+      !form_.ClassListMemTable.IsEmpty())
+    return form_.ClassListMemTable.ValueIn(form_.ClassListMemTable.AllRows().front(), "ClassId")
+        .AsString();
+  return std::to_string(form_.CurentClassId);
+}
+
+void TOnlineClasses::ShowList(TMemTable& rows) {
+  TFunctions& f = form_.Functions;
+  if (IsStaff())
+    f.SimpleJsRun(SetFab(Role(), kFabOnlineClass) + SetFab(Role(), kFabOnlineStatus), kFirstTabFab);
+  if (Role() == kTeacher || IsStaff())
+    f.SimpleJsRun(OnlineClassListCreateForTeacher(rows, -1, Role()), kListHolder);
+  else
+    f.SimpleJsRun(OnlineClassListCreateForOthers(rows), kListHolder);
+}
+
+void TOnlineClasses::OnlineClassCall(int Day) {
+  OnlineClassListDrow(Day, false);
+}
+
+void TOnlineClasses::OnlineClassCallFilterClass(int ClassId) {
+  TMemTable& t = form_.OnlineClassMemTable;
+  const std::string html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : "";
+  if (html.empty())
+    form_.Functions.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
+  else
+    form_.Functions.SimpleJsRun(html, kListHolder);
+}
+
+// ---- the form ----
+
+void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
+  TFunctions& f = form_.Functions;
+  f.LoadingCardCreate("معلمان", kEditPopupContent);
+  form_.Requester.Request(ApiRequest{"TeacherList", {{"ID", SchoolId()}}, kKindOp})
+      .Into(teachers_)
+      .OnRows([this, OnlClssId](TMemTable& teachers) {
+        TFunctions& fn = form_.Functions;
+        std::vector<TMemTable::Row> editing;
+        TMemTable& classes = form_.OnlineClassMemTable;
+        if (OnlClssId != -1 && classes.Active())
+          for (const auto& row : classes.AllRows())
+            if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId) editing.push_back(row);
+        fn.SimpleJsRun(CreateNewOnlineClass(teachers, form_.ClassListMemTable, editing, classes,
+                                            Role(), form_.UserID, Today()),
+                       kEditPopupContent);
+        fn.CallPage(PageCallText("CustomBuildCalendarCreate", {Quoted(kStopDateInput)}));
+        fn.CallPage(PageCallText("CalendarInit", {}));
+        if (editing.empty()) {
+          fn.TimePickerSetValue("8:00");
+          return;
+        }
+        const auto& first = editing.front();
+        fn.TimePickerSetValue(ShownTime(classes.ValueIn(first, "OnlClssStartTime").AsInteger()));
+        fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStartDate").AsInteger()),
+                              kDateInput, false);
+        fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStopDate").AsInteger()),
+                              kStopDateInput, false);
+        for (const auto& row : editing)
+          fn.CallPage(PageCallText(
+              "OnlineClassCheckBox",
+              {Bare(std::to_string(classes.ValueIn(row, "OnlClssClassId").AsInteger())),
+               Bare(std::to_string(OnlClssId))}));
+      })
+      .OnEmpty([this] { form_.Functions.CardDoesNotExistCreate(kNoTeachers, kEditPopupContent, ""); })
+      .OnFail([this] {
+        ShowRetryCard(kEditPopupContent, CommandScript("FabClick", {Role(), kFabOnlineClass}));
+      })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
+  const std::string cls = std::to_string(OnlClssClassId);
+  ApiRequest request =
+      Role() == kTeacher
+          ? ApiRequest{"teacherCourseClass",
+                       {{"TeacherID", std::to_string(form_.UserID)}, {"ClassID", cls}},
+                       kKindOp}
+          : ApiRequest{"CourseListForSchool2", {{"ClassID", cls}}, kKindOp};
+  form_.Requester.Request(std::move(request))
+      .Into(form_.CourseListMemTable)
+      .OnRows([this, cls, OnlClssId](TMemTable& courses) {
+        std::string select = "<select style='width:100%;height:80%'  id='CrsSelectClass" + cls + "' >";
+        for (const auto& row : courses.AllRows())
+          select += Option(Str(courses, row, "CrsId"), Esc(Str(courses, row, "CrsName")), false);
+        form_.Functions.SimpleJsRun(select + "</select>", "CrsListClass" + cls);
+        const TMemTable& classes = form_.OnlineClassMemTable;
+        if (!classes.Active()) return;
+        for (const auto& row : classes.AllRows())
+          if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId &&
+              classes.ValueIn(row, "OnlClssClassId").AsString() == cls)
+            form_.Functions.JsRunSetInputValue(classes.ValueIn(row, "CrsId").AsString(),
+                                               "CrsSelectClass" + cls, false);
+      })
+      .OnEmpty([this] {
+        form_.Functions.Toast("برای این کلاس درسی تعریف نشده است.", std::string(kCenter));
+      })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassSabtOrEdit(int OnlClssId, const std::string& OnlClssTitle,
+                                           const std::string& OnlClssStartDay,
+                                           const std::string& OnlClssStartTime, int OnlClssDuration,
+                                           int OnlClssTeacherId,
+                                           const std::string& OnlClssCrsAndClassLists,
+                                           const std::string& OnlClssStartDate,
+                                           const std::string& OnlClssStopDate) {
+  auto without = [](std::string s, char c) {
+    std::erase(s, c);
+    return NumberToAscii(s);
+  };
+  std::string lists = OnlClssCrsAndClassLists;
+  // The page ends the list with a separator.
+  if (!lists.empty()) lists.pop_back();
+  if (lists.empty()) {
+    form_.Functions.Dialog("لطفا کلاس و درس مربوطه را انتخاب نمایید.");
+    return;
+  }
+  const std::string day = NumberToAscii(OnlClssStartDay);
+  std::vector<std::pair<std::string, std::string>> params = {
+      {"OnlClssTitle", OnlClssTitle},
+      {"OnlClssStartDay", day},
+      {"OnlClssStartTime", without(OnlClssStartTime, ':')},
+      {"OnlClssDuration", std::to_string(OnlClssDuration)},
+      {"OnlClssTeacherId", std::to_string(OnlClssTeacherId)},
+      {"OnlClssCrsAndClassLists", lists}};
+  ApiRequest request;
+  if (OnlClssId == -1) {
+    params.push_back({"OnlClssSchlId", SchoolId()});
+    params.push_back({"OnlClssStartDate", without(OnlClssStartDate, '/')});
+    params.push_back({"OnlClssStopDate", without(OnlClssStopDate, '/')});
+    request = ApiRequest{"OnlineClassInsert", {}, kKindOp};
+  } else {
+    params.insert(params.begin(), {"OnlClssId", std::to_string(OnlClssId)});
+    params.push_back({"OnlClssStartDate", without(OnlClssStartDate, '/')});
+    params.push_back({"OnlClssStopDate", without(OnlClssStopDate, '/')});
+    request = ApiRequest{"OnlineClassUpdateV2", {}, kKindOp};
+  }
+  for (auto& [name, value] : params) request.params.push_back({name, value});
+  int listDay = StrToInt(day);
+  if (listDay < 1 || listDay > 7) listDay = 1;
+  form_.Requester.Request(std::move(request))
+      .OnRows([this, listDay](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "InsertFlag");
+        if (answer.Success) {
+          navigation_.BackFunc();
+          OnlineClassListDrow(listDay, true);
+        }
+        ShowMessageAnswer(form_.Functions, answer);
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassSelectForUpdate(int OnLClassId) {
+  if (!LocateClass(OnLClassId)) {
+    LogError("OnlineClasses", "no online class " + std::to_string(OnLClassId) + " in the list");
+    return;
+  }
+  form_.Functions.SimpleJsRun("ویرایش کلاس آنلاین", kEditPopupTitle);
+  form_.Functions.OpenPopUp(kEditPopup);
+  navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
+  OnlineClassTeacherslist(OnLClassId);
+}
+
+void TOnlineClasses::OnlineClassDelete(int OnlClssId) {
+  const std::string id = std::to_string(OnlClssId);
+  form_.Requester.Request(ApiRequest{"OnlineClassDelete", {{"OnlClssID", id}}, kKindOp})
+      .OnRows([this, id](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExectedFlag");
+        if (answer.Success) form_.Functions.SimpleJsRun("", "OnlClssId-" + id);
+        ShowMessageAnswer(form_.Functions, answer);
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+// ---- joining ----
+
+void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
+  const bool practice = TestFlag == 1;
+  std::string checkUrl;
+  // The class as it was when the user chose it, for the waiting card.
+  std::pair<std::string, std::string> joining;
+  ApiRequest request;
+  if (practice) {
+    request = ApiRequest{"OnlineClassTestStart",
+                         {{"UserId", std::to_string(form_.UserID)}, {"SchlId", SchoolId()}},
+                         kKindOp};
+  } else {
+    if (!LocateClass(OnlClssId)) {
+      OnlineClassListDrow(Today(), true);
+      ConnectionToast();
+      return;
+    }
+    const TMemTable& t = form_.OnlineClassMemTable;
+    checkUrl = t.AsString("CheckStartClass");
+    joining = {t.AsString("OnlClssTitle"), ShownTime(t.AsInteger("OnlClssStartTime"))};
+    request = ApiRequest{"OnlineClassCheckStartTime",
+                         {{"OnlClssId", std::to_string(OnlClssId)},
+                          {"UserId", std::to_string(form_.UserID)},
+                          {"OnlClssStartDate", t.AsString("OnlClssStartDate")},
+                          {"OnlClssStartTime", t.AsString("OnlClssStartTime")},
+                          {"OnlClssDuration", t.AsString("OnlClssDuration")},
+                          {"OnlClssStartDay", t.AsString("OnlClssStartDay")},
+                          {"OnlClssStopDate", t.AsString("OnlClssStopDate")}},
+                         kKindOp};
+  }
+  const std::string logLine = request.procedure + " " + std::to_string(OnlClssId);
+  form_.Requester.Request(std::move(request))
+      .OnRows([this, checkUrl, practice, logLine, joining](TMemTable& t) {
+        LogInfo("OnlineClassOpenUrl", logLine);
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExecFlag");
+        if (answer.Success) {
+          const std::string url = t.AsString("OnlClssUrl");
+          const bool waits = !practice && (Role() == kParent || Role() == kStudent);
+          CreateMeetingThen(t.AsString("OnlClssUrlCreateClass"), [this, url, checkUrl, waits,
+                                                                 joining] {
+            joining_ = joining;
+            if (waits)
+              OnlineClassIsCreated(url, checkUrl, false);
+            else
+              OpenOnlClassURL(url);
+          });
+        }
+        ShowMessageAnswer(form_.Functions, answer);
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+void TOnlineClasses::Fetch(const std::string& url, TFetchTimeouts timeouts,
+                           std::function<void(const std::string*, const std::string&)> done) {
+  std::weak_ptr<bool> alive = alive_;
+  const std::uint64_t session = session_;
+  IUiDispatcher& ui = form_.Services().Ui;
+  form_.Services().Pool.Run([url, timeouts, done = std::move(done), alive, session, &ui, this] {
+    auto text = std::make_shared<std::string>();
+    std::string error;
+    try {
+      *text = FetchConferenceText(url, timeouts);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    ui.Post([text, error, done, alive, session, this] {
+      if (alive.expired() || session != session_) return;
+      done(error.empty() ? text.get() : nullptr, error);
+    });
+  });
+}
+
+void TOnlineClasses::CreateMeetingThen(const std::string& url, std::function<void()> next) {
+  if (url.empty()) {
+    next();
+    return;
+  }
+  // The server's own time-outs: creating a meeting may take a while.
+  form_.Functions.PreLoader(1);
+  Fetch(url, {10000, 15000}, [this, next](const std::string* text, const std::string& error) {
+    form_.Functions.PreLoader(0);
+    if (!text) {
+      LogError("OnlineClassOpenUrl", "meeting not created: " + error);
+      form_.ErrorLog(error, "OnlineClassUrlCreateClass");
+    }
+    next();
+  });
+}
+
+void TOnlineClasses::OnlineClassIsCreated(const std::string& OnlClssUrl, const std::string& Str,
+                                          bool WebinarFlag) {
+  form_.Functions.PreLoader(1);
+  Fetch(Str, {}, [this, OnlClssUrl, Str, WebinarFlag](const std::string* text,
+                                                     const std::string& error) {
+    TFunctions& f = form_.Functions;
+    f.PreLoader(0);
+    if (!text) form_.ErrorLog(error, "OnlineClassIsCreated1");
+    try {
+      if (!text || text->empty()) throw ConferenceError(text ? "empty answer" : error);
+      if (ReadMeetingRunning(*text)) {
+        OpenOnlClassURL(OnlClssUrl);
+      } else if (WebinarFlag) {
+        f.Dialog(kNotRunningWebinar);
+      } else {
+        OpenWaitingRoom(OnlClssUrl, Str);
+      }
+    } catch (const std::exception& e) {
+      ConnectionToast();
+      form_.ErrorLog(e.what(), "OnlineClassIsCreated2");
+    }
+  });
+}
+
+void TOnlineClasses::OpenWaitingRoom(const std::string& OnlClssUrl, const std::string& checkUrl) {
+  TFunctions& f = form_.Functions;
+  const auto& [title, start] = joining_;
+  waiting_ = std::make_unique<TWaiting>(TWaiting{OnlClssUrl, checkUrl, false});
+  f.SimpleJsRun("در انتظار معلم", kEditPopupTitle);
+  f.SimpleJsRun(OnlineClassWaitingCard(title, start), kEditPopupContent);
+  f.OpenPopUp(kEditPopup);
+  navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
+  waitingTimer_.SetEnabled(true);
+}
+
+void TOnlineClasses::PollWaitingRoom() {
+  if (!waiting_ || waiting_->asking) return;
+  waiting_->asking = true;
+  TWaiting* asked = waiting_.get();
+  Fetch(asked->checkUrl, {}, [this, asked](const std::string* text, const std::string& error) {
+    // The room may have closed, or another opened, while the question was out.
+    if (waiting_.get() != asked) return;
+    waiting_->asking = false;
+    bool running = false;
+    try {
+      if (!text) throw ConferenceError(error);
+      running = ReadMeetingRunning(*text);
+    } catch (const std::exception& e) {
+      // The next tick asks again; the room stays calm.
+      LogInfo("OnlineClassWaitingRoom", e.what());
+      return;
+    }
+    if (!running) return;
+    const std::string url = waiting_->url;
+    CloseWaitingRoom();
+    if (navigation_.Top() == kPlaceOnlineClassEdit) navigation_.BackFunc();
+    OpenOnlClassURL(url);
+  });
+}
+
+void TOnlineClasses::CloseWaitingRoom() {
+  waitingTimer_.SetEnabled(false);
+  waiting_.reset();
+}
+
+bool TOnlineClasses::OpenOnlClassURL(const std::string& URL) {
+  TFunctions& f = form_.Functions;
+  if (!IsHttpAddress(URL)) {
+    LogError("OpenOnlClassURL", "Refused to open: " + URL.substr(0, 200));
+    ConnectionToast();
+    return false;
+  }
+  f.ToastWithIcon("در حال بارگذاری...", "center", 5000, "cached", "material-icons", false);
+  Browsers.ReadFromSystem(form_.Services().Shell);
+  const auto browser = ChooseClassBrowser(Browsers);
+  if (browser && form_.Services().Shell.StartProgram(BrowserArguments(*browser, URL))) return true;
+  OpenOnlClassDialog(URL, kChromeDownload);
+  return false;
+}
+
+void TOnlineClasses::OpenOnlClassDialog(const std::string& URL, const std::string& ChromeURL) {
+  // The addresses travel as command arguments, written so that no quote or
+  // separator of theirs can end the command early. The package is not used;
+  // it is not left empty, which the address would drop as no argument.
+  form_.Functions.KelvoCustomDialog("", kInstallText, "نصب", "بعدا",
+                                    CommandAddress("OpenURL", {ChromeURL, 0}),
+                                    CommandAddress("OpenURL", {URL, 0}), false);
+}
+
+// ---- cancellations ----
+
+void TOnlineClasses::OnlClssCanselSheet(const std::string& OnlClssId) {
+  const std::string id = std::to_string(CommandArgToInt(OnlClssId));
+  cancelSheetId_ = id;
+  navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelSheet);
+  form_.Functions.SimpleJsRun(OnlineClassCancelDateCreate(id), kSheetInner);
+  form_.Functions.CallPage(PageCallText("OnlClssCanselSheet", {Quoted(id)}));
+}
+
+void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
+  if (!LocateClass(OnlClssId)) return;
+  const TMemTable& t = form_.OnlineClassMemTable;
+  const std::string date = NumberToAscii(Date);
+  if (DayOfWeekStr(date, CalendarKind::Shamsi) == t.AsInteger("OnlClssStartDay")) {
+    std::string digits = date;
+    std::erase(digits, '/');
+    form_.Functions.CallPage(PageCallText("OnlClssCanselPromptDateDialog",
+                                          {Quoted(std::to_string(OnlClssId)), Quoted(digits)}));
+  } else {
+    form_.Functions.Toast("کلاس " + Esc(t.AsString("OnlClssTitle")) + " در این تاریخ تعریف نشده است. ",
+                          std::string(kCenter));
+  }
+}
+
+void TOnlineClasses::OnlineClassCancelTimeInsertUpdate(int OCCTId, int OnlClssId,
+                                                       const std::string& Date,
+                                                       const std::string& Desc) {
+  std::string date = NumberToAscii(Date);
+  std::erase(date, '/');
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassCancelTimeInsertUpdate",
+                          {{"OCCTId", std::to_string(OCCTId)},
+                           {"OCCTOnlClssId", std::to_string(OnlClssId)},
+                           {"OCCTUserId", std::to_string(form_.UserID)},
+                           {"OCCTDesc", Desc},
+                           {"OCCtDate", date}},
+                          kKindOp})
+      .OnRows([this](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExecFlag");
+        ShowMessageAnswer(form_.Functions, answer);
+        if (!answer.Success) return;
+        // Leaving the place closes the sheet, so the back key finds what is open.
+        if (navigation_.Top() == kPlaceOnlineClassCancelSheet)
+          navigation_.BackFunc();
+        else
+          form_.Functions.CallPage(PageCallText("CloseSheet", {Quoted(kSheet)}));
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
+  const std::string id = std::to_string(CommandArgToInt(OnlClssId));
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassCancelListSelect", {{"OCCTOnlClssId", id}}, kKindOp})
+      .OnRows([this, id](TMemTable& t) {
+        form_.Functions.SimpleJsRun(OnlineClassCanceledDateListCreate(id, t), kSheetInner);
+        cancelSheetId_ = id;
+        navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
+      })
+      .OnEmpty([this] {
+        form_.Functions.Toast("این کلاس تا کنون لغو نشده است.", std::string(kCenter));
+      })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassCancelTimeDelete(int OCCTId) {
+  const std::string id = std::to_string(OCCTId);
+  form_.Requester.Request(ApiRequest{"OnlineClassCancelTimeDelete", {{"OCCTId", id}}, kKindOp})
+      .OnRows([this, id](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExecFlag");
+        if (answer.Success) form_.Functions.SimpleJsRun("", "OCCtDate" + id);
+        ShowMessageAnswer(form_.Functions, answer);
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassCancelSheetBack() {
+  // The id is the one the list was drawn for, kept here rather than read
+  // back from the page.
+  if (!cancelSheetId_.empty()) OnlClssCanselSheet(cancelSheetId_);
+}
+
+// ---- attendance and access ----
+
+void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
+  const std::string id = std::to_string(OnlClssId);
+  auto open = [this] {
+    form_.Functions.SimpleJsRun("حضور در کلاس آنلاین", kEditPopupTitle);
+    form_.Functions.OpenPopUp(kEditPopup);
+    navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
+  };
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassParticipantDatesSelect", {{"OnlClssID", id}}, kKindOp})
+      .OnRows([this, id, open](TMemTable& t) {
+        open();
+        form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t), kEditPopupContent);
+        t.Last();
+        OnlineClassParticipantListSelect(
+            CommandArgToInt(id), Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
+      })
+      .OnEmpty([this] {
+        form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد", std::string(kCenter));
+      })
+      .OnFail([this, id, open] {
+        open();
+        ShowRetryCard(kEditPopupContent,
+                      CommandScript("OnlineClassParticipantDatesSelect", {CommandArgToInt(id)}));
+      })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
+                                                      const std::string& OnlClssPrtcpntDate) {
+  std::string date = NumberToAscii(OnlClssPrtcpntDate);
+  std::erase(date, '/');
+  const std::string retry =
+      CommandScript("OnlineClassParticipantListSelect", {OnlClssId, CommandArgToInt(date)});
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassParticipantSelect",
+                          {{"OnlClssID", std::to_string(OnlClssId)}, {"Date", date}},
+                          kKindOp})
+      .OnRows([this](TMemTable& t) {
+        form_.Functions.SimpleJsRun(
+            OnlineClassParticipantListCreate(
+                t, [this](const std::string& pic, const std::string& id) {
+                  return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
+                }),
+            kPeopleList);
+      })
+      .OnEmpty([this, retry] { ShowRetryCard(kPeopleList, retry); })
+      .OnFail([this, retry] { ShowRetryCard(kPeopleList, retry); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassDeniedUserSelect(int OnlClssId) {
+  TFunctions& f = form_.Functions;
+  f.SimpleJsRun("مجوز استفاده از کلاس آنلاین", kEditPopupTitle);
+  f.OpenPopUp(kEditPopup);
+  navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
+  const std::string retry = CommandScript("OnlineClassDeniedUserSelect", {OnlClssId});
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassDeniedUsersSelect",
+                          {{"OnlClssID", std::to_string(OnlClssId)}},
+                          kKindOp})
+      .OnRows([this](TMemTable& t) {
+        form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t), kEditPopupContent);
+      })
+      .OnEmpty([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
+      .OnFail([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassDeniedUserUpdateStatus(int OnlClssId, int UserId, int Status) {
+  form_.Requester
+      .Request(ApiRequest{"OnlnClssDndUsrUpdateStatus",
+                          {{"OnlClssId", std::to_string(OnlClssId)},
+                           {"UserId", std::to_string(UserId)},
+                           {"Status", std::to_string(Status)}},
+                          kKindEx})
+      .OnOk([this, UserId, Status] {
+        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.CallPage(
+            PageCallText("ChangeOnlineClassDeniedUserCheckBox",
+                         {Quoted(std::to_string(UserId)), Quoted(std::to_string(Status))}));
+      })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .Send();
+}
+
+// ---- recordings and running meetings ----
+
+void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
+  if (!LocateClass(OnlClssId)) {
+    ConnectionToast();
+    return;
+  }
+  const std::string title = form_.OnlineClassMemTable.AsString("OnlClssTitle");
+  form_.Functions.PreLoader(1);
+  Fetch(form_.OnlineClassMemTable.AsString("AllRecordsUrl"), {},
+        [this, title](const std::string* text, const std::string& error) {
+          TFunctions& f = form_.Functions;
+          f.PreLoader(0);
+          if (!text || text->empty()) {
+            // Nothing to read is a failure too, never silence.
+            ConnectionToast();
+            form_.ErrorLog(text ? "empty answer" : error, "OnlineClassRecordedUrl1");
+            return;
+          }
+          try {
+            recordings_ = ReadRecordings(*text);
+          } catch (const std::exception& e) {
+            ConnectionToast();
+            form_.ErrorLog(e.what(), "OnlineClassRecordedUrl2");
+            return;
+          }
+          if (recordings_.empty()) {
+            f.Dialog("برای این کلاس فایل ضبط شده ای وجود ندارد.");
+            return;
+          }
+          f.SimpleJsRun("جلسات کلاس آنلاین " + MultiLine(title), kEditPopupTitle);
+          f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
+          f.OpenPopUp(kEditPopup);
+          navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
+        });
+}
+
+void TOnlineClasses::OnLClssRecordedUrlOpen(const std::string& Url) {
+  for (const auto& r : recordings_)
+    if (r.RcrdId == Url) {
+      OpenOnlClassURL(r.RcrdUrl);
+      return;
+    }
+  OpenOnlClassURL(Url);
+}
+
+void TOnlineClasses::OnlineClassesStatusUrlGet() {
+  if (listedDay_ != Today()) {
+    form_.Functions.Dialog(kChooseToday);
+    return;
+  }
+  form_.Requester
+      .Request(ApiRequest{"OnlineClassesStatus",
+                          {{"UserId", std::to_string(form_.UserID)}, {"SchlId", SchoolId()}},
+                          kKindOp})
+      .OnRows([this](TMemTable& t) {
+        const MessageAnswer answer = ReadMessageAnswer(t, "ExecFlag");
+        const std::string url = t.AsString("OnlClssStatusUrl");
+        if (answer.Success && !url.empty()) OnlineClassesStatus(url);
+        ShowMessageAnswer(form_.Functions, answer);
+      })
+      .OnEmpty([this] { ConnectionToast(); })
+      .Send();
+}
+
+void TOnlineClasses::OnlineClassesStatus(const std::string& OnlClssUrl) {
+  form_.Functions.PreLoader(1);
+  Fetch(OnlClssUrl, {}, [this](const std::string* text, const std::string& error) {
+    TFunctions& f = form_.Functions;
+    f.PreLoader(0);
+    if (!text) form_.ErrorLog(error, "OnlineClassesStatus1");
+    try {
+      if (!text || text->empty()) throw ConferenceError(text ? "empty answer" : error);
+      TMemTable& t = form_.OnlineClassMemTable;
+      t.SetFiltered(false);
+      std::set<std::string> known;
+      if (t.Active())
+        for (const auto& row : t.AllRows()) known.insert(Str(t, row, "OnlClssBBMeetingID"));
+      const std::string html = OnlineClassesStatusCreate(ReadMeetings(*text), known);
+      f.SimpleJsRun(html, kEditPopupContent);
+      f.SimpleJsRun("وضعیت کلاس های آنلاین", kEditPopupTitle);
+      if (navigation_.Top() != kPlaceOnlineClassEdit) {
+        navigation_.StackPush(kPlaceOnlineClassEdit);
+        f.OpenPopUp(kEditPopup);
+      }
+    } catch (const std::exception& e) {
+      f.Toast(kNoneRunningToast, std::string(kCenter));
+      form_.ErrorLog(e.what(), "OnlineClassesStatus2");
+    }
+  });
+}
+
+}  // namespace kelvo

@@ -1,0 +1,199 @@
+"""Online classes in the real window against the demo servers and the
+conferencing stand-in: a manager schedules a class for today with a title
+holding commas, quotes and a line break; a student joins before the teacher
+and sees the waiting card; the teacher starts the meeting; the student's
+client opens the class in the browser by itself. The browser is a desktop
+entry of this module's own named "Google Chrome", a script that records the
+arguments it is started with."""
+import os
+import pathlib
+import sqlite3
+import sys
+import textwrap
+import time
+
+import pytest
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException)
+from selenium.webdriver.common.by import By
+
+from conftest import save_screenshot, wait_for
+from test_home import click_when_free, content_of, signed_in
+
+RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
+SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
+                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
+from demo_servers import DemoServers  # noqa: E402
+
+TITLE = 'کلاس آزمایشی e2e، "ویژه" (1)\nجلسه اول'
+SHOWN_TITLE = 'کلاس آزمایشی e2e، "ویژه" (1)'
+
+
+@pytest.fixture(scope="module")
+def demo(tmp_path_factory):
+    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
+        yield servers
+
+
+@pytest.fixture(scope="module")
+def browser(tmp_path_factory):
+    """The desktop's only class browser: records each start's arguments, one
+    line each, the arguments separated by a tab."""
+    root = tmp_path_factory.mktemp("desktop")
+    record = root / "started.txt"
+    record.touch()
+    program = root / "record-browser"
+    program.write_text("#!/bin/sh\nIFS='\t'\nprintf '%%s\\n' \"$*\" >> '%s'\n" % record)
+    program.chmod(0o755)
+    (root / "data" / "applications").mkdir(parents=True)
+    (root / "data" / "applications" / "kelvo-e2e-chrome.desktop").write_text(textwrap.dedent("""\
+        [Desktop Entry]
+        Type=Application
+        Name=Google Chrome
+        Exec=%s %%U
+        MimeType=x-scheme-handler/http;x-scheme-handler/https;
+        """ % program))
+    # As a browser's installation registers it for web addresses.
+    (root / "config").mkdir()
+    (root / "config" / "mimeapps.list").write_text(textwrap.dedent("""\
+        [Added Associations]
+        x-scheme-handler/http=kelvo-e2e-chrome.desktop;
+        x-scheme-handler/https=kelvo-e2e-chrome.desktop;
+        """))
+    return root, record
+
+
+def started_program(demo, browser, base_root, user, password):
+    """signed_in with the module's desktop: WebDriver starts the program with
+    the environment of the moment."""
+    root, _ = browser
+    desktop = {"XDG_DATA_HOME": str(root / "data"), "XDG_CONFIG_HOME": str(root / "config")}
+    saved = {name: os.environ.get(name) for name in desktop}
+    os.environ.update(desktop)
+    try:
+        return signed_in(demo, base_root, user, password)
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+
+
+def open_online_classes(driver):
+    click_when_free(driver, "#HomePageBtn1 button")
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#OnlClsListPlcHolder li, "
+                                                                 "#OnlClsListPlcHolder .card"),
+             timeout=30, message="the online-class list was not drawn")
+
+
+def set_value(driver, element_id, value):
+    driver.execute_script(
+        "var n = document.getElementById(arguments[0]); n.value = arguments[1];"
+        "n.dispatchEvent(new Event('input'));", element_id, value)
+
+
+def tick_class(driver, class_id):
+    """Ticks the class (again, when a click during the popup's slide missed)
+    until its course select has loaded."""
+    def loaded(d):
+        if d.find_elements(By.ID, "CrsSelectClass" + class_id):
+            return True
+        if not d.find_element(By.ID, "OLNC" + class_id).is_selected():
+            try:
+                d.find_element(By.ID, "OLNC" + class_id).click()
+            except (ElementClickInterceptedException, ElementNotInteractableException):
+                pass
+        return False
+    wait_for(driver, loaded, message="the course select of class %s did not load" % class_id)
+
+
+def database(demo):
+    return sqlite3.connect(os.path.join(demo.state_dir, "kelvo.db"), timeout=10)
+
+
+def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, browser,
+                                                                      tmp_path_factory):
+    _, record = browser
+    # The manager schedules a class for today, for class 101 and its course.
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("manager"),
+                             "4444444444", "manager1")
+    try:
+        open_online_classes(driver)
+        save_screenshot(driver, "online_classes_manager_list")
+        click_when_free(driver, "#FirstTabFab a")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "OLNC101"), timeout=30,
+                 message="the form was not drawn")
+        set_value(driver, "OnlClssTitle", TITLE)
+        # Today's weekday is chosen already; the term covers today.
+        set_value(driver, "demo-jcalendar-default", "1400/01/01")
+        set_value(driver, "demo-jcalendar-default2", "1420/12/29")
+        set_value(driver, "OnlClssDuration", "45")
+        tick_class(driver, "101")
+        save_screenshot(driver, "online_classes_new_form")
+        click_when_free(driver, "#OnlClssSaveBtn")
+        wait_for(driver, lambda d: SHOWN_TITLE in (content_of(d, "OnlClsListPlcHolder") or ""),
+                 timeout=30, message="the new class is not in today's list")
+        save_screenshot(driver, "online_classes_manager_saved")
+    finally:
+        driver.quit()
+    with database(demo) as db:
+        stored = db.execute("SELECT OnlClssId, OnlClssTitle, OnlClssBBMeetingID FROM OnlineClasses"
+                            " WHERE OnlClssTitle LIKE 'کلاس آزمایشی e2e%'").fetchall()
+    assert len(stored) == 1 and stored[0][1] == TITLE, stored
+    class_id, meeting = stored[0][0], stored[0][2]
+
+    # The student joins before the teacher and waits.
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("student"),
+                             "3333333331", "student1")
+    try:
+        open_online_classes(driver)
+        wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClssId-%d" % class_id),
+                 message="the student does not see the new class")
+        save_screenshot(driver, "online_classes_student_list")
+        time.sleep(1)  # the popup has settled: a click lands where it aims
+        join = "#OnlClssId-%d a[onclick*='OnlineClassOpenUrl']" % class_id
+        last_click = [0.0]
+
+        def waiting(d):
+            # A click while the popup still slides in may miss: press again.
+            if d.find_elements(By.ID, "OnlClssWaitingCard"):
+                return True
+            if time.monotonic() - last_click[0] > 3:
+                last_click[0] = time.monotonic()
+                try:
+                    d.find_element(By.CSS_SELECTOR, join).click()
+                except (ElementClickInterceptedException, ElementNotInteractableException):
+                    pass
+            return False
+        wait_for(driver, waiting, timeout=30, message="no waiting card")
+        # The card names the class joined, whatever else the list holds.
+        assert "e2e" in content_of(driver, "OnlClssWaitingCard")
+        wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssWaitingCard").is_displayed())
+        time.sleep(1)
+        save_screenshot(driver, "online_classes_waiting_card")
+        assert record.read_text() == ""
+
+        # The teacher starts the meeting; the student's client opens it by itself.
+        demo.conference("start", meetingID=meeting, teacher="مریم احمدی", participants="1")
+        wait_for(driver, lambda d: record.read_text().strip(), timeout=20,
+                 message="the class was not opened in the browser")
+        lines = record.read_text().splitlines()
+        assert len(lines) == 1, lines
+        assert lines[0].startswith("http://127.0.0.1:%d/join?meetingID=%s&userID=1003&role=VIEWER"
+                                   % (demo.conference_port, meeting)), lines
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the waiting card did not close")
+        save_screenshot(driver, "online_classes_student_opened")
+    except Exception:
+        save_screenshot(driver, "online_classes_student_failed")
+        raise
+    finally:
+        driver.quit()
+    with database(demo) as db:
+        attended = db.execute("SELECT COUNT(*) FROM OnlineClassParticipants"
+                              " WHERE OnlClssPrtcpntOnClssId = ? AND UserId = 1003",
+                              (class_id,)).fetchone()[0]
+    assert attended == 1
+

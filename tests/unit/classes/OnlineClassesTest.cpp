@@ -1,0 +1,687 @@
+// Online classes against a real form, the loopback API server, a loopback
+// conferencing server and a recording page and desktop: the builders, the
+// XML readers, the browser choice, joining with the waiting room, recordings
+// and the running meetings.
+#include "classes/OnlineClasses.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "app/Navigation.h"
+#include "unit/screens/ScreenFixture.h"
+#include "util/UShamsiDate.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr long long kAll = 0xffffff;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TMemTable Table(const std::string& json) {
+  TMemTable t;
+  std::string text = "_" + json;
+  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
+  return t;
+}
+
+// One online class row of the list answer, as JSON.
+std::string Row(int id, const std::string& title, int cls, const std::string& className, int crs,
+                const std::string& crsName, long from = 14050101, long to = 14051229,
+                long today = 14050920, const std::string& cancelled = "") {
+  return "{\"OnlClssId\":" + std::to_string(id) + ",\"OnlClssTitle\":" + nlohmann::json(title).dump() +
+         ",\"OnlClssStartDay\":2,\"OnlClssStartTime\":930,\"OnlClssDuration\":45,"
+         "\"OnlClssStartDate\":" +
+         std::to_string(from) + ",\"OnlClssStopDate\":" + std::to_string(to) +
+         ",\"OnlClssClassId\":" + std::to_string(cls) + ",\"ClassName\":\"" + className +
+         "\",\"CrsId\":" + std::to_string(crs) + ",\"CrsName\":\"" + crsName +
+         "\",\"OnlClssTeacherId\":17,\"TeacherName\":\"T <b>\",\"TmpDate\":" +
+         std::to_string(today) + ",\"OCCtDate\":" + (cancelled.empty() ? "null" : cancelled) +
+         ",\"CheckStartClass\":\"CHECK\",\"AllRecordsUrl\":\"RECORDS\","
+         "\"OnlClssBBMeetingID\":\"kelvo-" +
+         std::to_string(id) + "\"}";
+}
+
+// ---- builders ----
+
+TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClassAndEscapesText) {
+  TMemTable t = Table("[" + Row(7, "Math <img src=x onerror=alert(1)>\r\nline 2", 101, "A", 201, "X") +
+                      "," + Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") +
+                      "," + Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
+                      Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
+  const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4);
+  EXPECT_EQ(Count(staff, "<li id='OnlClssId-"), 3u);
+  EXPECT_TRUE(Has(staff, "کلاس : A،&nbsp;B</div>"));
+  EXPECT_TRUE(Has(staff, "درس : X،&nbsp;Y</div>"));  // the repeated course Y adds nothing
+  EXPECT_TRUE(Has(staff, "Math &lt;img src=x onerror=alert(1)&gt;<br>line 2"));
+  EXPECT_FALSE(Has(staff, "<img"));
+  EXPECT_TRUE(Has(staff, "دبیر : T &lt;b&gt;"));
+  EXPECT_TRUE(Has(staff, "«انقضاء تاریخ»"));
+  EXPECT_TRUE(Has(staff, "«تاریخ شروع فرا نرسیده»"));
+  EXPECT_TRUE(Has(staff, "OnlClssVerticalButtonsDialog(4,7)"));
+  EXPECT_TRUE(Has(staff, "KelvoSch:OnlineClassOpenUrl(7,1)"));  // the practice card
+  EXPECT_TRUE(Has(staff, "id='OnlClssIdSheet'"));
+  EXPECT_TRUE(Has(staff, " شروع:09:30 مدت : 45 دقیقه"));
+
+  const std::string teacher = OnlineClassListCreateForTeacher(t, -1, 1);
+  EXPECT_FALSE(Has(teacher, "دبیر :"));
+  EXPECT_TRUE(Has(teacher, "OnlClssVerticalButtonsDialog(1,7)"));
+
+  const std::string onlyB = OnlineClassListCreateForTeacher(t, 102, 4);
+  EXPECT_EQ(Count(onlyB, "<li id='OnlClssId-"), 1u);
+  EXPECT_EQ(OnlineClassListCreateForTeacher(t, 555, 4), "");
+  EXPECT_EQ(Count(OnlineClassListCreateForTeacher(t, -1, 4), "<li id='OnlClssId-"), 3u);
+}
+
+TEST(OnlineClassLists, OthersSeeEveryRowWithItsButtonsAndTheCancelledMark) {
+  TMemTable t = Table("[" + Row(3, "Sci \"lab\"", 101, "A", 201, "<X>") + "," +
+                      Row(4, "Art", 101, "A", 202, "Y", 14050101, 14051229, 14050920, "14050920") +
+                      "]");
+  const std::string html = OnlineClassListCreateForOthers(t);
+  EXPECT_EQ(Count(html, "<li id='OnlClssId-"), 2u);
+  EXPECT_TRUE(Has(html, "Sci &quot;lab&quot;"));
+  EXPECT_TRUE(Has(html, "&lt;X&gt;"));
+  EXPECT_EQ(Count(html, "(لغو برگزاری)"), 1u);
+  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassOpenUrl(3,0)"));
+  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassRecordedUrl(4)"));
+  EXPECT_TRUE(Has(html, "تاریخ برگزاری : 1405/09/20"));
+}
+
+TEST(OnlineClassForm, EditingShowsTheClassAndTextAreaKeepsLineBreaksAsReferences) {
+  EXPECT_EQ(TextAreaText("a, \"b\"\r\nc<d>\n"), "a, &quot;b&quot;&#13;&#10;c&lt;d&gt;&#13;&#10;");
+  TMemTable teachers = Table(
+      "[{\"TeachId\":17,\"UserId\":17,\"UserSname\":\"Ali\",\"UserLname\":\"<R>\"},"
+      "{\"TeachId\":18,\"UserId\":18,\"UserSname\":\"Sara\",\"UserLname\":\"K\"}]");
+  TMemTable classes = Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
+  TMemTable rows = Table("[" + Row(7, "T1\nT2", 101, "A", 201, "X") + "]");
+  const std::string edit =
+      CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5);
+  EXPECT_TRUE(Has(edit, ">T1&#13;&#10;T2</textarea>"));
+  EXPECT_FALSE(Has(edit, "T1<br>"));
+  EXPECT_TRUE(Has(edit, "<option value='2' selected>1شنبه</option>"));
+  EXPECT_TRUE(Has(edit, "<option value='17' selected>Ali &lt;R&gt;</option>"));
+  EXPECT_TRUE(Has(edit, "id='OnlClssId'>7</label>"));
+  EXPECT_TRUE(Has(edit, "max='181'"));
+  EXPECT_TRUE(Has(edit, "حداکثر 180 دقیقه"));
+  const std::string fresh = CreateNewOnlineClass(teachers, classes, {}, rows, 1, 18, 5);
+  EXPECT_TRUE(Has(fresh, "<option value='5' selected>4شنبه</option>"));
+  EXPECT_EQ(Count(fresh, "<option value='1"), 2u);  // a teacher offers only himself (and day 1)
+  EXPECT_TRUE(Has(fresh, "<option value='18'>Sara K</option>"));
+  EXPECT_TRUE(Has(fresh, "id='OnlClssId'>-1</label>"));
+  EXPECT_TRUE(Has(fresh, "onchange='OnlineClassCheckBox(102)'"));
+}
+
+TEST(OnlineClassCancellations, PastDatesHaveNoTrashLink) {
+  TMemTable t = Table(
+      "[{\"OCCTId\":1,\"OCCtDate\":14050913,\"TodayDate\":14050920},"
+      "{\"OCCTId\":2,\"OCCtDate\":14050920,\"TodayDate\":14050920},"
+      "{\"OCCTId\":3,\"OCCtDate\":14050927,\"TodayDate\":14050920}]");
+  const std::string html = OnlineClassCanceledDateListCreate("7", t);
+  EXPECT_TRUE(Has(html, "id='OCCtDate1'"));
+  EXPECT_TRUE(Has(html, "1405/09/13"));
+  EXPECT_FALSE(Has(html, "OnlineClassCancelTimeDelete(1)"));
+  EXPECT_TRUE(Has(html, "OnlineClassCancelTimeDelete(2)"));
+  EXPECT_TRUE(Has(html, "OnlineClassCancelTimeDelete(3)"));
+  EXPECT_TRUE(Has(OnlineClassCancelDateCreate("7"), "KelvoSch:OnlineClassCanceledDateList(7)"));
+}
+
+TEST(OnlineClassAccess, BarredAndAdmittedRowsDiffer) {
+  TMemTable t = Table(
+      "[{\"UserId\":5,\"OnlClssId\":7,\"UserSname\":\"<i>A\",\"UserLname\":\"B\",\"OnlClssDndUsrId\":3},"
+      "{\"UserId\":6,\"OnlClssId\":7,\"UserSname\":\"C\",\"UserLname\":\"D\",\"OnlClssDndUsrId\":null}]");
+  const std::string html = OnlineClassDeniedUserCreate(t);
+  EXPECT_TRUE(Has(html, "id='lI5' style='background-color:#ffe6e6'"));
+  EXPECT_TRUE(Has(html, "id='lI6' style='background-color:#d6f5d6'"));
+  EXPECT_TRUE(Has(html, "id='OCDU5'><i class='icon icon-checkbox bg-color-red"));
+  EXPECT_TRUE(Has(html, "id='OCDU6' checked><i class='icon icon-checkbox bg-color-green"));
+  EXPECT_TRUE(Has(html, "ChangeOnlineClassDeniedUserStatus(7,5)"));
+  EXPECT_TRUE(Has(html, "&lt;i&gt;A B"));
+}
+
+TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
+  TMemTable dates = Table(
+      "[{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050906},"
+      "{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050913}]");
+  const std::string card = OnlineClassParticipantDatesCreate(dates);
+  EXPECT_TRUE(Has(card, "<option value='14050906'>1405/09/06</option>"));
+  EXPECT_TRUE(Has(card, "<option value='14050913' selected>1405/09/13</option>"));
+  EXPECT_TRUE(Has(card, "OnlineClassDateSelectOnChange(7)"));
+  TMemTable people = Table(
+      "[{\"UserId\":5,\"UserPic\":\"p'5.png\",\"UserSname\":\"A\",\"UserLname\":\"B\","
+      "\"OnlClssPrtcpntLoginTime\":805}]");
+  const std::string list = OnlineClassParticipantListCreate(
+      people, [](const std::string& pic, const std::string& id) { return id + "/" + pic; });
+  EXPECT_TRUE(Has(list, "src='img-5/p&#39;5.png'"));
+  EXPECT_TRUE(Has(list, "ساعت ورود : 08:05"));
+}
+
+// ---- the conferencing server's answers ----
+
+TEST(ConferenceXml, ReadersTakeTheNamedElementsAndRefuseDtdsAndBrokenText) {
+  EXPECT_TRUE(ReadMeetingRunning("<response><running>true</running></response>"));
+  EXPECT_FALSE(ReadMeetingRunning("<response><running>false</running></response>"));
+  const std::string refused[] = {
+      "",
+      "not xml",
+      "<response><returncode>SUCCESS</returncode></response>",  // no "running"
+      "<?xml version='1.0'?><!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+      "<response><running>&x;</running></response>",
+      "<!DOCTYPE r [<!ENTITY a 'true'>]><response><running>&a;</running></response>",
+      "<!DOCTYPE response SYSTEM 'http://127.0.0.1:1/evil.dtd'><response><running>true</running>"
+      "</response>",
+  };
+  for (const auto& xml : refused) EXPECT_THROW(ReadMeetingRunning(xml), ConferenceError) << xml;
+  EXPECT_THROW(ReadRecordings("<!DOCTYPE r><r><recordings/></r>"), ConferenceError);
+  EXPECT_THROW(ReadMeetings("<r><nomeetings/></r>"), ConferenceError);
+
+  const auto recordings = ReadRecordings(
+      "<response><recordings><recording><recordID>r1</recordID><startTime>1700000000000"
+      "</startTime><playback><format><url>https://c/p?a=1&amp;b=2</url><size>2048</size>"
+      "<length>58</length></format></playback></recording><recording><recordID>r2</recordID>"
+      "</recording></recordings></response>");
+  ASSERT_EQ(recordings.size(), 2u);
+  EXPECT_EQ(recordings[0].RcrdId, "r1");
+  EXPECT_EQ(recordings[0].RcrdUrl, "https://c/p?a=1&b=2");
+  EXPECT_EQ(recordings[0].RcrdSize, "2048");
+  EXPECT_EQ(recordings[0].RcrdLngth, "58");
+  EXPECT_EQ(recordings[0].RcrdDate, "1700000000000");
+  EXPECT_EQ(recordings[0].RcrdTime, "1700000000000");
+  EXPECT_TRUE(ReadRecordings("<response><recordings/></response>").empty());
+
+  const auto meetings = ReadMeetings(
+      "<response><meetings><meeting><meetingID>m1</meetingID><meetingName>One</meetingName>"
+      "<participantCount>3</participantCount><moderatorCount>1</moderatorCount><recording>true"
+      "</recording><attendees><attendee><fullName>First</fullName><role>MODERATOR</role>"
+      "</attendee><attendee><fullName>S</fullName><role>VIEWER</role></attendee><attendee>"
+      "<fullName>Last</fullName><role>MODERATOR</role></attendee></attendees></meeting>"
+      "<meeting><meetingID>m2</meetingID><participantCount>x</participantCount></meeting>"
+      "</meetings></response>");
+  ASSERT_EQ(meetings.size(), 2u);
+  EXPECT_EQ(meetings[0].teacher, "Last");
+  EXPECT_EQ(meetings[0].participantCount, 3);
+  EXPECT_TRUE(meetings[0].recording);
+  EXPECT_EQ(meetings[1].teacher, "-");
+  EXPECT_EQ(meetings[1].participantCount, 0);
+}
+
+TEST(ConferenceXml, RecordingDateIsReadFromTheFirstTenDigitsAsUtcSeconds) {
+  // 1700000000 s is 2023-11-14 22:13 UTC.
+  EXPECT_EQ(RecordingShamsiDate("1700000000000"), MiladiStrToShamsiStr("2023/11/14"));
+  EXPECT_EQ(RecordingShamsiDate("1700000000"), MiladiStrToShamsiStr("2023/11/14"));
+  EXPECT_EQ(RecordingShamsiDate("abc"), "");
+  EXPECT_EQ(RecordingShamsiDate(""), "");
+  std::vector<KlvOnlClssRecrdList> list = {{"r'1", "u", "1048576", "5", "1700000000000", ""}};
+  const std::string html = OnlClssRecordsList(list);
+  EXPECT_TRUE(Has(html, "id='OnlClssId-r&#39;1'"));
+  EXPECT_TRUE(Has(html, "KelvoSch:OnLClssRecordedUrlOpen(r%25271)"));
+  EXPECT_TRUE(Has(html, MiladiStrToShamsiStr("2023/11/14")));
+}
+
+TEST(ConferenceXml, RunningViewSkipsMeetingsItDoesNotKnowAndCountsTheRest) {
+  std::vector<TRunningMeeting> meetings = {
+      {"kelvo-1", "One", "T1", 4, 1, true},
+      {"foreign", "Not ours", "X", 50, 1, true},
+      {"kelvo-2", "<Two>", "-", 2, 0, false},
+  };
+  const std::string html = OnlineClassesStatusCreate(meetings, {"kelvo-1", "kelvo-2"});
+  EXPECT_TRUE(Has(html, "تعداد کلاس : 2"));
+  EXPECT_TRUE(Has(html, "تعداد کل حاضرین : 6"));
+  EXPECT_FALSE(Has(html, "Not ours"));
+  EXPECT_TRUE(Has(html, "&lt;Two&gt;"));
+  EXPECT_TRUE(Has(html, "ندارد"));
+  EXPECT_TRUE(Has(html, "نمی شود"));
+  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassesStatusUrlGet()"));
+  EXPECT_TRUE(Has(OnlineClassesStatusCreate(meetings, {}),
+                  "در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
+}
+
+TEST(ClassBrowser, ChromeOrFirefoxTheLaterWinsAndArgumentsStayWhole) {
+  struct Case {
+    std::vector<TInstalledBrowser> installed;
+    std::string chosen;  // program, "" for none
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"Epiphany", "epiphany"}}, ""},
+      {{{"Google Chrome", "google-chrome"}}, "google-chrome"},
+      {{{"Google Chrome", "google-chrome"}, {"Firefox ESR", "firefox-esr"}}, "firefox-esr"},
+      {{{"Mozilla Firefox", "firefox"}, {"Google Chrome", "/opt/chrome"}, {"Web", "web"}},
+       "/opt/chrome"},
+      {{{"", "nameless"}, {"Google Chrome", ""}}, ""},
+  };
+  for (const auto& c : cases) {
+    FakeShell shell;
+    shell.browsers = c.installed;
+    TWebBrowsers browsers;
+    browsers.ReadFromSystem(shell);
+    const auto chosen = ChooseClassBrowser(browsers);
+    EXPECT_EQ(chosen ? chosen->FProgram : "", c.chosen);
+  }
+  const std::string url = "https://c/j?a=1&b=x y;$(rm -rf ~)";
+  EXPECT_EQ(BrowserArguments(TWebBrowser("Google Chrome", "google-chrome"), url),
+            (std::vector<std::string>{"google-chrome", url}));
+}
+
+// ---- handlers ----
+
+// The conferencing server on loopback: answers by path, counts what it got.
+class FakeConference {
+ public:
+  FakeConference() {
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string body;
+      {
+        std::lock_guard lock(mutex_);
+        hits_.push_back(req.path);
+        auto it = answers_.find(req.path);
+        if (it == answers_.end()) {
+          res.status = 404;
+          return;
+        }
+        body = it->second;
+      }
+      res.set_content(body, "text/xml");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~FakeConference() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  void Answer(const std::string& path, std::string body) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = std::move(body);
+  }
+  std::size_t Hits(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(hits_.begin(), hits_.end(), path));
+  }
+  std::vector<std::string> AllHits() {
+    std::lock_guard lock(mutex_);
+    return hits_;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::map<std::string, std::string> answers_;
+  std::vector<std::string> hits_;
+};
+
+const char* kRunning = "<response><running>true</running></response>";
+const char* kNotRunning = "<response><running>false</running></response>";
+
+class OnlineClassesTest : public ScreenTest {
+ protected:
+  TOnlineClasses& online() { return *form.Feature<TOnlineClasses>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const char* fn : {"JsRunSimple", "JsRun", "AddTextToDivConcat"})
+      for (const auto& c : page.CallsOf(fn))
+        if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  std::vector<std::string> Dialogs() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
+    return out;
+  }
+  ReceivedRequest Last(const std::string& procedure) {
+    ReceivedRequest last;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == procedure) last = r;
+    return last;
+  }
+  std::vector<std::string> ErrorLabels() {
+    std::vector<std::string> out;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == "ErrorLogInsert") out.push_back(r.Field("ELFuncName"));
+    return out;
+  }
+  // Signed in with today's class in the loaded list; the conferencing
+  // addresses point at the fake.
+  void WithList(int role) {
+    SignIn(role, kAll);
+    WithClasses();
+    nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceOnlineClasses});
+    const int today = GetDayOfWeek("", ui, {form.UTCH, form.UTCM});
+    std::string row = Row(7, "Math", 5, "7A", 201, "X");
+    auto replace = [&row](const std::string& from, const std::string& to) {
+      row.replace(row.find(from), from.size(), to);
+    };
+    replace("\"OnlClssStartDay\":2", "\"OnlClssStartDay\":" + std::to_string(today));
+    replace("CHECK", conference.Url("/running"));
+    replace("RECORDS", conference.Url("/recordings"));
+    const std::string answer = "_[" + row + "]";
+    server.On("OnlineClassListForKelvoApp", [answer](const ReceivedRequest&) { return answer; });
+    online().OnlineClassListDrow(today, true);
+    Settle();
+  }
+  void JoinAnswer(const std::string& create, const std::string& url, int exec = 1,
+                  const std::string& msg = "") {
+    const std::string answer = "_[{\"ExecFlag\":" + std::to_string(exec) +
+                               ",\"OnlClssUrlCreateClass\":\"" + create + "\",\"OnlClssUrl\":\"" +
+                               url + "\",\"ToastFlag\":1,\"Msg\":\"" + msg + "\"}]";
+    server.On("OnlineClassCheckStartTime", [answer](const ReceivedRequest&) { return answer; });
+    server.On("OnlineClassTestStart", [answer](const ReceivedRequest&) { return answer; });
+  }
+  // Runs posts until the fake conferencing server's answers are in.
+  void SettleFetches() {
+    for (int i = 0; i < 50; ++i) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  FakeConference conference;
+  const std::string classUrl = "https://meet.example/join?meetingID=kelvo-7&userID=17";
+};
+
+TEST_F(OnlineClassesTest, ListRequestCarriesRoleClassAndDayAndFailureOffersTheTileAgain) {
+  WithList(2);
+  form.CurentStudentId = "1003";
+  server.On("OnlineClassListForKelvoApp", [](const ReceivedRequest&) { return "Err"; });
+  online().OnlineClassListDrow(3, true);
+  Settle();
+  const ReceivedRequest r = Last("OnlineClassListForKelvoApp");
+  EXPECT_EQ(r.Field("Rool"), "2");
+  EXPECT_EQ(r.Field("ClassId"), "1003");
+  EXPECT_EQ(r.Field("Day"), "3");
+  EXPECT_EQ(r.Field("SchId"), "5");
+  const std::string card = Content("OnlClsListPlcHolder");
+  EXPECT_TRUE(Has(card, "KelvoSch:HomeListClick(1,1)")) << card;
+  EXPECT_FALSE(Has(card, "HomeListClick(2,1)"));
+
+  // A student's class comes from his class details, not the staff's selector.
+  SignIn(3, kAll);
+  form.CurentClassId = 0;
+  Fill(form.ClassListMemTable, "[{\"ClassId\":101,\"ClassName\":\"7A\",\"StdUserId\":17}]");
+  online().OnlineClassListDrow(3, true);
+  Settle();
+  EXPECT_EQ(Last("OnlineClassListForKelvoApp").Field("ClassId"), "101");
+}
+
+TEST_F(OnlineClassesTest, RetryThroughTheTileDoesNotEnterThePlaceTwice) {
+  WithList(3);
+  form.StdID = 5;
+  Dispatch("HomeListClick", {"1", "1"});
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+  EXPECT_EQ(std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(), kPlaceOnlineClasses), 1);
+}
+
+TEST_F(OnlineClassesTest, StaffGetTheButtonsAndEmptyListsShowThePracticeCard) {
+  WithList(4);
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='ClassSelect'"));
+  server.On("OnlineClassListForKelvoApp", [](const ReceivedRequest&) { return "_[]"; });
+  online().OnlineClassCall(1);
+  Settle();
+  EXPECT_TRUE(Has(Content("OnlClsListPlcHolder"), "OnlineClassOpenUrl(0,1)"));
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
+  EXPECT_FALSE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
+}
+
+TEST_F(OnlineClassesTest, StudentBeforeTheTeacherWaitsAndTheClassOpensOnceItRuns) {
+  shell.browsers = {{"Google Chrome", "/usr/bin/google-chrome"}};
+  WithList(3);
+  conference.Answer("/running", kNotRunning);
+  JoinAnswer("", classUrl);
+  Dispatch("OnlineClassOpenUrl", {"7", "0"});
+  SettleFetches();
+  EXPECT_EQ(Last("OnlineClassCheckStartTime").Field("OnlClssId"), "7");
+  EXPECT_EQ(Last("OnlineClassCheckStartTime").Field("UserId"), "17");
+  ASSERT_TRUE(online().Waiting());
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "id='OnlClssWaitingCard'"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "09:30"));
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
+  EXPECT_TRUE(shell.started.empty());
+  EXPECT_EQ(conference.Hits("/running"), 1u);
+
+  // Not more often than every 5 s.
+  ui.AdvanceBy(std::chrono::milliseconds(kWaitingRoomPollMs - 1));
+  SettleFetches();
+  EXPECT_EQ(conference.Hits("/running"), 1u);
+  ui.AdvanceBy(std::chrono::milliseconds(1));
+  SettleFetches();
+  EXPECT_EQ(conference.Hits("/running"), 2u);
+  EXPECT_TRUE(shell.started.empty());
+
+  conference.Answer("/running", kRunning);
+  ui.AdvanceBy(std::chrono::milliseconds(kWaitingRoomPollMs));
+  SettleFetches();
+  ASSERT_EQ(shell.started.size(), 1u);
+  EXPECT_EQ(shell.started[0], (std::vector<std::string>{"/usr/bin/google-chrome", classUrl}));
+  EXPECT_FALSE(online().Waiting());
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+  ui.AdvanceBy(std::chrono::milliseconds(3 * kWaitingRoomPollMs));
+  SettleFetches();
+  EXPECT_EQ(conference.Hits("/running"), 3u);
+  EXPECT_EQ(shell.started.size(), 1u);
+}
+
+TEST_F(OnlineClassesTest, ClosingTheWaitingRoomStopsAsking) {
+  WithList(2);
+  conference.Answer("/running", kNotRunning);
+  JoinAnswer("", classUrl);
+  Dispatch("OnlineClassOpenUrl", {"7", "0"});
+  SettleFetches();
+  ASSERT_TRUE(online().Waiting());
+  nav().BackFunc();
+  Settle();
+  EXPECT_FALSE(online().Waiting());
+  conference.Answer("/running", kRunning);
+  ui.AdvanceBy(std::chrono::milliseconds(4 * kWaitingRoomPollMs));
+  SettleFetches();
+  EXPECT_EQ(conference.Hits("/running"), 1u);
+  EXPECT_TRUE(shell.started.empty());
+}
+
+TEST_F(OnlineClassesTest, TeacherCreatesTheMeetingThenOpensAtOnce) {
+  shell.browsers = {{"Mozilla Firefox", "firefox"}};
+  WithList(1);
+  conference.Answer("/create", "<response><returncode>SUCCESS</returncode></response>");
+  JoinAnswer(conference.Url("/create"), classUrl);
+  Dispatch("OnlineClassOpenUrl", {"7", "0"});
+  SettleFetches();
+  EXPECT_EQ(conference.AllHits(), (std::vector<std::string>{"/create"}));
+  ASSERT_EQ(shell.started.size(), 1u);
+  EXPECT_EQ(shell.started[0], (std::vector<std::string>{"firefox", classUrl}));
+  EXPECT_FALSE(online().Waiting());
+}
+
+TEST_F(OnlineClassesTest, AFailedMeetingCreationIsLoggedAndTheClassStillOpens) {
+  shell.browsers = {{"Google Chrome", "chrome"}};
+  WithList(4);
+  server.On("ErrorLogInsert", [](const ReceivedRequest&) { return "OK"; });
+  JoinAnswer(conference.Url("/no-such-address"), classUrl);
+  Dispatch("OnlineClassOpenUrl", {"7", "0"});
+  SettleFetches();
+  EXPECT_EQ(ErrorLabels(), (std::vector<std::string>{"OnlineClassUrlCreateClass"}));
+  EXPECT_EQ(shell.started.size(), 1u);
+}
+
+TEST_F(OnlineClassesTest, WithoutABrowserTheInstallDialogOffersTheDefaultBrowser) {
+  WithList(1);
+  JoinAnswer("", "https://meet.example/j?a=1&b='x'");
+  Dispatch("OnlineClassOpenUrl", {"7", "1"});
+  Settle();
+  EXPECT_TRUE(shell.started.empty());
+  const auto dialogs = page.CallsOf("KelvoCustomDialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].args.at(2), "نصب");
+  EXPECT_EQ(dialogs[0].args.at(3), "بعدا");
+  // Both addresses reach OpenURL through the bridge; a quote arrives
+  // percent-encoded, the same address to a browser.
+  for (auto [arg, url] : {std::pair{4, std::string("https://www.google.com/chrome/")},
+                          std::pair{5, std::string("https://meet.example/j?a=1&b=%27x%27")}}) {
+    shell.opened.clear();
+    ASSERT_TRUE(form.Bridge.DispatchAddress(dialogs[0].args.at(arg)));
+    Settle();
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{url})) << arg;
+  }
+  EXPECT_EQ(Last("OnlineClassTestStart").Field("UserId"), "17");
+}
+
+TEST_F(OnlineClassesTest, OnlyWebAddressesAreOpenedAndAFailedStartOffersTheDialog) {
+  shell.browsers = {{"Google Chrome", "chrome"}};
+  WithList(1);
+  for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "-x https://a",
+                                "https://a\nb"}) {
+    EXPECT_FALSE(online().OpenOnlClassURL(url)) << url;
+  }
+  EXPECT_TRUE(shell.started.empty());
+  EXPECT_TRUE(page.CallsOf("KelvoCustomDialog").empty());
+  shell.startSucceeds = false;
+  EXPECT_FALSE(online().OpenOnlClassURL("https://a/b"));
+  EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), 1u);
+}
+
+TEST_F(OnlineClassesTest, RefusedJoinShowsTheServersMessageAndStartsNothing) {
+  shell.browsers = {{"Google Chrome", "chrome"}};
+  WithList(3);
+  JoinAnswer("", classUrl, 0, "جلسه امروز این کلاس لغو شده است.");
+  Dispatch("OnlineClassOpenUrl", {"7", "0"});
+  SettleFetches();
+  EXPECT_EQ(Toasts(), (std::vector<std::string>{"جلسه امروز این کلاس لغو شده است."}));
+  EXPECT_TRUE(shell.started.empty());
+  EXPECT_EQ(conference.AllHits().size(), 0u);
+  // A class no longer in the list: the list is drawn afresh.
+  Dispatch("OnlineClassOpenUrl", {"99", "0"});
+  EXPECT_EQ(Toasts().back(), "عدم برقراری ارتباط لطفا دوباره تلاش کنید.");
+}
+
+TEST_F(OnlineClassesTest, RecordingsEmptyAnswerNoneOrAListToOpen) {
+  shell.browsers = {{"Google Chrome", "chrome"}};
+  WithList(3);
+  server.On("ErrorLogInsert", [](const ReceivedRequest&) { return "OK"; });
+  conference.Answer("/recordings", "");
+  Dispatch("OnlineClassRecordedUrl", {"7"});
+  SettleFetches();
+  EXPECT_EQ(Toasts(), (std::vector<std::string>{"عدم برقراری ارتباط لطفا دوباره تلاش کنید."}));
+  EXPECT_EQ(ErrorLabels(), (std::vector<std::string>{"OnlineClassRecordedUrl1"}));
+
+  conference.Answer("/recordings", "<response><recordings/></response>");
+  Dispatch("OnlineClassRecordedUrl", {"7"});
+  SettleFetches();
+  EXPECT_EQ(Dialogs(), (std::vector<std::string>{"برای این کلاس فایل ضبط شده ای وجود ندارد."}));
+
+  conference.Answer("/recordings",
+                    "<response><recordings><recording><recordID>r,1</recordID><startTime>"
+                    "1700000000000</startTime><playback><format><url>https://rec.example/p?id=1"
+                    "</url><size>1024</size></format></playback></recording></recordings>"
+                    "</response>");
+  Dispatch("OnlineClassRecordedUrl", {"7"});
+  SettleFetches();
+  EXPECT_TRUE(Has(Content("edit-popup-title"), "جلسات کلاس آنلاین Math"));
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
+  Dispatch("OnLClssRecordedUrlOpen", {"r,1"});
+  ASSERT_EQ(shell.started.size(), 1u);
+  EXPECT_EQ(shell.started[0].at(1), "https://rec.example/p?id=1");
+}
+
+TEST_F(OnlineClassesTest, RunningClassesOnlyForTodaysList) {
+  WithList(4);
+  server.On("OnlineClassesStatus", [this](const ReceivedRequest&) {
+    return "_[{\"ExecFlag\":1,\"OnlClssStatusUrl\":\"" + conference.Url("/meetings") +
+           "\",\"ToastFlag\":1,\"Msg\":\"\"}]";
+  });
+  conference.Answer("/meetings",
+                    "<response><meetings><meeting><meetingID>other</meetingID></meeting><meeting>"
+                    "<meetingID>kelvo-7</meetingID><meetingName>Math</meetingName>"
+                    "<participantCount>5</participantCount><moderatorCount>1</moderatorCount>"
+                    "</meeting></meetings></response>");
+  Dispatch("OnlineClassesStatusUrlGet", {});
+  SettleFetches();
+  const std::string view = Content("edit-popup-pagecontent");
+  EXPECT_TRUE(Has(view, "تعداد کلاس : 1"));
+  EXPECT_TRUE(Has(view, "تعداد کل حاضرین : 5"));
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
+
+  const int tomorrow = online().ListedDay() % 7 + 1;
+  server.On("OnlineClassListForKelvoApp", [](const ReceivedRequest&) { return "_[]"; });
+  online().OnlineClassCall(tomorrow);
+  Settle();
+  Dispatch("OnlineClassesStatusUrlGet", {});
+  EXPECT_TRUE(Has(Dialogs().back(), "امروز را انتخاب نموده"));
+}
+
+TEST_F(OnlineClassesTest, SavingSendsTypedTextWholeAndNeedsAClass) {
+  WithList(4);
+  const std::string title = "ریاضی، \"ویژه\" (1) 100% | a,b;c\nخط دوم 🙂";
+  Dispatch("OnlineClassSabtOrEdit",
+           {"-1", title, "3", "9:05", "45", "17", "|", "1405/09/01", "1405/12/29"});
+  EXPECT_EQ(Dialogs(), (std::vector<std::string>{"لطفا کلاس و درس مربوطه را انتخاب نمایید."}));
+  EXPECT_EQ(Last("OnlineClassInsert").Field("SP"), "<missing>");
+
+  server.On("OnlineClassInsert", [](const ReceivedRequest&) {
+    return "_[{\"Msg\":\"saved\",\"ToastFlag\":1,\"InsertFlag\":1}]";
+  });
+  nav().StackPush(kPlaceOnlineClassEdit);
+  Dispatch("OnlineClassSabtOrEdit",
+           {"-1", title, "3", "9:05", "45", "17", "5:201|9:203|", "1405/09/01", "۱۴۰۵/۱۲/۲۹"});
+  const ReceivedRequest r = Last("OnlineClassInsert");
+  EXPECT_EQ(r.Field("OnlClssTitle"), title);
+  EXPECT_EQ(r.Field("OnlClssStartTime"), "905");
+  EXPECT_EQ(r.Field("OnlClssCrsAndClassLists"), "5:201|9:203");
+  EXPECT_EQ(r.Field("OnlClssStartDate"), "14050901");
+  EXPECT_EQ(r.Field("OnlClssStopDate"), "14051229");
+  EXPECT_EQ(r.Field("OnlClssSchlId"), "5");
+  EXPECT_EQ(Toasts().back(), "saved");
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+  EXPECT_EQ(Last("OnlineClassListForKelvoApp").Field("Day"), "3");
+}
+
+TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
+  WithList(4);
+  Dispatch("OnlClssCanselSheet", {"7"});
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClassCancelSheet);
+  const int day = form.OnlineClassMemTable.AsInteger("OnlClssStartDay");
+  // 1405/09/22 is a Sunday (2); find a date of the class's weekday that week.
+  const std::string onDay = "1405/09/" + std::to_string(20 + (day + 6) % 7);
+  ASSERT_EQ(DayOfWeekStr(onDay, CalendarKind::Shamsi), day);
+  Dispatch("OnlineClassCancel", {"7", onDay});
+  const auto prompts = page.CallsOf("OnlClssCanselPromptDateDialog");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].args, (std::vector<std::string>{"7", "140509" + onDay.substr(8)}));
+  const std::string offDay = "1405/09/" + std::to_string(20 + day % 7);
+  Dispatch("OnlineClassCancel", {"7", offDay});
+  EXPECT_EQ(Toasts().back(), "کلاس Math در این تاریخ تعریف نشده است. ");
+
+  server.On("OnlineClassCancelTimeInsertUpdate", [](const ReceivedRequest&) {
+    return "_[{\"Msg\":\"ok\",\"ToastFlag\":1,\"ExecFlag\":1}]";
+  });
+  Dispatch("OnlineClassCancelTimeInsertUpdate", {"-1", "7", "14050922", "تعطیل، \"رسمی\"\nx"});
+  EXPECT_EQ(Last("OnlineClassCancelTimeInsertUpdate").Field("OCCTDesc"), "تعطیل، \"رسمی\"\nx");
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+}
+
+}  // namespace
+}  // namespace kelvo::test
