@@ -2,8 +2,9 @@
 # Starts and stops the demo servers on loopback: the API server over a fresh
 # copy of the demo school and the FTP server over a fresh copy of its files.
 #
-#   devserver/demo.sh start    fresh state, both servers in the background
-#   devserver/demo.sh stop     stops both (only the processes this script started)
+#   devserver/demo.sh start    fresh state, both servers (and the moving school
+#                              bus, bus_simulator.py) in the background
+#   devserver/demo.sh stop     stops them (only the processes this script started)
 #   devserver/demo.sh status   shows whether they run
 #   devserver/demo.sh run      start, wait for Ctrl-C, stop
 #   devserver/demo.sh env      the client's settings for these servers, as exports
@@ -71,6 +72,7 @@ stop_one() {
 stop_all() {
   stop_one api kelvo-devserver
   stop_one ftp ftpserver.py
+  stop_one bus bus_simulator.py
 }
 
 # Waits until the server prints "ready" (it has bound its ports) or dies.
@@ -103,20 +105,29 @@ start() {
   /usr/bin/python3 "$SRC/ftpserver.py" --root "$STATE/ftp" --host "$HOST" --port "$FTP_PORT" \
     --passive-ports "$FTP_PASSIVE" > "$STATE/ftp.out" 2> "$STATE/ftp.log" < /dev/null &
   echo $! > "$STATE/ftp.pid"
+  /usr/bin/python3 "$SRC/bus_simulator.py" --db "$STATE/kelvo.db" --interval "${KELVO_BUS_INTERVAL:-2}" \
+    > "$STATE/bus.out" 2> "$STATE/bus.log" < /dev/null &
+  echo $! > "$STATE/bus.pid"
 
-  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")"; then
+  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")" ||
+     ! wait_ready bus "$(cat "$STATE/bus.pid")"; then
     stop_all
     exit 1
   fi
   say "API server http://$HOST:$API_PORT/Api (fallback http://$HOST:$API_FALLBACK_PORT/Api)"
   say "FTP server ftp://$HOST:$FTP_PORT/ (user Kelvo), files in $STATE/ftp"
-  say "state in $STATE; logs api.log and ftp.log there"
+  say "the demo school's buses move every ${KELVO_BUS_INTERVAL:-2} s"
+  say "state in $STATE; logs api.log, ftp.log and bus.log there"
 }
 
 status() {
   local name pattern pid
-  for name in api ftp; do
-    [[ $name == api ]] && pattern=kelvo-devserver || pattern=ftpserver.py
+  for name in api ftp bus; do
+    case $name in
+      api) pattern=kelvo-devserver ;;
+      ftp) pattern=ftpserver.py ;;
+      bus) pattern=bus_simulator.py ;;
+    esac
     if pid="$(running_pid "$name" "$pattern")"; then
       echo "$name: running ($pid)"
     else
@@ -142,7 +153,8 @@ case "${1:-}" in
     start
     trap 'stop_all; exit 0' INT TERM
     say "press Ctrl-C to stop"
-    while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null; do
+    while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null &&
+          running_pid bus bus_simulator.py > /dev/null; do
       sleep 1
     done
     say "a server ended on its own"

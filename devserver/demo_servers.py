@@ -68,6 +68,19 @@ class DemoServers:
             return db.execute("SELECT %s FROM Badges WHERE UserId = ?" % column,
                               (user_id,)).fetchone()[0]
 
+    def place_bus(self, device, step):
+        """Puts a simulated vehicle at a step of its route (bus_simulator.py);
+        it moves on from there at its next tick."""
+        with sqlite3.connect(self.database, timeout=10) as db:
+            db.execute("UPDATE BusSimulation SET Step = ? WHERE DeviceId = ?", (step, device))
+
+    def set_service_hours(self, device, morning, afternoon):
+        """The vehicle's service hours, each a (start, end) pair of local hhmmss."""
+        with sqlite3.connect(self.database, timeout=10) as db:
+            db.execute("UPDATE BusServices SET ServiceEnteranceTime = ?, ServiceReturnTime = ?, "
+                       "ServiceBackEnteranceTime = ?, ServiceBackReturnTime = ? WHERE DeviceId = ?",
+                       (*morning, *afternoon, device))
+
     def run(self, command):
         return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,
                               timeout=60)
