@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "bus/ServiceMap.h"
 #include "classwork/Announcements.h"
 #include "classwork/Homework.h"
 #include "messaging/Chat.h"
@@ -29,6 +30,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TServiceMap>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -74,13 +74,6 @@ class DemoServers:
         with sqlite3.connect(self.database, timeout=10) as db:
             db.execute("UPDATE BusSimulation SET Step = ? WHERE DeviceId = ?", (step, device))
 
-    def set_service_hours(self, device, morning, afternoon):
-        """The vehicle's service hours, each a (start, end) pair of local hhmmss."""
-        with sqlite3.connect(self.database, timeout=10) as db:
-            db.execute("UPDATE BusServices SET ServiceEnteranceTime = ?, ServiceReturnTime = ?, "
-                       "ServiceBackEnteranceTime = ?, ServiceBackReturnTime = ? WHERE DeviceId = ?",
-                       (*morning, *afternoon, device))
-
     def run(self, command):
         return subprocess.run([DEMO_SCRIPT, command], env=self.env, capture_output=True, text=True,
                               timeout=60)

@@ -3,7 +3,8 @@
 -- and the route log behind the route history. Positions are degrees; dates and
 -- times of the device are UTC, the date as yymmdd and the time as HHMMSS.
 
--- Service hours are local hhmmss; 0 leaves the client's default.
+-- Service hours are local hhmmss; 0 leaves the client's default. The demo
+-- buses run all day, so that the map shows them whenever the demo runs.
 CREATE TABLE BusServices (
   ServiceId INTEGER PRIMARY KEY,
   SchlId INTEGER NOT NULL REFERENCES Schools (SchlId),
@@ -86,9 +87,9 @@ INSERT INTO BusServices (ServiceId, SchlId, DriverId, DriverSname, DriverLname, 
                          CarPlak, ServiceEnteranceTime, ServiceReturnTime,
                          ServiceBackEnteranceTime, ServiceBackReturnTime) VALUES
   (7001, 1, 1007, '', '', 'DEV-7001', 'ون هیوندای سفید', '۱۲ ب ۳۴۵ ایران ۱۱',
-   60000, 120000, 120000, 210000),
+   100, 120000, 120000, 235900),
   (7002, 1, NULL, 'محمد', 'صادقی', 'DEV-7002', 'مینی‌بوس بنز زرد', '۴۸ ج ۶۱۲ ایران ۲۲',
-   60000, 120000, 120000, 210000);
+   100, 120000, 120000, 235900);
 
 -- Sara and her classmate Mahdi ride with Reza; her brother Amir with Mohammad.
 INSERT INTO BusRiders (StdUserId, ServiceId) VALUES (1003, 7001), (1011, 7001), (1004, 7002);
