@@ -27,7 +27,9 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowNewHomework",
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
+    "MapStartStop",
     "PassPagePanelOpen",
+    "SetMapFab",
     "TabPageClick",
 });
 
@@ -53,13 +55,11 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "FinancePaymentStdHistoryDrow",
     "GraidDrowForStd",
     "KelvoRegisterSchoolCode",
-    "MapStartStop",
     "OnlineClassListDrow",
     "OnlineClassTeacherslist",
     "OnlineClassesStatusUrlGet",
     "ProfileValue",
     "SelectNotRgstedUser",
-    "SetMapFab",
     "SetParenImage",
     "StudentDisciplineDrow",
     "SurveyCheckOptional",
