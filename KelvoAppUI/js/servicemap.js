@@ -43,6 +43,7 @@
       '<div class="kelvo-map-driver"><i class="f7-icons">person_fill</i><span id="Drivername"></span>' +
       '<a class="link display-none" id="MapDriverPick" onclick="MapPickDriver()">' +
       '<i class="f7-icons">chevron_down</i></a></div>' +
+      '<div class="kelvo-map-picker display-none" id="MapDriverList"></div>' +
       '<div class="kelvo-map-car" id="MapCarInfo"></div>' +
       '<div class="kelvo-map-status"><span class="chip"><span class="chip-label" id="MapChip">-</span></span>' +
       '<span class="kelvo-map-speed"><i class="f7-icons">speedometer</i><span id="MapSpeed">-</span></span></div>' +
@@ -66,17 +67,15 @@
     return map;
   }
 
-  // Said once a page: with no tile server, or none reachable, the markers
-  // and routes stay on the plain background.
+  // Said once, in a note that stays on the map: with no tile server, or
+  // none reachable, the markers and routes stand on the plain background.
   function sayPlain() {
-    var note = byId('MapPlainNote');
-    if (note) {
-      note.textContent = PLAIN_NOTE;
-      note.classList.remove('display-none');
-    }
     if (plainSaid) return;
     plainSaid = true;
-    window.ShowToastMsg(PLAIN_NOTE, 'bottom');
+    var note = byId('MapPlainNote');
+    if (!note) return;
+    note.textContent = PLAIN_NOTE;
+    note.classList.remove('display-none');
   }
 
   function applyTiles() {
@@ -111,12 +110,15 @@
     var a = number(lat), b = number(lng);
     return a === 0 || b === 0 ? null : [a, b];
   }
+  // The bus's pin stands upright; an arrow above it points where it heads.
   function carIcon(cog) {
     return L.divIcon({
       className: 'kelvo-map-car-icon',
-      html: '<img src="' + esc(iconUrl(car.iconName)) + '" style="transform: rotate(' + number(cog) + 'deg)">',
-      iconSize: [40, 40],
-      iconAnchor: [20, 20],
+      html: '<i class="f7-icons kelvo-map-heading" style="transform: rotate(' + number(cog) + 'deg)">' +
+        'arrow_up_circle_fill</i><img src="' + esc(iconUrl(car.iconName)) + '">',
+      iconSize: [40, 58],
+      iconAnchor: [20, 58],
+      popupAnchor: [0, -54],
     });
   }
   function dropMarker(marker) {
@@ -124,9 +126,21 @@
     return null;
   }
 
+  // Home, school and bus in view.
+  function fitAll() {
+    var seen = [firstMarker, secondMarker, car && car.marker].filter(Boolean).map(function (m) {
+      return m.getLatLng();
+    });
+    if (seen.length > 1) map.fitBounds(seen, { padding: [50, 50], maxZoom: 15 });
+    else if (seen.length === 1) map.setView(seen[0], 14);
+  }
   function whenShown() {
     // The popup slides in: the map measures itself once it is laid out.
-    setTimeout(function () { if (map) map.invalidateSize(); }, 350);
+    setTimeout(function () {
+      if (!map) return;
+      map.invalidateSize();
+      if (!route.length) fitAll();
+    }, 350);
   }
   app.on('popupOpened', function (popup) {
     if (popup && popup.el && popup.el.classList.contains('servis-popup')) {
@@ -146,9 +160,6 @@
     var one = place(lat1, lng1), two = place(lat2, lng2);
     if (one) firstMarker = L.marker(one, { icon: icon(icon1) }).addTo(map);
     if (two) secondMarker = L.marker(two, { icon: icon(icon2) }).addTo(map);
-    var seen = [one, two].filter(Boolean);
-    if (seen.length === 2) map.fitBounds(seen, { padding: [40, 40], maxZoom: 15 });
-    else if (seen.length === 1) map.setView(seen[0], 14);
     var bus = place(busLat, busLng);
     if (bus) window.SetCarPos(busLat, busLng, '0');
     whenShown();
@@ -161,6 +172,8 @@
     if (!car.marker) {
       car.marker = L.marker(at, { icon: carIcon(cog), zIndexOffset: 1000 }).addTo(map);
       if (carInfo) car.marker.bindPopup(carInfo);
+      fitAll();
+      return;
     } else {
       car.marker.setLatLng(at);
       car.marker.setIcon(carIcon(cog));
@@ -203,13 +216,22 @@
     var pick = byId('MapDriverPick');
     if (pick) pick.classList.toggle('display-none', pickNames.length < 2);
   };
+  // The names open under the driver's name; a choice sends its index.
   window.MapPickDriver = function () {
-    app.actions.create({
-      buttons: [pickNames.map(function (name, index) {
-        return { text: esc(name), onClick: function () { window.KelvoCommand('ManagerPickerMap', [String(index)]); } };
-      }), [{ text: 'انصراف', color: 'red' }]],
-    }).open();
+    var list = byId('MapDriverList');
+    if (!list) return;
+    if (!list.classList.contains('display-none')) { list.classList.add('display-none'); return; }
+    list.innerHTML = pickNames.map(function (name, index) {
+      return '<a class="link kelvo-map-picker-item" data-index="' + index + '">' + esc(name) + '</a>';
+    }).join('');
+    list.classList.remove('display-none');
   };
+  document.addEventListener('click', function (event) {
+    var item = event.target.closest && event.target.closest('.kelvo-map-picker-item');
+    if (!item) return;
+    byId('MapDriverList').classList.add('display-none');
+    window.KelvoCommand('ManagerPickerMap', [item.dataset.index]);
+  });
 
   window.addMarker = function (name, lat, lng, iconName) {
     ensureMap();

@@ -51,12 +51,14 @@ def open_map(driver):
              message="the map never opened")
 
 
-def click_text(driver, css, text):
-    """Clicks the shown element of css whose text is text, once nothing lies over it."""
+def click_text(driver, css, text, text_css=None):
+    """Clicks the shown element of css whose text (or that of its text_css
+    part) is text, once nothing lies over it."""
     def attempt(d):
         for element in d.find_elements(By.CSS_SELECTOR, css):
             try:
-                if element.is_displayed() and element.text.strip() == text:
+                shown = element.find_element(By.CSS_SELECTOR, text_css) if text_css else element
+                if element.is_displayed() and shown.get_attribute("textContent").strip() == text:
                     element.click()
                     return True
             except (ElementClickInterceptedException, ElementNotInteractableException,
@@ -70,7 +72,8 @@ def fab_button(driver, label):
     click_when_free(driver, "#FabAction > a")
     wait_for(driver, lambda d: "fab-opened" in d.find_element(By.ID, "FabAction").get_attribute("class"),
              message="the map's floating button never opened")
-    click_text(driver, "#FabAction .fab-label-button", label)
+    # The labels let clicks through to what lies below: the button takes them.
+    click_text(driver, "#FabAction .fab-label-button", label, ".fab-label")
 
 
 def choose_today(driver):
@@ -162,10 +165,12 @@ def test_manager_switches_bus_and_reads_the_absences(manager):
              message="the first bus's driver never showed")
     wait_for(manager, lambda d: car(d) is not None, message="the bus never appeared")
     click_when_free(manager, "#MapDriverPick")
-    click_text(manager, ".actions-modal.modal-in .actions-button", "محمد صادقی")
+    save_screenshot(manager, "service_map_manager_picker")
+    click_text(manager, "#MapDriverList .kelvo-map-picker-item", "محمد صادقی")
     wait_for(manager, lambda d: text_of(d, "Drivername") == "محمد صادقی",
              message="the other bus was not chosen")
-    wait_for(manager, lambda d: "مینی‌بوس" in (text_of(d, "MapCarInfo") or ""))
+    wait_for(manager, lambda d: "بنز زرد" in (content_of(d, "MapCarInfo") or ""),
+             message="the other bus's details never showed")
     wait_for(manager, lambda d: car(d) is not None and km(car(d), (35.73, 51.40)) < 4,
              message="the other bus never showed")
     save_screenshot(manager, "service_map_manager_second_bus")
