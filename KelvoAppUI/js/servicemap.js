@@ -126,9 +126,9 @@
     return null;
   }
 
-  // Home, school and bus in view.
+  // Home, school, bus and riders in view.
   function fitAll() {
-    var seen = [firstMarker, secondMarker, car && car.marker].filter(Boolean).map(function (m) {
+    var seen = [firstMarker, secondMarker, car && car.marker].concat(riders).filter(Boolean).map(function (m) {
       return m.getLatLng();
     });
     if (seen.length > 1) map.fitBounds(seen, { padding: [50, 50], maxZoom: 15 });
@@ -239,6 +239,7 @@
     if (!at) return;
     riders.push(L.marker(at, { icon: icon(iconName), title: String(name) })
       .bindTooltip(esc(name), { direction: 'top', offset: [0, -30] }).addTo(map));
+    whenShown();
   };
 
   window.setCenter = function (lat, lng) {

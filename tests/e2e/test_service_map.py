@@ -6,6 +6,7 @@ between the school's buses and reads the day's absences; a driver sees the
 riders' homes. No tile server answers, so the map says once that it shows
 everything on a plain background."""
 import math
+import time
 import sqlite3
 
 import pytest
@@ -177,10 +178,12 @@ def test_manager_switches_bus_and_reads_the_absences(manager):
 
     fab_button(manager, "مشاهده غایبین سرویس")
     choose_today(manager)
-    wait_for(manager, lambda d: d.find_elements(By.CSS_SELECTOR, ".MapDynamicPopOver.modal-in"),
-             message="the absence list never showed")
-    listed = manager.find_element(By.CSS_SELECTOR, ".MapDynamicPopOver").text
-    assert "مهدی صادقی" in listed and "امیر رضایی" in listed
+    def listed(d):
+        shown = d.find_elements(By.CSS_SELECTOR, ".MapDynamicPopOver.modal-in")
+        return shown[0].get_attribute("textContent") if shown else ""
+    wait_for(manager, lambda d: "مهدی صادقی" in listed(d) and "امیر رضایی" in listed(d),
+             message="the absence list never showed today's absences")
+    time.sleep(0.4)  # the popover fades in
     save_screenshot(manager, "service_map_manager_absences")
 
 
@@ -196,5 +199,6 @@ def test_driver_sees_the_own_bus_and_the_riders_homes(bus_driver):
     wait_for(bus_driver, lambda d: text_of(d, "Drivername") == "رضا جعفری")
     wait_for(bus_driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#kelvo-map img[src$='flag.png']")) == 2,
              message="the riders' homes never showed")
-    wait_for(bus_driver, lambda d: car(d) is not None, message="the bus never appeared")
+    wait_for(bus_driver, lambda d: car(d) is not None and "km/h" in (text_of(d, "MapSpeed") or ""),
+             message="the bus never appeared")
     save_screenshot(bus_driver, "service_map_driver")
