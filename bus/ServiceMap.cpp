@@ -127,9 +127,9 @@ double Distance2Point(double llat1, double llon1, double llat2, double llon2, in
   const double R = std::sqrt(S * C) / w;
   const double H1 = (3 * R - 1) / (2 * C);
   const double H2 = (3 * R + 1) / (2 * S);
-  const double D = 2 * w * a *
-                   (1 + f * H1 * sq(std::sin(F)) * sq(std::cos(G)) -
-                    f * H2 * sq(std::cos(F)) * sq(std::sin(G)));
+  const double D =
+      2 * w * a *
+      (1 + f * H1 * sq(std::sin(F)) * sq(std::cos(G)) - f * H2 * sq(std::cos(F)) * sq(std::sin(G)));
   const double miles = D / 1.609344;
   double result = miles;
   if (units == 1)
@@ -268,16 +268,18 @@ std::string SetMapFab(int role) {
     buttons += FabButton(position, 2, "ثبت موقعیت منزل") +
                FabButton(leave, 3, "اطلاع عدم حضور دانش آموز به سرویس");
   } else if (role == kManager) {
-    buttons += FabButton(position, 2, "ثبت موقعیت مدرسه") +
-               FabButton(leave, 3, "مشاهده غایبین سرویس");
+    buttons +=
+        FabButton(position, 2, "ثبت موقعیت مدرسه") + FabButton(leave, 3, "مشاهده غایبین سرویس");
   } else {
     buttons += FabButton(leave, 2, "مشاهده غایبین سرویس");
   }
   const std::string icon = "<i class='f7-icons' style='margin-left: -25px;'>";
   return "<div class='fab fab-left-bottom ' id='FabAction' > <a href='#' onclick='mapfabclick()'  "
          "class='link fab-open' data-fab='.Map-Fab'>" +
-         icon + "placemark</i>" + icon + "close</i></a><div class='fab-buttons fab-buttons-top "
-         "Map-Fab'>" + buttons + "</div></div>";
+         icon + "placemark</i>" + icon +
+         "close</i></a><div class='fab-buttons fab-buttons-top "
+         "Map-Fab'>" +
+         buttons + "</div></div>";
 }
 
 std::string CreateMapAbsentList(TMemTable& rows) {
@@ -341,7 +343,8 @@ void TServiceMap::RegisterCommands() {
 
 void TServiceMap::AddPlaces() {
   navigation_.SetClosesSheet({kPlaceBusRoute, kPlaceBusLeave}, kMapSheet);
-  navigation_.SetConfirmAction(kPlaceBusLeave, [this](const std::string& date) { MapMorakhsi(date); });
+  navigation_.SetConfirmAction(kPlaceBusLeave,
+                               [this](const std::string& date) { MapMorakhsi(date); });
 }
 
 int TServiceMap::Role() const {
@@ -398,11 +401,11 @@ void TServiceMap::PosRefreshTimerExit(int i) {
   if (i == 1) navigation_.BackFunc();
 }
 
-void TServiceMap::InitMarkers(double lat1, double lng1, const char* icon1, double lat2,
-                              double lng2, const char* icon2) {
-  form_.Functions.CallPage(PageCallText(
-      "InitMarkers", {Bare(lat1), Bare(lng1), Quoted(icon1), Bare(lat2), Bare(lng2),
-                      Quoted(icon2), Bare(0), Bare(0), Quoted(kBusIcon)}));
+void TServiceMap::InitMarkers(double lat1, double lng1, const char* icon1, double lat2, double lng2,
+                              const char* icon2) {
+  form_.Functions.CallPage(
+      PageCallText("InitMarkers", {Bare(lat1), Bare(lng1), Quoted(icon1), Bare(lat2), Bare(lng2),
+                                   Quoted(icon2), Bare(0), Bare(0), Quoted(kBusIcon)}));
 }
 
 void TServiceMap::SetHome(double lat, double lng) {
@@ -412,17 +415,16 @@ void TServiceMap::SetHome(double lat, double lng) {
 }
 
 void TServiceMap::ShowVehicle(const TMemTable& drivers) {
-  form_.Functions.CallPage(PageCallText(
-      "SetCarinfowindow", {Quoted(drivers.AsString("CarModel")), Quoted(drivers.AsString("CarPlak"))}));
+  form_.Functions.CallPage(PageCallText("SetCarinfowindow", {Quoted(drivers.AsString("CarModel")),
+                                                             Quoted(drivers.AsString("CarPlak"))}));
 }
 
 void TServiceMap::ParentMap() {
   const std::string student = form_.CurentStudentId;
   TMemTable& drivers = form_.DriverMemTable;
   form_.Requester
-      .Request(ApiRequest{"MapInit",
-                          {{"ID", std::to_string(form_.UserID)}, {"StudenUserId", student}},
-                          kKindOp})
+      .Request(ApiRequest{
+          "MapInit", {{"ID", std::to_string(form_.UserID)}, {"StudenUserId", student}}, kKindOp})
       .Into(drivers)
       .OnEmpty([this, &drivers] {
         drivers.EmptyDataSet();
@@ -438,9 +440,9 @@ void TServiceMap::ParentMap() {
         form_.PosRefreshTimer.SetEnabled(MapCheckServicTime(true));
         ShowVehicle(t);
         if (!homeRegistered_)
-          form_.Functions.CallPage(PageCallText(
-              "showNotificationWithCancelButton",
-              {Quoted(kHomeNotRegisteredTitle), Quoted(kHomeNotRegisteredText)}));
+          form_.Functions.CallPage(
+              PageCallText("showNotificationWithCancelButton",
+                           {Quoted(kHomeNotRegisteredTitle), Quoted(kHomeNotRegisteredText)}));
         ServiceId_ = t.AsString("ServiceId");
         form_.DeviceId = t.AsString("DeviceId");
         deviceStudent_ = student;
@@ -468,9 +470,9 @@ void TServiceMap::ManagerMap() {
         InitMarkers(schoolLat, t.AsFloat("Schoollong"), kSchoolIcon, t.AsFloat("Homlate"),
                     t.AsFloat("Homlong"), kStaffHomeIcon);
         if (!PositionRegistered(schoolLat))
-          form_.Functions.CallPage(PageCallText(
-              "showNotificationWithCancelButton",
-              {Quoted(kSchoolNotRegisteredTitle), Quoted(kSchoolNotRegisteredText)}));
+          form_.Functions.CallPage(
+              PageCallText("showNotificationWithCancelButton",
+                           {Quoted(kSchoolNotRegisteredTitle), Quoted(kSchoolNotRegisteredText)}));
         ManagerVehicles();
       })
       .Send();
@@ -479,9 +481,8 @@ void TServiceMap::ManagerMap() {
 void TServiceMap::ManagerVehicles() {
   TMemTable& drivers = form_.DriverMemTable;
   form_.Requester
-      .Request(ApiRequest{"DriverAndDeviceList",
-                          {{"SchlId", form_.LogInDetails.AsString("UserSchlId")}},
-                          kKindOp})
+      .Request(ApiRequest{
+          "DriverAndDeviceList", {{"SchlId", form_.LogInDetails.AsString("UserSchlId")}}, kKindOp})
       .Into(drivers)
       .OnEmpty([this, &drivers] {
         drivers.EmptyDataSet();
@@ -527,9 +528,9 @@ void TServiceMap::DriverStudents() {
       .OnRows([this](TMemTable& t) {
         for (t.First(); !t.Eof(); t.Next())
           form_.Functions.CallPage(PageCallText(
-              "addMarker", {Quoted(t.AsString("UserSname") + "  " + t.AsString("UserLname")),
-                            Bare(t.AsFloat("Homlate")), Bare(t.AsFloat("Homlong")),
-                            Quoted(kRiderIcon)}));
+              "addMarker",
+              {Quoted(t.AsString("UserSname") + "  " + t.AsString("UserLname")),
+               Bare(t.AsFloat("Homlate")), Bare(t.AsFloat("Homlong")), Quoted(kRiderIcon)}));
       })
       .Send();
 }
@@ -537,9 +538,9 @@ void TServiceMap::DriverStudents() {
 void TServiceMap::ManagerPickerMap(const std::string& DriverName) {
   TMemTable& drivers = form_.DriverMemTable;
   const std::string digits = NumberToAscii(DriverName);
-  const bool number = !digits.empty() && digits.size() < 7 &&
-                      std::all_of(digits.begin(), digits.end(),
-                                  [](char c) { return c >= '0' && c <= '9'; });
+  const bool number =
+      !digits.empty() && digits.size() < 7 &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::size_t index = number ? std::stoul(digits) : 0;
   if (!number || index >= drivers.RecordCount()) {
     LogError("ManagerPickerMap", "no vehicle " + DriverName);
@@ -597,13 +598,13 @@ void TServiceMap::ShowPosition(const TMemTable& t) {
     if (!t.FindField(column)) return;
   TFunctions& f = form_.Functions;
   f.CallPage(PageCallText("CarStateDetail", {Quoted(t.AsString("CurrentStatusSpeed"))}));
-  f.CallPage(PageCallText(
-      "chipfunc",
-      {Quoted(TimeSum(t.AsString("CurrentStatusTime"), t.AsString("CurrentStatusDate"), Offset())),
-       Bare(1)}));
+  f.CallPage(PageCallText("chipfunc", {Quoted(TimeSum(t.AsString("CurrentStatusTime"),
+                                                      t.AsString("CurrentStatusDate"), Offset())),
+                                       Bare(1)}));
   const double lat = t.AsFloat("CurrentStatusLat");
   const double lng = t.AsFloat("CurrentStatusLong");
-  f.CallPage(PageCallText("SetCarPos", {Bare(lat), Bare(lng), Bare(t.AsFloat("CurrentStatusCOG"))}));
+  f.CallPage(
+      PageCallText("SetCarPos", {Bare(lat), Bare(lng), Bare(t.AsFloat("CurrentStatusCOG"))}));
   CheckApproach(lat, lng);
 }
 
@@ -655,9 +656,9 @@ void TServiceMap::MapsetDate(const std::string& date) {
 void TServiceMap::MapAddPolyLine(const std::string& date) {
   form_.PosRefreshTimer.SetEnabled(false);
   const bool parent = Role() == kParent;
-  const auto request = RouteRequest(parent, NumberToAscii(date),
-                                    ReadServiceHours(form_.DriverMemTable), form_.DeviceId,
-                                    Offset());
+  const auto request =
+      RouteRequest(parent, NumberToAscii(date), ReadServiceHours(form_.DriverMemTable),
+                   form_.DeviceId, Offset());
   // Without a route to show, the map goes on following the vehicle.
   if (form_.DeviceId.empty() || !request) {
     ResumeTracking();
@@ -686,8 +687,8 @@ void TServiceMap::CreatAddPolyLine(TMemTable& rows) {
   const bool parent = Role() == kParent;
   f.CallPage(PageCallText("CarStateDetail", {Quoted(AverageSpeedText(points))}));
   f.CallPage(PageCallText("setCenter", {Bare(points.front().Lat), Bare(points.front().Long)}));
-  f.CallPage(PageCallText("addPolylineToMap",
-                          {Quoted(RoutePointList(points, parent)), Bare(Role())}));
+  f.CallPage(
+      PageCallText("addPolylineToMap", {Quoted(RoutePointList(points, parent)), Bare(Role())}));
 }
 
 void TServiceMap::ResumeTracking() {
@@ -729,14 +730,15 @@ void TServiceMap::MapChangStartPoint(const std::string& Lat, const std::string& 
   const std::string lngText = FixedText(*lng, "%.6f");
   const bool school = Role() == kManager;
   ApiRequest request =
-      school ? ApiRequest{"SchoolLatLngUpdate",
-                          {{"SclId", form_.LogInDetails.AsString("UserSchlId")},
-                           {"lat", latText},
-                           {"lng", lngText}},
-                          kKindEx}
-             : ApiRequest{"UpdeteBassLaLe",
-                          {{"ID", std::to_string(form_.UserID)}, {"lat", latText}, {"leng", lngText}},
-                          kKindEx};
+      school
+          ? ApiRequest{"SchoolLatLngUpdate",
+                       {{"SclId", form_.LogInDetails.AsString("UserSchlId")},
+                        {"lat", latText},
+                        {"lng", lngText}},
+                       kKindEx}
+          : ApiRequest{"UpdeteBassLaLe",
+                       {{"ID", std::to_string(form_.UserID)}, {"lat", latText}, {"leng", lngText}},
+                       kKindEx};
   form_.Requester.Request(std::move(request))
       .OnOk([this, school, lat = *lat, lng = *lng] {
         form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
@@ -756,9 +758,8 @@ void TServiceMap::MapAbsentList(const std::string& date) {
           ? ApiRequest{"ServisAbsentList",
                        {{"schoolId", form_.LogInDetails.AsString("UserSchlId")}, {"date", digits}},
                        "op"}
-          : ApiRequest{"DriverAbsentList",
-                       {{"Id", std::to_string(form_.UserID)}, {"date", digits}},
-                       "op"};
+          : ApiRequest{
+                "DriverAbsentList", {{"Id", std::to_string(form_.UserID)}, {"date", digits}}, "op"};
   form_.Requester.Request(std::move(request))
       .OnEmpty([this] { form_.Functions.Toast(kNoAbsence, std::string(kCenter)); })
       .OnRows([this](TMemTable& t) {

@@ -1,8 +1,6 @@
 // The bus map for each role against a real form, the loopback API server and
 // a recording page: opening, the position timer and the approach notice,
 // the route of a day, absence reports and lists, position registration.
-#include "bus/ServiceMap.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "bus/ServiceMap.h"
 #include "screens/Roles.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -34,11 +33,11 @@ TEST(ServiceMapDistance, KnownDistancesAndUnits) {
   const double km = Distance2Point(35.6892, 51.3890, 32.6539, 51.6660, 1);
   EXPECT_NEAR(km, 338, 3);
   EXPECT_NEAR(Distance2Point(35.6892, 51.3890, 32.6539, 51.6660, 3), km / 1.609344, 1e-9);
-  EXPECT_NEAR(Distance2Point(35.6892, 51.3890, 32.6539, 51.6660, 2), km / 1.609344 * 0.8684,
-              1e-9);
+  EXPECT_NEAR(Distance2Point(35.6892, 51.3890, 32.6539, 51.6660, 2), km / 1.609344 * 0.8684, 1e-9);
   // Symmetric, and small distances stay small (the approach notice's scale).
   EXPECT_NEAR(Distance2Point(35.7480, 51.4200, 35.7552, 51.4200, 1), 0.8, 0.01);
-  EXPECT_DOUBLE_EQ(Distance2Point(35.7, 51.4, 35.8, 51.5, 1), Distance2Point(35.8, 51.5, 35.7, 51.4, 1));
+  EXPECT_DOUBLE_EQ(Distance2Point(35.7, 51.4, 35.8, 51.5, 1),
+                   Distance2Point(35.8, 51.5, 35.7, 51.4, 1));
 }
 
 TEST(ServiceMapApproach, OnlyAParentWithARegisteredHomeWithinAKilometre) {
@@ -73,8 +72,13 @@ TEST(ServiceMapHours, DefaultsWindowsAndLocalTime) {
   EXPECT_EQ(hours.MorningEnd, 90000);
   EXPECT_EQ(hours.AfternoonStart, 140000);
   EXPECT_EQ(hours.AfternoonEnd, 153000);
-  for (auto [now, within] : {std::pair{65959, false}, {70000, true}, {90000, true}, {120000, false},
-                             {140000, true}, {153000, true}, {153001, false}})
+  for (auto [now, within] : {std::pair{65959, false},
+                             {70000, true},
+                             {90000, true},
+                             {120000, false},
+                             {140000, true},
+                             {153000, true},
+                             {153001, false}})
     EXPECT_EQ(WithinServiceHours(hours, now), within) << now;
 
   TestDispatcher clock;
@@ -110,13 +114,15 @@ TEST(ServiceMapRoute, RequestWindowsInUtc) {
 TEST(ServiceMapRoute, PointCodesAndAverageSpeed) {
   TMemTable rows;
   std::string json =
-      "_[{\"LogStatusSpeed\":20,\"LogStatusLat\":35.1,\"LogStatusLong\":51.1,\"LogStatusTime\":30000,"
+      "_[{\"LogStatusSpeed\":20,\"LogStatusLat\":35.1,\"LogStatusLong\":51.1,\"LogStatusTime\":"
+      "30000,"
       "\"St1\":33000,\"St2\":50000,\"Rt1\":103000,\"Rt2\":120000},"
       "{\"LogStatusSpeed\":30,\"LogStatusLat\":35.2,\"LogStatusLong\":51.2,\"LogStatusTime\":40000,"
       "\"St1\":33000,\"St2\":50000,\"Rt1\":103000,\"Rt2\":120000},"
       "{\"LogStatusSpeed\":45,\"LogStatusLat\":35.3,\"LogStatusLong\":51.3,\"LogStatusTime\":80000,"
       "\"St1\":33000,\"St2\":50000,\"Rt1\":103000,\"Rt2\":120000},"
-      "{\"LogStatusSpeed\":25,\"LogStatusLat\":35.4,\"LogStatusLong\":51.4,\"LogStatusTime\":110000,"
+      "{\"LogStatusSpeed\":25,\"LogStatusLat\":35.4,\"LogStatusLong\":51.4,\"LogStatusTime\":"
+      "110000,"
       "\"St1\":33000,\"St2\":50000,\"Rt1\":103000,\"Rt2\":120000},"
       "{\"LogStatusSpeed\":0,\"LogStatusLat\":35.5,\"LogStatusLong\":51.5,\"LogStatusTime\":130000,"
       "\"St1\":33000,\"St2\":50000,\"Rt1\":103000,\"Rt2\":120000}]";
@@ -144,7 +150,9 @@ TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
        {"ثبت موقعیت مدرسه", "مشاهده غایبین سرویس"}},
       {kManager,
        {"تاریخچه مسیر", "ثبت موقعیت مدرسه", "مشاهده غایبین سرویس"},
-       {"ثبت موقعیت منزل", "MapTarifMasir()'>" "<span>3"}},
+       {"ثبت موقعیت منزل",
+        "MapTarifMasir()'>"
+        "<span>3"}},
       {kDriver,
        {"تاریخچه مسیر", "مشاهده غایبین سرویس", "MapMorakhsi(132)"},
        {"MapTarifMasir", "ثبت موقعیت"}},
@@ -159,8 +167,9 @@ TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
   }
 
   TMemTable rows;
-  std::string json = "_[{\"UserSname\":\"<img src=x onerror=alert(1)>\",\"UserLname\":\"Rad\"},"
-                     "{\"UserSname\":\"Sara\",\"UserLname\":\"'Q'\"}]";
+  std::string json =
+      "_[{\"UserSname\":\"<img src=x onerror=alert(1)>\",\"UserLname\":\"Rad\"},"
+      "{\"UserSname\":\"Sara\",\"UserLname\":\"'Q'\"}]";
   ASSERT_TRUE(FillTableFromJson(json, rows));
   const std::string list = CreateMapAbsentList(rows);
   EXPECT_FALSE(Has(list, "<img"));
@@ -185,13 +194,15 @@ constexpr const char* kVehicle =
     "\"Schoollat\":35.73,\"Schoollong\":51.4,\"ServiceEnteranceTime\":0,\"ServiceReturnTime\":0,"
     "\"ServiceBackEnteranceTime\":0,\"ServiceBackReturnTime\":0}";
 constexpr const char* kOtherVehicle =
-    "{\"ServiceId\":7002,\"DeviceId\":\"DEV-2\",\"UserSname\":\"Mohammad\",\"UserLname\":\"Sadeghi, Jr\","
+    "{\"ServiceId\":7002,\"DeviceId\":\"DEV-2\",\"UserSname\":\"Mohammad\",\"UserLname\":\"Sadeghi,"
+    " Jr\","
     "\"CarModel\":\"Bus\",\"CarPlak\":\"48 J 612\",\"Homlate\":0,\"Homlong\":0,"
     "\"Schoollat\":35.73,\"Schoollong\":51.4,\"ServiceEnteranceTime\":0,\"ServiceReturnTime\":0,"
     "\"ServiceBackEnteranceTime\":0,\"ServiceBackReturnTime\":0}";
 
 std::string Position(double lat, double lng) {
-  return "_[{\"CurrentStatusSpeed\":42,\"CurrentStatusDate\":\"261212\",\"CurrentStatusTime\":\"040000\","
+  return "_[{\"CurrentStatusSpeed\":42,\"CurrentStatusDate\":\"261212\",\"CurrentStatusTime\":"
+         "\"040000\","
          "\"CurrentStatusLat\":" +
          std::to_string(lat) + ",\"CurrentStatusLong\":" + std::to_string(lng) +
          ",\"CurrentStatusCOG\":90}]";
@@ -273,7 +284,8 @@ TEST_F(ServiceMapTest, ParentOpensTheChildsVehicleAndFollowsIt) {
   EXPECT_EQ(page.CallsOf("InitMarkers")[0].args,
             (std::vector<std::string>{"35.748", "51.42", "home.png", "35.73", "51.4",
                                       "../img/school.png", "0", "0", "../img/schoolbus.png"}));
-  EXPECT_EQ(page.CallsOf("SetCarinfowindow")[0].args, (std::vector<std::string>{"Van", "12 B 345"}));
+  EXPECT_EQ(page.CallsOf("SetCarinfowindow")[0].args,
+            (std::vector<std::string>{"Van", "12 B 345"}));
   EXPECT_EQ(form.DeviceId, "DEV-1");
   // The driver's name is text, never markup.
   ASSERT_FALSE(page.CallsOf("JsRun").empty());
@@ -361,7 +373,7 @@ TEST_F(ServiceMapTest, EmptyOrFailedOpeningsAreNotReadAsVehicles) {
     const char* answer;
   };
   const Case cases[] = {
-      {kParent, "MapInit", "_[]"},        {kParent, "MapInit", "Err"},
+      {kParent, "MapInit", "_[]"},         {kParent, "MapInit", "Err"},
       {kManager, "ManagerMapInit", "_[]"}, {kManager, "ManagerMapInit", "Err"},
       {kDriver, "DriverMapInit", "_[]"},   {kDriver, "DriverMapInit", "Err"},
   };
@@ -373,7 +385,8 @@ TEST_F(ServiceMapTest, EmptyOrFailedOpeningsAreNotReadAsVehicles) {
     form.CurentStudentId = "1003";
     // A vehicle of an earlier opening still lies in the table.
     Fill(form.DriverMemTable, std::string("[") + kVehicle + "]");
-    server.On(c.procedure, [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
+    server.On(c.procedure,
+              [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
     server.On("DriverAndDeviceList", [](const ReceivedRequest&) { return "_[]"; });
     Open();
     EXPECT_TRUE(page.CallsOf("InitMarkers").empty());
@@ -440,8 +453,10 @@ TEST_F(ServiceMapTest, DriverSeesTheOwnVehicleAndTheRidersHomes) {
            "\"DeviceId\":\"DEV-1\",\"ServiceId\":7001,\"CarModel\":\"Van\",\"CarPlak\":\"12\"}]";
   });
   server.On("DriverStudentsAddress", [](const ReceivedRequest&) {
-    return "_[{\"UserSname\":\"Sara\",\"UserLname\":\"Rezaei\",\"Homlate\":35.748,\"Homlong\":51.42},"
-           "{\"UserSname\":\"Mahdi\",\"UserLname\":\"Sadeghi\",\"Homlate\":35.74,\"Homlong\":51.41}]";
+    return "_[{\"UserSname\":\"Sara\",\"UserLname\":\"Rezaei\",\"Homlate\":35.748,\"Homlong\":51."
+           "42},"
+           "{\"UserSname\":\"Mahdi\",\"UserLname\":\"Sadeghi\",\"Homlate\":35.74,\"Homlong\":51.41}"
+           "]";
   });
   // A driver's map follows the vehicle at any hour.
   ui.SetNow(std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + 20h);
@@ -459,8 +474,10 @@ TEST_F(ServiceMapTest, RouteOfADayStopsTrackingUntilItIsClosed) {
   Manager();
   Open();
   server.On("MovePath2", [](const ReceivedRequest&) {
-    return "_[{\"LogStatusSpeed\":30,\"LogStatusLat\":35.77,\"LogStatusLong\":51.445,\"LogStatusTime\":33000},"
-           "{\"LogStatusSpeed\":40,\"LogStatusLat\":35.76,\"LogStatusLong\":51.435,\"LogStatusTime\":33020}]";
+    return "_[{\"LogStatusSpeed\":30,\"LogStatusLat\":35.77,\"LogStatusLong\":51.445,"
+           "\"LogStatusTime\":33000},"
+           "{\"LogStatusSpeed\":40,\"LogStatusLat\":35.76,\"LogStatusLong\":51.435,"
+           "\"LogStatusTime\":33020}]";
   });
   Dispatch("MapCurentPlace", {"131"});
   EXPECT_EQ(nav().Top(), kPlaceBusRoute);
@@ -490,7 +507,8 @@ TEST_F(ServiceMapTest, RouteThatCannotBeDrawnLeavesTrackingOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     page.Clear();
-    server.On("MovePath3", [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
+    server.On("MovePath3",
+              [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
     Dispatch("MapAddPolyLine", {"1405/09/21"});
     EXPECT_TRUE(form.PosRefreshTimer.Enabled());
     EXPECT_TRUE(page.CallsOf("addPolylineToMap").empty());
@@ -509,9 +527,10 @@ TEST_F(ServiceMapTest, ParentReportsAnAbsenceAfterConfirming) {
   EXPECT_EQ(nav().Top(), kPlaceBusMap);
   ASSERT_EQ(page.CallsOf("ConfirmDialog").size(), 1u);
   const auto confirm = page.CallsOf("ConfirmDialog")[0].args;
-  EXPECT_EQ(std::vector<std::string>(confirm.begin(), confirm.begin() + 3),
-            (std::vector<std::string>{"آیا میخواهید در تاریخ1405/09/22سرویس Sara &lt;i&gt; را کنسل کنید؟",
-                                      "132", "1405/09/22"}));
+  EXPECT_EQ(
+      std::vector<std::string>(confirm.begin(), confirm.begin() + 3),
+      (std::vector<std::string>{"آیا میخواهید در تاریخ1405/09/22سرویس Sara &lt;i&gt; را کنسل کنید؟",
+                                "132", "1405/09/22"}));
   EXPECT_EQ(Count("AddAbsentToInformServiceAbsent"), 0);
 
   server.On("AddAbsentToInformServiceAbsent", [](const ReceivedRequest&) { return "OK"; });
@@ -578,8 +597,12 @@ TEST_F(ServiceMapTest, RegisteringAPositionByRole) {
 
   // What is not a position is refused before it is sent.
   const auto before = server.Hits();
-  for (auto [lat, lng] : {std::pair{"abc", "51"}, {"35", ""}, {"95", "51"}, {"35", "1e999"},
-                          {"0", "0"}, {"35.1,2", "51"}})
+  for (auto [lat, lng] : {std::pair{"abc", "51"},
+                          {"35", ""},
+                          {"95", "51"},
+                          {"35", "1e999"},
+                          {"0", "0"},
+                          {"35.1,2", "51"}})
     Dispatch("MapChangStartPoint", {lat, lng});
   EXPECT_EQ(server.Hits(), before);
 }
