@@ -73,6 +73,9 @@ def fab_button(driver, label):
     click_when_free(driver, "#FabAction > a")
     wait_for(driver, lambda d: "fab-opened" in d.find_element(By.ID, "FabAction").get_attribute("class"),
              message="the map's floating button never opened")
+    # The buttons slide out of the main one: a click before they stand still
+    # may land on a neighbour.
+    time.sleep(0.6)
     # The labels let clicks through to what lies below: the button takes them.
     click_text(driver, "#FabAction .fab-label-button", label, ".fab-label")
 
