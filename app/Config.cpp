@@ -28,6 +28,8 @@ const Setting kSettings[] = {
      "web engine version to report instead of the real one"},
     {"screenshot", "KELVO_SCREENSHOT", &TKelvoConfig::Screenshot,
      "save the first page as a PNG once it has loaded, then quit"},
+    {"map-tiles", "KELVO_MAP_TILES", &TKelvoConfig::MapTiles,
+     "tile server of the bus map, a URL template with {z}, {x} and {y} (empty: none)"},
 };
 
 constexpr const char* kAutomationOption = "automation";

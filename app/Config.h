@@ -24,6 +24,8 @@ struct TKelvoConfig {
   bool Automation = false;
   // When set, the window saves the loaded first page as a PNG here and quits.
   std::string Screenshot;
+  // The bus map's tiles: a URL template with {z}, {x} and {y}; empty for none.
+  std::string MapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 
   // The page bundle and the local files lie two levels above BaseDir.
   std::string KelvoAppUIFolder() const;

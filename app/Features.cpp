@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "app/Session.h"
 #include "classes/OnlineClasses.h"
+#include "bus/ServiceMap.h"
 #include "classwork/Announcements.h"
 #include "classwork/Attendance.h"
 #include "classwork/Grades.h"
@@ -45,6 +46,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TExamTaking>(form);
   form.AddFeature<TExamResults>(form);
   form.AddFeature<TOnlineClasses>(form, navigation);
+  form.AddFeature<TServiceMap>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -37,10 +37,12 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "ExamFirstPageDrow",
     "ExamListForStdDrow",
     "GraidDrowForStd",
+    "MapStartStop",
     "OnlineClassListDrow",
     "OnlineClassTeacherslist",
     "OnlineClassesStatusUrlGet",
     "PassPagePanelOpen",
+    "SetMapFab",
     "TabPageClick",
 });
 
@@ -56,10 +58,8 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "FinancePaymentForStudentDrow",
     "FinancePaymentStdHistoryDrow",
     "KelvoRegisterSchoolCode",
-    "MapStartStop",
     "ProfileValue",
     "SelectNotRgstedUser",
-    "SetMapFab",
     "SetParenImage",
     "StudentDisciplineDrow",
     "SurveyCheckOptional",

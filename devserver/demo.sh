@@ -2,8 +2,9 @@
 # Starts and stops the demo servers on loopback: the API server over a fresh
 # copy of the demo school and the FTP server over a fresh copy of its files.
 #
-#   devserver/demo.sh start    fresh state, both servers in the background
-#   devserver/demo.sh stop     stops both (only the processes this script started)
+#   devserver/demo.sh start    fresh state, both servers (and the moving school
+#                              bus, bus_simulator.py) in the background
+#   devserver/demo.sh stop     stops them (only the processes this script started)
 #   devserver/demo.sh status   shows whether they run
 #   devserver/demo.sh run      start, wait for Ctrl-C, stop
 #   devserver/demo.sh env      the client's settings for these servers, as exports
@@ -73,6 +74,7 @@ stop_all() {
   stop_one api kelvo-devserver
   stop_one ftp ftpserver.py
   stop_one conference conference.py
+  stop_one bus bus_simulator.py
 }
 
 # Waits until the server prints "ready" (it has bound its ports) or dies.
@@ -112,6 +114,11 @@ start() {
 
   if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")" ||
     ! wait_ready conference "$(cat "$STATE/conference.pid")"; then
+  /usr/bin/python3 "$SRC/bus_simulator.py" --db "$STATE/kelvo.db" --interval "${KELVO_BUS_INTERVAL:-2}" \
+    > "$STATE/bus.out" 2> "$STATE/bus.log" < /dev/null &
+  echo $! > "$STATE/bus.pid"
+
+     ! wait_ready bus "$(cat "$STATE/bus.pid")"; then
     stop_all
     exit 1
   fi
@@ -119,6 +126,8 @@ start() {
   say "FTP server ftp://$HOST:$FTP_PORT/ (user Kelvo), files in $STATE/ftp"
   say "conferencing server http://$HOST:$CONFERENCE_PORT/ (online classes)"
   say "state in $STATE; logs api.log, ftp.log and conference.log there"
+  say "the demo school's buses move every ${KELVO_BUS_INTERVAL:-2} s"
+  say "state in $STATE; logs api.log, ftp.log and bus.log there"
 }
 
 status() {
@@ -128,6 +137,8 @@ status() {
       api) pattern=kelvo-devserver ;;
       ftp) pattern=ftpserver.py ;;
       *) pattern=conference.py ;;
+  for name in api ftp bus; do
+      bus) pattern=bus_simulator.py ;;
     esac
     if pid="$(running_pid "$name" "$pattern")"; then
       echo "$name: running ($pid)"
@@ -156,6 +167,7 @@ case "${1:-}" in
     say "press Ctrl-C to stop"
     while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null &&
       running_pid conference conference.py > /dev/null; do
+          running_pid bus bus_simulator.py > /dev/null; do
       sleep 1
     done
     say "a server ended on its own"

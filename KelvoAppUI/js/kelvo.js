@@ -377,6 +377,7 @@
     } catch (e) { /* the engine knows no Persian calendar */ }
     return ['1405', '01', '01'];
   }
+  window.KelvoShamsiToday = shamsiToday;
   function numbers(from, to, padded) {
     var out = [];
     for (var i = from; i <= to; i++) out.push(padded ? pad2(i) : String(i));

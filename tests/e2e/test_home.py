@@ -31,10 +31,10 @@ def demo(tmp_path_factory):
         yield servers
 
 
-def signed_in(demo, base_root, user, password):
+def signed_in(demo, base_root, user, password, extra_args=()):
     """The program in a base folder of its own (no stored sign-in from other
     tests), signed in and in the school part; driver.kelvo_files is the
-    folder of its downloaded copies."""
+    folder of its downloaded copies. extra_args go to the program as well."""
     cwd = base_root / "work" / "cwd"
     cwd.mkdir(parents=True)
     (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
@@ -42,7 +42,8 @@ def signed_in(demo, base_root, user, password):
     driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
                            "--api-fallback=" + env["KELVO_API_FALLBACK"],
                            "--ftp-host=" + env["KELVO_FTP_HOST"],
-                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd))
+                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd),
+                           *extra_args)
     try:
         wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
                  message="the first page never loaded")
