@@ -1,5 +1,6 @@
 #include "app/Features.h"
 
+#include "admin/Surveys.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
@@ -29,6 +30,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TSurveys>(form);
 }
 
 }  // namespace kelvo

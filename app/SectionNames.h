@@ -28,6 +28,9 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
     "PassPagePanelOpen",
+    "SurveyCheckOptional",
+    "SurveyDrowForManager",
+    "SurveyDrowForOther",
     "TabPageClick",
 });
 
@@ -62,9 +65,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "SetMapFab",
     "SetParenImage",
     "StudentDisciplineDrow",
-    "SurveyCheckOptional",
-    "SurveyDrowForManager",
-    "SurveyDrowForOther",
     "WTypeDrowForManager",
     "WorkbookDrowTeacher",
     "WorkbookListDrow",
