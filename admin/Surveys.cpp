@@ -266,7 +266,7 @@ std::string SurveyDateText(const std::string& yyyymmdd) {
 }
 
 std::string SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
-  std::string html = "<div class='list media-list' style='margin-top: -18px;'><ul>";
+  std::string html = "<div class='list media-list' style='margin-top: 0;'><ul>";
   for (const auto& r : rows) {
     html += "<li><a class='item-link item-content popup-open' data-popup='.edit-popup' " +
             OnClickCommand("MangerSurveyDetails", {r.SrvId, r.HasCases ? 1 : 0}) +
@@ -534,7 +534,7 @@ void TSurveys::SurveyDrowForOther() {
     }
     RememberItems(lists->open);
     RememberItems(lists->published);
-    f.SimpleJsRun("<div class='list media-list' style='margin-top:-10px'><ul>" +
+    f.SimpleJsRun("<div class='list media-list' style='margin-top: 0;'><ul>" +
                       SurveyCreateForOther(lists->open, false, false) +
                       SurveyCreateForOther(lists->published, true, false) + "</ul></div>",
                   kPanelContent);
