@@ -1,5 +1,6 @@
 #include "app/Features.h"
 
+#include "admin/Consent.h"
 #include "admin/Surveys.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
@@ -31,6 +32,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
   form.AddFeature<TSurveys>(form);
+  form.AddFeature<TConsent>(form);
 }
 
 }  // namespace kelvo

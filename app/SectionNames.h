@@ -16,6 +16,8 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "ConsentLetterDrow",
+    "ConsentLetterNewOrEdite",
     "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
@@ -36,8 +38,6 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "AdvieTicketsDrow",
-    "ConsentLetterDrow",
-    "ConsentLetterNewOrEdite",
     "CreatePanelPoshtibani",
     "CreatePanelProfile",
     "DisciplineCasesDrow",

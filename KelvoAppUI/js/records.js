@@ -88,4 +88,40 @@
     window.KelvoCommand('SurveyTotalQuestionReadAnswer',
       [JSON.stringify(pieces), String(caseUserId), String(surveyId)]);
   };
+  // ---- consent letters ----
+
+  window.ConsentLetterDelete = function (id) {
+    app().dialog.confirm('آیا از حذف این رضایت نامه اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('ConsentLetterDelete', [String(id)]);
+    });
+  };
+
+  // The parent's agreement, with an optional remark; a letter agreed to
+  // already stays as it is.
+  window.ConstLetterCheckBox = function (id) {
+    var box = byId('CB' + id);
+    if (!box || box.disabled) return;
+    box.checked = false;
+    app().dialog.prompt('موارد مد نظر خود را در صورت نیاز بنویسید (اختیاری)', 'رضایت میدهم',
+      function (remark) {
+        box.checked = true;
+        window.KelvoCommand('ConsentLetterAgreementOrNo', [String(id), remark.trim() ? remark : 'NULL']);
+      });
+  };
+
+  // Sends the form of letter id (0: a new one) with its ticked classes.
+  window.ConstLetterNewOrEdit = function (id, count) {
+    var classes = '';
+    for (var n = 1; n <= Number(count); n++) {
+      var box = byId('CLClass' + n);
+      if (box && box.checked) classes += box.value + '/';
+    }
+    var title = window.KelvoValue('Title');
+    var date = window.KelvoValue('demo-jcalendar-default').trim();
+    if (!title.trim()) { window.ShowToastMsg('عنوان رضایت نامه را وارد کنید', 'center'); return; }
+    if (!classes) { window.ShowToastMsg('مخاطب رضایت نامه را انتخاب کنید', 'center'); return; }
+    if (!date) { window.ShowToastMsg('تاریخ را وارد کنید', 'center'); return; }
+    window.KelvoCommand('ConsentLetterNewOrEditeSabt',
+      [String(id), title, classes, date, window.KelvoValue('Description')]);
+  };
 })();

@@ -128,3 +128,35 @@ INSERT INTO SurveyAnswers (SrvAnswUserId, SrvAnswSrvQstId, SrvAnswCaseUserId, Sr
 
 INSERT INTO SurveyEndReports (UserId, SrvId, CaseUserId) VALUES
   (1002, 1, 0), (1001, 1, 0), (1002, 4, 0), (1003, 4, 0), (1011, 4, 0);
+
+-- ---- consent letters ----
+
+-- CnstClassId: the addressed class ids joined by "/". A parent agrees once per
+-- child and letter, with an optional remark.
+CREATE TABLE ConsentLetters (
+  ConsentId INTEGER PRIMARY KEY,
+  CnstShoolId INTEGER NOT NULL REFERENCES Schools (SchlId),
+  CnstTitle TEXT NOT NULL,
+  CnstText TEXT NOT NULL,
+  CnstDate INTEGER NOT NULL,
+  CnstClassId TEXT NOT NULL
+);
+
+CREATE TABLE ConsentApprovals (
+  CnstAprvCnstId INTEGER NOT NULL REFERENCES ConsentLetters (ConsentId),
+  CnstAprvStdUserId INTEGER NOT NULL REFERENCES Users (UserId),
+  CnstAprvDesc TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (CnstAprvCnstId, CnstAprvStdUserId)
+);
+
+INSERT INTO ConsentLetters (ConsentId, CnstShoolId, CnstTitle, CnstText, CnstDate, CnstClassId) VALUES
+  (1, 1, 'اردوی علمی موزه', 'اردوی علمی کلاس های هفتم و هشتم روز پنجشنبه به موزه علوم برگزار می شود.' ||
+   char(10) || 'هزینه رفت و آمد با مدرسه است.', kelvo_shamsi_today(3), '101/102'),
+  (2, 1, 'جلسه مشاوره تحصیلی', 'برای دانش آموزان پایه هشتم جلسه مشاوره گروهی برگزار می شود.',
+   kelvo_shamsi_today(7), '102'),
+  (3, 1, 'عکس یادگاری کلاس', 'عکس یادگاری کلاس در سایت مدرسه منتشر می شود.', kelvo_shamsi_today(-5),
+   '101');
+
+INSERT INTO ConsentApprovals (CnstAprvCnstId, CnstAprvStdUserId, CnstAprvDesc) VALUES
+  (3, 1003, ''),
+  (1, 1011, 'فرزندم دارو مصرف می کند.');

@@ -83,3 +83,29 @@ def test_results_count_choices_and_sum_the_scale(server):
     assert results[41]["TotalCount"] == 3 and results[41]["Rop1"] == 2
     assert results[44]["RopRange"] == 26 and results[44]["SrvTlQstRange"] == 10
     assert rows(server, "SurveyResultShow", SrvId="2", CaseUserId="1008")[0]["TotalCount"] == 0
+
+
+def test_consent_letters_reach_only_the_addressed_classes_and_keep_one_agreement(server):
+    created = server.call("ConsentLetterIN", [
+        ("CnstTitle", "اردو، (ویژه)"), ("CnstText", 'متن "کامل"\nخط دوم'),
+        ("CnstDate", "14050920"), ("CnstClassId", "101"), ("CnstShoolId", SCHOOL)], "Ex")
+    assert created == "OK"
+    letter = rows(server, "ConsentList", ID=SCHOOL)[0]
+    assert letter["CnstTitle"] == "اردو، (ویژه)" and letter["CnstClassId"] == "101"
+    in_101 = {r["ConsentId"]: r for r in rows(server, "ConsentListForStd", UserID=STUDENT,
+                                              SchoolID=SCHOOL)}
+    in_102 = {r["ConsentId"] for r in rows(server, "ConsentListForStd", UserID=STUDENT2,
+                                           SchoolID=SCHOOL)}
+    assert letter["ConsentId"] in in_101 and letter["ConsentId"] not in in_102
+    assert in_101[3]["CnstAprvCnstId"] == "3" and in_101[letter["ConsentId"]]["CnstAprvCnstId"] == ""
+    approve = [("StdUserId", STUDENT2), ("ConsentId", str(letter["ConsentId"])),
+               ("CnstAprvDesc", "")]
+    assert server.call("COnsentApprovalIn", approve, "Ex") != "OK"
+    for remark in ("اول", "دوم"):
+        assert server.call("COnsentApprovalIn", [("StdUserId", STUDENT),
+                                                 ("ConsentId", str(letter["ConsentId"])),
+                                                 ("CnstAprvDesc", remark)], "Ex") == "OK"
+    agreed = rows(server, "ConsentLetterStdList", ConsentId=str(letter["ConsentId"]))
+    assert [a["CnstAprvDesc"] for a in agreed] == ["دوم"]
+    assert server.call("ConsentLetterDelete", [("ID", str(letter["ConsentId"]))], "Ex") == "OK"
+    assert server.call("ConsentLetterDelete", [("ID", str(letter["ConsentId"]))], "Ex") != "OK"

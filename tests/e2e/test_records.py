@@ -1,4 +1,6 @@
 """The school's records in the real window against the demo servers: a
+manager writes a consent letter for one class, a parent of that class agrees
+and the parent's other child, in another class, never sees it; a
 student is reminded of a mandatory survey on entering the school part,
 answers it (a text holding separators, quotes and emoji reaches the server
 whole) and is not reminded again; the manager reads a survey's result bars."""
@@ -15,7 +17,8 @@ from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, wait_for
 from test_announcements import settled, to_middle
-from test_home import click_when_free, content_of, signed_in
+from test_home import (click_when_free, content_of, open_side_panel, signed_in,
+                       switch_in_side_panel, text_of)
 from test_homework import type_into
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -27,6 +30,10 @@ from demo_servers import DemoServers  # noqa: E402
 # The demo's mandatory survey is for class 102, where only student 1004 sits.
 STUDENT2 = ("3333333332", "student2", 1004)
 MANAGER = ("4444444444", "manager1", 1005)
+PARENT = ("2222222222", "parent1", 1002)
+LETTER_TITLE = "اردوی پاییزه، (ویژه) هفتم"
+LETTER_TEXT = 'والدین گرامی، اردو "یک روزه" است | هزینه 100% با مدرسه\nخط دوم 🙂'
+REMARK = "فرزندم حساسیت غذایی دارد، (بادام زمینی)"
 MANDATORY_SURVEY = "نظرسنجی اردوی بهاره"
 TYPED = 'پیشنهاد: موزه | باغ $ کوه، "نقل" (پرانتز) 100% 🙂'
 REMINDER = "نظرسنجی جدید"
@@ -154,5 +161,91 @@ def test_manager_reads_the_result_bars(demo, tmp_path_factory):
         assert "پنل مدیریتی" in content_of(driver, "edit-popup-pagecontent")
         save_screenshot(driver, "records_survey_results_manager")
         assert_inside_window(driver, "#edit-popup-pagecontent")
+    finally:
+        driver.quit()
+
+
+def open_tile(driver, tile, content, expected):
+    # The tile lies below the fold, where the tab bar would take the click.
+    to_middle(driver, driver.find_element(By.CSS_SELECTOR, "#HomePageBtn%d button" % tile))
+    click_when_free(driver, "#HomePageBtn%d button" % tile)
+    wait_for(driver, lambda d: expected in (content_of(d, content) or ""), timeout=30,
+             message="tile %d never showed %s" % (tile, expected))
+
+
+def test_manager_writes_a_letter_that_reaches_only_its_class(demo, tmp_path_factory):
+    user, password, _ = MANAGER
+    driver = signed_in(demo, tmp_path_factory.mktemp("consent-manager"), user, password)
+    try:
+        open_tile(driver, 9, "FirstTab-pagecontent", "اردوی علمی موزه")
+        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        save_screenshot(driver, "records_consent_manager_list")
+        click_when_free(driver, "#FirstTabFab a")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "CLClass1"),
+                 message="the new letter's form never showed")
+        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        last = [0.0]
+
+        def class_ticked(d):
+            if d.find_element(By.ID, "CLClass1").is_selected():
+                return True
+            if time.time() - last[0] > 1.5:
+                last[0] = time.time()
+                if "accordion-item-opened" not in d.find_element(
+                        By.ID, "AcConsentl").get_attribute("class"):
+                    click_when_free(d, "#AcConsentl > a")
+                else:
+                    click_element(d, lambda e: e.find_element(
+                        By.XPATH, "//input[@id='CLClass1']/parent::label"))
+            return False
+        wait_for(driver, class_ticked, message="the class was never ticked")
+        type_into(driver, "Title", LETTER_TITLE)
+        type_into(driver, "Description", LETTER_TEXT)
+        driver.execute_script("document.getElementById('demo-jcalendar-default').value = arguments[0]",
+                              "1405/10/01")
+        save_screenshot(driver, "records_consent_new_form")
+        click_when_free(driver, "#edit-popup-pagecontent .button-fill")
+        wait_for(driver, lambda d: query(demo, "SELECT CnstText, CnstClassId, CnstDate FROM"
+                                               " ConsentLetters WHERE CnstTitle = ?", LETTER_TITLE),
+                 message="the letter never reached the server")
+        assert query(demo, "SELECT CnstText, CnstClassId, CnstDate FROM ConsentLetters"
+                           " WHERE CnstTitle = ?", LETTER_TITLE) == [(LETTER_TEXT, "101", 14051001)]
+    finally:
+        driver.quit()
+
+
+def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp_path_factory):
+    user, password, _ = PARENT
+    driver = signed_in(demo, tmp_path_factory.mktemp("consent-parent"), user, password)
+    try:
+        wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == "سارا رضایی",
+                 message="the first child never showed on the profile card")
+        open_tile(driver, 9, "FirstTab-pagecontent", LETTER_TITLE)
+        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        assert "خط دوم 🙂" in content_of(driver, "FirstTab-pagecontent")
+        (letter_id,) = query(demo, "SELECT ConsentId FROM ConsentLetters WHERE CnstTitle = ?",
+                             LETTER_TITLE)[0]
+        click_when_free(driver, "[onclick='ConstLetterCheckBox(%d)'] label" % letter_id)
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in input"),
+                 message="the remark was never asked for")
+        time.sleep(0.6)  # the dialog fades in
+        driver.find_element(By.CSS_SELECTOR, ".dialog.modal-in input").send_keys(REMARK)
+        click_when_free(driver, ".dialog.modal-in .dialog-button-bold")
+        wait_for(driver, lambda d: query(demo, "SELECT CnstAprvDesc FROM ConsentApprovals WHERE"
+                                               " CnstAprvCnstId = ? AND CnstAprvStdUserId = 1003",
+                                         letter_id) == [(REMARK,)],
+                 message="the agreement never reached the server")
+        wait_for(driver, lambda d: d.find_element(By.ID, "CB%d" % letter_id).get_attribute(
+            "disabled") is not None, message="the box stayed open")
+        save_screenshot(driver, "records_consent_parent_agreed")
+        assert_inside_window(driver, "#FirstTab-pagecontent")
+
+        click_when_free(driver, ".FirstTab-popup .navbar .link")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".FirstTab-popup.modal-in"))
+        open_side_panel(driver)
+        switch_in_side_panel(driver, "امیر رضایی", "records_consent_other_child")
+        open_tile(driver, 9, "FirstTab-pagecontent", "جلسه مشاوره تحصیلی")
+        assert LETTER_TITLE not in content_of(driver, "FirstTab-pagecontent")
+        save_screenshot(driver, "records_consent_other_child_list")
     finally:
         driver.quit()
