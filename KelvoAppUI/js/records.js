@@ -98,15 +98,21 @@
 
   // The parent's agreement, with an optional remark; a letter agreed to
   // already stays as it is.
+  // A click on the box's label reaches the card twice (the label's and the
+  // box's own click), so one question at a time.
+  var askingConsent = false;
   window.ConstLetterCheckBox = function (id) {
     var box = byId('CB' + id);
     if (!box || box.disabled) return;
     box.checked = false;
-    app().dialog.prompt('موارد مد نظر خود را در صورت نیاز بنویسید (اختیاری)', 'رضایت میدهم',
-      function (remark) {
+    if (askingConsent) return;
+    askingConsent = true;
+    var dialog = app().dialog.prompt('موارد مد نظر خود را در صورت نیاز بنویسید (اختیاری)',
+      'رضایت میدهم', function (remark) {
         box.checked = true;
         window.KelvoCommand('ConsentLetterAgreementOrNo', [String(id), remark.trim() ? remark : 'NULL']);
       });
+    dialog.on('closed', function () { askingConsent = false; });
   };
 
   // Sends the form of letter id (0: a new one) with its ticked classes.

@@ -90,7 +90,7 @@ def test_consent_letters_reach_only_the_addressed_classes_and_keep_one_agreement
         ("CnstTitle", "اردو، (ویژه)"), ("CnstText", 'متن "کامل"\nخط دوم'),
         ("CnstDate", "14050920"), ("CnstClassId", "101"), ("CnstShoolId", SCHOOL)], "Ex")
     assert created == "OK"
-    letter = rows(server, "ConsentList", ID=SCHOOL)[0]
+    letter = max(rows(server, "ConsentList", ID=SCHOOL), key=lambda r: r["ConsentId"])
     assert letter["CnstTitle"] == "اردو، (ویژه)" and letter["CnstClassId"] == "101"
     in_101 = {r["ConsentId"]: r for r in rows(server, "ConsentListForStd", UserID=STUDENT,
                                               SchoolID=SCHOOL)}

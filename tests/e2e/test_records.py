@@ -15,7 +15,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import press_on_window, save_screenshot, wait_for
 from test_announcements import settled, to_middle
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
@@ -240,11 +240,13 @@ def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp
         save_screenshot(driver, "records_consent_parent_agreed")
         assert_inside_window(driver, "#FirstTab-pagecontent")
 
-        click_when_free(driver, ".FirstTab-popup .navbar .link")
-        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".FirstTab-popup.modal-in"))
+        press_on_window("key", "Escape")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".FirstTab-popup.modal-in"),
+                 message="the letters never closed")
         open_side_panel(driver)
         switch_in_side_panel(driver, "امیر رضایی", "records_consent_other_child")
         open_tile(driver, 9, "FirstTab-pagecontent", "جلسه مشاوره تحصیلی")
+        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
         assert LETTER_TITLE not in content_of(driver, "FirstTab-pagecontent")
         save_screenshot(driver, "records_consent_other_child_list")
     finally:
