@@ -57,8 +57,8 @@ std::string ClassNames(const std::string& ids, const std::vector<TConsentClass>&
   for (const auto& id : ConsentClassIds(ids)) {
     auto found = std::find_if(classes.begin(), classes.end(),
                               [&id](const TConsentClass& c) { return c.Id == id; });
-    names += (names.empty() ? "" : "، ") +
-             EscapeUserText(found == classes.end() ? id : found->Name);
+    names +=
+        (names.empty() ? "" : "، ") + EscapeUserText(found == classes.end() ? id : found->Name);
   }
   return names;
 }
@@ -80,9 +80,12 @@ std::string FormRow(const std::string& label, const std::string& input) {
 std::vector<TConsentLetter> ReadConsentLetters(TMemTable& t) {
   std::vector<TConsentLetter> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    TConsentLetter letter{std::to_string(t.AsInteger("ConsentId")), Field(t, "CnstTitle"),
-                          Field(t, "CnstText"),    Field(t, "CnstDate"),
-                          Field(t, "CnstClassId"), !Field(t, "CnstAprvCnstId").empty()};
+    TConsentLetter letter{std::to_string(t.AsInteger("ConsentId")),
+                          Field(t, "CnstTitle"),
+                          Field(t, "CnstText"),
+                          Field(t, "CnstDate"),
+                          Field(t, "CnstClassId"),
+                          !Field(t, "CnstAprvCnstId").empty()};
     if (letter.Id != "0") rows.push_back(std::move(letter));
   }
   t.First();
@@ -136,21 +139,22 @@ std::string ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool
       html += "<div id='Cnst" + id + "'>" + ConsentManagerCard(letter, classes) + "</div>";
       continue;
     }
-    html += "<div class='card card-outline fontDastNevis'><div class='card-header' "
-            "style='background-color:#f4fcff;color:#0059b3;font-weight: bold;'>" +
-            EscapeUserText(letter.Title) +
-            "</div><div class='card-content card-content-padding text-align-justify'>" +
-            convert(WithoutCr(letter.Text)) +
-            "</div><div class='card-footer'><div class='list' style='margin-top: "
-            "10px;margin-left: -20px;' onclick='ConstLetterCheckBox(" +
-            id +
-            ")'><ul><li><label class='item-checkbox item-content'><input type='checkbox' "
-            "name='demo-checkbox' id='CB" +
-            id + "' " + (letter.Approved ? "checked disabled " : "") +
-            "/><i class='icon icon-checkbox'></i><div class='item-inner'><div "
-            "class='item-title'>رضایت میدهم</div></div></label></li></ul></div><label "
-            "class='text-color-green' style='font-weight: bold;'>" +
-            DateText(letter.Date) + "</label></div></div>";
+    html +=
+        "<div class='card card-outline fontDastNevis'><div class='card-header' "
+        "style='background-color:#f4fcff;color:#0059b3;font-weight: bold;'>" +
+        EscapeUserText(letter.Title) +
+        "</div><div class='card-content card-content-padding text-align-justify'>" +
+        convert(WithoutCr(letter.Text)) +
+        "</div><div class='card-footer'><div class='list' style='margin-top: "
+        "10px;margin-left: -20px;' onclick='ConstLetterCheckBox(" +
+        id +
+        ")'><ul><li><label class='item-checkbox item-content'><input type='checkbox' "
+        "name='demo-checkbox' id='CB" +
+        id + "' " + (letter.Approved ? "checked disabled " : "") +
+        "/><i class='icon icon-checkbox'></i><div class='item-inner'><div "
+        "class='item-title'>رضایت میدهم</div></div></label></li></ul></div><label "
+        "class='text-color-green' style='font-weight: bold;'>" +
+        DateText(letter.Date) + "</label></div></div>";
   }
   return html;
 }
@@ -182,9 +186,9 @@ std::string ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
          "inline-labels no-hairlines-md'><ul>" +
          FormRow("عنوان", TextArea("Title", letter.Title, "")) +
          FormRow("متن", TextArea("Description", letter.Text, "min-height: 30px;")) +
-         FormRow("تاریخ",
-                 "<input type='text' onclick='CalendarShow()' readonly='readonly' id='" +
-                     std::string(kDateInput) + "' value='" + DateText(letter.Date) + "' />") +
+         FormRow("تاریخ", "<input type='text' onclick='CalendarShow()' readonly='readonly' id='" +
+                              std::string(kDateInput) + "' value='" + DateText(letter.Date) +
+                              "' />") +
          "</ul></div></div><center><div class='button button-fill button-round button-raised' "
          "style='width:120px' onclick='ConstLetterNewOrEdit(" +
          id + "," + std::to_string(classes.size()) + ")'>ثبت</div></center>";
@@ -288,12 +292,12 @@ void TConsent::ConsentLetterDrow() {
   f.SimpleJsRun("رضایت نامه", kFirstTabTitle);
   if (manager) f.SimpleJsRun(SetFab(kManager, kFabSecondary), kFirstTabFab);
   ApiRequest request =
-      manager ? ApiRequest{"ConsentList", {{"ID", form_.LogInDetails.AsString("UserSchlId")}},
-                           kKindOp}
-              : ApiRequest{"ConsentListForStd",
-                           {{"UserID", form_.CurentStudentId},
-                            {"SchoolID", form_.LogInDetails.AsString("UserSchlId")}},
-                           kKindOp};
+      manager
+          ? ApiRequest{"ConsentList", {{"ID", form_.LogInDetails.AsString("UserSchlId")}}, kKindOp}
+          : ApiRequest{"ConsentListForStd",
+                       {{"UserID", form_.CurentStudentId},
+                        {"SchoolID", form_.LogInDetails.AsString("UserSchlId")}},
+                       kKindOp};
   auto draw = [this, manager] {
     form_.Functions.SimpleJsRun(ConsentLetterCreate(letters_, manager, Classes()),
                                 kFirstTabContent);
@@ -305,8 +309,10 @@ void TConsent::ConsentLetterDrow() {
       })
       .OnRows([this, manager, draw](TMemTable& t) {
         letters_ = ReadConsentLetters(t);
-        if (manager) WithClasses(draw);
-        else draw();
+        if (manager)
+          WithClasses(draw);
+        else
+          draw();
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kAskSupport, kFirstTabContent); })
       .Send();
@@ -383,9 +389,7 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
           if (top == kPlaceConsentLetterEdit) BackFunc();
         }
       })
-      .OnFail([this] {
-        form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
-      })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
       .Send();
 }
 
@@ -399,9 +403,7 @@ void TConsent::ConsentLetterDelete(const std::string& Clid) {
         form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
         form_.Functions.SimpleJsRun("", "Cnst" + Clid);
       })
-      .OnFail([this] {
-        form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
-      })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
       .Send();
 }
 

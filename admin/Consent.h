@@ -24,8 +24,8 @@ struct TConsentLetter {
   std::string Id;
   std::string Title;
   std::string Text;
-  std::string Date;     // yyyymmdd, Shamsi
-  std::string Classes;  // class ids joined by "/"
+  std::string Date;       // yyyymmdd, Shamsi
+  std::string Classes;    // class ids joined by "/"
   bool Approved = false;  // the parent's child: its parent agreed already
 };
 

@@ -1,10 +1,9 @@
 #include "admin/Surveys.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -98,7 +97,8 @@ double OptionPercent(const TSurveyResult& r, int k) {
 std::string BlockHead(const std::string& QstId, int n, const std::string& text,
                       const std::string& extra) {
   return "<div class='block' style='border-bottom: 1px solid rgba(0, 0, 0, 0.1);' id='" + QstId +
-         "' " + extra + "><p style='font-weight: bold;font-size: 15px;'>"
+         "' " + extra +
+         "><p style='font-weight: bold;font-size: 15px;'>"
          "<lable class='block-header' style='font-weight: bold;font-size: 15px;'>" +
          std::to_string(n) + " )</lable> &nbsp;" + LineText(text);
 }
@@ -115,8 +115,8 @@ std::string ChoiceList(const TSurveyQuestion& q, int n, int& count) {
             " item-content'><input type='" + (single ? "radio" : "checkbox") + "' name='" +
             (single ? "demo-radio" : "demo-checkbox") + std::to_string(n) + "' id='" + id +
             "' value='" + std::to_string(k) + "' " +
-            (q.Chosen[k - 1] ? (single ? "checked " : "checked='checked' ") : "") + "/><i class='icon " +
-            (single ? "icon-radio" : "icon-checkbox") +
+            (q.Chosen[k - 1] ? (single ? "checked " : "checked='checked' ") : "") +
+            "/><i class='icon " + (single ? "icon-radio" : "icon-checkbox") +
             "'></i><div class='item-inner'><div class='item-text'>" + LineText(option) +
             "</div></div></label></li>";
   }
@@ -166,9 +166,8 @@ std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseCo
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string first = Field(t, "UserSname"), last = Field(t, "UserLname");
     items.push_back({IdOf(t, "SrvId"), Field(t, "SrvTitle"),
-                     first.empty() && last.empty() ? "" : first + "  " + last,
-                     IdOf(t, caseColumn), Field(t, "SrvStartDate"), Field(t, "SrvEndDate"),
-                     t.AsBoolean("SrvOptional")});
+                     first.empty() && last.empty() ? "" : first + "  " + last, IdOf(t, caseColumn),
+                     Field(t, "SrvStartDate"), Field(t, "SrvEndDate"), t.AsBoolean("SrvOptional")});
   }
   t.First();
   return items;
@@ -189,8 +188,8 @@ std::vector<TSurveyQuestion> ReadSurveyQuestions(TMemTable& t) {
     q.Range = Field(t, "SrvTlQstRange");
     q.TextAnswer = Field(t, "SrvAnswTextAnswer");
     const auto& numeric = t.Field("SrvAnswNumeric");
-    q.Numeric = numeric.IsNull() || numeric.AsString().empty() ? ""
-                                                                : std::to_string(numeric.AsInteger());
+    q.Numeric =
+        numeric.IsNull() || numeric.AsString().empty() ? "" : std::to_string(numeric.AsInteger());
     rows.push_back(std::move(q));
   }
   t.First();
@@ -224,8 +223,7 @@ std::vector<TSurveyAnswer> ParseSurveyAnswers(const std::string& details) {
   for (const auto& piece : json) {
     if (!piece.is_array() || piece.empty()) return {};
     auto text = [&piece](std::size_t i) {
-      return i < piece.size() && piece[i].is_string() ? piece[i].get<std::string>()
-                                                      : std::string();
+      return i < piece.size() && piece[i].is_string() ? piece[i].get<std::string>() : std::string();
     };
     TSurveyAnswer a{text(0), text(1), text(2), {}};
     if (!IsId(a.QstId)) return {};
@@ -306,11 +304,12 @@ std::string SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool Pub
             "17px;'>" +
             LineText(item.Title);
     if (!item.Person.empty())
-      html += "<label class='text-color-green' style='font-size: 15px;'>(" +
-              LineText(item.Person) + ")</label>";
-    html += "</div><div class='item-title' style='font-size: 13px;color: #6d6d72;'>زمان پاسخ گویی: " +
-            SurveyDateText(item.StartDate) + " الی " + SurveyDateText(item.EndDate) +
-            "</div><div class='item-title-row' style='margin-top: 8px;'>";
+      html += "<label class='text-color-green' style='font-size: 15px;'>(" + LineText(item.Person) +
+              ")</label>";
+    html +=
+        "</div><div class='item-title' style='font-size: 13px;color: #6d6d72;'>زمان پاسخ گویی: " +
+        SurveyDateText(item.StartDate) + " الی " + SurveyDateText(item.EndDate) +
+        "</div><div class='item-title-row' style='margin-top: 8px;'>";
     if (results)
       html += "<div class='item-after text-color-blue' style='font-size: 15px;'>نتیجه نظرسنجی";
     else
@@ -372,29 +371,32 @@ std::string SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool 
     if (r.Kind == kFreeText && !manager) continue;
     html += BlockHead(r.QstId, n, r.Text, "") + "</p>";
     if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice) {
-      html += "<div class='list simple-list no-hairlines-between no-hairlines' "
-              "style='margin-top:-11px;'><ul>";
+      html +=
+          "<div class='list simple-list no-hairlines-between no-hairlines' "
+          "style='margin-top:-11px;'><ul>";
       for (int k = 1; k <= 5; ++k) {
         if (r.Options[k - 1].empty()) continue;
-        html += "<li class='item-content row' style='margin-top: 18px;'><div "
-                "class='item-inner'><div class='item-title'><div class='item-header' "
-                "style='font-size: 12px;'>" +
-                LineText(r.Options[k - 1]) +
-                "&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>" +
-                (OptionDivisor(r) == 0 ? std::string("0") : OneDecimal(OptionPercent(r, k - 1))) +
-                "%</label></div></div></div><div style='transform: "
-                "rotate(180deg);margin-top:-8px' class='progressbar progressbar" +
-                r.QstId + std::to_string(k) + " color-blue col-95' data-progress='0'></div></li>";
+        html +=
+            "<li class='item-content row' style='margin-top: 18px;'><div "
+            "class='item-inner'><div class='item-title'><div class='item-header' "
+            "style='font-size: 12px;'>" +
+            LineText(r.Options[k - 1]) +
+            "&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>" +
+            (OptionDivisor(r) == 0 ? std::string("0") : OneDecimal(OptionPercent(r, k - 1))) +
+            "%</label></div></div></div><div style='transform: "
+            "rotate(180deg);margin-top:-8px' class='progressbar progressbar" +
+            r.QstId + std::to_string(k) + " color-blue col-95' data-progress='0'></div></li>";
       }
       html += "</ul></div>";
     } else if (r.Kind == kScale) {
-      html += "<div class='list simple-list no-hairlines' style='margin-top:-15px;height: "
-              "20px'><ul><li class='row'><div class='progressbar float-right progressbar" +
-              r.QstId +
-              " color-blue col-85' data-progress='0' style='transform: rotate(180deg);'></div>"
-              "<div class='col-15 text-color-green' style='font-size: 12px;font-weight: bold;'>" +
-              (r.TotalCount == 0 ? std::string("0") : OneDecimal(r.RopRange / r.TotalCount)) +
-              "</div></li></ul></div>";
+      html +=
+          "<div class='list simple-list no-hairlines' style='margin-top:-15px;height: "
+          "20px'><ul><li class='row'><div class='progressbar float-right progressbar" +
+          r.QstId +
+          " color-blue col-85' data-progress='0' style='transform: rotate(180deg);'></div>"
+          "<div class='col-15 text-color-green' style='font-size: 12px;font-weight: bold;'>" +
+          (r.TotalCount == 0 ? std::string("0") : OneDecimal(r.RopRange / r.TotalCount)) +
+          "</div></li></ul></div>";
     } else if (r.Kind == kFreeText) {
       html += std::string("<div class='block text-color-blue'><p>") + kTextAnswersElsewhere +
               "</p></div>";
@@ -407,8 +409,8 @@ std::string SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool 
 std::string SurveyBarList(const std::vector<TSurveyResult>& rows) {
   std::string list;
   auto add = [&list](const std::string& selector, double value) {
-    list += (list.empty() ? "" : "/") + (".progressbar" + selector) + "/" + NumberText(value) +
-            "/1";
+    list +=
+        (list.empty() ? "" : "/") + (".progressbar" + selector) + "/" + NumberText(value) + "/1";
   };
   for (const auto& r : rows) {
     if (r.Kind == kScale) {
@@ -477,20 +479,17 @@ void TSurveys::BackFunc() {
 }
 
 std::string TSurveys::ClassArgument() const {
-  return form_.CurentUser == kParent ? form_.CurentStudentId
-                                     : std::to_string(form_.CurentClassId);
+  return form_.CurentUser == kParent ? form_.CurentStudentId : std::to_string(form_.CurentClassId);
 }
 
 void TSurveys::RememberItems(const std::vector<TSurveyItem>& items) {
   for (const auto& item : items)
     titles_[{item.SrvId, item.CaseUserId}] =
-        LineText(item.Title) +
-        (item.Person.empty() ? "" : "&nbsp;_&nbsp;" + LineText(item.Person));
+        LineText(item.Title) + (item.Person.empty() ? "" : "&nbsp;_&nbsp;" + LineText(item.Person));
 }
 
 std::string TSurveys::TitleOf(const std::string& SrvId, const std::string& caseUserId) const {
-  if (auto found = titles_.find({SrvId, caseUserId}); found != titles_.end())
-    return found->second;
+  if (auto found = titles_.find({SrvId, caseUserId}); found != titles_.end()) return found->second;
   for (const auto& row : managerRows_)
     if (row.SrvId == SrvId) return LineText(row.Title);
   return "";
@@ -519,9 +518,9 @@ void TSurveys::SurveyDrowForOther() {
   };
   auto lists = std::make_shared<Lists>();
   const std::vector<ApiParam> params = {{"SchId", form_.LogInDetails.AsString("UserSchlId")},
-                                     {"Rool", std::to_string(form_.CurentUser)},
-                                     {"ClassId", ClassArgument()},
-                                     {"UserId", std::to_string(form_.UserID)}};
+                                        {"Rool", std::to_string(form_.CurentUser)},
+                                        {"ClassId", ClassArgument()},
+                                        {"UserId", std::to_string(form_.UserID)}};
   auto draw = [this, lists] {
     TFunctions& f = form_.Functions;
     if (!lists->openLoaded && !lists->publishedLoaded) {

@@ -1,9 +1,8 @@
 // Consent letters against a real form, the loopback API server and a
 // recording page: the lists, the edit form, saving, agreeing.
-#include "admin/Consent.h"
-
 #include <gtest/gtest.h>
 
+#include "admin/Consent.h"
 #include "app/Navigation.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -32,8 +31,9 @@ TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {
 }
 
 TEST(ConsentForm, TheEditorGetsTheStoredTextNotTheCardsMarkup) {
-  TConsentLetter letter{"4", "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>",
-                        "14050920", "101", false};
+  TConsentLetter letter{
+      "4",  "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
+      false};
   const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses);
   EXPECT_TRUE(Has(form, ">see https://a.example/x?y=1&z=2\nline &lt;b&gt;2&lt;/b&gt;</textarea>"));
   EXPECT_TRUE(Has(form, ">Trip &quot;A&quot; &lt;i&gt;</textarea>"));

@@ -1,12 +1,11 @@
 // Surveys for each role against a real form, the loopback API server and a
 // recording page: the lists, the answer form and its sending, the results,
 // and the mandatory-survey reminder.
-#include "admin/Surveys.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "admin/Surveys.h"
 #include "app/Navigation.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -88,10 +87,13 @@ TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
   TSurveyResult scale{"44", "R", 4, {}, 10, 4, {}, 30};
   TSurveyResult empty{"45", "E", 1, {"a", "", "", "", ""}, 0, 0, {}, 0};
   TSurveyResult emptyScale{"46", "Z", 4, {}, 0, 0, {}, 0};
-  const std::string html = SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true);
-  EXPECT_TRUE(Has(html, "b&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>75.0%"));
+  const std::string html =
+      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true);
+  EXPECT_TRUE(
+      Has(html, "b&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>75.0%"));
   EXPECT_TRUE(Has(html, ">7.5</div>"));
-  EXPECT_TRUE(Has(html, "a&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>0%"));
+  EXPECT_TRUE(
+      Has(html, "a&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>0%"));
   EXPECT_TRUE(Has(html, ">0</div>"));
   const std::string bars = SurveyBarList({single, multiple, scale, empty, emptyScale});
   for (const char* bar : {".progressbar411/25/1", ".progressbar412/75/1", ".progressbar421/25/1",
@@ -116,9 +118,9 @@ TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
 
 TEST(SurveyAnswers, SeparatorsInTypedTextCannotSplitAnAnswer) {
   const std::string typed = "a|b$c, (d) 100% \"q\"\nسلام 🙂";
-  const std::string details =
-      "[[\"11\",\"\",\"\",\"\",\"2\",\"\",\"\",\"\"],[\"13\"," +
-      std::string("\"a|b$c, (d) 100% \\\"q\\\"\\nسلام 🙂\"") + ",\"\"],[\"14\",\"\",\"7\"]]";
+  const std::string details = "[[\"11\",\"\",\"\",\"\",\"2\",\"\",\"\",\"\"],[\"13\"," +
+                              std::string("\"a|b$c, (d) 100% \\\"q\\\"\\nسلام 🙂\"") +
+                              ",\"\"],[\"14\",\"\",\"7\"]]";
   const auto answers = ParseSurveyAnswers(details);
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0].Options, (std::array<bool, 5>{false, true, false, false, false}));
