@@ -237,6 +237,10 @@ def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp
                  message="the agreement never reached the server")
         wait_for(driver, lambda d: d.find_element(By.ID, "CB%d" % letter_id).get_attribute(
             "disabled") is not None, message="the box stayed open")
+        assert driver.find_element(By.ID, "CB%d" % letter_id).is_selected()
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog"),
+                 message="the remark's dialog never went")
+        time.sleep(0.6)  # the box's tick and the toast fade in
         save_screenshot(driver, "records_consent_parent_agreed")
         assert_inside_window(driver, "#FirstTab-pagecontent")
 
