@@ -1,5 +1,7 @@
 #include "app/Features.h"
 
+#include "admin/Consent.h"
+#include "admin/Surveys.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
@@ -47,6 +49,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TExamResults>(form);
   form.AddFeature<TOnlineClasses>(form, navigation);
   form.AddFeature<TServiceMap>(form, navigation);
+  form.AddFeature<TSurveys>(form);
+  form.AddFeature<TConsent>(form);
 }
 
 }  // namespace kelvo

@@ -16,6 +16,8 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "ConsentLetterDrow",
+    "ConsentLetterNewOrEdite",
     "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
@@ -43,13 +45,14 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "OnlineClassesStatusUrlGet",
     "PassPagePanelOpen",
     "SetMapFab",
+    "SurveyCheckOptional",
+    "SurveyDrowForManager",
+    "SurveyDrowForOther",
     "TabPageClick",
 });
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "AdvieTicketsDrow",
-    "ConsentLetterDrow",
-    "ConsentLetterNewOrEdite",
     "CreatePanelPoshtibani",
     "CreatePanelProfile",
     "DisciplineCasesDrow",
@@ -62,9 +65,6 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "SelectNotRgstedUser",
     "SetParenImage",
     "StudentDisciplineDrow",
-    "SurveyCheckOptional",
-    "SurveyDrowForManager",
-    "SurveyDrowForOther",
     "WTypeDrowForManager",
     "WorkbookDrowTeacher",
     "WorkbookListDrow",

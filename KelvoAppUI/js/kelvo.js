@@ -323,6 +323,17 @@
     if (!popup) return;
     popup.querySelectorAll('.kelvo-content').forEach(function (node) { node.innerHTML = ''; });
   };
+  // The popup opened last lies on top: the frames share one z-index, so a
+  // form opened from a list in a popup declared after it (the survey list's
+  // questions) would open unseen behind that list.
+  app.on('popupOpen', function (popup) {
+    var top = 0;
+    document.querySelectorAll('.popup.modal-in').forEach(function (other) {
+      if (other !== popup.el) top = Math.max(top, parseInt(getComputedStyle(other).zIndex, 10) || 0);
+    });
+    if (top) popup.el.style.zIndex = String(top + 1);
+  });
+  app.on('popupClosed', function (popup) { popup.el.style.zIndex = ''; });
   window.ClosePanel = function (selector) { app.panel.close(selector); };
   window.OpenSheet = function (selector) { app.sheet.open(selector); };
   window.CloseSheet = function (selector) { app.sheet.close(selector); };

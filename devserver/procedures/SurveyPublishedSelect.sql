@@ -1,0 +1,20 @@
+-- The surveys whose results the school published to the user's role and
+-- class, one row per case.
+WITH Me AS (
+  SELECT CASE CAST(:Rool AS INTEGER)
+           WHEN 3 THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:UserId AS INTEGER))
+           WHEN 2 THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:ClassId AS INTEGER))
+         END AS ClassId
+)
+SELECT s.SrvId, s.SrvTitle, COALESCE(u.UserSname, '') AS UserSname,
+       COALESCE(u.UserLname, '') AS UserLname, COALESCE(c.CaseUserId, 0) AS SrvAdncCaseUserId,
+       s.SrvStartDate, s.SrvEndDate, s.SrvOptional
+  FROM Surveys s
+  JOIN Me
+  LEFT JOIN SurveyCases c ON c.SrvId = s.SrvId
+  LEFT JOIN Users u ON u.UserId = c.CaseUserId
+ WHERE s.SrvSchlId = CAST(:SchId AS INTEGER)
+   AND instr(',' || replace(s.AdnRol, ' ', '') || ',', ',' || CAST(:Rool AS INTEGER) || ',') > 0
+   AND (s.SrvClassId IS NULL OR CAST(:Rool AS INTEGER) = 1 OR s.SrvClassId = Me.ClassId)
+   AND s.SrvPublished = 1
+ ORDER BY s.SrvEndDate, s.SrvId, c.CaseUserId;

@@ -1,0 +1,208 @@
+// Consent letters against a real form, the loopback API server and a
+// recording page: the lists, the edit form, saving, agreeing.
+#include <gtest/gtest.h>
+
+#include "admin/Consent.h"
+#include "app/Navigation.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr long long kAll = 0xffffff;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const std::vector<TConsentClass> kClasses = {{"101", "7A"}, {"102", "8B <b>"}, {"103", "6C"}};
+
+TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {
+  TConsentLetter letter{"4", "T", "x", "14050920", "103/101/", false};
+  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses);
+  EXPECT_TRUE(Has(form, "id='CLClass1' value='101' checked"));
+  EXPECT_TRUE(Has(form, "id='CLClass2' value='102' /"));
+  EXPECT_TRUE(Has(form, "id='CLClass3' value='103' checked"));
+  EXPECT_TRUE(Has(form, "8B &lt;b&gt;"));
+  EXPECT_TRUE(Has(form, "value='1405/09/20'"));
+  EXPECT_TRUE(Has(form, "ConstLetterNewOrEdit(4,3)"));
+  EXPECT_EQ(ConsentClassIds("12/15/"), (std::set<std::string>{"12", "15"}));
+  EXPECT_EQ(ConsentClassIds("/x/7//"), (std::set<std::string>{"7"}));
+}
+
+TEST(ConsentForm, TheEditorGetsTheStoredTextNotTheCardsMarkup) {
+  TConsentLetter letter{
+      "4",  "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
+      false};
+  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses);
+  EXPECT_TRUE(Has(form, ">see https://a.example/x?y=1&z=2\nline &lt;b&gt;2&lt;/b&gt;</textarea>"));
+  EXPECT_TRUE(Has(form, ">Trip &quot;A&quot; &lt;i&gt;</textarea>"));
+  EXPECT_FALSE(Has(form, "OpenURL"));
+  // The card shows the link, and the classes by name.
+  const std::string card = ConsentManagerCard(letter, kClasses);
+  EXPECT_TRUE(Has(card, "OpenURL"));
+  EXPECT_TRUE(Has(card, ">7A</label>"));
+  EXPECT_FALSE(Has(card, "<b>2"));
+}
+
+TEST(ConsentCards, ParentsSeeTheirAgreementAsACheckedDisabledBox) {
+  const std::string html = ConsentLetterCreate(
+      {{"1", "A", "a", "14050920", "101", true}, {"2", "B", "b", "14050921", "101", false}}, false,
+      {});
+  EXPECT_TRUE(Has(html, "id='CB1' checked disabled"));
+  EXPECT_TRUE(Has(html, "id='CB2' /"));
+  EXPECT_TRUE(Has(html, "ConstLetterCheckBox(2)"));
+  EXPECT_FALSE(Has(html, "ConsentLetterEdit"));
+}
+
+const char* kLetters =
+    "_[{\"ConsentId\":7,\"CnstTitle\":\"Trip, (A)\",\"CnstText\":\"Bring https://a.example/x\","
+    "\"CnstDate\":14050920,\"CnstClassId\":\"101/103\"},"
+    "{\"ConsentId\":8,\"CnstTitle\":\"Photo\",\"CnstText\":\"t\",\"CnstDate\":14050921,"
+    "\"CnstClassId\":\"102\"}]";
+
+class ConsentTest : public ScreenTest {
+ protected:
+  TConsent& consent() { return *form.Feature<TConsent>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const auto& c : page.CallsOf("JsRunSimple"))
+      if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  ReceivedRequest Last(const std::string& procedure) {
+    ReceivedRequest last;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == procedure) last = r;
+    EXPECT_EQ(last.Field("SP"), procedure);
+    return last;
+  }
+  void ManagerWithList() {
+    SignIn(4, kAll);
+    Fill(form.ClassListMemTable,
+         "[{\"ClassId\":101,\"ClassName\":\"7A\",\"Classlev\":7},"
+         "{\"ClassId\":102,\"ClassName\":\"8B\",\"Classlev\":8},"
+         "{\"ClassId\":103,\"ClassName\":\"6C\",\"Classlev\":6}]");
+    nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceConsentLetters});
+    server.On("ConsentList", [](const ReceivedRequest& r) {
+      EXPECT_EQ(r.Field("ID"), "5");
+      return kLetters;
+    });
+    consent().ConsentLetterDrow();
+    Settle();
+  }
+};
+
+TEST_F(ConsentTest, ManagerEditsALetterAndTheRebuiltCardEditsLikeAListCard) {
+  ManagerWithList();
+  const std::string list = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(list, "ConsentLetterEdit(7)"));
+  EXPECT_TRUE(Has(list, "ConsentLetterStdList(7)"));
+  EXPECT_TRUE(Has(list, "7A، 6C"));
+  EXPECT_FALSE(Content("FirstTabFab").empty());
+
+  Dispatch("ConsentLetterEdit", {"7"});
+  EXPECT_EQ(nav().Top(), kPlaceConsentLetterEdit);
+  const std::string edit = Content("edit-popup-pagecontent");
+  EXPECT_TRUE(Has(edit, ">Trip, (A)</textarea>"));
+  EXPECT_TRUE(Has(edit, ">Bring https://a.example/x</textarea>"));
+
+  server.On("ConsentLetterUpdate", [](const ReceivedRequest&) { return "OK"; });
+  const std::string text = "New, \"text\" (1) 100% | x\nسلام 🙂";
+  Dispatch("ConsentLetterNewOrEditeSabt", {"7", "Trip, (B)", "103/101/", "۱۴۰۵/۰۹/۲۵", text});
+  const auto sent = Last("ConsentLetterUpdate");
+  EXPECT_EQ(sent.Field("ConsentId"), "7");
+  EXPECT_EQ(sent.Field("CnstTitle"), "Trip, (B)");
+  EXPECT_EQ(sent.Field("CnstText"), text);
+  EXPECT_EQ(sent.Field("CnstDate"), "14050925");
+  EXPECT_EQ(sent.Field("CnstClassId"), "101/103");
+  EXPECT_EQ(sent.Field("CnstShoolId"), "5");
+  const std::string card = Content("Cnst7");
+  EXPECT_TRUE(Has(card, "ConsentLetterEdit(7)"));
+  EXPECT_TRUE(Has(card, "Trip, (B)"));
+  EXPECT_EQ(nav().Top(), kPlaceConsentLetters);
+  // Editing again starts from what was saved.
+  Dispatch("ConsentLetterEdit", {"7"});
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "New, &quot;text&quot; (1) 100% | x\nسلام"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "value='1405/09/25'"));
+}
+
+TEST_F(ConsentTest, NewLettersKeepTheFormOpenAndFailuresKeepTheInput) {
+  ManagerWithList();
+  Dispatch("ConsentLetterNewOrEdite", {"0"});
+  EXPECT_EQ(nav().Top(), kPlaceConsentLetterNew);
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "ConstLetterNewOrEdit(0,3)"));
+  server.On("ConsentLetterIN", [](const ReceivedRequest&) { return "Err"; });
+  Dispatch("ConsentLetterNewOrEditeSabt", {"0", "T", "101/", "1405/09/20", "x"});
+  EXPECT_EQ(Toasts().back(), "دوباره تلاش کنید");
+  EXPECT_EQ(nav().Top(), kPlaceConsentLetterNew);
+  server.On("ConsentLetterIN", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("ConsentLetterNewOrEditeSabt", {"0", "T", "101/", "1405/09/20", "x"});
+  EXPECT_EQ(Toasts().back(), "با موفقیت ثبت شد");
+  EXPECT_EQ(nav().Top(), kPlaceConsentLetterNew);
+  EXPECT_EQ(Last("ConsentLetterIN").Field("ConsentId"), "<missing>");
+  // Leaving the new form redraws the list.
+  const auto lists = page.CallsOf("JsRunSimple").size();
+  nav().BackFunc();
+  Settle();
+  EXPECT_GT(page.CallsOf("JsRunSimple").size(), lists);
+  EXPECT_EQ(Last("ConsentList").Field("ID"), "5");
+}
+
+TEST_F(ConsentTest, UnknownLettersAndClasslessSavesSendNothing) {
+  ManagerWithList();
+  Dispatch("ConsentLetterEdit", {"99"});
+  EXPECT_NE(nav().Top(), kPlaceConsentLetterEdit);
+  const auto before = server.Received().size();
+  Dispatch("ConsentLetterNewOrEditeSabt", {"7", "T", "", "1405/09/20", "x"});
+  Dispatch("ConsentLetterNewOrEditeSabt", {"x", "T", "101", "1405/09/20", "x"});
+  EXPECT_EQ(server.Received().size(), before);
+}
+
+TEST_F(ConsentTest, ParentAgreesWithOrWithoutARemark) {
+  SignIn(2, kAll);
+  form.CurentStudentId = "1003";
+  server.On("ConsentListForStd", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("UserID"), "1003");
+    EXPECT_EQ(r.Field("SchoolID"), "5");
+    return kLetters;
+  });
+  consent().ConsentLetterDrow();
+  Settle();
+  EXPECT_TRUE(Content("FirstTabFab").empty());
+  server.On("COnsentApprovalIn", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("ConsentLetterAgreementOrNo", {"7", "NULL"});
+  EXPECT_EQ(Last("COnsentApprovalIn").Field("CnstAprvDesc"), "");
+  EXPECT_EQ(Last("COnsentApprovalIn").Field("StdUserId"), "1003");
+  Dispatch("ConsentLetterAgreementOrNo", {"7", "a, (b) | \"c\""});
+  EXPECT_EQ(Last("COnsentApprovalIn").Field("CnstAprvDesc"), "a, (b) | \"c\"");
+  const auto checks = page.CallsOf("SetCheckBoxchecked");
+  ASSERT_FALSE(checks.empty());
+  EXPECT_TRUE(consent().Letters().front().Approved);
+}
+
+TEST_F(ConsentTest, FailedListsAndAgreementListsTellTheUser) {
+  SignIn(4, kAll);
+  server.On("ConsentList", [](const ReceivedRequest&) { return "Err"; });
+  consent().ConsentLetterDrow();
+  Settle();
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "پشتیبانی"));
+  server.On("ConsentLetterStdList", [](const ReceivedRequest&) { return "_[]"; });
+  Dispatch("ConsentLetterStdList", {"7"});
+  EXPECT_EQ(Toasts().back(), "تا کنون کسی با رضایت نامه موافت نکرده است.");
+  server.On("ConsentLetterStdList", [](const ReceivedRequest&) {
+    return "_[{\"UserSname\":\"Sara\",\"UserLname\":\"<R>\",\"CnstAprvDesc\":\"ok\"}]";
+  });
+  Dispatch("ConsentLetterStdList", {"7"});
+  EXPECT_EQ(nav().Top(), kPlaceConsentAgreements);
+  EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "Sara &lt;R&gt;"));
+  EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "(تعداد کل: &nbsp; 1)"));
+}
+
+}  // namespace
+}  // namespace kelvo::test

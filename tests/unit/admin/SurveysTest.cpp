@@ -1,0 +1,367 @@
+// Surveys for each role against a real form, the loopback API server and a
+// recording page: the lists, the answer form and its sending, the results,
+// and the mandatory-survey reminder.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "admin/Surveys.h"
+#include "app/Navigation.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr long long kAll = 0xffffff;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TSurveyQuestion Question(std::string id, int kind) {
+  TSurveyQuestion q;
+  q.QstId = id;
+  q.BankId = "9" + id;
+  q.Text = "Q" + id;
+  q.Kind = kind;
+  return q;
+}
+
+// ---- builders ----
+
+TEST(SurveyTexts, AudienceAndDates) {
+  const std::pair<std::string, std::string> audiences[] = {
+      {"1", "معلمان"},
+      {"2,3", "والدین و دانش آموزان"},
+      {"1,2,3", "معلمان، والدین و دانش آموزان"},
+      {"1, 3", "معلمان و دانش آموزان"},
+      // Unknown audiences name nobody, never the row before.
+      {"7", ""},
+  };
+  for (const auto& [code, text] : audiences) EXPECT_EQ(SurveyAudienceText(code), text) << code;
+  EXPECT_EQ(SurveyDateText("14000715"), "1400/07/15");
+  for (const char* bad : {"x", "", "1400/07/15", "-5"})
+    EXPECT_EQ(SurveyDateText(bad), "0000/00/00") << bad;
+}
+
+TEST(SurveyForm, OnlyFilledOptionsAreOfferedAndCounted) {
+  auto single = Question("11", 1);
+  single.Options = {"a", "b", "", "d <b>", ""};
+  single.Chosen = {false, true, false, false, false};
+  auto multiple = Question("12", 2);
+  multiple.Options = {"x", "", "", "", "y"};
+  multiple.Chosen = {true, false, false, false, true};
+  auto text = Question("13", 3);
+  text.TextAnswer = "</textarea><script>x</script>";
+  auto scale = Question("14", 4);
+  scale.Range = "10";
+  const std::string html =
+      SurveyTotalQuestionCreateForResponder({single, multiple, text, scale}, "0", "5");
+  EXPECT_EQ(Count(html, "type='radio'"), 3u);
+  for (const char* v : {"11RBtn1' value='1'", "11RBtn2' value='2' checked", "11RBtn4' value='4'"})
+    EXPECT_TRUE(Has(html, v)) << v;
+  EXPECT_FALSE(Has(html, "11RBtn3"));
+  EXPECT_EQ(Count(html, "checked='checked'"), 2u);
+  EXPECT_TRUE(Has(html, "d &lt;b&gt;"));
+  EXPECT_FALSE(Has(html, "<script>"));
+  EXPECT_TRUE(Has(html, "value='0'>"));
+  EXPECT_TRUE(Has(html, "SurveyTotalQuestionSabt(\"11/1/3/12/2/2/13/3/0/14/4/0\",0,5)"));
+  // A scale without a stored number is set to 1; one with a number keeps it.
+  scale.Numeric = "";
+  auto stored = Question("15", 4);
+  stored.Numeric = "7";
+  EXPECT_EQ(SurveyScaleList({single, scale, stored}), "914/1/915/7");
+  // No scale at all: an empty list, nothing cut off.
+  EXPECT_EQ(SurveyScaleList({single}), "");
+}
+
+TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
+  TSurveyResult single{"41", "S", 1, {"a", "b", "", "", ""}, 0, 4, {1, 3, 0, 0, 0}, 0};
+  TSurveyResult multiple{"42", "M", 2, {"a", "b", "", "", ""}, 0, 2, {1, 3, 0, 0, 0}, 0};
+  TSurveyResult scale{"44", "R", 4, {}, 10, 4, {}, 30};
+  TSurveyResult empty{"45", "E", 1, {"a", "", "", "", ""}, 0, 0, {}, 0};
+  TSurveyResult emptyScale{"46", "Z", 4, {}, 0, 0, {}, 0};
+  const std::string html =
+      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true);
+  EXPECT_TRUE(
+      Has(html, "b&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>75.0%"));
+  EXPECT_TRUE(Has(html, ">7.5</div>"));
+  EXPECT_TRUE(
+      Has(html, "a&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>0%"));
+  EXPECT_TRUE(Has(html, ">0</div>"));
+  const std::string bars = SurveyBarList({single, multiple, scale, empty, emptyScale});
+  for (const char* bar : {".progressbar411/25/1", ".progressbar412/75/1", ".progressbar421/25/1",
+                          ".progressbar44/75/1", ".progressbar451/0/1", ".progressbar46/0/1"})
+    EXPECT_TRUE(Has(bars, bar)) << bar;
+  EXPECT_EQ(bars.back(), '1');
+  EXPECT_EQ(bars.find("nan"), std::string::npos);
+  EXPECT_EQ(bars.find("inf"), std::string::npos);
+  EXPECT_EQ(SurveyBarList({}), "");
+}
+
+TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
+  TSurveyResult text{"43", "T", 3, {}, 0, 1, {}, 0};
+  TSurveyResult next{"44", "N", 4, {}, 10, 1, {}, 5};
+  const std::string others = SurveyResultShowCreate({text, next}, false);
+  EXPECT_FALSE(Has(others, "id='43'"));
+  EXPECT_TRUE(Has(others, "2 )</lable>"));
+  const std::string manager = SurveyResultShowCreate({text, next}, true);
+  EXPECT_TRUE(Has(manager, "پنل مدیریتی"));
+  EXPECT_TRUE(Has(manager, "1 )</lable>"));
+}
+
+TEST(SurveyAnswers, SeparatorsInTypedTextCannotSplitAnAnswer) {
+  const std::string typed = "a|b$c, (d) 100% \"q\"\nسلام 🙂";
+  const std::string details = "[[\"11\",\"\",\"\",\"\",\"2\",\"\",\"\",\"\"],[\"13\"," +
+                              std::string("\"a|b$c, (d) 100% \\\"q\\\"\\nسلام 🙂\"") +
+                              ",\"\"],[\"14\",\"\",\"7\"]]";
+  const auto answers = ParseSurveyAnswers(details);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0].Options, (std::array<bool, 5>{false, true, false, false, false}));
+  EXPECT_EQ(answers[0].Number, "0");
+  EXPECT_EQ(answers[1].Text, typed);
+  EXPECT_EQ(answers[1].Options, (std::array<bool, 5>{}));
+  EXPECT_EQ(answers[2].Number, "7");
+  // An option field holding another number than its own is not a choice.
+  EXPECT_EQ(ParseSurveyAnswers("[[\"11\",\"\",\"\",\"2\"]]")[0].Options[0], false);
+  for (const char* bad : {"", "11$$1$$$$", "[]", "[[\"x\"]]", "[[]]", "{\"a\":1}", "[[11]]"})
+    EXPECT_TRUE(ParseSurveyAnswers(bad).empty()) << bad;
+}
+
+// ---- handlers ----
+
+const char* kOpen =
+    "_[{\"SrvId\":3,\"SrvTitle\":\"Trip, (spring) <b>\",\"UserSname\":\"\",\"UserLname\":\"\","
+    "\"SrvAdncCaseUserId\":0,\"SrvStartDate\":14020701,\"SrvEndDate\":14020730,"
+    "\"SrvOptional\":false},"
+    "{\"SrvId\":2,\"SrvTitle\":\"Teachers\",\"UserSname\":\"Maryam\",\"UserLname\":\"A\","
+    "\"SrvAdncCaseUserId\":1001,\"SrvStartDate\":14020701,\"SrvEndDate\":14020730,"
+    "\"SrvOptional\":true}]";
+const char* kPublished =
+    "_[{\"SrvId\":4,\"SrvTitle\":\"Party\",\"UserSname\":\"\",\"UserLname\":\"\","
+    "\"SrvAdncCaseUserId\":0,\"SrvStartDate\":14020601,\"SrvEndDate\":14020610,"
+    "\"SrvOptional\":true}]";
+
+class SurveysTest : public ScreenTest {
+ protected:
+  TSurveys& surveys() { return *form.Feature<TSurveys>(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const char* fn : {"JsRunSimple", "JsRun"})
+      for (const auto& c : page.CallsOf(fn))
+        if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  std::vector<ReceivedRequest> All(const std::string& procedure) {
+    std::vector<ReceivedRequest> out;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == procedure) out.push_back(r);
+    return out;
+  }
+  void StudentWithLists() {
+    SignIn(3, kAll);
+    form.CurentClassId = 101;
+    nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceSurveys});
+    server.On("SurveySelectForResponder", [](const ReceivedRequest& r) {
+      EXPECT_EQ(r.Field("Rool"), "3");
+      EXPECT_EQ(r.Field("ClassId"), "101");
+      return kOpen;
+    });
+    server.On("SurveyPublishedSelect", [](const ReceivedRequest&) { return kPublished; });
+    surveys().SurveyDrowForOther();
+    Settle();
+  }
+};
+
+TEST_F(SurveysTest, OthersSeeOpenAndPublishedSurveysWithIdsOnlyInCommands) {
+  StudentWithLists();
+  const std::string list = Content("panel-popup-page");
+  EXPECT_TRUE(Has(list, "SurveyTotalQuestionSelect(3,0)"));
+  EXPECT_TRUE(Has(list, "SurveyTotalQuestionSelect(2,1001)"));
+  EXPECT_TRUE(Has(list, "SurveyResultShow(4,0)"));
+  EXPECT_TRUE(Has(list, "Trip, (spring) &lt;b&gt;"));
+  EXPECT_TRUE(Has(list, "(Maryam  A)"));
+  EXPECT_TRUE(Has(list, "اجباری"));
+  EXPECT_TRUE(Has(list, "#ecf9f2"));
+  // The title reaches the form whole, from the row found by its id.
+  Dispatch("SurveyTotalQuestionSelect", {"3", "0"});
+  EXPECT_EQ(Content("edit-popup-title"), "Trip, (spring) &lt;b&gt;");
+  EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
+  Dispatch("SurveyTotalQuestionSelect", {"2", "1001"});
+  EXPECT_EQ(Content("edit-popup-title"), "Teachers&nbsp;_&nbsp;Maryam  A");
+}
+
+TEST_F(SurveysTest, FailuresAndEmptyListsUseTheListsOwnElement) {
+  SignIn(2, kAll);
+  form.CurentStudentId = "1004";
+  server.On("SurveySelectForResponder", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ClassId"), "1004");
+    return "Err";
+  });
+  server.On("SurveyPublishedSelect", [](const ReceivedRequest&) { return "Err"; });
+  surveys().SurveyDrowForOther();
+  Settle();
+  EXPECT_TRUE(Has(Content("panel-popup-page"), "مشکلی رخ داده"));
+  EXPECT_TRUE(Content("FirstTab-pagecontent").empty());
+  server.On("SurveySelectForResponder", [](const ReceivedRequest&) { return "_[]"; });
+  server.On("SurveyPublishedSelect", [](const ReceivedRequest&) { return "_[]"; });
+  surveys().SurveyDrowForOther();
+  Settle();
+  EXPECT_TRUE(Has(Content("panel-popup-page"), "نظرسنجی ای برای پاسخ گویی وجود ندارد"));
+
+  SignIn(4, kAll);
+  server.On("SurveyFormShow", [](const ReceivedRequest&) { return "Err"; });
+  surveys().SurveyDrowForManager();
+  Settle();
+  EXPECT_TRUE(Has(Content("panel-popup-page"), "مشکلی رخ داده"));
+  EXPECT_TRUE(Content("FirstTab-pagecontent").empty());
+}
+
+TEST_F(SurveysTest, FormShowsStoredAnswersAndSetsItsScales) {
+  StudentWithLists();
+  server.On("SurveyTotalQuestionSelectForResponder", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("SrvId"), "2");
+    EXPECT_EQ(r.Field("CaseUserId"), "1001");
+    EXPECT_EQ(r.Field("UserId"), "17");
+    return "_[{\"SrvQstId\":21,\"SrvTlQstId\":5,\"SrvTlQstText\":\"How\",\"SrvTlQstkind\":1,"
+           "\"SrvTlQstOpt1\":\"a\",\"SrvTlQstOpt2\":\"b\",\"SrvTlQstOpt3\":\"\","
+           "\"SrvTlQstOpt4\":\"\",\"SrvTlQstOpt5\":\"\",\"SrvTlQstRange\":0,"
+           "\"SrvAnswOption1\":false,\"SrvAnswOption2\":true,\"SrvAnswOption3\":false,"
+           "\"SrvAnswOption4\":false,\"SrvAnswOption5\":false,\"SrvAnswTextAnswer\":\"\","
+           "\"SrvAnswNumeric\":null},"
+           "{\"SrvQstId\":22,\"SrvTlQstId\":6,\"SrvTlQstText\":\"Much\",\"SrvTlQstkind\":4,"
+           "\"SrvTlQstRange\":5,\"SrvAnswNumeric\":4}]";
+  });
+  Dispatch("SurveyTotalQuestionSelect", {"2", "1001"});
+  const std::string html = Content("edit-popup-pagecontent");
+  EXPECT_TRUE(Has(html, "21RBtn2' value='2' checked"));
+  EXPECT_TRUE(Has(html, "value='4'>"));
+  const auto scales = page.CallsOf("RangeSlider");
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0].args.at(0), "6/4");
+}
+
+TEST_F(SurveysTest, AnswersReachTheServerWholeAndTheLastOneClosesTheSurvey) {
+  StudentWithLists();
+  form.CurentStudentId = "0";
+  Dispatch("SurveyTotalQuestionSelect", {"3", "0"});
+  server.On("SurveyAnswerInsert", [](const ReceivedRequest&) { return "OK"; });
+  server.On("SurveyEndReportInsert", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("UserId"), "17");
+    EXPECT_EQ(r.Field("CaseUserId"), "0");
+    return "OK";
+  });
+  const std::string typed = "a|b$c, (d) 100% 'q'\nسلام 🙂";
+  const std::string details = "[[\"31\",\"\",\"\",\"\",\"2\"],[\"32\"," +
+                              std::string("\"a|b$c, (d) 100% 'q'\\nسلام 🙂\"") + ",\"\"]]";
+  Dispatch("SurveyTotalQuestionReadAnswer", {details, "0", "3"});
+  const auto inserts = All("SurveyAnswerInsert");
+  ASSERT_EQ(inserts.size(), 2u);
+  EXPECT_EQ(inserts[0].Field("SrvAnswSrvQstId"), "31");
+  EXPECT_EQ(inserts[0].Field("SrvAnswOption1"), "False");
+  EXPECT_EQ(inserts[0].Field("SrvAnswOption2"), "True");
+  EXPECT_EQ(inserts[0].Field("SrvAnswNumeric"), "0");
+  EXPECT_EQ(inserts[1].Field("SrvAnswTextAnswer"), typed);
+  EXPECT_EQ(All("SurveyEndReportInsert").size(), 1u);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"با موفقیت ثبت شد"});
+  // The list is drawn again, and the form is left.
+  EXPECT_EQ(All("SurveySelectForResponder").size(), 2u);
+  EXPECT_EQ(nav().Top(), kPlaceSurveys);
+}
+
+TEST_F(SurveysTest, ARefusedAnswerKeepsTheFormAndSendsNoClosingReport) {
+  StudentWithLists();
+  Dispatch("SurveyTotalQuestionSelect", {"3", "0"});
+  server.On("SurveyAnswerInsert", [](const ReceivedRequest& r) {
+    return r.Field("SrvAnswSrvQstId") == "31" ? "Err" : "OK";
+  });
+  Dispatch("SurveyTotalQuestionReadAnswer", {"[[\"31\"],[\"32\"],[\"33\"]]", "0", "3"});
+  std::set<std::string> questions;
+  for (const auto& r : All("SurveyAnswerInsert")) questions.insert(r.Field("SrvAnswSrvQstId"));
+  EXPECT_EQ(questions, (std::set<std::string>{"31", "32", "33"}));
+  const std::size_t sent = All("SurveyAnswerInsert").size();
+  EXPECT_TRUE(All("SurveyEndReportInsert").empty());
+  EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
+  // Answers the page could not have sent reach nobody.
+  Dispatch("SurveyTotalQuestionReadAnswer", {"31$$$1|", "0", "3"});
+  EXPECT_EQ(All("SurveyAnswerInsert").size(), sent);
+}
+
+TEST_F(SurveysTest, ManagerOpensCasesThenResultsAndBackReturnsToTheCases) {
+  SignIn(4, kAll);
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceSurveys});
+  server.On("SurveyFormShow", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("ID"), "5");
+    return "_[{\"SrvId\":2,\"SrvTitle\":\"Teachers, all\",\"AdnRol\":\"3\",\"SrvOptional\":true,"
+           "\"CaseUserId\":\"1001,1008\",\"SrvStartDate\":14020701,\"SrvEndDate\":14020730,"
+           "\"QstCount\":2,\"TotalCount\":0,\"classNames\":\"All\"},"
+           "{\"SrvId\":1,\"SrvTitle\":\"Online\",\"AdnRol\":\"1,2,3\",\"SrvOptional\":false,"
+           "\"CaseUserId\":\"\",\"SrvStartDate\":14020701,\"SrvEndDate\":14020730,"
+           "\"QstCount\":4,\"TotalCount\":2,\"classNames\":\"All\"}]";
+  });
+  surveys().SurveyDrowForManager();
+  Settle();
+  const std::string list = Content("panel-popup-page");
+  EXPECT_TRUE(Has(list, "MangerSurveyDetails(2,1)"));
+  EXPECT_TRUE(Has(list, "MangerSurveyDetails(1,0)"));
+  EXPECT_TRUE(Has(list, "معلمان، والدین و دانش آموزان"));
+  server.On("SurveyResultCaseUserId", [](const ReceivedRequest&) {
+    return "_[{\"SrvId\":2,\"SrvTitle\":\"Teachers, all\",\"UserSname\":\"Maryam\","
+           "\"UserLname\":\"A\",\"UserId\":1001,\"SrvStartDate\":1,\"SrvEndDate\":2}]";
+  });
+  server.On("SurveyResultShow", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("CaseUserId"), "1001");
+    return "_[{\"SrvQstId\":21,\"SrvTlQstText\":\"How\",\"SrvTlQstkind\":1,\"SrvTlQstOpt1\":"
+           "\"a\",\"TotalCount\":2,\"Rop1\":1}]";
+  });
+  Dispatch("MangerSurveyDetails", {"2", "1"});
+  EXPECT_EQ(Content("edit-popup-title"), "Teachers, all");
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "SurveyResultShow(2,1001)"));
+  EXPECT_EQ(nav().Top(), kPlaceSurveyDetails);
+  Dispatch("SurveyResultShow", {"2", "1001"});
+  EXPECT_EQ(Content("edit-popup-title"), "Teachers, all&nbsp;_&nbsp;Maryam  A");
+  const auto bars = page.CallsOf("ProgressBar");
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_TRUE(Has(bars[0].args.at(0), ".progressbar211/50/1"));
+  EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
+  nav().BackFunc();
+  Settle();
+  EXPECT_EQ(nav().Top(), kPlaceSurveyDetails);
+  EXPECT_EQ(All("SurveyResultCaseUserId").size(), 2u);
+}
+
+TEST_F(SurveysTest, PendingMandatorySurveysRaiseTheReminderOnly) {
+  SignIn(3, kAll);
+  int pending = 1;
+  server.On("SurveyCheckOptional", [&pending](const ReceivedRequest&) {
+    return "_[{\"SrvIdCount\":" + std::to_string(pending) + "}]";
+  });
+  surveys().SurveyCheckOptional(true);
+  Settle();
+  const auto dialogs = page.CallsOf("KelvoCustomDialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].args.at(0), "نظرسنجی جدید");
+  EXPECT_EQ(dialogs[0].args.at(4), "KelvoSch:DilogKeyPeress(53,0)");
+  EXPECT_EQ(dialogs[0].args.at(5), "KelvoSch:DilogCancelKeyPeress(53,0)");
+  pending = 0;
+  surveys().SurveyCheckOptional(true);
+  Settle();
+  pending = 2;
+  surveys().SurveyCheckOptional(false);
+  Settle();
+  EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvo::test
