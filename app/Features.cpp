@@ -1,5 +1,7 @@
 #include "app/Features.h"
 
+#include "admin/Enrolment.h"
+#include "admin/Finance.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
@@ -29,6 +31,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TFinance>(form);
+  form.AddFeature<TEnrolment>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -16,6 +16,7 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "CheckDeadline",
     "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
@@ -25,8 +26,12 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowHomework",
     "DrowHomeworkCourse",
     "DrowNewHomework",
+    "DrowSalStdTList",
+    "DrowSalTList",
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
+    "FinancePaymentForStudentDrow",
+    "FinancePaymentStdHistoryDrow",
     "PassPagePanelOpen",
     "TabPageClick",
 });
@@ -44,13 +49,9 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "DrowPresentAbsentParent",
     "DrowPresentAbsentStd",
     "DrowRecordGrade1",
-    "DrowSalStdTList",
-    "DrowSalTList",
     "ExamCourseListDrow",
     "ExamFirstPageDrow",
     "ExamListForStdDrow",
-    "FinancePaymentForStudentDrow",
-    "FinancePaymentStdHistoryDrow",
     "GraidDrowForStd",
     "KelvoRegisterSchoolCode",
     "MapStartStop",
