@@ -64,11 +64,14 @@ std::string Item(const std::string& label, const std::string& input) {
          label + "</div><div class='item-input-wrap'>" + input + "</div></div></li>";
 }
 
+// A "number" is digits typed as text: a number input would drop a code's
+// leading zeros and refuse digits typed in Persian.
 std::string TextInput(const std::string& id, const std::string& placeholder, const char* type,
                       const std::string& extra = "") {
-  return "<input type='" + std::string(type) + "' id='" + id + "' placeholder='" + placeholder +
-         "'" + extra + KeyPad(id) + ">" +
-         (std::string(type) == "text" ? "<span class='input-clear-button'></span>" : "");
+  const bool number = std::string(type) == "number";
+  return "<input type='text'" + std::string(number ? " inputmode='numeric' dir='ltr'" : "") +
+         " id='" + id + "' placeholder='" + placeholder + "'" + extra + KeyPad(id) + ">" +
+         (number ? "" : "<span class='input-clear-button'></span>");
 }
 
 std::string LevelOptions(TMemTable& grades) {
@@ -98,14 +101,16 @@ std::string InputMarkup(const TInput& in, TMemTable& grades) {
       return Item(in.label, TextInput(id, in.placeholder, "text"));
     case TInputKind::Number:
       return Item(in.label, TextInput(id, in.placeholder, "number"));
+    // Codes keep their leading zeros (many begin "00"), which a number
+    // input's min and max would refuse; ten digits is the rule.
     case TInputKind::NationalCode:
       return Item(in.label,
                   TextInput(id, in.placeholder, "number",
-                            " required validate pattern='[0-9]*' max='9999999999' "
-                            "min='0111111111' data-error-message='نوشتن کدملی ده رقمی الزامیست!'"));
+                            " required validate pattern='[0-9]{10}' maxlength='10' "
+                            "data-error-message='نوشتن کدملی ده رقمی الزامیست!'"));
     case TInputKind::Mobile:
-      return Item(in.label, TextInput(id, in.placeholder, "number",
-                                      " max='99999999999' min='01111111111'"));
+      return Item(in.label,
+                  TextInput(id, in.placeholder, "number", " pattern='0[0-9]{10}' maxlength='11'"));
     case TInputKind::TextArea:
       return Item(in.label, "<textarea class='resizable' id='" + id + "' placeholder='" +
                                 in.placeholder + "'" + KeyPad(id) + "></textarea>");

@@ -218,7 +218,9 @@ std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
 std::string FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {
   std::string html = "<div class='timeline'>";
   for (const auto& row : rows) {
-    html += "<div class='timeline-item'><div class='timeline-item-date bg-color-white'>" +
+    // A whole "yyyy/mm/dd" is wider than the timeline's date column.
+    html += "<div class='timeline-item'><div class='timeline-item-date bg-color-white' "
+            "style='width:76px;flex-shrink:0;font-size:13px'>" +
             HomeworkDateText(row.Date) +
             "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
             "card-outline' style='border:2px solid #0099e6'><div class='card-content'><div "
