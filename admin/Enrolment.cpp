@@ -74,6 +74,13 @@ std::string TextInput(const std::string& id, const std::string& placeholder, con
          (number ? "" : "<span class='input-clear-button'></span>");
 }
 
+std::string SerialInput(const std::string& id, const std::string& placeholder, bool number,
+                        int share) {
+  return "<input type='text'" + std::string(number ? " inputmode='numeric' dir='ltr'" : "") +
+         " id='" + id + "' placeholder='" + placeholder + "' style='flex:" +
+         std::to_string(share) + ";min-width:0'" + KeyPad(id) + ">";
+}
+
 std::string LevelOptions(TMemTable& grades) {
   std::string options;
   if (!grades.Active()) return options;
@@ -118,15 +125,11 @@ std::string InputMarkup(const TInput& in, TMemTable& grades) {
       return Item(in.label, "<input type='text' readonly id='" + id + "' placeholder='" +
                                 in.placeholder + "'>");
     case TInputKind::Serial:
-      return Item(in.label,
-                  "<div class='row'>" +
-                      TextInput("SerYalShStd6D", "کد 6 رقمی", "number",
-                                " class='col-40' style='width:40%'") +
-                      TextInput("SerYalShStdHarf", "حرف", "text",
-                                " class='col-25' style='width:25%' maxlength='3'") +
-                      TextInput("SerYalShStd2D", "عدد دو رقمی", "number",
-                                " class='col-25' style='width:25%'") +
-                      "</div>");
+      // Three inputs side by side; a clear button of one would cover the next.
+      return Item(in.label, "<div style='display:flex;gap:8px'>" +
+                                SerialInput("SerYalShStd6D", "کد 6 رقمی", true, 3) +
+                                SerialInput("SerYalShStdHarf", "حرف", false, 1) +
+                                SerialInput("SerYalShStd2D", "عدد دو رقمی", true, 2) + "</div>");
     case TInputKind::Level:
       return Item(in.label,
                   "<div class='input-dropdown-wrap'><select id='Level'>" + LevelOptions(grades) +
