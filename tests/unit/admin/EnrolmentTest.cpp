@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Navigation.h"
+#include "admin/Finance.h"
 #include "app/Places.h"
+#include "support/PageText.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -103,6 +105,21 @@ TEST(EnrolmentForms, EachStepHasItsInputsAndItsButton) {
   const std::string bar = SabtNamSalTSegmentedBtnCreate(5, 9, 1, 3);
   EXPECT_TRUE(Has(bar, "button-active' onclick='location.href=\"KelvoSch:SalTStdListClick(5,9,1,3)"));
   EXPECT_TRUE(Has(bar, "SalTStdListClick(5,9,1,5)"));
+}
+
+TEST(EnrolmentAndFinanceMarkup, HostileServerTextStaysInsideItsMarkup) {
+  const std::string hostile = "x' onclick='alert(1)' \"<script>alert(2)</script>";
+  const std::string markup[] = {
+      SalTStdListCreate({{hostile, hostile, 0, hostile}, {"5", "6", 1, hostile}}),
+      FinancePaymentChartCreate({{hostile, hostile, 1, 2, 3, 4}, {hostile, hostile, 5, 6, 7, 8}}),
+      FinancePaymentStdHistoryCreate({{5, hostile, 1, hostile, hostile, hostile}}),
+      DueChequesText({{1, hostile, hostile, hostile}}),
+  };
+  for (const auto& html : markup) {
+    EXPECT_TRUE(QuotesBalanced(html)) << html;
+    EXPECT_FALSE(Has(html, "<script")) << html;
+    EXPECT_FALSE(Has(html, "' onclick='alert")) << html;
+  }
 }
 
 // ---- handlers ----
