@@ -27,9 +27,8 @@ constexpr const char* kBirthDateInput = "demo-picker-date";
 constexpr const char* kReceiptFileName = "EventFileName";
 
 bool IsDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::string Trimmed(const std::string& s) {
@@ -44,8 +43,19 @@ std::string Field(TMemTable& t, std::string_view column) {
 
 // ---- the step forms ----
 
-enum class TInputKind { Text, Number, NationalCode, Mobile, TextArea, BirthDate, Serial, Level,
-                        Blood, Receipt, ReceiptDate };
+enum class TInputKind {
+  Text,
+  Number,
+  NationalCode,
+  Mobile,
+  TextArea,
+  BirthDate,
+  Serial,
+  Level,
+  Blood,
+  Receipt,
+  ReceiptDate
+};
 
 struct TInput {
   const char* id;
@@ -77,8 +87,8 @@ std::string TextInput(const std::string& id, const std::string& placeholder, con
 std::string SerialInput(const std::string& id, const std::string& placeholder, bool number,
                         int share) {
   return "<input type='text'" + std::string(number ? " inputmode='numeric' dir='ltr'" : "") +
-         " id='" + id + "' placeholder='" + placeholder + "' style='flex:" +
-         std::to_string(share) + ";min-width:0'" + KeyPad(id) + ">";
+         " id='" + id + "' placeholder='" + placeholder + "' style='flex:" + std::to_string(share) +
+         ";min-width:0'" + KeyPad(id) + ">";
 }
 
 std::string LevelOptions(TMemTable& grades) {
@@ -111,10 +121,9 @@ std::string InputMarkup(const TInput& in, TMemTable& grades) {
     // Codes keep their leading zeros (many begin "00"), which a number
     // input's min and max would refuse; ten digits is the rule.
     case TInputKind::NationalCode:
-      return Item(in.label,
-                  TextInput(id, in.placeholder, "number",
-                            " required validate pattern='[0-9]{10}' maxlength='10' "
-                            "data-error-message='نوشتن کدملی ده رقمی الزامیست!'"));
+      return Item(in.label, TextInput(id, in.placeholder, "number",
+                                      " required validate pattern='[0-9]{10}' maxlength='10' "
+                                      "data-error-message='نوشتن کدملی ده رقمی الزامیست!'"));
     case TInputKind::Mobile:
       return Item(in.label,
                   TextInput(id, in.placeholder, "number", " pattern='0[0-9]{10}' maxlength='11'"));
@@ -131,9 +140,8 @@ std::string InputMarkup(const TInput& in, TMemTable& grades) {
                                 SerialInput("SerYalShStdHarf", "حرف", false, 1) +
                                 SerialInput("SerYalShStd2D", "عدد دو رقمی", true, 2) + "</div>");
     case TInputKind::Level:
-      return Item(in.label,
-                  "<div class='input-dropdown-wrap'><select id='Level'>" + LevelOptions(grades) +
-                      "</select></div>");
+      return Item(in.label, "<div class='input-dropdown-wrap'><select id='Level'>" +
+                                LevelOptions(grades) + "</select></div>");
     case TInputKind::Blood:
       return Item(in.label, "<div class='input-dropdown-wrap'><select id='Blood'>" +
                                 BloodOptions() + "</select></div>");
@@ -145,9 +153,10 @@ std::string InputMarkup(const TInput& in, TMemTable& grades) {
                       OnClickCommand("OpenFile", {kReceiptFileName}) +
                       "><i class='material-icons'>attach_file</i></a></div>");
     case TInputKind::ReceiptDate:
-      return Item(in.label, "<input type='text' onclick='CalendarShow()' placeholder='تاریخ را "
-                            "وارد کنید' readonly='readonly' id='" +
-                                std::string(kDateInput) + "'>");
+      return Item(in.label,
+                  "<input type='text' onclick='CalendarShow()' placeholder='تاریخ را "
+                  "وارد کنید' readonly='readonly' id='" +
+                      std::string(kDateInput) + "'>");
   }
   return "";
 }
@@ -348,10 +357,10 @@ int IdOrNone(const std::string& text) {
 
 std::string ChildItem(const std::string& address, const std::string& title,
                       const std::string& after, const char* colour) {
-  return "<li><a " + address + " class='item-link item-content'><div class='item-inner'>"
+  return "<li><a " + address +
+         " class='item-link item-content'><div class='item-inner'>"
          "<div class='item-title'>" +
-         title + "</div><div class='item-after " + colour + "'>" + after +
-         "</div></div></a></li>";
+         title + "</div><div class='item-after " + colour + "'>" + after + "</div></div></a></li>";
 }
 
 }  // namespace
@@ -360,11 +369,11 @@ std::string SalTStdListCreate(const std::vector<TChildRow>& rows) {
   std::string html = "<div class='list'><ul>";
   for (const auto& row : rows) {
     const bool registered = row.SabtNamFlag == 1;
-    html += ChildItem(OnClickCommand("SalTStdListClick", {IdOrNone(row.StdId),
-                                                          IdOrNone(row.StdRgsId),
-                                                          row.SabtNamFlag, 1}),
-                      EscapeUserText(row.Name), registered ? "ویرایش" : "پیش ثبت نام",
-                      registered ? "text-color-blue" : "text-color-green");
+    html +=
+        ChildItem(OnClickCommand("SalTStdListClick",
+                                 {IdOrNone(row.StdId), IdOrNone(row.StdRgsId), row.SabtNamFlag, 1}),
+                  EscapeUserText(row.Name), registered ? "ویرایش" : "پیش ثبت نام",
+                  registered ? "text-color-blue" : "text-color-green");
   }
   if (rows.empty() || rows.back().SabtNamFlag == 0)
     html += ChildItem(OnClickCommand("SalTStdListClick", {-1, -1, kNewChildFlag, 1}),
@@ -376,12 +385,11 @@ std::string SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int
   std::string html = "<center><p class='segmented color-pink' style='width:95%'>";
   for (int i = 1; i <= kEnrolmentSteps; ++i) {
     const bool current = i == Step;
-    html += std::string("<button class='button button-outline") +
-            (current ? " button-active" : "") + "' " +
-            OnClickCommand("SalTStdListClick", {StdId, StdRgsId, flag, i}) + ">" +
-            std::to_string(i) + "<i class='icon icon-next " +
-            (current ? "color-white" : "color-pink") + "' id='RgsStepicon" + std::to_string(i) +
-            "'></i></button>";
+    html +=
+        std::string("<button class='button button-outline") + (current ? " button-active" : "") +
+        "' " + OnClickCommand("SalTStdListClick", {StdId, StdRgsId, flag, i}) + ">" +
+        std::to_string(i) + "<i class='icon icon-next " + (current ? "color-white" : "color-pink") +
+        "' id='RgsStepicon" + std::to_string(i) + "'></i></button>";
   }
   return html + "</p></center>";
 }
@@ -398,10 +406,12 @@ std::string SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, T
     return "<div class='block block-strong'><p class='text-align-justify' id='Step4Str' "
            "style='line-height: 1cm;'></p>" +
            button + "</div>";
-  std::string html = std::string("<div class='block' style='margin-top:8px;font-size:18px;"
-                                 "color:#006699'> لطفا اطلاعات <u>") +
-                     form.who + "</u> را وارد نمایید.</div><div class='list' "
-                                "style='margin-top:28px'><ul>";
+  std::string html = std::string(
+                         "<div class='block' style='margin-top:8px;font-size:18px;"
+                         "color:#006699'> لطفا اطلاعات <u>") +
+                     form.who +
+                     "</u> را وارد نمایید.</div><div class='list' "
+                     "style='margin-top:28px'><ul>";
   for (std::size_t i = 0; i < form.count; ++i) html += InputMarkup(form.inputs[i], table);
   return html + "</ul>" + button + "</div>";
 }
@@ -421,8 +431,10 @@ TEnrolment::TEnrolment(TMainForm& form, TNavigation& navigation)
   navigation.SetBackAction({kPlaceEnrolmentWizard}, [this](const BackStep& step) {
     form_.Functions.ClosePopUp(kEditPopup);
     pendingSave_ = nullptr;
-    if (step.newTop == kPlaceNotRegistered) DrowSalStdTList();
-    else DrowSalTList();
+    if (step.newTop == kPlaceNotRegistered)
+      DrowSalStdTList();
+    else
+      DrowSalTList();
   });
   if (auto* files = form.Feature<TFileTransfer>())
     files->SetUploadDoneAction(kPlaceEnrolmentWizard, [this] {
@@ -484,9 +496,8 @@ void TEnrolment::SalTStdListClick(int StdId, int StdRgsId, int Stflag, int Step)
   ApiRequest request;
   switch (Step) {
     case 1:
-      request = {"StdRejstredSelectStep1",
-                 {{"StdRgsId", rgs}, {"StdId", child}, {"Flag", flag}},
-                 kKindOp};
+      request = {
+          "StdRejstredSelectStep1", {{"StdRgsId", rgs}, {"StdId", child}, {"Flag", flag}}, kKindOp};
       break;
     case 2:
     case 3:
@@ -537,8 +548,10 @@ void TEnrolment::SabtNamSalTCreate(int StdId, int StdRgsId, int flag, int Step, 
       "<div class='card card-outline' style='margin-top:3px'><div class='card-content "
       "card-content-padding'>" +
       SabtNamSalTStepCreate(StdId, StdRgsId, flag, Step, table) + "</div></div>";
-  if (Step == kEnrolmentSteps) f.JsRun(html, kEditPopupContent, true, false);
-  else f.SimpleJsRun(html, kEditPopupContent);
+  if (Step == kEnrolmentSteps)
+    f.JsRun(html, kEditPopupContent, true, false);
+  else
+    f.SimpleJsRun(html, kEditPopupContent);
   FillStep(Step, table);
   f.OpenPopUp(kEditPopup);
 }
@@ -654,14 +667,30 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
   for (const auto& p : step.params) {
     std::string value;
     switch (p.source) {
-      case TSource::Value: value = ValueAt(v, p.value); break;
-      case TSource::Number: value = Trimmed(NumberToAscii(ValueAt(v, p.value))); break;
-      case TSource::Date: value = DateForServer(ValueAt(v, p.value)); break;
-      case TSource::Parent: value = std::to_string(form_.UserID); break;
-      case TSource::Registration: value = std::to_string(StdRgsId); break;
-      case TSource::Child: value = std::to_string(StdId); break;
-      case TSource::School: value = form_.LogInDetails.AsString("UserSchlId"); break;
-      case TSource::Receipt: value = fileName; break;
+      case TSource::Value:
+        value = ValueAt(v, p.value);
+        break;
+      case TSource::Number:
+        value = Trimmed(NumberToAscii(ValueAt(v, p.value)));
+        break;
+      case TSource::Date:
+        value = DateForServer(ValueAt(v, p.value));
+        break;
+      case TSource::Parent:
+        value = std::to_string(form_.UserID);
+        break;
+      case TSource::Registration:
+        value = std::to_string(StdRgsId);
+        break;
+      case TSource::Child:
+        value = std::to_string(StdId);
+        break;
+      case TSource::School:
+        value = form_.LogInDetails.AsString("UserSchlId");
+        break;
+      case TSource::Receipt:
+        value = fileName;
+        break;
     }
     request.params.push_back({p.name, value});
   }

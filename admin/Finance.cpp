@@ -28,12 +28,11 @@ constexpr const char* kRial = " ریال";
 constexpr const char* kChartId = "chartjs-1";
 
 constexpr std::array<const char*, 7> kHeaderColours = {
-    "rgba(255, 99, 132, 0.2)",  "rgba(255, 159, 64, 0.2)", "rgba(255, 205, 86, 0.2)",
-    "rgba(75, 192, 192, 0.2)",  "rgba(54, 162, 235, 0.2)", "rgba(153, 102, 255, 0.2)",
+    "rgba(255, 99, 132, 0.2)", "rgba(255, 159, 64, 0.2)", "rgba(255, 205, 86, 0.2)",
+    "rgba(75, 192, 192, 0.2)", "rgba(54, 162, 235, 0.2)", "rgba(153, 102, 255, 0.2)",
     "rgba(201, 203, 207, 0.2)"};
 
-constexpr std::array<const char*, 6> kMeans = {"فیش", "کارت به کارت", "پوز",
-                                               "نقد", "چک",           "آنلاین"};
+constexpr std::array<const char*, 6> kMeans = {"فیش", "کارت به کارت", "پوز", "نقد", "چک", "آنلاین"};
 constexpr int kCheque = 5;
 
 std::string Field(TMemTable& t, std::string_view column) {
@@ -48,7 +47,8 @@ std::int64_t Rials(TMemTable& t, std::string_view column) {
 std::int64_t Add(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return b > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
 }
 
 std::string Money(std::int64_t rials) {
@@ -63,7 +63,8 @@ struct TValueRowStyle {
 };
 
 constexpr const char* kListFirst =
-    "<div class='list inline-labels no-hairlines col-100' style='max-height: 30px;margin-top:-5px'>";
+    "<div class='list inline-labels no-hairlines col-100' style='max-height: "
+    "30px;margin-top:-5px'>";
 constexpr const char* kListNext =
     "<div class='list inline-labels no-hairlines col-100 margin-top' style='max-height: 30px;'>";
 constexpr const char* kInputPlain = "<input type='text' style='font-size: 14px;' value='";
@@ -77,8 +78,9 @@ std::string ValueRow(const TValueRowStyle& style, const std::string& title, std:
   return std::string("<div class='row'>") + style.list + "<ul>" +
          "<li class='item-content item-input' style='margin-top:-10px;'><div class='item-inner'>"
          "<div class='item-title item-label' style='font-size: 14px;" +
-         (style.blue ? "color:#0099e6" : "") + "'>" + title + "</div><div class='item-input-wrap'>" +
-         style.input + Money(amount) + "' readonly></div>" + extra + "</div></li></ul></div></div>";
+         (style.blue ? "color:#0099e6" : "") + "'>" + title +
+         "</div><div class='item-input-wrap'>" + style.input + Money(amount) + "' readonly></div>" +
+         extra + "</div></li></ul></div></div>";
 }
 
 std::string FeeCard(const TFeeRow& row, std::size_t n) {
@@ -141,8 +143,8 @@ std::optional<std::int64_t> ParseRials(const std::string& text) {
 
 std::string GroupedRials(std::int64_t rials) {
   // The magnitude as unsigned, so that the smallest value has one too.
-  std::uint64_t magnitude = rials < 0 ? 0 - static_cast<std::uint64_t>(rials)
-                                      : static_cast<std::uint64_t>(rials);
+  std::uint64_t magnitude =
+      rials < 0 ? 0 - static_cast<std::uint64_t>(rials) : static_cast<std::uint64_t>(rials);
   const std::string digits = std::to_string(magnitude);
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -169,11 +171,10 @@ std::vector<TFeeRow> ReadFeeRows(TMemTable& t) {
 std::vector<TPaymentRow> ReadPaymentRows(TMemTable& t) {
   std::vector<TPaymentRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({static_cast<int>(t.FindField("FinPaymentType") ? t.AsInteger("FinPaymentType")
-                                                                   : 0),
-                    Field(t, "FinLocalDate"), Rials(t, "FinAmount"),
-                    Field(t, "FinChBkDeadLineDate"), Field(t, "FinChBkBankName"),
-                    Field(t, "FinChBkStatus")});
+    rows.push_back(
+        {static_cast<int>(t.FindField("FinPaymentType") ? t.AsInteger("FinPaymentType") : 0),
+         Field(t, "FinLocalDate"), Rials(t, "FinAmount"), Field(t, "FinChBkDeadLineDate"),
+         Field(t, "FinChBkBankName"), Field(t, "FinChBkStatus")});
   t.First();
   return rows;
 }
@@ -219,16 +220,17 @@ std::string FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows)
   std::string html = "<div class='timeline'>";
   for (const auto& row : rows) {
     // A whole "yyyy/mm/dd" is wider than the timeline's date column.
-    html += "<div class='timeline-item'><div class='timeline-item-date bg-color-white' "
-            "style='width:76px;flex-shrink:0;font-size:13px'>" +
-            HomeworkDateText(row.Date) +
-            "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
-            "card-outline' style='border:2px solid #0099e6'><div class='card-content'><div "
-            "class='list no-hairlines'><ul>"
-            "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-            "item-label' style='font-size: 14px;color:#0099e6;height:15px'>مبلغ</div><div "
-            "class='item-input-wrap'>" +
-            std::string(kInputBold) + Money(row.Amount) + "' readonly></div></div></li>";
+    html +=
+        "<div class='timeline-item'><div class='timeline-item-date bg-color-white' "
+        "style='width:76px;flex-shrink:0;font-size:13px'>" +
+        HomeworkDateText(row.Date) +
+        "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
+        "card-outline' style='border:2px solid #0099e6'><div class='card-content'><div "
+        "class='list no-hairlines'><ul>"
+        "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
+        "item-label' style='font-size: 14px;color:#0099e6;height:15px'>مبلغ</div><div "
+        "class='item-input-wrap'>" +
+        std::string(kInputBold) + Money(row.Amount) + "' readonly></div></div></li>";
     const std::string means = PaymentMeansText(row.Type);
     html += HistoryItem("نوع پرداخت", means.empty() ? "نامشخص" : means, true);
     if (row.Type == kCheque) {

@@ -20,16 +20,16 @@ namespace kelvo {
 class TMainForm;
 
 struct TFeeRow {
-  std::string StudentName;  // UserSname + " " + UserLname
-  std::string KindName;     // FinPaymentKindName
-  std::int64_t Amount = 0;  // FinAmount
-  std::int64_t Paid = 0;    // pardakht
-  std::int64_t Due = 0;     // Bedehi
+  std::string StudentName;    // UserSname + " " + UserLname
+  std::string KindName;       // FinPaymentKindName
+  std::int64_t Amount = 0;    // FinAmount
+  std::int64_t Paid = 0;      // pardakht
+  std::int64_t Due = 0;       // Bedehi
   std::int64_t Discount = 0;  // takfif, 0 when it is not a number
 };
 
 struct TPaymentRow {
-  int Type = 0;  // FinPaymentType
+  int Type = 0;      // FinPaymentType
   std::string Date;  // yyyymmdd
   std::int64_t Amount = 0;
   std::string ChequeDate, Bank, Status;

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.size() / 2;
   const std::vector<std::string> values{input.substr(0, cut), input.substr(cut)};
-  if (kelvo::SplitStepValues(Escaped(values[0]) + "%" + Escaped(values[1])) != values)
-    std::abort();
+  if (kelvo::SplitStepValues(Escaped(values[0]) + "%" + Escaped(values[1])) != values) std::abort();
 
   const kelvo::TSerialParts serial = kelvo::SplitSerial(input);
   for (const std::string* part : {&serial.Letter, &serial.TwoDigits, &serial.SixDigits})

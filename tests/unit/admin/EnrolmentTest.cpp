@@ -1,12 +1,11 @@
 // Pre-registration: the child lists, the wizard's steps read and saved
 // against the loopback server, the serial and value splitting, and where the
 // wizard goes back to.
-#include "admin/Enrolment.h"
-
 #include <gtest/gtest.h>
 
-#include "app/Navigation.h"
+#include "admin/Enrolment.h"
 #include "admin/Finance.h"
+#include "app/Navigation.h"
 #include "app/Places.h"
 #include "support/PageText.h"
 #include "unit/screens/ScreenFixture.h"
@@ -103,7 +102,8 @@ TEST(EnrolmentForms, EachStepHasItsInputsAndItsButton) {
   EXPECT_EQ(SabtNamSalTStepCreate(5, 9, 1, 6, none), "");
 
   const std::string bar = SabtNamSalTSegmentedBtnCreate(5, 9, 1, 3);
-  EXPECT_TRUE(Has(bar, "button-active' onclick='location.href=\"KelvoSch:SalTStdListClick(5,9,1,3)"));
+  EXPECT_TRUE(
+      Has(bar, "button-active' onclick='location.href=\"KelvoSch:SalTStdListClick(5,9,1,3)"));
   EXPECT_TRUE(Has(bar, "SalTStdListClick(5,9,1,5)"));
 }
 
@@ -232,8 +232,9 @@ TEST_F(EnrolmentTest, StepOneFillsStoredValuesAndOpensTheWizardAfresh) {
 }
 
 TEST_F(EnrolmentTest, BirthDatePickerStartsAt1399WithoutAStoredDate) {
-  for (const char* answer : {"_[]", "Err", "_[{\"ClassLev\":7,\"Classlevel\":\"7\","
-                                           "\"StdRgsBrthDate\":\"\"}]"}) {
+  for (const char* answer : {"_[]", "Err",
+                             "_[{\"ClassLev\":7,\"Classlevel\":\"7\","
+                             "\"StdRgsBrthDate\":\"\"}]"}) {
     page.Clear();
     server.On("StdRejstredSelectStep1", [answer](const ReceivedRequest&) { return answer; });
     Dispatch("SalTStdListClick", {"-1", "-1", "3", "1"});
@@ -250,9 +251,10 @@ TEST_F(EnrolmentTest, NoStepBeyondTheFifth) {
 
 TEST_F(EnrolmentTest, StepOneReachesTheServerWholeAndLeadsToStepTwo) {
   const std::string address = "Tehran, \"Azadi\" (12) 100% | line\nدو 🙂 back\\slash";
-  const std::string joined = "Sara%Rezai%۰۰۱۲۳۴۵۶۷۸%ب/12 345678%۱۳۹۲/۰۳/۱۵%3%Ferdowsi, A%" +
-                             std::string("Tehran, \"Azadi\" (12) 100\\% | line\nدو 🙂 back\\\\slash") +
-                             "%02144556677%8";
+  const std::string joined =
+      "Sara%Rezai%۰۰۱۲۳۴۵۶۷۸%ب/12 345678%۱۳۹۲/۰۳/۱۵%3%Ferdowsi, A%" +
+      std::string("Tehran, \"Azadi\" (12) 100\\% | line\nدو 🙂 back\\\\slash") +
+      "%02144556677%8";
   server.On("StdRejstredStep1InUp", [](const ReceivedRequest&) { return Saved("41"); });
   server.On("StdRejstredSelectStep2Or3", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("StdRgsId"), "41");
@@ -302,9 +304,13 @@ TEST_F(EnrolmentTest, LastStepClosesTheWizardAndRedrawsTheListBelow) {
     std::string joined, sentName, listProcedure;
   };
   const Case cases[] = {
-      {{kPlacePreRegistered}, "Fish-1.png%784512%1403/02/10", "Fish-1.png",
+      {{kPlacePreRegistered},
+       "Fish-1.png%784512%1403/02/10",
+       "Fish-1.png",
        "ParentRejstredStdList"},
-      {{kPlacePreRegistered, kPlaceNotRegistered}, "%784512%1403/02/10", "",
+      {{kPlacePreRegistered, kPlaceNotRegistered},
+       "%784512%1403/02/10",
+       "",
        "ParentNotRejstredStdList"},
   };
   for (const auto& c : cases) {

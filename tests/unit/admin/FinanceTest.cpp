@@ -1,12 +1,11 @@
 // Fees, payment history and the cheque notice: amounts in 64 bits with their
 // grouping, the cards and their colours, and the handlers against the
 // loopback server.
-#include "admin/Finance.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "admin/Finance.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -51,10 +50,17 @@ TEST(FinanceMoney, ReadsWholeRialsOnly) {
     const char* text;
     std::optional<std::int64_t> value;
   } cases[] = {
-      {"48000000", 48000000},  {" 12 ", 12},           {"+5", 5},
-      {"-7", -7},              {"۱۲۳", 123},           {"12.0", 12},
-      {"9999999999", 9999999999LL},                    {"", std::nullopt},
-      {"abc", std::nullopt},   {"1.5", std::nullopt},  {"12abc", std::nullopt},
+      {"48000000", 48000000},
+      {" 12 ", 12},
+      {"+5", 5},
+      {"-7", -7},
+      {"۱۲۳", 123},
+      {"12.0", 12},
+      {"9999999999", 9999999999LL},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"1.5", std::nullopt},
+      {"12abc", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseRials(c.text), c.value) << c.text;
 }
@@ -180,7 +186,8 @@ TEST_F(FinanceTest, HistoryOpensInTheEditPopup) {
   server.On("FinancePaymentList", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("UserID"), "1003");
     return "_[{\"FinPaymentType\":5,\"FinLocalDate\":14020101,\"FinAmount\":7000000,"
-           "\"FinChBkDeadLineDate\":14020201,\"FinChBkBankName\":\"Mellat\",\"FinChBkStatus\":\"\"}]";
+           "\"FinChBkDeadLineDate\":14020201,\"FinChBkBankName\":\"Mellat\",\"FinChBkStatus\":\"\"}"
+           "]";
   });
   finance().FinancePaymentStdHistoryDrow();
   Settle();
