@@ -214,7 +214,8 @@ TEST_F(FinanceTest, ChequeNoticeOnlyForParentsAndSilentOnFailure) {
            "{\"FinChBkAmount\":20000000,\"FinChBkBankName\":\"\","
            "\"FinChBkDeadLineDate\":14020316,\"UserSname\":\"Amir\"}]";
   });
-  finance().CheckDeadline();
+  // The survey check reaches it by its section name.
+  EXPECT_TRUE(form.Sections.Run("CheckDeadline"));
   Settle();
   EXPECT_TRUE(page.CallsOf("ShowPreloader").empty());
   const auto notices = page.CallsOf("NotificationWithCallbackOnClose");
