@@ -2,6 +2,8 @@
 
 #include "admin/Consent.h"
 #include "admin/Surveys.h"
+#include "admin/Enrolment.h"
+#include "admin/Finance.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
@@ -51,6 +53,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TServiceMap>(form, navigation);
   form.AddFeature<TSurveys>(form);
   form.AddFeature<TConsent>(form);
+  form.AddFeature<TFinance>(form);
+  form.AddFeature<TEnrolment>(form, navigation);
 }
 
 }  // namespace kelvo

@@ -1,0 +1,2 @@
+-- The school's registration terms.
+SELECT StdRgstStr FROM EnrolTerms WHERE SchlId = :SchlId;
