@@ -12,6 +12,8 @@
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
+#include "screens/Membership.h"
+#include "screens/Registration.h"
 
 namespace kelvo {
 
@@ -29,6 +31,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TAnnouncements>(form, navigation);
   form.AddFeature<TChat>(form);
   form.AddFeature<TMessagePolling>(form);
+  form.AddFeature<TRegistration>(form);
+  form.AddFeature<TMembership>(form);
 }
 
 }  // namespace kelvo

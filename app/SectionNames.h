@@ -27,7 +27,9 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowNewHomework",
     "Drowparenthomework",
     "DrowparenthomeworkCourse",
+    "KelvoRegisterSchoolCode",
     "PassPagePanelOpen",
+    "SelectNotRgstedUser",
     "TabPageClick",
 });
 
@@ -52,13 +54,11 @@ inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "FinancePaymentForStudentDrow",
     "FinancePaymentStdHistoryDrow",
     "GraidDrowForStd",
-    "KelvoRegisterSchoolCode",
     "MapStartStop",
     "OnlineClassListDrow",
     "OnlineClassTeacherslist",
     "OnlineClassesStatusUrlGet",
     "ProfileValue",
-    "SelectNotRgstedUser",
     "SetMapFab",
     "SetParenImage",
     "StudentDisciplineDrow",
