@@ -14,6 +14,7 @@
 #include "screens/HomeScreens.h"
 #include "screens/Membership.h"
 #include "screens/Registration.h"
+#include "screens/Support.h"
 
 namespace kelvo {
 
@@ -33,6 +34,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TMessagePolling>(form);
   form.AddFeature<TRegistration>(form);
   form.AddFeature<TMembership>(form);
+  form.AddFeature<TSupport>(form);
 }
 
 }  // namespace kelvo

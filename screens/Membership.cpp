@@ -44,6 +44,15 @@ std::string Button(const std::string& color, const std::string& onClick, const s
   return F7BtnCreate(b);
 }
 
+// A user id as it goes into element ids and script: digits only, so no text
+// of the server's can leave either.
+std::string IdDigits(const std::string& id) {
+  std::string digits;
+  for (char c : NumberToAscii(id))
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
 }  // namespace
 
 std::vector<TRegisteredUser> ReadRegisteredUsers(TMemTable& t) {
@@ -101,16 +110,17 @@ std::string RgstedUserLabel(bool approved) {
 }
 
 std::string RgstedUserButton(const std::string& userId, int role, bool approved) {
-  const std::string call = "RgstedUserChange(\"" + EscapeUserText(userId) + "\",\"" +
-                           std::to_string(role) + "\"," + (approved ? "0" : "1") + ")";
-  return approved ? Button("red", call, "عدم تایید", "RgstChange" + EscapeUserText(userId))
-                  : Button("green", call, "تایید", "RgstChange" + EscapeUserText(userId));
+  const std::string id = IdDigits(userId);
+  const std::string call = "RgstedUserChange(\"" + id + "\",\"" + std::to_string(role) + "\"," +
+                           (approved ? "0" : "1") + ")";
+  return approved ? Button("red", call, "عدم تایید", "RgstChange" + id)
+                  : Button("green", call, "تایید", "RgstChange" + id);
 }
 
 std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
   std::string html = "<div class='list media-list' id='RgstedUsers'><ul>";
   for (const auto& u : users) {
-    const std::string id = EscapeUserText(u.UserId);
+    const std::string id = IdDigits(u.UserId);
     html += "<li class='item-content'><div class='item-inner'><div class='item-title-row'>"
             "<div class='item-title'>" +
             EscapeUserText(u.Sname + " " + u.Lname) + " <label id='RgstName" + id + "'>" +
@@ -218,8 +228,7 @@ void TMembership::UserRgstFlagChange(const std::string& RUserId, const std::stri
                  [this, RUserId, RUserRol, RgstFlag] {
                    const bool approved = RgstFlag == "1";
                    TFunctions& f = form_.Functions;
-                   // Ids travel as element names: only digits name an element.
-                   const std::string id = NumberToAscii(RUserId);
+                   const std::string id = IdDigits(RUserId);
                    f.SimpleJsRun(RgstedUserLabel(approved), "RgstName" + id);
                    f.SimpleJsRun(
                        RgstedUserButton(RUserId, CommandArgToInt(RUserRol), approved),

@@ -56,7 +56,7 @@ std::string KeyPadCall(const std::string& id) {
 }
 
 std::string InputRow(const std::string& id, const std::string& label, const std::string& type,
-                     const std::string& value, const std::string& note = "") {
+                     const std::string& value) {
   Tf7Input in;
   in.AId = id;
   in.AName = id;
@@ -72,11 +72,16 @@ std::string InputRow(const std::string& id, const std::string& label, const std:
   return "<li class='item-content item-input'><div class='item-inner'>"
          "<div class='item-title item-label'>" +
          label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
-         "<span class='input-clear-button'></span></div>" + note + "</div></li>";
+         "<span class='input-clear-button'></span></div></div></li>";
 }
 
 std::string Note(const std::string& text, const std::string& color = "red") {
   return "<div style='font-size:12px;color:" + color + "'>" + text + "</div>";
+}
+
+// A note of its own row under the input it explains.
+std::string NoteRow(const std::string& text) {
+  return "<li class='item-content'><div class='item-inner'>" + Note(text) + "</div></li>";
 }
 
 std::string RoleSelect(const std::string& chosen) {
@@ -108,8 +113,9 @@ std::string Buttons(const std::string& inside) {
 }
 
 std::string SummaryRow(const std::string& label, const std::string& value) {
-  return "<li class='item-content'><div class='item-inner'><div class='item-title'>" + label +
-         value + "</div></div></li>";
+  return "<li class='item-content'><div class='item-inner'><div class='item-title' "
+         "style='white-space:normal'>" +
+         label + value + "</div></div></li>";
 }
 
 Tf7Input PasscodeInput(int index, int count) {
@@ -176,19 +182,19 @@ std::string RegistrationRoleName(int role) {
 }
 
 std::string KelvoRegisterCreate(const TRegistrationValues& v) {
+  // The summary replaces RgstListBox; the class card, the value list and
+  // the buttons below it stay for the summary's own content.
   return Logo() + "<div id='RgstListBox'><form class='list inline-labels' id='RgstList'><ul>" +
          InputRow("RgstSName", "نام", "text", v.SName) +
          InputRow("RgstLName", "نام خانوادگی", "text", v.LName) +
          InputRow("RgstPNumber", "شماره تلفن", "number", v.PNumber) +
-         InputRow("RgstMcode", "کد ملی", "number", v.Mcode,
-                  Note("*لطفا صفر های اول کد ملی را هم وارد نمایید.")) +
-         RoleSelect(v.Rol) + "</ul>" + Note(kSchoolCodeNote) + "<ul>" +
-         InputRow("RgstSchlcode", "کد مدرسه", "number", v.Schlcode) +
-         "</ul></form><div id='ClassListCard'></div>"
+         InputRow("RgstMcode", "کد ملی", "number", v.Mcode) +
+         NoteRow("*لطفا صفر های اول کد ملی را هم وارد نمایید.") + RoleSelect(v.Rol) +
+         NoteRow(kSchoolCodeNote) + InputRow("RgstSchlcode", "کد مدرسه", "number", v.Schlcode) +
+         "</ul></form></div><div id='ClassListCard'></div>"
          "<div class='display-none' id='FScriptGateRgstUser'></div>" +
          Buttons(Button("green", "RgstUser()", " ثبت ", "RgstSubmit") +
-                 Button("red", CommandScript("BackFunc", {}), " بازگشت ")) +
-         "</div>";
+                 Button("red", CommandScript("BackFunc", {}), " بازگشت "));
 }
 
 std::string SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail) {

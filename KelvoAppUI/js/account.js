@@ -151,3 +151,43 @@
     window.KelvoCommand('UserRgstFlagChange', [String(userId), String(role), String(flag)]);
   };
 })();
+
+// Page functions of the support panel and its contact popup.
+(function () {
+  'use strict';
+
+  function toast(text) { window.ShowToastMsg(text, 'center'); }
+
+  window.AskMeQuestionInsert = function () {
+    var text = window.KelvoValue('AskMeQuestion');
+    if (!text.trim()) { toast('لطفا پرسش خود را بنویسید.'); return; }
+    window.KelvoCommand('AskMeQuestionInsert', [text]);
+  };
+
+  window.SuggestionIn = function () {
+    var title = window.KelvoValue('SugestionTitle');
+    var text = window.KelvoValue('SugestionText');
+    if (!text.trim()) { toast('لطفا متن پیشنهاد خود را بنویسید.'); return; }
+    window.KelvoCommand('SuggestionIn', [title, text]);
+  };
+
+  // The contact popup is the page's own: three links the client opens in
+  // the desktop's browser.
+  var contacts = [
+    ['1', 'language', 'وب سایت کلوو'],
+    ['2', 'campaign', 'کانال کلوو'],
+    ['3', 'chat', 'گفتگو با پشتیبانی'],
+  ];
+  var title = document.getElementById('poshtibanimap-title');
+  var content = document.getElementById('poshtibanimap-pagecontent');
+  if (title && content) {
+    title.textContent = 'تماس با ما';
+    content.innerHTML = '<div class="list" id="SupportContacts"><ul>' + contacts.map(function (c) {
+      return '<li><a class="item-link item-content" id="SupportContact' + c[0] + '" ' +
+        'onclick="KelvoCommand(\'openPostibaniURL\', [\'' + c[0] + '\'])">' +
+        '<div class="item-media"><i class="material-icons">' + c[1] + '</i></div>' +
+        '<div class="item-inner"><div class="item-title">' + c[2] + '</div></div></a></li>';
+    }).join('') + '</ul></div>';
+    content.classList.remove('kelvo-content');
+  }
+})();

@@ -36,3 +36,40 @@ INSERT INTO Users (UserId, UserName, UserRol, UserSchlId, UserSname, UserLname, 
 INSERT INTO Students (StdId, StdUserId, StdClassId, StdParentId, StdFathername) VALUES
   (5021, 1021, 102, NULL, 'محمد');
 UPDATE Users SET UserSelfRgst = 1 WHERE UserId = 1010;
+
+-- The support panel: questions users asked (with the team's answers), the
+-- frequently asked questions and the suggestions users sent.
+CREATE TABLE SupportQuestions (
+  QId INTEGER PRIMARY KEY,
+  UserId INTEGER NOT NULL REFERENCES Users (UserId),
+  Text TEXT NOT NULL,
+  Answer TEXT NOT NULL DEFAULT '',
+  QuestionDate INTEGER NOT NULL
+);
+CREATE TABLE CommonQuestions (
+  CqId INTEGER PRIMARY KEY,
+  QsText TEXT NOT NULL,
+  Answer TEXT NOT NULL
+);
+CREATE TABLE Suggestions (
+  SgId INTEGER PRIMARY KEY,
+  UserId INTEGER NOT NULL,
+  Title TEXT NOT NULL,
+  Text TEXT NOT NULL,
+  SgTime TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now'))
+);
+
+INSERT INTO SupportQuestions (UserId, Text, Answer, QuestionDate)
+SELECT UserId, 'چطور فایل پیوست تکلیف را باز کنم؟',
+       'روی پیوند دانلود فایل کلیک کنید. راهنمای کامل: https://kelvo.example/help/files',
+       kelvo_shamsi_today(-12)
+  FROM Users WHERE UserId IN (1001, 1002, 1003, 1005);
+INSERT INTO SupportQuestions (UserId, Text, Answer, QuestionDate) VALUES
+  (1001, 'آیا میتوانم برای یک کلاس دو درس تعریف کنم؟' || char(10) || 'ممنون', '', kelvo_shamsi_today(-2));
+
+INSERT INTO CommonQuestions (QsText, Answer) VALUES
+  ('رمز عبور خود را فراموش کرده ام، چه کنم؟',
+   'در صفحه ورود روی «فراموشی رمز عبور» بزنید و کد ملی خود را وارد کنید؛ رمز جدید پیامک میشود.'),
+  ('چطور به مدرسه خود بپیوندم؟',
+   'از منوی کناری «ثبت کد مدرسه» را بزنید و کدی را که مدرسه به شما داده وارد کنید.'),
+  ('پیام های گفتگو کی به روز میشوند؟', 'هر پنج ثانیه پیام های تازه خوانده میشوند.');

@@ -74,6 +74,15 @@ def account(demo):
                           " WHERE UserName = ?", (NATIONAL_CODE,)).fetchone()
 
 
+def settled(driver, popup):
+    """The popup has finished opening and no toast lies over it."""
+    wait_for(driver, lambda d: d.execute_script(
+        "var p = document.querySelector(arguments[0]);"
+        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1"
+        " && !document.querySelector('.toast.modal-in');", popup),
+        message="%s never settled" % popup)
+
+
 def assert_inside_window(driver, element_id):
     """The element lies inside the 400 px window and runs right to left."""
     box = driver.execute_script(
@@ -95,7 +104,8 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         driver.find_element(By.ID, "RgstMcode").send_keys(NATIONAL_CODE)
         save_screenshot(driver, "registration_form")
         click_when_free(driver, "#RgstSubmit")
-        wait_for(driver, lambda d: d.find_elements(By.ID, "RgstSummary"),
+        wait_for(driver, lambda d: d.find_elements(By.ID, "RgstSummary")
+                 and d.find_element(By.ID, "RgstApprove").is_displayed(),
                  message="the summary never appeared")
         summary = content_of(driver, "RgstSummary")
         assert FIRST_NAME in summary and "نامعتبر" in summary
@@ -111,13 +121,18 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         assert stored[1] == FIRST_NAME and stored[2] == 2 and stored[3] == 0
         for i, digit in enumerate(code):
             driver.find_element(By.ID, "PhInput%d" % (5 - i)).send_keys(digit)
+        settled(driver, ".KelvoRegistry")
         save_screenshot(driver, "registration_verify")
         click_when_free(driver, "#VerifySendBtn")
 
         # Signed in; without a school the main page asks for a school code.
         wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
                  message="the verified code did not sign in")
-        click_xpath(driver, "//*[contains(@class,'dialog-button')][contains(.,'ثبت کد')]")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-button"),
+                 message="the school-code question never came")
+        click_xpath(driver, "//*[contains(@class,'modal-in')]"
+                            "//*[contains(concat(' ', @class, ' '), ' dialog-button ')]"
+                            "[contains(., 'ثبت کد')]")
         wait_for(driver, lambda d: d.find_element(By.ID, "RgstSchlcode").is_displayed(),
                  message="the school-code panel never opened")
         driver.find_element(By.ID, "RgstSchlcode").send_keys("1001")
@@ -128,6 +143,9 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         click_when_free(driver, "#SchoolCodeApprove")
         wait_for(driver, lambda d: account(demo)[2] == 1, message="the join never reached the server")
         assert account(demo)[3] == 0
+    except Exception:
+        save_screenshot(driver, "registration_failed")
+        raise
     finally:
         driver.quit()
 
@@ -139,6 +157,7 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         wait_for(manager, lambda d: d.find_elements(By.ID, "RgstChange%d" % user_id),
                  message="the newcomer is not on the approval list")
         assert "(تایید نشده است.)" in content_of(manager, "RgstName%d" % user_id)
+        settled(manager, ".panel-popup")
         save_screenshot(manager, "registration_approval_list")
         click_when_free(manager, "#RgstChange%d" % user_id)
         wait_for(manager, lambda d: "(تایید شده است.)" in (content_of(d, "RgstName%d" % user_id) or ""),
