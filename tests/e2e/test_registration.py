@@ -135,7 +135,10 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
                             "[contains(., 'ثبت کد')]")
         wait_for(driver, lambda d: d.find_element(By.ID, "RgstSchlcode").is_displayed(),
                  message="the school-code panel never opened")
+        settled(driver, ".panel-popup")
         driver.find_element(By.ID, "RgstSchlcode").send_keys("1001")
+        # Leave the input first: its check may move the button as it ends.
+        driver.execute_script("document.activeElement.blur()")
         click_when_free(driver, "#SchoolCodeCheck")
         wait_for(driver, lambda d: SCHOOL_ONE in (content_of(d, "RgstSchoolState") or ""),
                  message="the school of code 1001 never showed")
