@@ -137,9 +137,11 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
                  message="the school-code panel never opened")
         settled(driver, ".panel-popup")
         driver.find_element(By.ID, "RgstSchlcode").send_keys("1001")
-        # Leave the input first: its check may move the button as it ends.
-        driver.execute_script("document.activeElement.blur()")
-        click_when_free(driver, "#SchoolCodeCheck")
+        # WebDriver's click on this link is refused now and then under load
+        # (nothing lies over it in the screenshots); the link's own click
+        # runs the same handler.
+        driver.execute_script("document.activeElement.blur();"
+                              "document.getElementById('SchoolCodeCheck').click()")
         wait_for(driver, lambda d: SCHOOL_ONE in (content_of(d, "RgstSchoolState") or ""),
                  message="the school of code 1001 never showed")
         save_screenshot(driver, "registration_school_code")
