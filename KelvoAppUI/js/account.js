@@ -178,9 +178,12 @@
     ['2', 'campaign', 'کانال کلوو'],
     ['3', 'chat', 'گفتگو با پشتیبانی'],
   ];
-  var title = document.getElementById('poshtibanimap-title');
-  var content = document.getElementById('poshtibanimap-pagecontent');
-  if (title && content) {
+  // The popup is emptied whenever it closes, like every popup: its links
+  // are written again each time it opens.
+  function fillContacts() {
+    var title = document.getElementById('poshtibanimap-title');
+    var content = document.getElementById('poshtibanimap-pagecontent');
+    if (!title || !content) return;
     title.textContent = 'تماس با ما';
     content.innerHTML = '<div class="list" id="SupportContacts"><ul>' + contacts.map(function (c) {
       return '<li><a class="item-link item-content" id="SupportContact' + c[0] + '" ' +
@@ -188,6 +191,10 @@
         '<div class="item-media"><i class="material-icons">' + c[1] + '</i></div>' +
         '<div class="item-inner"><div class="item-title">' + c[2] + '</div></div></a></li>';
     }).join('') + '</ul></div>';
-    content.classList.remove('kelvo-content');
+  }
+  if (window.kelvoApp) {
+    window.kelvoApp.on('popupOpen', function (popup) {
+      if (popup && popup.el && popup.el.classList.contains('poshtibanimap')) fillContacts();
+    });
   }
 })();
