@@ -25,6 +25,9 @@
 #include "messaging/Polling.h"
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
+#include "screens/Membership.h"
+#include "screens/Registration.h"
+#include "screens/Support.h"
 
 namespace kelvo {
 
@@ -55,6 +58,9 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TConsent>(form);
   form.AddFeature<TFinance>(form);
   form.AddFeature<TEnrolment>(form, navigation);
+  form.AddFeature<TRegistration>(form);
+  form.AddFeature<TMembership>(form);
+  form.AddFeature<TSupport>(form);
 }
 
 }  // namespace kelvo

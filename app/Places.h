@@ -54,6 +54,8 @@ inline constexpr int kPlaceSupportContact = 44;
 // The side panel's popups.
 inline constexpr int kPlaceChangePassword = 51;
 inline constexpr int kPlaceTagPanel = 52;
+// Joining a school and approving its registered users share the tag panel's code.
+inline constexpr int kPlaceSchoolMembership = kPlaceTagPanel;
 
 // The bus map's date pickers.
 inline constexpr int kPlaceBusRoute = 131;

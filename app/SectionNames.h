@@ -22,6 +22,7 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "CreateNewEvent",
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
+    "CreatePanelPoshtibani",
     "DrowAbsents",
     "DrowArchiveGrade",
     "DrowChat",
@@ -31,13 +32,23 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "DrowHomework",
     "DrowHomeworkCourse",
     "DrowNewHomework",
+    "Drowparenthomework",
+    "DrowparenthomeworkCourse",
+    "KelvoRegisterSchoolCode",
+    "PassPagePanelOpen",
+    "SelectNotRgstedUser",
+    "TabPageClick",
+});
+
+inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
+    "AdvieTicketsDrow",
+    "CreatePanelProfile",
+    "DisciplineCasesDrow",
     "DrowPresentAbsentParent",
     "DrowPresentAbsentStd",
     "DrowRecordGrade1",
     "DrowSalStdTList",
     "DrowSalTList",
-    "Drowparenthomework",
-    "DrowparenthomeworkCourse",
     "ExamCourseListDrow",
     "ExamFirstPageDrow",
     "ExamListForStdDrow",
@@ -48,12 +59,11 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "OnlineClassListDrow",
     "OnlineClassTeacherslist",
     "OnlineClassesStatusUrlGet",
-    "PassPagePanelOpen",
+    "ProfileValue",
     "SetMapFab",
     "SurveyCheckOptional",
     "SurveyDrowForManager",
     "SurveyDrowForOther",
-    "TabPageClick",
 });
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({

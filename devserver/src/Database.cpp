@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "net/FieldCipher.h"
+#include "util/Log.h"
 #include "util/UShamsiDate.h"
 
 namespace kelvo::devserver {
@@ -86,6 +87,13 @@ void SqlShamsiToday(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, y * 10000LL + m * 100 + d);
 }
 
+// Writes a line to the server's log: what the service would send by text
+// message (verification codes), where a tester can read it.
+void SqlLog(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  kelvo::LogInfo("sms", std::string(ArgText(argv[0])));
+  sqlite3_result_null(ctx);
+}
+
 void RegisterFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
   int rc = sqlite3_create_function(db, "kelvo_password", 1, flags, nullptr, SqlPassword, nullptr,
@@ -100,6 +108,9 @@ void RegisterFunctions(sqlite3* db) {
   if (rc == SQLITE_OK) {
     rc = sqlite3_create_function(db, "kelvo_shamsi_today", 1, flags, nullptr, SqlShamsiToday,
                                  nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function(db, "kelvo_log", 1, flags, nullptr, SqlLog, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
 }

@@ -327,7 +327,8 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   EXPECT_EQ(Form().StudentStringList, "");
   EXPECT_EQ(Form().StdID, 0);
   EXPECT_EQ(Form().CurentStudentId, "0");
-  EXPECT_EQ(Form().UserID, 1001);
+  // Nobody is signed in: a verification code asked for now names no account.
+  EXPECT_EQ(Form().UserID, 0);
 
   // The next start waits on the first page.
   page.Clear();

@@ -1,0 +1,146 @@
+// The help tab's support panel against a real form: its sections, the archive
+// and common questions as drawn, what the loopback server receives, and the
+// contact addresses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Navigation.h"
+#include "screens/Support.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class SupportTest : public ScreenTest {
+ protected:
+  SupportTest() {
+    SignIn(1, 0xffffff);
+    form.Feature<TNavigation>()->ResetStack({0, 1, 2});
+  }
+  void Serve(const std::string& procedure, const std::string& answer) {
+    server.On(procedure, [answer](const ReceivedRequest&) {
+      return answer == "Err" || answer == "OK" ? answer : "_" + answer;
+    });
+  }
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
+  std::string Last(const std::string& function, const std::string& place) {
+    std::string found = "<none>";
+    for (const auto& c : page.CallsOf(function))
+      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
+    return found;
+  }
+  std::vector<std::string> Dialogs() {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
+    return out;
+  }
+};
+
+TEST_F(SupportTest, TabShowsFourButtonsEachOpeningItsSection) {
+  form.Feature<TSupport>()->CreatePanelPoshtibani();
+  const std::string tab = Last("JsRun", "tab-4");
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_THAT(tab, HasSubstr("KelvoSch:CreatePanelPoshtibaniButtons(" + std::to_string(n) + ")"));
+  EXPECT_THAT(tab, AllOf(HasSubstr("data-popup='.poshtibanimap'"), HasSubstr("از من بپرس")));
+
+  struct Case {
+    int index;
+    int place;
+    std::string title;
+  };
+  const Case cases[] = {{3, 43, "نظرات و پیشنهادات"}, {4, 44, "<none>"}};
+  for (const auto& c : cases) {
+    page.Clear();
+    form.Feature<TNavigation>()->ResetStack({0, 1, 2});
+    Dispatch("CreatePanelPoshtibaniButtons", {std::to_string(c.index)});
+    EXPECT_EQ(form.Stack.back(), c.place);
+    EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), c.title);
+  }
+}
+
+// Questions are the user's text and answers the team's: both escaped, the
+// answer's web address a link; no earlier question, no archive title.
+TEST_F(SupportTest, AskSectionShowsTheArchiveOnlyWithQuestions) {
+  Serve("AskMeQuestionsAnswers",
+        "[{\"Text\":\"<img src=x onerror=alert(1)>\\r\\nline\",\"Answer\":\"see "
+        "https://kelvo.example/a\",\"QuestionDate\":\"14040512\"}]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "از من بپرس");
+  EXPECT_EQ(form.Stack.back(), 41);
+  EXPECT_EQ(server.Received().back().Field("Id"), "17");
+  const std::string html = Last("JsRun", "panel-popup-page");
+  EXPECT_THAT(html, AllOf(HasSubstr("آرشیو سوالات"), HasSubstr("&lt;img src=x"),
+                          Not(HasSubstr("<img src=x")), HasSubstr("<br>line"),
+                          HasSubstr("OpenURL"), HasSubstr("1404/05/12"),
+                          HasSubstr("id='AskMeQuestion'")));
+  page.Clear();
+  Serve("AskMeQuestionsAnswers", "[]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  EXPECT_THAT(Last("JsRun", "panel-popup-page"),
+              AllOf(HasSubstr("id='AskMeQuestion'"), Not(HasSubstr("آرشیو سوالات"))));
+}
+
+TEST_F(SupportTest, CommonQuestionsByAnswer) {
+  Serve("SelectCommonQuestions", "[{\"QsText\":\"Q <b>1</b>\",\"Answer\":\"A\"}]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"2"});
+  EXPECT_EQ(server.Received().back().Field("SP"), "SelectCommonQuestions");
+  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
+  EXPECT_THAT(Last("JsRun", "panel-popup-page"), HasSubstr("Q &lt;b&gt;1"));
+
+  page.Clear();
+  Serve("SelectCommonQuestions", "[]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"2"});
+  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
+  EXPECT_EQ(Last("JsRun", "panel-popup-page"), "<none>");
+
+  page.Clear();
+  Serve("SelectCommonQuestions", "Err");
+  Dispatch("CreatePanelPoshtibaniButtons", {"2"});
+  EXPECT_THAT(Dialogs(), Contains("مشکل در برقراری ارتباط"));
+}
+
+TEST_F(SupportTest, QuestionAndSuggestionReachTheServerWhole) {
+  const std::string text = "سلام, \"x\" (y) 50% | a;b\nline 😀";
+  Serve("AskMeQuestionsInsertQuestions", "OK");
+  Serve("AskMeQuestionsAnswers", "[]");
+  Dispatch("AskMeQuestionInsert", {text});
+  const auto asked = server.Received();
+  EXPECT_EQ(asked.at(0).Field("AskMeQuestion"), text);
+  EXPECT_THAT(Dialogs(), Contains(HasSubstr("پرسش شما با موفقیت ثبت شد")));
+
+  Serve("SugestionIn", "OK");
+  Dispatch("SuggestionIn", {"t, (1)", text});
+  EXPECT_EQ(server.Received().back().Field("Title"), "t, (1)");
+  EXPECT_EQ(server.Received().back().Field("Text"), text);
+  EXPECT_EQ(server.Received().back().Field("ID"), "17");
+  EXPECT_THAT(Toasts(), Contains("با موفقیت ثبت شد"));
+
+  page.Clear();
+  Serve("SugestionIn", "Err");
+  Dispatch("SuggestionIn", {"t", "x"});
+  EXPECT_THAT(Dialogs(), Contains("دوباره تلاش کنید"));
+}
+
+TEST_F(SupportTest, ContactEntriesOpenTheirAddressAndOthersNothing) {
+  EXPECT_EQ(SupportContactUrl(3, "021-91000000"), "https://wa.me/982191000000");
+  for (int flag : {1, 2, 3}) EXPECT_THAT(SupportContactUrl(flag, "0"), HasSubstr("https://"));
+  for (int flag : {0, 4, -1}) {
+    const std::size_t opened = shell.opened.size();
+    Dispatch("openPostibaniURL", {std::to_string(flag)});
+    EXPECT_EQ(shell.opened.size(), opened) << flag;
+  }
+  Dispatch("openPostibaniURL", {"1"});
+  ASSERT_FALSE(shell.opened.empty());
+  EXPECT_THAT(shell.opened.back(), HasSubstr("https://kelvo.example/"));
+}
+
+}  // namespace
+}  // namespace kelvo::test
