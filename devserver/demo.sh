@@ -112,32 +112,30 @@ start() {
     --db "$STATE/kelvo.db" > "$STATE/conference.out" 2> "$STATE/conference.log" < /dev/null &
   echo $! > "$STATE/conference.pid"
 
-  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")" ||
-    ! wait_ready conference "$(cat "$STATE/conference.pid")"; then
   /usr/bin/python3 "$SRC/bus_simulator.py" --db "$STATE/kelvo.db" --interval "${KELVO_BUS_INTERVAL:-2}" \
     > "$STATE/bus.out" 2> "$STATE/bus.log" < /dev/null &
   echo $! > "$STATE/bus.pid"
 
-     ! wait_ready bus "$(cat "$STATE/bus.pid")"; then
+  if ! wait_ready api "$(cat "$STATE/api.pid")" || ! wait_ready ftp "$(cat "$STATE/ftp.pid")" ||
+    ! wait_ready conference "$(cat "$STATE/conference.pid")" ||
+    ! wait_ready bus "$(cat "$STATE/bus.pid")"; then
     stop_all
     exit 1
   fi
   say "API server http://$HOST:$API_PORT/Api (fallback http://$HOST:$API_FALLBACK_PORT/Api)"
   say "FTP server ftp://$HOST:$FTP_PORT/ (user Kelvo), files in $STATE/ftp"
   say "conferencing server http://$HOST:$CONFERENCE_PORT/ (online classes)"
-  say "state in $STATE; logs api.log, ftp.log and conference.log there"
   say "the demo school's buses move every ${KELVO_BUS_INTERVAL:-2} s"
-  say "state in $STATE; logs api.log, ftp.log and bus.log there"
+  say "state in $STATE; logs api.log, ftp.log, conference.log and bus.log there"
 }
 
 status() {
   local name pattern pid
-  for name in api ftp conference; do
+  for name in api ftp conference bus; do
     case $name in
       api) pattern=kelvo-devserver ;;
       ftp) pattern=ftpserver.py ;;
-      *) pattern=conference.py ;;
-  for name in api ftp bus; do
+      conference) pattern=conference.py ;;
       bus) pattern=bus_simulator.py ;;
     esac
     if pid="$(running_pid "$name" "$pattern")"; then
@@ -166,8 +164,8 @@ case "${1:-}" in
     trap 'stop_all; exit 0' INT TERM
     say "press Ctrl-C to stop"
     while running_pid api kelvo-devserver > /dev/null && running_pid ftp ftpserver.py > /dev/null &&
-      running_pid conference conference.py > /dev/null; do
-          running_pid bus bus_simulator.py > /dev/null; do
+      running_pid conference conference.py > /dev/null &&
+      running_pid bus bus_simulator.py > /dev/null; do
       sleep 1
     done
     say "a server ended on its own"

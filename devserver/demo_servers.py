@@ -82,6 +82,7 @@ class DemoServers:
         request = urllib.request.Request(url, method="GET" if action == "state" else "POST")
         with urllib.request.urlopen(request, timeout=10) as answer:
             return json.loads(answer.read().decode("utf-8"))
+
     def place_bus(self, device, step):
         """Puts a simulated vehicle at a step of its route (bus_simulator.py);
         it moves on from there at its next tick."""
