@@ -1,5 +1,7 @@
 #include "app/Config.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -21,7 +23,9 @@ const Setting kSettings[] = {
     {"ftp-host", "KELVO_FTP_HOST", &TKelvoConfig::FtpHost, "FTP server host"},
     {"ftp-port", "KELVO_FTP_PORT", &TKelvoConfig::FtpPort, "FTP server port (12345)"},
     {"base-dir", "KELVO_BASE_DIR", &TKelvoConfig::BaseDir,
-     "folder the paths start from (default: the current directory)"},
+     "keep the settings and data in this folder and take the page bundle from "
+     "DIR/../../KelvoAppUI (default: the bundle beside the program, settings in "
+     "$XDG_CONFIG_HOME/kelvo, data in $XDG_DATA_HOME/kelvo)"},
     {"support-phone", "KELVO_SUPPORT_PHONE", &TKelvoConfig::SupportPhone,
      "support phone number shown after failed sign-ins"},
     {"web-engine-version", "KELVO_WEB_ENGINE_VERSION", &TKelvoConfig::WebEngineVersion,
@@ -43,32 +47,74 @@ std::string Join(const std::string& base, const char* relative) {
   return (std::filesystem::path(base) / relative).lexically_normal().string();
 }
 
+std::string Normal(const std::string& folder) {
+  std::string out = std::filesystem::path(folder).lexically_normal().string();
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 std::string TKelvoConfig::KelvoAppUIFolder() const {
-  return Join(BaseDir, "../../KelvoAppUI");
+  return UiDir.empty() ? Join(BaseDir, "../../KelvoAppUI") : Normal(UiDir);
 }
 std::string TKelvoConfig::FirstPagePath() const {
-  return Join(BaseDir, "../../KelvoAppUI/html/FirstPage.html");
+  return Join(KelvoAppUIFolder(), "html/FirstPage.html");
 }
 std::string TKelvoConfig::MainPagePath() const {
-  return Join(BaseDir, "../../KelvoAppUI/html/MainPage.html");
+  return Join(KelvoAppUIFolder(), "html/MainPage.html");
 }
 std::string TKelvoConfig::DataFolder() const {
-  return std::filesystem::path(BaseDir).lexically_normal().string();
+  return Normal(DataDir.empty() ? BaseDir : DataDir);
 }
 std::string TKelvoConfig::LocalFilesFolder() const {
-  return Join(BaseDir, "files");
+  return Join(DataFolder(), "files");
+}
+std::string TKelvoConfig::SettingsFolder() const {
+  return Normal(SettingsDir.empty() ? BaseDir : SettingsDir);
 }
 std::string TKelvoConfig::SettingsFilePath() const {
-  return Join(BaseDir, "TMKelvoSet.ini");
+  return Join(SettingsFolder(), "TMKelvoSet.ini");
 }
 
+std::string BundleBesideProgram(const std::string& exePath) {
+  const std::filesystem::path bin = std::filesystem::path(exePath).parent_path();
+  const std::string candidates[] = {Join(bin.string(), "../share/kelvo/KelvoAppUI"),
+                                    Join(bin.string(), "../run/KelvoAppUI")};
+  for (const std::string& folder : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(Join(folder, "html/FirstPage.html"), ec)) return folder;
+  }
+  return candidates[0];
+}
+
+namespace {
+
+// $XDG_..._HOME when it names an absolute folder, else the default under
+// $HOME; empty when neither is known.
+std::string XdgFolder(const EnvLookup& env, const char* variable, const char* underHome) {
+  if (auto value = env(variable); value && !value->empty() && (*value)[0] == '/') return *value;
+  if (auto home = env("HOME"); home && !home->empty()) return Join(*home, underHome);
+  return {};
+}
+
+// An installed program's places: the bundle beside the executable, the
+// settings and the data in the desktop's folders for them.
+void UseDesktopFolders(TKelvoConfig& config, const EnvLookup& env, const std::string& exePath) {
+  const std::string configHome = XdgFolder(env, "XDG_CONFIG_HOME", ".config");
+  const std::string dataHome = XdgFolder(env, "XDG_DATA_HOME", ".local/share");
+  config.UiDir = BundleBesideProgram(exePath);
+  if (!configHome.empty()) config.SettingsDir = Join(configHome, "kelvo");
+  if (!dataHome.empty()) config.DataDir = Join(dataHome, "kelvo");
+}
+
+}  // namespace
+
 ConfigParseResult ParseConfig(const std::vector<std::string>& args, const EnvLookup& env,
-                              const std::string& cwd) {
+                              const std::string& cwd, const std::string& exePath) {
   ConfigParseResult result;
   TKelvoConfig& config = result.config;
-  config.BaseDir = cwd;
+  config.BaseDir.clear();
 
   for (const Setting& s : kSettings) {
     if (auto value = env ? env(s.env) : std::nullopt) config.*s.field = *value;
@@ -102,7 +148,10 @@ ConfigParseResult ParseConfig(const std::vector<std::string>& args, const EnvLoo
     }
     if (!match) result.errors.push_back("Unknown option: " + arg);
   }
-  if (config.BaseDir.empty()) config.BaseDir = cwd;
+  if (config.BaseDir.empty()) {
+    config.BaseDir = cwd;
+    if (!exePath.empty() && env) UseDesktopFolders(config, env, exePath);
+  }
   return result;
 }
 
@@ -111,13 +160,14 @@ ConfigParseResult ParseConfigFromProcess(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   return ParseConfig(
       args,
       [](const std::string& name) -> std::optional<std::string> {
         const char* v = std::getenv(name.c_str());
         return v ? std::optional<std::string>(v) : std::nullopt;
       },
-      cwd);
+      cwd, exe);
 }
 
 std::string ConfigHelpText() {
@@ -136,6 +186,27 @@ std::string ConfigHelpText() {
        "let WebDriver drive the window through WebKit's automation session");
   line("--help", "-", "show this text");
   return text;
+}
+
+std::vector<std::string> PrepareStorageFolders(const TKelvoConfig& config) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> problems;
+  for (const std::string& folder : {config.SettingsFolder(), config.DataFolder()}) {
+    std::error_code ec;
+    // A folder this program makes, or its own folder in the desktop's
+    // places, is its owner's alone; a base folder given on the command line
+    // keeps what its owner chose.
+    const bool made = fs::create_directories(folder, ec);
+    if (!ec && (made || !config.SettingsDir.empty()))
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) {
+      problems.push_back(folder + ": " + ec.message());
+    } else if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      problems.push_back(folder + ": not writable");
+    }
+  }
+  if (problems.size() == 2 && config.SettingsFolder() == config.DataFolder()) problems.pop_back();
+  return problems;
 }
 
 }  // namespace kelvo

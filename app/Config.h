@@ -18,6 +18,13 @@ struct TKelvoConfig {
   // The server listens on 12345; tests point the client at a server of their own.
   std::string FtpPort = "12345";
   std::string BaseDir;                // the process's current directory
+  // Where the page bundle, the settings file and the stored data live when
+  // they do not follow BaseDir's one-folder layout: an installed program finds
+  // its bundle beside its executable and keeps its files where the desktop
+  // keeps every program's (XDG folders). Empty: BaseDir's layout.
+  std::string UiDir;
+  std::string SettingsDir;
+  std::string DataDir;
   std::string SupportPhone = "021-91000000";
   // Replaces the web engine's own version when set (tests inject "9").
   std::string WebEngineVersion;
@@ -27,11 +34,12 @@ struct TKelvoConfig {
   // The bus map's tiles: a URL template with {z}, {x} and {y}; empty for none.
   std::string MapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 
-  // The page bundle and the local files lie two levels above BaseDir.
+  // In the one-folder layout the page bundle lies two levels above BaseDir.
   std::string KelvoAppUIFolder() const;
   std::string FirstPagePath() const;
   std::string MainPagePath() const;
-  std::string SettingsFilePath() const;  // "TMKelvoSet.ini" in BaseDir
+  std::string SettingsFolder() const;
+  std::string SettingsFilePath() const;  // "TMKelvoSet.ini" in SettingsFolder
   // The buffers and the folder of downloaded copies: the base folder's, never
   // the bundle's, which every base folder shares.
   std::string DataFolder() const;
@@ -48,11 +56,22 @@ struct ConfigParseResult {
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
 // args without the program name. cwd fills BaseDir unless a setting does.
+// With the executable's path and no base folder set, the bundle is looked for
+// beside the executable and the settings and data go to the XDG folders.
 ConfigParseResult ParseConfig(const std::vector<std::string>& args, const EnvLookup& env,
-                              const std::string& cwd);
+                              const std::string& cwd, const std::string& exePath = "");
+// The bundle folder for a program at exePath: installed (<prefix>/bin beside
+// <prefix>/share/kelvo) or in the build tree (platform/ beside run/). The
+// first that holds a first page; else the installed one, for the message.
+std::string BundleBesideProgram(const std::string& exePath);
 // The process's own arguments, environment and current directory.
 ConfigParseResult ParseConfigFromProcess(int argc, char** argv);
 
 std::string ConfigHelpText();
+
+// Makes the settings and data folders (owner only) when missing. The folders
+// that cannot be made or written, each with the reason: the program runs on
+// without storing anything there.
+std::vector<std::string> PrepareStorageFolders(const TKelvoConfig& config);
 
 }  // namespace kelvo

@@ -183,7 +183,7 @@ std::string SchoolFrameHtml() {
 }
 
 TSession::TSession(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation), settings_(form.Config().BaseDir) {
+    : form_(form), navigation_(navigation), settings_(form.Config().SettingsFolder()) {
   RegisterCommands();
   form_.FirstPageAutoSignIn = [this] { return FirstPageAutoSignIn(); };
   AddBackActions();

@@ -31,6 +31,33 @@ struct MainLoop {
   GMainLoop* loop;
 };
 
+// The desktop's name for the program: its desktop entry, icon and metadata
+// carry it, and a second start finds the first through it.
+constexpr const char* kApplicationId = "com.kelvo.Client";
+
+// A window without its pages would only show white: say which file is
+// missing, on the terminal and, with a display, in a dialog.
+bool BundlePresent(const kelvo::TKelvoConfig& config, bool haveDisplay) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(config.FirstPagePath(), ec)) return true;
+  const std::string message = "The page bundle was not found: the file " + config.FirstPagePath() +
+                              " is missing from the folder " + config.KelvoAppUIFolder() + ".";
+  std::cerr << "kelvo: " << message << "\n";
+  if (haveDisplay && config.Screenshot.empty()) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_CLOSE, "%s", "Kelvo cannot start");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Kelvo");
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+  }
+  return false;
+}
+
+// The client proper, run once in the first start's activation; it returns
+// when the window closes.
+int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,9 +73,67 @@ int main(int argc, char** argv) {
   }
   const kelvo::TKelvoConfig config = parsed.config;
 
-  gtk_init(&argc, &argv);
+  const bool haveDisplay = gtk_init_check(&argc, &argv);
+  if (!BundlePresent(config, haveDisplay)) return 1;
+  if (!haveDisplay) {
+    std::cerr << "kelvo: cannot open the display\n";
+    return 1;
+  }
   kelvo::SetProcessFormats();
 
+  // One client per user over the same settings and buffers: a second start
+  // raises the first window and ends. A base folder given on the command
+  // line is a place of its own (tests, portable use), not the user's.
+  const bool oneFolder = config.SettingsDir.empty();
+  GtkApplication* app = gtk_application_new(
+      kApplicationId, oneFolder ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    // No session bus: nobody to find, so run alone.
+    kelvo::LogError("startup", std::string("not registered with the desktop: ") + error->message);
+    g_clear_error(&error);
+    g_object_unref(app);
+    app = gtk_application_new(kApplicationId, G_APPLICATION_NON_UNIQUE);
+  }
+  // Run below then only asks the first start to raise its window.
+  if (g_application_get_is_remote(G_APPLICATION(app)))
+    std::cerr << "kelvo: already running; its window was raised\n";
+
+  struct Activation {
+    const kelvo::TKelvoConfig* config;
+    kelvo::KelvoWindow* window = nullptr;
+    bool started = false;
+    int status = 0;
+  } activation{&config};
+  g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication* application, gpointer data) {
+                     auto* a = static_cast<Activation*>(data);
+                     if (a->started) {
+                       if (a->window) {
+                         kelvo::LogInfo("window", "raised for another start");
+                         gtk_window_present(a->window->Window());
+                       }
+                       return;
+                     }
+                     a->started = true;
+                     g_application_hold(application);
+                     a->status = RunClient(*a->config, &a->window);
+                     a->window = nullptr;
+                     g_application_release(application);
+                   }),
+                   &activation);
+  // The options are the client's own, read above.
+  char* programOnly[] = {argv[0], nullptr};
+  const int status = g_application_run(G_APPLICATION(app), 1, programOnly);
+  g_object_unref(app);
+  return status != 0 ? status : activation.status;
+}
+
+namespace {
+
+int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
+  // Before the web engine, which keeps its own storage in the same folder.
+  for (const std::string& problem : kelvo::PrepareStorageFolders(config))
+    kelvo::LogError("storage", problem + "; nothing is stored there this session");
   MainLoop loop;
   kelvo::GlibDispatcher dispatcher;
   kelvo::SystemClock clock;
@@ -111,6 +196,7 @@ int main(int argc, char** argv) {
       {config.Automation ? kelvo::Automation::On : kelvo::Automation::Off, logo, pages},
       std::move(events));
   window = &shellWindow;
+  *shown = &shellWindow;
   kelvo::WebKitPageHost page(shellWindow.WebView());
   kelvo::GtkShellServices shell(shellWindow.Window(), shellWindow.WebView());
 
@@ -125,5 +211,8 @@ int main(int argc, char** argv) {
   gtk_widget_hide(GTK_WIDGET(shellWindow.Window()));
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   pool.reset();
+  *shown = nullptr;
   return 0;
 }
+
+}  // namespace

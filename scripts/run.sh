@@ -20,8 +20,10 @@ DEMO="$ROOT/devserver/demo.sh"
 trap '"$DEMO" stop' EXIT
 eval "$("$DEMO" env)"
 
-# The program finds its page bundle at <current folder>/../../KelvoAppUI.
+# The demo keeps its sign-in and buffers in the run tree, apart from the
+# user's own (~/.config/kelvo, ~/.local/share/kelvo).
 cd "$BUILD/run/work/cwd"
+set -- --base-dir="$BUILD/run/work/cwd" "$@"
 if [[ -z "${DISPLAY:-}" ]]; then
   SHOT="$BUILD/run/screenshot.png"
   rm -f "$SHOT"

@@ -12,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
   xvfb xauth webkit2gtk-driver python3-selenium python3-pyftpdlib python3-pytest python3-cryptography
   python3-gi gir1.2-gtk-3.0
+  desktop-file-utils appstream dbus-daemon dpkg-dev
   nodejs npm curl fonts-noto-core fonts-noto-color-emoji tzdata gstreamer1.0-plugins-base xdotool
 )
 

@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/Config.h"
+#include "support/TempFolder.h"
 
 namespace kelvo {
 namespace {
@@ -74,6 +79,77 @@ TEST(Config, HelpListsEveryOptionWithItsVariable) {
         "--screenshot=", "KELVO_SCREENSHOT", "--help", "http://127.0.0.1:8610/Api"}) {
     EXPECT_THAT(help, ::testing::HasSubstr(word));
   }
+}
+
+// Where an installed program or one started from the build tree keeps its
+// bundle, settings and data, and how a base folder keeps today's layout.
+TEST(Config, PlacesFollowTheProgramAndTheDesktopUnlessABaseFolderIsGiven) {
+  test::TempFolder root;
+  const std::string r = root.Root();
+  const auto bundleAt = [&](const std::string& folder) {
+    std::filesystem::create_directories(r + folder + "/html");
+    std::ofstream(r + folder + "/html/FirstPage.html") << "<html></html>";
+  };
+  bundleAt("/usr/share/kelvo/KelvoAppUI");
+  bundleAt("/build/run/KelvoAppUI");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string exe, ui, settings, data;
+  };
+  const std::map<std::string, std::string> xdg = {{"HOME", "/home/u"},
+                                                   {"XDG_CONFIG_HOME", "/cfg"},
+                                                   {"XDG_DATA_HOME", "/dat"}};
+  const Case cases[] = {
+      {"installed, XDG set", {}, xdg, r + "/usr/bin/kelvo", r + "/usr/share/kelvo/KelvoAppUI",
+       "/cfg/kelvo/TMKelvoSet.ini", "/dat/kelvo"},
+      {"build tree, HOME only", {}, {{"HOME", "/home/u"}}, r + "/build/platform/kelvo",
+       r + "/build/run/KelvoAppUI", "/home/u/.config/kelvo/TMKelvoSet.ini",
+       "/home/u/.local/share/kelvo"},
+      {"relative XDG values are ignored", {},
+       {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "cfg"}, {"XDG_DATA_HOME", ""}},
+       r + "/usr/bin/kelvo", r + "/usr/share/kelvo/KelvoAppUI",
+       "/home/u/.config/kelvo/TMKelvoSet.ini", "/home/u/.local/share/kelvo"},
+      {"no bundle: the installed place, to name it", {}, xdg, r + "/opt/bin/kelvo",
+       r + "/opt/share/kelvo/KelvoAppUI", "/cfg/kelvo/TMKelvoSet.ini", "/dat/kelvo"},
+      {"--base-dir keeps one folder", {"--base-dir=/p/work/cwd"}, xdg, r + "/usr/bin/kelvo",
+       "/p/KelvoAppUI", "/p/work/cwd/TMKelvoSet.ini", "/p/work/cwd"},
+      {"KELVO_BASE_DIR likewise", {},
+       {{"HOME", "/home/u"}, {"KELVO_BASE_DIR", "/p/work/cwd"}}, r + "/usr/bin/kelvo",
+       "/p/KelvoAppUI", "/p/work/cwd/TMKelvoSet.ini", "/p/work/cwd"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseConfig(c.args, FakeEnv(c.env), "/somewhere/else", c.exe);
+    ASSERT_TRUE(parsed.errors.empty()) << c.name;
+    EXPECT_EQ(parsed.config.KelvoAppUIFolder(), c.ui) << c.name;
+    EXPECT_EQ(parsed.config.FirstPagePath(), c.ui + "/html/FirstPage.html") << c.name;
+    EXPECT_EQ(parsed.config.SettingsFilePath(), c.settings) << c.name;
+    EXPECT_EQ(parsed.config.DataFolder(), c.data) << c.name;
+    EXPECT_EQ(parsed.config.LocalFilesFolder(), c.data + "/files") << c.name;
+  }
+}
+
+TEST(Config, StorageFoldersAreMadeForTheOwnerAloneOrReported) {
+  test::TempFolder root;
+  TKelvoConfig config;
+  config.SettingsDir = root.Root() + "/cfg/kelvo";
+  config.DataDir = root.Root() + "/data/kelvo";
+  EXPECT_TRUE(PrepareStorageFolders(config).empty());
+  for (const std::string& folder : {config.SettingsDir, config.DataDir}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  EXPECT_TRUE(PrepareStorageFolders(config).empty()) << "a second start finds them";
+
+  // A data folder that cannot be made (a file stands in its way) is
+  // reported, once, and the settings folder still works.
+  std::ofstream(root.Root() + "/blocked") << "x";
+  config.DataDir = root.Root() + "/blocked/kelvo";
+  const auto problems = PrepareStorageFolders(config);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(config.DataDir), std::string::npos);
 }
 
 }  // namespace
