@@ -26,7 +26,8 @@ Tf7ListRow Row(int kind, int i) {
   r.ALiId = "Li" + n;
   r.AClassLi = "swipeout";
   r.ATitle = "تکلیف شماره " + n + " درس ریاضی";
-  r.AText = i % 10 == 0 ? "جزئیات در https://kelvo.ir/doc/" + n : "حل تمرین‌های صفحه " + n;
+  r.AText = i % 10 == 0 ? "جزئیات در https://kelvo.ir/doc/" + n
+                        : "حل تمرین‌های صفحه " + n;
   r.ASubTitle = "۱۴۰۳/۰۷/۱۲";
   r.AAfter = n;
   r.AOnClick = "location.href=\"KelvoSch:HomeListClick(" + n + ",1)\"";
@@ -44,14 +45,15 @@ Tf7ListRow Row(int kind, int i) {
                 {"", "", "", "مهلت:", "", "", "", "سه روز"}};
   r.AComboBox.AId = "Sel" + n;
   r.AComboBox.ARowCount = 2;
-  r.AComboBox.AOptionRow = {{"", "", "", "بله", "selected", "1", ""}, {"", "", "", "خیر", "", "0", ""}};
+  r.AComboBox.AOptionRow = {{"", "", "", "بله", "selected", "1", ""},
+                            {"", "", "", "خیر", "", "0", ""}};
   return r;
 }
 
 struct Case {
   TF7List list;
-  std::string head, tail;          // the list's own markup around its rows
-  std::vector<std::string> rows;   // each row's markup as the builder wrote it
+  std::string head, tail;         // the list's own markup around its rows
+  std::vector<std::string> rows;  // each row's markup as the builder wrote it
 };
 
 // Row kinds 0-9 in a simple list; 10 is row kind 3 in an accordion list.
@@ -74,7 +76,8 @@ const Case& CaseOf(int arg) {
   const std::string all = F7ListCreate(c.list);
   std::size_t at = c.head.size();
   for (int i = 0; i < kRows; ++i) {
-    const std::size_t next = i + 1 < kRows ? all.find("<li class=", at + 1) : all.size() - c.tail.size();
+    const std::size_t next =
+        i + 1 < kRows ? all.find("<li class=", at + 1) : all.size() - c.tail.size();
     c.rows.push_back(all.substr(at, next - at));
     at = next;
   }

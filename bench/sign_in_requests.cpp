@@ -122,10 +122,12 @@ void BM_SignInRatio(benchmark::State& state) {
     }
   }
   const double requests = static_cast<double>(state.iterations()) * kRequests;
-  state.counters["client_us_per_request"] = std::chrono::duration<double>(ours).count() / requests * 1e6;
-  state.counters["bare_us_per_request"] = std::chrono::duration<double>(floor).count() / requests * 1e6;
-  state.counters["client_vs_bare_time"] = std::chrono::duration<double>(ours).count() /
-                                          std::chrono::duration<double>(floor).count();
+  state.counters["client_us_per_request"] =
+      std::chrono::duration<double>(ours).count() / requests * 1e6;
+  state.counters["bare_us_per_request"] =
+      std::chrono::duration<double>(floor).count() / requests * 1e6;
+  state.counters["client_vs_bare_time"] =
+      std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(floor).count();
 }
 BENCHMARK(BM_SignInRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

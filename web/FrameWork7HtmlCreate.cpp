@@ -131,8 +131,8 @@ void PutMediaBody(std::string& out, const Tf7ListRow& row, const RowText& t, boo
 
 void PutLabelledOpen(std::string& out, const Tf7ListRow& row, const RowText& t) {
   PutMedia(out, row);
-  Put(out, {" <div class='item-inner'>", " <div class='item-title item-label'>", t.title,
-            " </div>"});
+  Put(out,
+      {" <div class='item-inner'>", " <div class='item-title item-label'>", t.title, " </div>"});
 }
 
 void PutInputBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
@@ -274,8 +274,8 @@ void F7BtnAppend(const Tf7Btn& b, std::string& out) {
     case 2:
       // The click handler goes in unquoted: callers pass it with its quotes.
       return Put(out, {"<input id = '", b.AId, "'", " type='submit'", " class='button ", b.AClass,
-                       "'", " style='", b.Astyle, "'", " onclick=", b.AOnClick, " value='",
-                       b.AText, "'", b.AOtherEvens, ">"});
+                       "'", " style='", b.Astyle, "'", " onclick=", b.AOnClick, " value='", b.AText,
+                       "'", b.AOtherEvens, ">"});
     case 3:
       return Put(out, {"<a onclick='", b.AOnClick, "'", " class='", b.AClass, "'", b.AOtherEvens,
                        ">", "<span>", b.AText, "</span>", "<span class='fab-label'>", b.AFabLable,
@@ -323,9 +323,9 @@ void F7IconAppend(const Tf7Icon& icon, std::string& out) {
 }
 
 void F7ImgAppend(const Tf7Img& img, std::string& out) {
-  Put(out, {" <img class='", img.AClass, "'  ", " id='", img.AId, "'", " style='", img.Astyle, "' ",
-            " src='", img.ASrc, "'", " width='", img.AWidth, "' ", " height='", img.AHeight, "' ",
-            ">"});
+  Put(out,
+      {" <img class='", img.AClass, "'  ", " id='", img.AId, "'", " style='", img.Astyle, "' ",
+       " src='", img.ASrc, "'", " width='", img.AWidth, "' ", " height='", img.AHeight, "' ", ">"});
 }
 
 void F7ComboBoxAppend(const Tf7ComboBox& combo, std::string& out) {
@@ -394,8 +394,7 @@ void F7ListAppend(const TF7List& list, std::string& out) {
   Put(out, {"<div class='list ", kindClass, list.AClass, "' ", " id='", list.Aid, "' ", " style='",
             list.Astyle, "'>", "<ul>"});
   RowText text;
-  for (std::size_t i = 0; i < rows; ++i)
-    PutListItem(out, list.ARow[i], i, list.Akind == 2, text);
+  for (std::size_t i = 0; i < rows; ++i) PutListItem(out, list.ARow[i], i, list.Akind == 2, text);
   Put(out, {"</ul>", "</div>"});
 }
 

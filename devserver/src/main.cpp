@@ -1,22 +1,22 @@
 // kelvo-devserver: the reference API server for the demo and the tests.
 
 #include <httplib.h>
-#include <pthread.h>
-#include <signal.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -137,7 +137,8 @@ class OneWriteStream : public httplib::Stream {
 bool ApiHttpServer::process_and_close_socket(socket_t sock) {
   int yes = 1;
   ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  OneWriteStream stream(sock, static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000));
+  OneWriteStream stream(sock,
+                        static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000));
   const int keepAliveMs = static_cast<int>(keep_alive_timeout_sec_ * 1000);
   bool ok = false;
   for (std::size_t left = keep_alive_max_count_;
@@ -279,8 +280,8 @@ void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) 
                                           const httplib::ContentReader& reader) {
     const auto body = ReadBody(reader, maxBody);
     if (!body) {
-      kelvo::LogError("Api", "request body over " + std::to_string(maxBody) + " bytes from " +
-                                 req.remote_addr);
+      kelvo::LogError(
+          "Api", "request body over " + std::to_string(maxBody) + " bytes from " + req.remote_addr);
       res.status = 413;
       res.set_content(FailureBody("request too large"), "application/octet-stream");
       return;

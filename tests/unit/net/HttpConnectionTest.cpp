@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -288,8 +287,8 @@ class RawServer {
   // One connection at a time is enough for posts made one after another.
   void Serve(int fd) {
     const std::string body = EncodeAnswer("xok");
-    const std::string whole = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string whole =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     for (int answered = 0; ReadRequest(fd); ++answered) {
       if (mode_ == Mode::BreaksSecondAnswer && answered == 1) {
         const std::string half = whole.substr(0, whole.size() - 4);
