@@ -59,6 +59,14 @@ class AesBlock {
   std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx_;
 };
 
+// Setting up a context costs more than enciphering a short field; each thread
+// keeps one per direction for all its fields.
+AesBlock& ThreadAes(bool encrypt) {
+  thread_local AesBlock encryptor(true);
+  thread_local AesBlock decryptor(false);
+  return encrypt ? encryptor : decryptor;
+}
+
 Block Xor(const Block& a, const Block& b) {
   Block r{};
   for (std::size_t i = 0; i < kBlock; ++i) r[i] = a[i] ^ b[i];
@@ -104,7 +112,7 @@ std::string Encrypt(std::string_view plain, const FieldNonce& nonce) {
   std::string out;
   out.reserve(kNonceSize + n);
   Append(out, nonce.data(), kNonceSize);
-  AesBlock aes(true);
+  AesBlock& aes = ThreadAes(true);
   Block chain = InitialVector(nonce.data());
   if (n < kBlock) {
     Cfb8(aes, chain, p, n, true, out);
@@ -136,11 +144,11 @@ std::string Decrypt(std::string_view raw) {
   std::string out;
   out.reserve(n);
   if (n < kBlock) {
-    AesBlock aes(true);
+    AesBlock& aes = ThreadAes(true);
     Cfb8(aes, iv, b, n, false, out);
     return out;
   }
-  AesBlock aes(false);
+  AesBlock& aes = ThreadAes(false);
   const std::size_t tail = n % kBlock;
   const std::size_t fullBlocks = n / kBlock;
   const std::size_t plainCbc = tail == 0 ? fullBlocks : fullBlocks - 1;

@@ -56,11 +56,13 @@ int WatchPost(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t u
   if (w.cancelled->load()) return 1;
   const auto now = std::chrono::steady_clock::now();
   if (!w.connected) {
-    // Until then the connect time-out is the one that applies.
-    curl_off_t connectUs = 0;
-    if (curl_easy_getinfo(w.curl, CURLINFO_CONNECT_TIME_T, &connectUs) != CURLE_OK ||
-        connectUs <= 0)
-      return 0;
+    // Until then the connect time-out is the one that applies. A kept
+    // connection has no connect time; its post is under way once the
+    // transfer has begun.
+    curl_off_t connectUs = 0, startUs = 0;
+    curl_easy_getinfo(w.curl, CURLINFO_CONNECT_TIME_T, &connectUs);
+    curl_easy_getinfo(w.curl, CURLINFO_PRETRANSFER_TIME_T, &startUs);
+    if (connectUs <= 0 && startUs <= 0) return 0;
     w.connected = true;
     w.lastMove = now;
   }
@@ -151,50 +153,107 @@ void HttpConnection::CancelAll() {
   cancelled_ = true;
 }
 
-std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
-  if (cancelled_) return std::string(kErrResult);
-  const std::string endpoint = EndpointForPost();
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+namespace {
+
+// The thread's own libcurl handle, shared by every connection object it posts
+// through. Its connection cache keeps the connection to each endpoint (and
+// the TLS session) open between posts, so a post pays no new handshake.
+class ThreadHandle {
+ public:
+  // The handle with its options cleared; its connections stay.
+  CURL* Fresh() {
+    if (curl_)
+      curl_easy_reset(curl_.get());
+    else
+      curl_.reset(curl_easy_init());
+    return curl_.get();
+  }
+  // Closes every connection the handle kept.
+  void Drop() { curl_.reset(); }
+
+ private:
+  std::unique_ptr<CURL, EasyDeleter> curl_;
+};
+
+ThreadHandle& ThisThreadsHandle() {
+  thread_local ThreadHandle handle;
+  return handle;
+}
+
+struct PostOutcome {
+  std::string body;
+  std::string failure;  // empty when the answer arrived whole
+  bool reused = false;  // the post went over a connection kept from before
+  bool stalled = false;
+};
+
+PostOutcome PostOnce(const std::string& endpoint, const std::string& form,
+                     const HttpTimeouts& timeouts, const std::atomic<bool>& cancelled) {
+  PostOutcome r;
+  CURL* c = ThisThreadsHandle().Fresh();
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   for (const char* h :
        {"Accept: text/html, application/xhtml+xml, */*",
         "Content-Type: application/x-www-form-urlencoded", "Accept-Encoding: UTF-8", "Expect:"}) {
     headers.reset(curl_slist_append(headers.release(), h));
   }
-  std::string failure;
-  std::string body;
-  if (!curl || !headers) {
-    failure = "libcurl set-up failed";
-  } else {
-    const std::string form = EncodeFormBody(lines);
-    char errbuf[CURL_ERROR_SIZE] = {};
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, endpoint.c_str());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts_.connectMs);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    PostWatch watch;
-    watch.cancelled = &cancelled_;
-    watch.curl = c;
-    watch.idle = std::chrono::milliseconds(timeouts_.responseMs);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchPost);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
-    const CURLcode rc = curl_easy_perform(c);
-    if (watch.stalled)
-      failure = "nothing arrived for " + std::to_string(timeouts_.responseMs) + " ms";
-    else if (rc != CURLE_OK)
-      failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  if (!c || !headers) {
+    r.failure = "libcurl set-up failed";
+    return r;
   }
+  char errbuf[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_URL, endpoint.c_str());
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  PostWatch watch;
+  watch.cancelled = &cancelled;
+  watch.curl = c;
+  watch.idle = std::chrono::milliseconds(timeouts.responseMs);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchPost);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
+  const CURLcode rc = curl_easy_perform(c);
+  // Sent over a kept connection: no new connection made, yet the transfer
+  // began (a refused connect makes none either, and never begins).
+  long connects = -1;
+  curl_off_t startUs = 0;
+  curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &startUs);
+  r.reused = connects == 0 && startUs > 0;
+  r.stalled = watch.stalled;
+  if (watch.stalled)
+    r.failure = "nothing arrived for " + std::to_string(timeouts.responseMs) + " ms";
+  else if (rc != CURLE_OK)
+    r.failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  return r;
+}
+
+}  // namespace
+
+std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
+  if (cancelled_) return std::string(kErrResult);
+  const std::string endpoint = EndpointForPost();
+  const std::string form = EncodeFormBody(lines);
+  PostOutcome r = PostOnce(endpoint, form, timeouts_, cancelled_);
+  // A kept connection that broke (the server closed it while it was idle,
+  // or dropped it mid-answer) says nothing about the endpoint: drop it and
+  // try once on a new one. A stall is not retried, so the time limits hold.
+  if (!r.failure.empty() && r.reused && !r.stalled && !cancelled_) {
+    LogInfo("ApiPost", endpoint + ": kept connection failed (" + r.failure + "), retrying");
+    ThisThreadsHandle().Drop();
+    r = PostOnce(endpoint, form, timeouts_, cancelled_);
+  }
+  std::string failure = r.failure;
   if (failure.empty()) {
     try {
-      return DecompressResponse(body);
+      return DecompressResponse(r.body);
     } catch (const std::exception& e) {
       failure = e.what();
     }

@@ -111,18 +111,22 @@ void AppendLink(std::string_view token, std::string& out) {
 using UrlTest = bool (*)(std::string_view);
 
 // One pass over the text: tokens that pass the test become links (the first
-// kMaxLinksPerText of them), the rest is copied, escaped when asked. Every
-// occurrence of a URL token is its own link, so a URL that stands twice is
-// linked in both places, and the work stays linear in the text's length.
-std::string MakeLinks(std::string_view text, UrlTest isUrl, bool escape) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+// kMaxLinksPerText of them), the rest is copied, escaped when asked; line
+// feeds become "<br>" and carriage returns vanish. Every occurrence of a URL
+// token is its own link, so a URL that stands twice is linked in both places,
+// and the work stays linear in the text's length.
+void AppendLinked(std::string_view text, UrlTest isUrl, bool escape, std::string& out) {
   std::size_t links = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == ' ' || c == '\n' || c == '\r') {
+    if (c == ' ') {
       out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (c == '\n' || c == '\r') {
+      if (c == '\n') out.append(kBr);
       ++i;
       continue;
     }
@@ -146,7 +150,28 @@ std::string MakeLinks(std::string_view text, UrlTest isUrl, bool escape) {
     }
     i = end;
   }
+}
+
+std::string Linked(std::string_view text, UrlTest isUrl, bool escape) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  AppendLinked(text, isUrl, escape, out);
   return out;
+}
+
+// Every URL token has a dot with a host character on each side; most list
+// titles and names have none, and skip the token pass.
+bool MayHoldAddress(std::string_view text) {
+  for (std::size_t dot = text.find('.'); dot != std::string_view::npos;
+       dot = text.find('.', dot + 1)) {
+    if (dot > 0 && dot + 1 < text.size() && IsHostChar(text[dot - 1]) && IsHostChar(text[dot + 1]))
+      return true;
+  }
+  return false;
+}
+
+bool HasLineEnd(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
 }
 
 std::string FormatWithMask(std::string_view text, std::size_t digits,
@@ -235,12 +260,32 @@ bool ValidateEmail(std::string_view emailAddress) {
   return IsUrl(emailAddress);
 }
 
+void AppendTextUrlsToLinks(std::string_view text, std::string& out) {
+  if (MayHoldAddress(text)) {
+    AppendLinked(text, &IsUrl, false, out);
+    return;
+  }
+  if (!HasLineEnd(text)) {
+    out.append(text);
+    return;
+  }
+  for (char c : text) {
+    if (c == '\n')
+      out.append(kBr);
+    else if (c != '\r')
+      out.push_back(c);
+  }
+}
+
 std::string TextUrlsToLinks(std::string_view text) {
-  return NewLineToBr(MakeLinks(text, &IsUrl, false), true);
+  std::string out;
+  out.reserve(text.size());
+  AppendTextUrlsToLinks(text, out);
+  return out;
 }
 
 std::string convert(std::string_view Text) {
-  return NewLineToBr(MakeLinks(Text, &ValidateEmail, true), true);
+  return Linked(Text, &ValidateEmail, true);
 }
 
 std::string SafeText(std::string_view text, bool forEditor) {
@@ -249,7 +294,7 @@ std::string SafeText(std::string_view text, bool forEditor) {
   ReplaceAll(s, "'", "\u2018");
   ReplaceAll(s, ";", "\u061B");
   ReplaceAll(s, ",", "\u060C");
-  if (!forEditor) return NewLineToBr(MakeLinks(s, &IsUrl, true), true);
+  if (!forEditor) return Linked(s, &IsUrl, true);
   s = EscapeUserText(s);
   ReplaceAll(s, kBr, "&#13;&#10;");
   return s;

@@ -45,6 +45,8 @@ bool ValidateEmail(std::string_view emailAddress);
 // become links that send the OpenURL command; then line feeds become "<br>"
 // and carriage returns vanish. The text around the links is not escaped.
 std::string TextUrlsToLinks(std::string_view text);
+// The same, written onto the end of out.
+void AppendTextUrlsToLinks(std::string_view text, std::string& out);
 // For server text: escapes it as EscapeUserText does, makes links as above and
 // turns line feeds into "<br>".
 std::string convert(std::string_view Text);

@@ -6,6 +6,10 @@
 // carries any text whole.
 //
 // A count field larger than its array reads only the entries that exist.
+//
+// Each builder comes twice: the Append form writes onto the end of a string
+// the caller owns, so a long list is built in one buffer instead of copied
+// row by row; the Create form returns the same bytes as a new string.
 
 #include <string>
 
@@ -22,5 +26,16 @@ std::string F7IconCreate(const Tf7Icon& icon);
 std::string F7ImgCreate(const Tf7Img& img);
 std::string F7ComboBoxCreate(const Tf7ComboBox& combo);
 std::string F7GaugeCreate(const Tf7Gauge& gauge);
+
+void F7BtnAppend(const Tf7Btn& btn, std::string& out);
+void F7InputAppend(const Tf7Input& input, std::string& out);
+// Reserves room for the whole list, estimated from its rows, before writing.
+void F7ListAppend(const TF7List& list, std::string& out);
+void F7BlockAppend(const Tf7Block& block, std::string& out);
+void F7InlineInputBoxAppend(const Tf7InlineInputBox& box, std::string& out);
+void F7IconAppend(const Tf7Icon& icon, std::string& out);
+void F7ImgAppend(const Tf7Img& img, std::string& out);
+void F7ComboBoxAppend(const Tf7ComboBox& combo, std::string& out);
+void F7GaugeAppend(const Tf7Gauge& gauge, std::string& out);
 
 }  // namespace kelvo

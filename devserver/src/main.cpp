@@ -1,15 +1,22 @@
 // kelvo-devserver: the reference API server for the demo and the tests.
 
 #include <httplib.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -47,7 +54,103 @@ struct Options {
 class ApiHttpServer : public httplib::Server {
  public:
   bool DeepenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override;
 };
+
+// A connection whose answer leaves in one write: the library writes the
+// header and the body separately, and on a kept connection the second
+// segment can wait on the client's delayed acknowledgement. Reads are
+// buffered, since the library reads the request line byte by byte.
+class OneWriteStream : public httplib::Stream {
+ public:
+  OneWriteStream(int sock, int readTimeoutMs) : sock_(sock), readTimeoutMs_(readTimeoutMs) {}
+
+  bool is_readable() const override { return pos_ < in_.size() || Wait(POLLIN); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    if (!Flush()) return -1;
+    if (pos_ == in_.size()) {
+      if (!Wait(POLLIN)) return -1;
+      char buf[16384];
+      const ssize_t n = ::recv(sock_, buf, sizeof buf, 0);
+      if (n <= 0) return n;
+      in_.assign(buf, static_cast<std::size_t>(n));
+      pos_ = 0;
+    }
+    const std::size_t n = std::min(size, in_.size() - pos_);
+    std::memcpy(ptr, in_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    Address(::getpeername, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    Address(::getsockname, ip, port);
+  }
+  socket_t socket() const override { return sock_; }
+
+  bool Flush() {
+    std::size_t sent = 0;
+    while (sent < out_.size()) {
+      const ssize_t n = ::send(sock_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    out_.clear();
+    return true;
+  }
+  // Whether a next request begins within the keep-alive time.
+  bool NextRequestWithin(int ms) const { return pos_ < in_.size() || Wait(POLLIN, ms); }
+
+ private:
+  bool Wait(short events, int ms = -1) const {
+    pollfd p{sock_, events, 0};
+    return ::poll(&p, 1, ms < 0 ? readTimeoutMs_ : ms) > 0;
+  }
+  using NameCall = int (*)(int, sockaddr*, socklen_t*);
+  void Address(NameCall call, std::string& ip, int& port) const {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    char host[NI_MAXHOST] = {}, serv[NI_MAXSERV] = {};
+    if (call(sock_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, serv, sizeof serv,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+      return;
+    ip = host;
+    port = std::atoi(serv);
+  }
+
+  int sock_;
+  int readTimeoutMs_;
+  std::string in_;
+  std::size_t pos_ = 0;
+  std::string out_;
+};
+
+bool ApiHttpServer::process_and_close_socket(socket_t sock) {
+  int yes = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  OneWriteStream stream(sock,
+                        static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000));
+  const int keepAliveMs = static_cast<int>(keep_alive_timeout_sec_ * 1000);
+  bool ok = false;
+  for (std::size_t left = keep_alive_max_count_;
+       left > 0 && svr_sock_ != INVALID_SOCKET && stream.NextRequestWithin(keepAliveMs); --left) {
+    bool closed = false;
+    ok = process_request(stream, left == 1, closed, nullptr) && stream.Flush();
+    if (!ok || closed) break;
+  }
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return ok;
+}
 
 // A thread for every connection, however many there are. A fixed pool lets
 // idle keep-alive connections (each holds its thread until the read time-out)
@@ -168,8 +271,8 @@ void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) 
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   server.set_keep_alive_timeout(2);
-  // Header and body leave in two writes; on a kept connection the body would
-  // otherwise wait for the client's delayed acknowledgement (40 ms).
+  // Answers leave in one write (ApiHttpServer), and without waiting for the
+  // acknowledgement of the one before.
   server.set_tcp_nodelay(true);
   // The status code is not read by the client; every answer, failures
   // included, is a body it can inflate.
@@ -177,8 +280,8 @@ void Configure(ApiHttpServer& server, ApiService& service, std::size_t maxBody) 
                                           const httplib::ContentReader& reader) {
     const auto body = ReadBody(reader, maxBody);
     if (!body) {
-      kelvo::LogError("Api", "request body over " + std::to_string(maxBody) + " bytes from " +
-                                 req.remote_addr);
+      kelvo::LogError(
+          "Api", "request body over " + std::to_string(maxBody) + " bytes from " + req.remote_addr);
       res.status = 413;
       res.set_content(FailureBody("request too large"), "application/octet-stream");
       return;

@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "TestApiServer.h"
@@ -236,6 +241,116 @@ TEST_F(HttpConnectionTest, SeveralCallsInFlightGetTheirOwnAnswers) {
   for (auto& t : threads) t.join();
   for (int i = 0; i < kCalls; ++i) EXPECT_EQ(results[i], "x" + std::to_string(i));
   EXPECT_EQ(server.Hits(), static_cast<std::size_t>(kCalls));
+}
+
+// A server that talks HTTP over bare sockets, so a test decides what happens
+// to a connection after an answer: kept, closed without a word, or broken in
+// the middle of its second answer.
+class RawServer {
+ public:
+  enum class Mode { KeepsOpen, ClosesAfterEachAnswer, BreaksSecondAnswer };
+  explicit RawServer(Mode mode) : mode_(mode) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listen_, 16);
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { AcceptLoop(); });
+  }
+  ~RawServer() {
+    stopping_ = true;
+    // The client keeps its connection: end the read waiting on it.
+    ::shutdown(current_, SHUT_RDWR);
+    ::shutdown(listen_, SHUT_RDWR);
+    ::close(listen_);
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/Api"; }
+  int Connections() const { return connections_; }
+
+ private:
+  void AcceptLoop() {
+    for (;;) {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      ++connections_;
+      current_ = fd;
+      if (!stopping_) Serve(fd);
+      current_ = -1;
+      ::close(fd);
+    }
+  }
+  // One connection at a time is enough for posts made one after another.
+  void Serve(int fd) {
+    const std::string body = EncodeAnswer("xok");
+    const std::string whole =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (int answered = 0; ReadRequest(fd); ++answered) {
+      if (mode_ == Mode::BreaksSecondAnswer && answered == 1) {
+        const std::string half = whole.substr(0, whole.size() - 4);
+        ::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
+        return;
+      }
+      ::send(fd, whole.data(), whole.size(), MSG_NOSIGNAL);
+      if (mode_ == Mode::ClosesAfterEachAnswer) return;
+    }
+  }
+  static bool ReadRequest(int fd) {
+    std::string got;
+    char buf[4096];
+    std::size_t headEnd;
+    while ((headEnd = got.find("\r\n\r\n")) == std::string::npos) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    const std::size_t at = got.find("Content-Length: ");
+    const std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+    while (got.size() < headEnd + 4 + length) {
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  const Mode mode_;
+  int listen_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<int> connections_{0};
+  std::atomic<int> current_{-1};
+  std::atomic<bool> stopping_{false};
+};
+
+// Posts one after another keep their connection; when the server has closed
+// or broken it, the post still gets its answer from the same endpoint, with
+// no switch to the (dead) fallback.
+TEST(KeptConnection, PostsSurviveAServerThatClosedOrBrokeIt) {
+  using Mode = RawServer::Mode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    int connections;  // for three posts
+  } cases[] = {
+      {"KeepsOpen", Mode::KeepsOpen, 1},
+      {"ClosesAfterEachAnswer", Mode::ClosesAfterEachAnswer, 3},
+      // Each connection's second answer breaks: the retry opens the next one.
+      {"BreaksSecondAnswer", Mode::BreaksSecondAnswer, 3},
+  };
+  for (const Case& c : cases) {
+    RawServer server(c.mode);
+    HttpConnection conn({server.Url(), test::DeadUrl()});
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(conn.ApiPost({"SP=Echo", "OE=Op"}), "xok") << c.name << " post " << i;
+      EXPECT_EQ(conn.CurrentEndpoint(), server.Url()) << c.name << " post " << i;
+    }
+    EXPECT_EQ(server.Connections(), c.connections) << c.name;
+  }
 }
 
 }  // namespace

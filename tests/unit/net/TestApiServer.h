@@ -77,6 +77,8 @@ class TestApiServer {
       }
       res.set_content(EncodeAnswer(text), "application/octet-stream");
     });
+    // A kept connection would hold stop() for the whole keep-alive time.
+    server_.set_keep_alive_timeout(0);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

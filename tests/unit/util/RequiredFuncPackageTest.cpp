@@ -92,6 +92,21 @@ TEST(TextUrlsToLinks, LinksEveryUrlTokenAndConvertsLineBreaks) {
   EXPECT_EQ(TextUrlsToLinks(""), "");
 }
 
+// Text without a dot between host characters skips the token pass; it must
+// still lose its carriage returns and have its line feeds as "<br>", and a
+// dot at either end of a token or of the text must not hide an address.
+TEST(TextUrlsToLinks, TextWithoutAddressStillGetsItsLineBreaks) {
+  struct Case {
+    const char* text;
+    std::string want;
+  } cases[] = {
+      {"سلام\r\nخوبی\n", "سلام<br>خوبی<br>"}, {"\r", ""},
+      {"end. .start no.", "end. .start no."}, {".a.bc", Link(".a.bc")},
+      {"x\na.bc.", "x<br>" + Link("a.bc.")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextUrlsToLinks(c.text), c.want) << c.text;
+}
+
 TEST(TextUrlsToLinks, EntityInAddressCannotLeaveTheScriptString) {
   // "&#39;" would turn back into a quote inside the onclick attribute.
   const std::string url = "http://a.bc/&#39;+alert(1)+&#39;";
