@@ -249,42 +249,44 @@ def test_parent_driver_segment(parent):
     save_screenshot(parent, "home_contacts_parent")
 
 
+# Student 4 is alone in the primary class (student 2 owes the demo's
+# mandatory survey, which would hold the home screen).
 @pytest.fixture(scope="module")
-def student2(demo, tmp_path_factory):
-    driver = signed_in(demo, tmp_path_factory.mktemp("student2"), "3333333332", "student2")
+def student4(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("student4"), "3333333334", "student4")
     yield driver
     driver.quit()
 
 
-def test_an_empty_contact_segment_says_there_is_nobody(student2):
-    # Student 2 has no conversations, so the chat tab lists the teachers to
-    # start one with; and no classmates in the demo school.
-    click_when_free(student2, "#TabLink3")
-    wait_for(student2, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""),
-             message="the teachers' segment never showed")
-    click_when_free(student2, "#tab-3 .segmented a:nth-child(2)")
-    wait_for(student2, lambda d: "مخاطبی برای نمایش وجود ندارد" in (content_of(d, "tab-3") or ""),
+def test_an_empty_contact_segment_says_there_is_nobody(student4):
+    # Student 4 has no conversations, so the chat tab opens on the contacts
+    # to start one with; and no classmates in the demo school.
+    click_when_free(student4, "#TabLink3")
+    wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a"),
+             message="the contact segments never showed")
+    click_when_free(student4, "#tab-3 .segmented a:nth-child(2)")
+    wait_for(student4, lambda d: "مخاطبی برای نمایش وجود ندارد" in (content_of(d, "tab-3") or ""),
              message="the empty friends segment never said so")
-    save_screenshot(student2, "home_contacts_empty_segment")
+    save_screenshot(student4, "home_contacts_empty_segment")
 
 
-def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo, student2):
+def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo, student4):
     with sqlite3.connect(demo.database) as db:
         db.execute("UPDATE Schools SET schlName = ? WHERE SchlId = 1", (LONG_LATIN_NAME,))
     try:
-        student2.execute_script("KelvoCommand('LogOut', [])")
-        wait_for(student2, lambda d: d.find_elements(By.ID, "LoginBtn"),
+        student4.execute_script("KelvoCommand('LogOut', [])")
+        wait_for(student4, lambda d: d.find_elements(By.ID, "LoginBtn"),
                  message="sign-out never reached the first page")
-        wait_for(student2, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "")
-        for field, value in (("demo-username-1", "3333333332"), ("demo-password-1", "student2")):
-            student2.find_element(By.ID, field).clear()
-            student2.find_element(By.ID, field).send_keys(value)
-        student2.find_element(By.ID, "LoginBtn").click()
-        wait_for(student2, lambda d: d.find_elements(By.CSS_SELECTOR, "#WorkModeSchool > div"),
+        wait_for(student4, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "")
+        for field, value in (("demo-username-1", "3333333334"), ("demo-password-1", "student4")):
+            student4.find_element(By.ID, field).clear()
+            student4.find_element(By.ID, field).send_keys(value)
+        student4.find_element(By.ID, "LoginBtn").click()
+        wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#WorkModeSchool > div"),
                  message="the work-mode page never appeared")
-        caption = student2.find_element(By.CSS_SELECTOR, "#WorkModeSchool > div")
+        caption = student4.find_element(By.CSS_SELECTOR, "#WorkModeSchool > div")
         assert caption.get_attribute("textContent") == LONG_LATIN_NAME
-        shown = student2.execute_script("""
+        shown = student4.execute_script("""
             var c = arguments[0], tile = c.parentElement.getBoundingClientRect(),
                 r = c.getBoundingClientRect(), s = getComputedStyle(c);
             return {inside: r.left >= tile.left && r.right <= tile.right,
@@ -296,7 +298,7 @@ def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo,
         # Its own case and direction, from its start, ending with an ellipsis.
         assert shown == {"inside": True, "ellipsis": True, "clear": True, "upperCased": False,
                          "direction": "ltr"}
-        save_screenshot(student2, "home_work_mode_long_name")
+        save_screenshot(student4, "home_work_mode_long_name")
     finally:
         with sqlite3.connect(demo.database) as db:
             db.execute("UPDATE Schools SET schlName = 'دبیرستان نمونه کلوو' WHERE SchlId = 1")

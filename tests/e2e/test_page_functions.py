@@ -186,17 +186,19 @@ def test_confirm_dialog_answers_with_the_index_and_date(main_page):
 
 
 def test_custom_dialog_button_sends_only_a_command_address(main_page):
+    # The address names no command the client knows: the test is about what
+    # the button sends, and a real one would draw its screen over this page.
     call(main_page, "KelvoCustomDialog", "", "شماره تلفن", "الان", "بعدا",
-         "KelvoSch:KelvoInPhoneNumberPage('12')", "alert(1)", "0")
+         "KelvoSch:KelvoNoSuchPage('12')", "alert(1)", "0")
     wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "شماره تلفن")
     button_labelled(main_page, ".dialog.modal-in .dialog-button", "بعدا").click()
     assert not sent(main_page) or sent(main_page)[-1] != "alert(1)"
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"))
     call(main_page, "KelvoCustomDialog", "", "شماره تلفن", "الان", "بعدا",
-         "KelvoSch:KelvoInPhoneNumberPage('12')", "", "-1")
+         "KelvoSch:KelvoNoSuchPage('12')", "", "-1")
     wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "شماره تلفن")
     button_labelled(main_page, ".dialog.modal-in .dialog-button", "الان").click()
-    wait_for(main_page, lambda d: sent(d)[-1] == "KelvoSch:KelvoInPhoneNumberPage('12')")
+    wait_for(main_page, lambda d: sent(d)[-1] == "KelvoSch:KelvoNoSuchPage('12')")
 
 
 def test_dialogs_toasts_and_preloader_show_and_go(main_page):

@@ -76,7 +76,9 @@ def sign_in(driver, user, password):
 def wait_for_work_mode(driver, school):
     wait_for(driver, lambda d: displayed(d, "WorkModeSchool"), timeout=30,
              message="the main page's work-mode page never came up")
-    assert school in driver.find_element(By.ID, "WorkModeSchool").text
+    # The name's own text: WebDriver's visible-text reading gives nothing for
+    # a caption that may end in an ellipsis (test_home checks it is shown).
+    assert school in driver.find_element(By.ID, "WorkModeSchool").get_attribute("textContent")
 
 
 def test_teacher_signs_in_enters_the_school_part_and_signs_out(client):
