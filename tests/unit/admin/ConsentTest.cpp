@@ -9,12 +9,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 const std::vector<TConsentClass> kClasses = {{"101", "7A"}, {"102", "8B <b>"}, {"103", "6C"}};
 
 TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {

@@ -13,12 +13,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(EnrolmentSerial, SplitsIntoWhatEachInputCanHold) {
   const struct {
     const char* serial;

@@ -11,18 +11,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TFeeRow Fee(const std::string& kind, std::int64_t amount, std::int64_t paid,
             std::int64_t discount = 0) {
   return {"Sara R", kind, amount, paid, amount - paid - discount, discount};

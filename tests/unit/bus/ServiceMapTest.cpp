@@ -17,12 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr long long kAll = 0xffffff;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // ---- pure pieces ----
 
 TEST(ServiceMapDistance, KnownDistancesAndUnits) {

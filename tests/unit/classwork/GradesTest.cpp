@@ -10,12 +10,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // ---- reading and builders ----
 
 TEST(GradeText, TypedNumbersPersianDigitsAndRefusals) {

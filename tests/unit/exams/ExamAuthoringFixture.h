@@ -17,10 +17,6 @@ namespace kelvo::test {
 
 inline constexpr long long kAllSections = 0xffffff;
 
-inline bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class ExamTest : public ScreenTest {
  protected:
   // Pictures that are not here fail to download at once: no file server

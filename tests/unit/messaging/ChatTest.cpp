@@ -81,8 +81,6 @@ TEST(AttributeScriptString, NoQuoteOrMarkupLeavesTheString) {
 
 // ---- the feature ----
 
-constexpr long long kAll = 0xffffff;
-
 std::string MessageRow(int id, int receiver, int type, const std::string& text,
                        const std::string& file = "", int status = 0) {
   return "{\"MsgId\":" + std::to_string(id) + ",\"MsgReceiverId\":" + std::to_string(receiver) +

@@ -10,7 +10,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
 const std::string kChooseClass = "لطفا کلاس مد نظر خود را از قسمت پنل کاربري انتخاب نماييد.";
 
 class HomeScreenTest : public ScreenTest {

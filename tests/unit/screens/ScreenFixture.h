@@ -14,6 +14,19 @@
 
 namespace kelvo::test {
 
+// Every section and chat bit of a school on.
+inline constexpr long long kAll = 0xffffff;
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() : form(Services()) {

@@ -15,8 +15,6 @@
 namespace kelvo::test {
 namespace {
 
-constexpr long long kAll = 0xffffff;
-
 class SelectionScreenTest : public ScreenTest {
  protected:
   TSelection& selection() { return *form.Feature<TSelection>(); }
