@@ -708,23 +708,15 @@ void TSurveys::SurveyCheckOptional(bool DialogShowFlag) {
                  {"UserId", std::to_string(form_.UserID)}},
                 kKindOp})
       .WithoutPreloader()
-      .OnRows([this, &f, DialogShowFlag](TMemTable& t) {
-        if (!DialogShowFlag) return;
-        if (t.AsInteger("SrvIdCount") <= 0) return ChequeNoticeUnlessSurvey(DialogShowFlag);
+      .OnRows([&f, DialogShowFlag](TMemTable& t) {
+        if (!DialogShowFlag || t.AsInteger("SrvIdCount") <= 0) return;
         f.KelvoCustomDialog(kReminderTitle, kReminderText, "متوجه شدم", " ",
                             CommandAddress("DilogKeyPeress", {kPlaceSurveys, 0}),
                             CommandAddress("DilogCancelKeyPeress", {kPlaceSurveys, 0}), false);
       })
-      .OnEmpty([this, DialogShowFlag] { ChequeNoticeUnlessSurvey(DialogShowFlag); })
-      // A failed check shows nothing of its own (a background check).
-      .OnFail([this, DialogShowFlag] { ChequeNoticeUnlessSurvey(DialogShowFlag); })
+      .OnEmpty([] {})
+      .Quiet()
       .Send();
-}
-
-// The due-cheque notice comes on entering the school part whenever the survey
-// reminder does not: one notice at a time, and no entry without either.
-void TSurveys::ChequeNoticeUnlessSurvey(bool DialogShowFlag) {
-  if (DialogShowFlag) form_.Sections.Run("CheckDeadline");
 }
 
 }  // namespace kelvo

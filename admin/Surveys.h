@@ -134,7 +134,6 @@ class TSurveys : public TFeature {
   int CurentSrvId = 0;
 
  private:
-  void ChequeNoticeUnlessSurvey(bool DialogShowFlag);
   struct Sending;
   void RegisterCommands();
   void RegisterSections();

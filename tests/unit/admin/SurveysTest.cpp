@@ -351,39 +351,5 @@ TEST_F(SurveysTest, PendingMandatorySurveysRaiseTheReminderOnly) {
   EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), 1u);
 }
 
-// On entering the school part a parent gets the due-cheque notice whenever
-// the survey reminder is not shown: no pending survey, no answer or a failure.
-TEST_F(SurveysTest, TheChequeNoticeComesWheneverNoSurveyReminderDoes) {
-  struct Case {
-    const char* name;
-    std::string answer;
-    bool entering;
-    bool cheques;
-  };
-  const Case cases[] = {
-      {"a pending survey", "_[{\"SrvIdCount\":1}]", true, false},
-      {"none pending", "_[{\"SrvIdCount\":0}]", true, true},
-      {"no rows", "_[]", true, true},
-      {"a failure", "Err", true, true},
-      {"a later check", "_[{\"SrvIdCount\":0}]", false, false},
-  };
-  for (const Case& c : cases) {
-    SignIn(2, kAll);
-    int asked = 0;
-    server.On("SurveyCheckOptional", [&c](const ReceivedRequest&) { return c.answer; });
-    server.On("CheckDeadline", [&asked](const ReceivedRequest&) {
-      ++asked;
-      return std::string("_[]");
-    });
-    page.Clear();
-    surveys().SurveyCheckOptional(c.entering);
-    Settle();
-    Settle();
-    EXPECT_EQ(asked > 0, c.cheques) << c.name;
-    EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), c.cheques || !c.entering ? 0u : 1u)
-        << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace kelvo::test
