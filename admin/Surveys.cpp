@@ -715,7 +715,11 @@ void TSurveys::SurveyCheckOptional(bool DialogShowFlag) {
                             CommandAddress("DilogCancelKeyPeress", {kPlaceSurveys, 0}), false);
       })
       .OnEmpty([] {})
-      .Quiet()
+      // A check that could not be read shows nothing of its own; on entering
+      // the school part the due-cheque notice takes its turn.
+      .OnFail([this, DialogShowFlag] {
+        if (DialogShowFlag) form_.Sections.Run("CheckDeadline");
+      })
       .Send();
 }
 

@@ -351,5 +351,36 @@ TEST_F(SurveysTest, PendingMandatorySurveysRaiseTheReminderOnly) {
   EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), 1u);
 }
 
+// On entering the school part, a survey check that cannot be read gives the
+// parent's due-cheque notice its turn; a read check or a later one does not.
+TEST_F(SurveysTest, AFailedSurveyCheckOnEnteringLetsTheChequeNoticeRun) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool entering;
+    bool cheques;
+  };
+  const Case cases[] = {
+      {"none pending", "_[{\"SrvIdCount\":0}]", true, false},
+      {"a failure on entering", "Err", true, true},
+      {"a failure later", "Err", false, false},
+  };
+  for (const Case& c : cases) {
+    SignIn(2, kAll);
+    int asked = 0;
+    server.On("SurveyCheckOptional", [&c](const ReceivedRequest&) { return c.answer; });
+    server.On("CheckDeadline", [&asked](const ReceivedRequest&) {
+      ++asked;
+      return std::string("_[]");
+    });
+    page.Clear();
+    surveys().SurveyCheckOptional(c.entering);
+    Settle();
+    Settle();
+    EXPECT_EQ(asked > 0, c.cheques) << c.name;
+    EXPECT_TRUE(page.CallsOf("KelvoCustomDialog").empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::test
