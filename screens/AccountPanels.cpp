@@ -1,7 +1,6 @@
 #include "screens/AccountPanels.h"
 
 #include "app/MainForm.h"
-#include "screens/ScreenText.h"
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/Functions.h"
@@ -66,24 +65,9 @@ void CreatePanelChangePassword(TFunctions& functions) {
   functions.JsRun(ChangePasswordForm(), "panel-popup-page", false, false);
 }
 
-void SetParenImage(TMainForm& form, const std::string& PicName) {
-  TMemTable& login = form.LogInDetails;
-  if (login.Edit()) {
-    login.SetString("UserPic", PicName);
-    login.Post();
-  }
-  for (const std::string& id :
-       {"HomeProfileImg-" + std::to_string(form.UserID), std::string("Teacher-Picture")}) {
-    form.Functions.SetImage(PictureFor(form, PicName, id), id);
-  }
-}
-
 void AddAccountPanels(TMainForm& form) {
   form.Sections.Set("CreatePanelChangePassword",
                     [&form](const TSectionArgs&) { CreatePanelChangePassword(form.Functions); });
-  form.Sections.Set("SetParenImage", [&form](const TSectionArgs& args) {
-    if (!args.empty()) SetParenImage(form, args[0]);
-  });
 }
 
 }  // namespace kelvo

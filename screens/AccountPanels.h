@@ -14,10 +14,6 @@ class TMainForm;
 std::string ChangePasswordForm();
 void CreatePanelChangePassword(TFunctions& functions);
 
-// A new profile picture (another child chosen): the login row keeps its name,
-// and the home card and the side panel show it, fetched when not here yet.
-void SetParenImage(TMainForm& form, const std::string& PicName);
-
 // Registers the panels as sections of the form.
 void AddAccountPanels(TMainForm& form);
 

@@ -7,7 +7,6 @@
 
 #include "ScreenFixture.h"
 #include "app/Navigation.h"
-#include "screens/AccountPanels.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
@@ -320,21 +319,6 @@ TEST_F(SelectionScreenTest, ChoosingAChildEmptiesContactsSoTheNextPressReloads) 
   Dispatch("SegmentActivChange", {"2", "1", "1"});
   Settle();
   EXPECT_EQ(server.Hits(), 2u);
-}
-
-// Another child chosen: the login row keeps the picture's name, and the home
-// card and the side panel show it.
-TEST_F(SelectionScreenTest, ANewProfilePictureIsKeptAndShownOnTheCardAndThePanel) {
-  SignIn(2, kAll);
-  form.PicIsExist = [](const std::string& pic, const std::string&) { return "../local/" + pic; };
-  page.Clear();
-  SetParenImage(form, "s32.jpg");
-  EXPECT_EQ(form.LogInDetails.AsString("UserPic"), "s32.jpg");
-  const auto shown = page.CallsOf("SetImg");
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].args, (std::vector<std::string>{"HomeProfileImg-" + std::to_string(form.UserID),
-                                                     "../local/s32.jpg"}));
-  EXPECT_EQ(shown[1].args, (std::vector<std::string>{"Teacher-Picture", "../local/s32.jpg"}));
 }
 
 }  // namespace
