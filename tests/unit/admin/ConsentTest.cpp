@@ -58,11 +58,6 @@ const char* kLetters =
 class ConsentTest : public ScreenTest {
  protected:
   TConsent& consent() { return *form.Feature<TConsent>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Content(const std::string& place) const {
     std::string last;
     for (const auto& c : page.CallsOf("JsRunSimple"))

@@ -125,11 +125,6 @@ class EnrolmentTest : public ScreenTest {
     nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlacePreRegistered});
   }
   TEnrolment& enrolment() { return *form.Feature<TEnrolment>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Content(const std::string& place) const {
     std::string last;
     for (const char* fn : {"JsRunSimple", "JsRun"})

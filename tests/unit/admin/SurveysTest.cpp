@@ -139,11 +139,6 @@ const char* kPublished =
 class SurveysTest : public ScreenTest {
  protected:
   TSurveys& surveys() { return *form.Feature<TSurveys>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Content(const std::string& place) const {
     std::string last;
     for (const char* fn : {"JsRunSimple", "JsRun"})

@@ -211,7 +211,6 @@ class ServiceMapTest : public ScreenTest {
     ui.SetNow(std::chrono::sys_days{std::chrono::year{2026} / 12 / 12} + 4h);
   }
   TServiceMap& map() { return *form.Feature<TServiceMap>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
   void Dispatch(const std::string& name, std::vector<std::string> args = {}) {
     ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
     Settle();

@@ -325,11 +325,6 @@ const char* kNotRunning = "<response><running>false</running></response>";
 class OnlineClassesTest : public ScreenTest {
  protected:
   TOnlineClasses& online() { return *form.Feature<TOnlineClasses>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Content(const std::string& place) const {
     std::string last;
     for (const char* fn : {"JsRunSimple", "JsRun", "AddTextToDivConcat"})

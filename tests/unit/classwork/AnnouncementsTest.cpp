@@ -35,7 +35,6 @@ const std::string kList =
 class AnnouncementsTest : public ScreenTest {
  protected:
   TAnnouncements& feature() { return *form.Feature<TAnnouncements>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
 
   void ServeList(const std::string& json) {
     server.On("ReleaseNotices", [json](const ReceivedRequest&) { return "_" + json; });

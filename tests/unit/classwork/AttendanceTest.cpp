@@ -109,11 +109,6 @@ TEST(AttendanceGate, TimesAndTags) {
 class AttendanceTest : public ScreenTest {
  protected:
   TAttendance& attendance() { return *form.Feature<TAttendance>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Content(const std::string& place) const {
     std::string last;
     for (const char* fn : {"JsRunSimple", "JsRun"})

@@ -109,11 +109,6 @@ const char* kStudents =
 class GradesTest : public ScreenTest {
  protected:
   TGrades& grades() { return *form.Feature<TGrades>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   void TeacherWithEntryScreen() {
     SignIn(1, kAll);
     WithClasses();

@@ -115,11 +115,6 @@ const char* kTwoHomework =
 class HomeworkTest : public ScreenTest {
  protected:
   THomework& homework() { return *form.Feature<THomework>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   void Teacher() {
     SignIn(1, kAll);
     WithClasses();

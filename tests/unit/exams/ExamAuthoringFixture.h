@@ -25,12 +25,7 @@ class ExamTest : public ScreenTest {
 
   TExamAuthoring& authoring() { return *form.Feature<TExamAuthoring>(); }
   TExamPage& examPage() { return *form.Feature<TExamPage>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
 
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   void Teacher() {
     SignIn(1, kAllSections);
     WithClasses();

@@ -29,16 +29,11 @@ class RegistrationTest : public ScreenTest {
  protected:
   TRegistration& registration() { return *form.Feature<TRegistration>(); }
   TMembership& membership() { return *form.Feature<TMembership>(); }
-  TNavigation& nav() { return *form.Feature<TNavigation>(); }
 
   void Serve(const std::string& procedure, const std::string& answer) {
     server.On(procedure, [answer](const ReceivedRequest&) {
       return answer == "Err" ? answer : "_" + answer;
     });
-  }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
   }
   // The last value a page function put into place.
   std::string ArgOf(const std::string& function, const std::string& place) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "net/TableJson.h"
 #include "support/Fakes.h"
 #include "unit/net/TestApiServer.h"
@@ -136,6 +137,12 @@ class ScreenTest : public ::testing::Test {
   }
   // Runs the continuations of requests sent so far.
   void Settle() { ui.RunPending(); }
+  TNavigation& nav() { return *form.Feature<TNavigation>(); }
+  // A page command as the bridge hands it over, then what it set going.
+  void Dispatch(const std::string& name, std::vector<std::string> args) {
+    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
+    Settle();
+  }
 
   TestApiServer server;
   FakePageHost page;

@@ -27,10 +27,6 @@ class SupportTest : public ScreenTest {
       return answer == "Err" || answer == "OK" ? answer : "_" + answer;
     });
   }
-  void Dispatch(const std::string& name, std::vector<std::string> args) {
-    ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
-    Settle();
-  }
   std::string Last(const std::string& function, const std::string& place) {
     std::string found = "<none>";
     for (const auto& c : page.CallsOf(function))
