@@ -6,7 +6,9 @@ import tempfile
 
 import pytest
 from selenium import webdriver
-from selenium.common.exceptions import (NoSuchElementException, NoSuchFrameException,
+from selenium.common.exceptions import (ElementClickInterceptedException,
+                                        ElementNotInteractableException,
+                                        NoSuchElementException, NoSuchFrameException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -40,7 +42,9 @@ def start_program(*args, base_dir=None):
     for arg in args:
         options.add_argument(arg)
     options.set_capability("browserName", APP_NAME)
-    return webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options)
+    # KELVO_PROGRAM_LOG=FILE keeps the program's own log (stderr) of a run.
+    return webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options,
+                               service_log_path=os.environ.get("KELVO_PROGRAM_LOG"))
 
 
 # While the client loads another page (sign-in, sign-out), a look at the old
@@ -52,6 +56,32 @@ PAGE_CHANGING = (NoSuchElementException, NoSuchFrameException, StaleElementRefer
 def wait_for(driver, condition, timeout=20, message=""):
     return WebDriverWait(driver, timeout, poll_frequency=0.1,
                          ignored_exceptions=PAGE_CHANGING).until(condition, message)
+
+
+def click_still(driver, css):
+    """Clicks the first shown element matching css once it has stopped moving
+    and nothing lies over it. A button inside a popup that still slides in is
+    found where it was a moment ago: the click lands on whatever is there by
+    then, and the program never hears of it. A closing panel or a toast over
+    the element lets the next poll try again."""
+    last = [None]
+
+    def attempt(d):
+        try:
+            for element in d.find_elements(By.CSS_SELECTOR, css):
+                if not element.is_displayed():
+                    continue
+                rect = element.rect
+                if rect != last[0]:
+                    last[0] = rect
+                    return False
+                element.click()
+                return True
+        except (ElementClickInterceptedException, ElementNotInteractableException,
+                StaleElementReferenceException):
+            last[0] = None
+        return False
+    wait_for(driver, attempt, message="%s could not be clicked" % css)
 
 
 def shown_text(driver, css):

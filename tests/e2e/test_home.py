@@ -13,7 +13,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, shown_text, start_program, wait_for
+from conftest import click_still, save_screenshot, shown_text, start_program, wait_for
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -81,15 +81,8 @@ def content_of(driver, element_id):
         return None
 
 
-def click_when_free(driver, css):
-    """Clicks css once no closing panel or toast lies over it."""
-    def attempt(d):
-        try:
-            d.find_element(By.CSS_SELECTOR, css).click()
-            return True
-        except (ElementClickInterceptedException, ElementNotInteractableException):
-            return False
-    wait_for(driver, attempt, message="%s could not be clicked" % css)
+# The other modules import it from here.
+click_when_free = click_still
 
 
 def open_side_panel(driver):

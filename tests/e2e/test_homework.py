@@ -15,7 +15,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, save_screenshot, start_program, wait_for
+from conftest import RUN_DIR, click_still, save_screenshot, start_program, wait_for
 
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
@@ -68,18 +68,7 @@ def signed_in(demo, base_root, user, password):
     return driver, cwd
 
 
-def click(driver, css):
-    """Clicks css once nothing lies over it (a closing popup, a toast)."""
-    def attempt(d):
-        try:
-            for element in d.find_elements(By.CSS_SELECTOR, css):
-                if element.is_displayed():
-                    element.click()
-                    return True
-        except (ElementClickInterceptedException, ElementNotInteractableException):
-            pass
-        return False
-    wait_for(driver, attempt, message="%s could not be clicked" % css)
+click = click_still
 
 
 def text(driver, element_id):
