@@ -708,19 +708,23 @@ void TSurveys::SurveyCheckOptional(bool DialogShowFlag) {
                  {"UserId", std::to_string(form_.UserID)}},
                 kKindOp})
       .WithoutPreloader()
-      .OnRows([&f, DialogShowFlag](TMemTable& t) {
-        if (!DialogShowFlag || t.AsInteger("SrvIdCount") <= 0) return;
+      .OnRows([this, &f, DialogShowFlag](TMemTable& t) {
+        if (!DialogShowFlag) return;
+        if (t.AsInteger("SrvIdCount") <= 0) return ChequeNoticeUnlessSurvey(DialogShowFlag);
         f.KelvoCustomDialog(kReminderTitle, kReminderText, "متوجه شدم", " ",
                             CommandAddress("DilogKeyPeress", {kPlaceSurveys, 0}),
                             CommandAddress("DilogCancelKeyPeress", {kPlaceSurveys, 0}), false);
       })
-      .OnEmpty([] {})
-      // A check that could not be read shows nothing of its own; on entering
-      // the school part the due-cheque notice takes its turn.
-      .OnFail([this, DialogShowFlag] {
-        if (DialogShowFlag) form_.Sections.Run("CheckDeadline");
-      })
+      .OnEmpty([this, DialogShowFlag] { ChequeNoticeUnlessSurvey(DialogShowFlag); })
+      // A check that could not be read shows nothing of its own.
+      .OnFail([this, DialogShowFlag] { ChequeNoticeUnlessSurvey(DialogShowFlag); })
       .Send();
+}
+
+// The due-cheque notice comes on entering the school part whenever the survey
+// reminder does not: one notice at a time, and no entry without either.
+void TSurveys::ChequeNoticeUnlessSurvey(bool DialogShowFlag) {
+  if (DialogShowFlag) form_.Sections.Run("CheckDeadline");
 }
 
 }  // namespace kelvo

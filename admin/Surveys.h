@@ -134,6 +134,7 @@ class TSurveys : public TFeature {
   int CurentSrvId = 0;
 
  private:
+  void ChequeNoticeUnlessSurvey(bool DialogShowFlag);
   struct Sending;
   void RegisterCommands();
   void RegisterSections();

@@ -84,6 +84,25 @@ def click_still(driver, css):
     wait_for(driver, attempt, message="%s could not be clicked" % css)
 
 
+# The demo parent always has a cheque due within three days.
+DEMO_PARENT = "2222222222"
+CHEQUE_NOTICE_CLOSE = ".notification.modal-in .notification-close-button"
+
+
+def close_cheque_notice(driver):
+    """The due-cheque notice comes on entering the school part and stays over
+    the top of the window (popup navbars included) until it is closed, as a
+    user would close it. Its text is kept as driver.cheque_notice."""
+    wait_for(driver, lambda d: any(e.is_displayed() for e in
+                                   d.find_elements(By.CSS_SELECTOR, CHEQUE_NOTICE_CLOSE)),
+             timeout=30, message="the due-cheque notice never came")
+    driver.cheque_notice = driver.find_element(By.CSS_SELECTOR, ".notification.modal-in").text
+    save_screenshot(driver, "cheque_notice")
+    click_still(driver, CHEQUE_NOTICE_CLOSE)
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification"),
+             message="the due-cheque notice did not close")
+
+
 def shown_text(driver, css):
     """The text of the first displayed element matching css, or None."""
     for element in driver.find_elements(By.CSS_SELECTOR, css):

@@ -13,7 +13,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import RUN_DIR, save_screenshot, shown_text, wait_for
+from conftest import DEMO_PARENT, RUN_DIR, close_cheque_notice, save_screenshot, shown_text, wait_for
 from test_home import click_when_free
 from test_typed_text import (demo, driver, first_page, on_page, opened,  # noqa: F401
                              recorded, sign_out)
@@ -44,6 +44,8 @@ def sign_in_as(driver, account):
     click_when_free(driver, "#WorkModeSchool")
     wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn12"),
              message="the home tiles never appeared")
+    if user == DEMO_PARENT:
+        close_cheque_notice(driver)
 
 
 def open_announcements(driver):

@@ -75,6 +75,16 @@ def open_tile(driver, index):
     click_when_free(driver, "#HomePageBtn%d button" % index)
 
 
+def test_parent_is_told_of_cheques_due_on_entering_the_school_part(parent):
+    notice = parent.cheque_notice
+    assert "اطلاع سررسید چک" in notice, notice
+    # Both children's cheques due within three days, each in its own sentence;
+    # the one due in forty days is not among them.
+    assert "10,000,000" in notice and "بانک ملی" in notice and "سارا" in notice, notice
+    assert "13,000,000" in notice and "امیر" in notice, notice
+    assert "بانک صادرات" not in notice, notice
+
+
 def test_parent_sees_fees_chart_and_payment_history(parent):
     open_tile(parent, 11)
     wait_for(parent, lambda d: "جمع هزینه کل" in popup_text(d, "FirstTab"), timeout=30,

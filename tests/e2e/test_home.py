@@ -13,7 +13,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import click_still, save_screenshot, shown_text, start_program, wait_for
+from conftest import (DEMO_PARENT, click_still, close_cheque_notice, save_screenshot, shown_text,
+                      start_program, wait_for)
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
@@ -55,6 +56,8 @@ def signed_in(demo, base_root, user, password, extra_args=()):
         driver.find_element(By.ID, "WorkModeSchool").click()
         wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
                  message="the home tiles never appeared")
+        if user == DEMO_PARENT:
+            close_cheque_notice(driver)
     except Exception:
         save_screenshot(driver, "home_sign_in_failed_" + user)
         driver.quit()

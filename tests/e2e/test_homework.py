@@ -15,7 +15,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, click_still, save_screenshot, start_program, wait_for
+from conftest import (DEMO_PARENT, RUN_DIR, click_still, close_cheque_notice, save_screenshot,
+                      start_program, wait_for)
 
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
@@ -61,6 +62,8 @@ def signed_in(demo, base_root, user, password):
         driver.find_element(By.ID, "WorkModeSchool").click()
         wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
                  message="the home tiles never appeared")
+        if user == DEMO_PARENT:
+            close_cheque_notice(driver)
     except Exception:
         save_screenshot(driver, "homework_sign_in_failed_" + user)
         driver.quit()

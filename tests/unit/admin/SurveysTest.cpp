@@ -346,9 +346,9 @@ TEST_F(SurveysTest, PendingMandatorySurveysRaiseTheReminderOnly) {
   EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), 1u);
 }
 
-// On entering the school part, a survey check that cannot be read gives the
-// parent's due-cheque notice its turn; a read check or a later one does not.
-TEST_F(SurveysTest, AFailedSurveyCheckOnEnteringLetsTheChequeNoticeRun) {
+// On entering the school part a parent gets the due-cheque notice whenever
+// the survey reminder is not shown: no pending survey, no answer or a failure.
+TEST_F(SurveysTest, TheChequeNoticeComesWheneverNoSurveyReminderDoes) {
   struct Case {
     const char* name;
     std::string answer;
@@ -356,8 +356,11 @@ TEST_F(SurveysTest, AFailedSurveyCheckOnEnteringLetsTheChequeNoticeRun) {
     bool cheques;
   };
   const Case cases[] = {
-      {"none pending", "_[{\"SrvIdCount\":0}]", true, false},
-      {"a failure on entering", "Err", true, true},
+      {"a pending survey", "_[{\"SrvIdCount\":1}]", true, false},
+      {"none pending", "_[{\"SrvIdCount\":0}]", true, true},
+      {"no rows", "_[]", true, true},
+      {"a failure", "Err", true, true},
+      {"a later check", "_[{\"SrvIdCount\":0}]", false, false},
       {"a failure later", "Err", false, false},
   };
   for (const Case& c : cases) {
@@ -373,7 +376,8 @@ TEST_F(SurveysTest, AFailedSurveyCheckOnEnteringLetsTheChequeNoticeRun) {
     Settle();
     Settle();
     EXPECT_EQ(asked > 0, c.cheques) << c.name;
-    EXPECT_TRUE(page.CallsOf("KelvoCustomDialog").empty()) << c.name;
+    EXPECT_EQ(page.CallsOf("KelvoCustomDialog").size(), c.cheques || !c.entering ? 0u : 1u)
+        << c.name;
   }
 }
 
