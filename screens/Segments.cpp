@@ -113,6 +113,7 @@ TSegments::TSegments(TMainForm& form, TNavigation& navigation)
   form.Commands().Register("SegmentActivChange", this, &TSegments::SegmentActivChange);
   // The contact lists are drawn over the chat tab, which leaving them redraws.
   navigation_.SetBackAction({kPlaceContacts}, [this](const BackStep&) {
+    ++drawings_;
     form_.Sections.Run("TabPageClick", {"3"});
     form_.Functions.CallPage(PageCallText("TabBack", {Quoted("#tab-3"), Quoted(".T3Butn")}));
   });
@@ -158,6 +159,7 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
     return;
   }
   navigation_.StackPush(kPlaceContacts);
+  ++drawings_;
   const std::string bar = SetSegmentActiv(form_.CurentUser, PrimaryIndex, SecondaryIndex);
   if (table->IsEmpty()) {
     DrowList(bar, SecondaryIndex);
@@ -183,6 +185,8 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
     ShowNoContacts(Segment, segment->closedMessage);
     return;
   }
+  const unsigned mine = ++drawings_;
+  const auto latest = [this, mine] { return mine == drawings_; };
   form_.Requester
       .Request({std::string(segment->procedure),
                 {{"ID", std::to_string(form_.UserID)},
@@ -190,10 +194,12 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
                  {"RtnRool", std::to_string(segment->RtnRool)}},
                 kKindOp})
       .Into(*table)
-      .OnRows([this, Segment](TMemTable& contacts) { ShowList(Segment, contacts); })
-      .OnEmpty([this, Segment, table] {
+      .OnRows([this, Segment, latest](TMemTable& contacts) {
+        if (latest()) ShowList(Segment, contacts);
+      })
+      .OnEmpty([this, Segment, table, latest] {
         table->EmptyDataSet();
-        ShowNoContacts(Segment, kNoContactsText);
+        if (latest()) ShowNoContacts(Segment, kNoContactsText);
       })
       .Send();
 }

@@ -64,6 +64,10 @@ class TSegments : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  // Counts what was put into the contacts' place; an answer draws only when
+  // nothing was put there after its request (a later choice, a cached list,
+  // leaving the contacts).
+  unsigned drawings_ = 0;
 };
 
 }  // namespace kelvo

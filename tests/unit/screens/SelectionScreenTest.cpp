@@ -307,6 +307,30 @@ TEST_F(SelectionScreenTest, ContactSegmentLoadsOnceThenShowsItsCache) {
   EXPECT_EQ(form.Stack, (std::vector<int>{31, 31, 31}));
 }
 
+// A slow answer for a segment left before it came keeps its rows for the
+// next press but never covers what the user chose after it.
+TEST_F(SelectionScreenTest, ALateSegmentAnswerNeverCoversALaterChoice) {
+  SignIn(1, kAll);
+  server.On("MessageContactlistTeacher", [](const ReceivedRequest& r) {
+    const std::string id = r.Field("RtnRool") == "2" ? "42" : "43";
+    return "_[{\"UserId\":" + id + ",\"UserSname\":\"S\",\"UserLname\":\"A\",\"UserPic\":\"\"}]";
+  });
+  const auto lastList = [this] {
+    const auto lists = page.CallsOf("JsRun");
+    return lists.empty() ? std::string() : lists.back().args[0];
+  };
+  Dispatch("SegmentActivChange", {"1", "1", "2"});
+  Settle();
+  // Segment 3 asked, then the cached segment 2 shown before segment 3 answers.
+  Dispatch("SegmentActivChange", {"1", "1", "3"});
+  Dispatch("SegmentActivChange", {"1", "1", "2"});
+  Settle();
+  EXPECT_NE(lastList().find("ListClick(42,0)"), std::string::npos) << lastList();
+  Dispatch("SegmentActivChange", {"1", "1", "3"});
+  EXPECT_EQ(server.Hits(), 2u) << "the late answer still filled its cache";
+  EXPECT_NE(lastList().find("ListClick(43,0)"), std::string::npos) << lastList();
+}
+
 TEST_F(SelectionScreenTest, ChoosingAChildEmptiesContactsSoTheNextPressReloads) {
   SignIn(2, kAll);
   WithChildren();
