@@ -430,21 +430,18 @@ TEnrolment::TEnrolment(TMainForm& form, TNavigation& navigation)
   // wizard has changed.
   navigation.SetBackAction({kPlaceEnrolmentWizard}, [this](const BackStep& step) {
     form_.Functions.ClosePopUp(kEditPopup);
-    pendingSave_ = nullptr;
+    receipt_.DropPending();
     if (step.newTop == kPlaceNotRegistered)
       DrowSalStdTList();
     else
       DrowSalTList();
   });
   if (auto* files = form.Feature<TFileTransfer>())
-    files->SetUploadDoneAction(kPlaceEnrolmentWizard, [this] {
-      if (auto save = std::exchange(pendingSave_, nullptr)) save();
-    });
+    files->SetUploadDoneAction(kPlaceEnrolmentWizard, [this] { receipt_.Done(); });
 }
 
 void TEnrolment::SignOut() {
-  pendingSave_ = nullptr;
-  uploaded_.clear();
+  receipt_.Forget();
 }
 
 void TEnrolment::DrowSalTList() {
@@ -521,8 +518,7 @@ void TEnrolment::SalTStdListClick(int StdId, int StdRgsId, int Stflag, int Step)
     if (navigation_.Top() != kPlaceEnrolmentWizard) {
       // A wizard that opens afresh sends no file chosen for an earlier one.
       form_.FileNameTemp.clear();
-      pendingSave_ = nullptr;
-      uploaded_.clear();
+      receipt_.Forget();
       navigation_.StackPush(kPlaceEnrolmentWizard);
     }
     SabtNamSalTCreate(StdId, StdRgsId, Stflag, Step, t);
@@ -637,27 +633,10 @@ void TEnrolment::SabtNamSalTSInsert(const std::string& Str, int StdId, int StdRg
     SaveStep(StdId, StdRgsId, Stflag, Step, values, "");
     return;
   }
-  SendWithReceipt(Trimmed(ValueAt(values, 1)),
-                  [this, StdId, StdRgsId, Stflag, values](const std::string& file) {
-                    SaveStep(StdId, StdRgsId, Stflag, kEnrolmentSteps, values, file);
-                  });
-}
-
-void TEnrolment::SendWithReceipt(const std::string& stored,
-                                 std::function<void(const std::string&)> save) {
-  auto* files = form_.Feature<TFileTransfer>();
-  if (!form_.FileNameTemp.empty() && files) {
-    // The receipt reaches the file server before its name is saved, so that
-    // a failed upload leaves no name of a file that is not there.
-    const std::string name = files->NewAttachmentName();
-    pendingSave_ = [this, save, name] {
-      uploaded_ = name;
-      save(name);
-    };
-    files->FileUpload(form_.FileNameTemp, name);
-    return;
-  }
-  save(uploaded_.empty() ? stored : uploaded_);
+  receipt_.Send(form_, Trimmed(ValueAt(values, 1)),
+                [this, StdId, StdRgsId, Stflag, values](const std::string& file) {
+                  SaveStep(StdId, StdRgsId, Stflag, kEnrolmentSteps, values, file);
+                });
 }
 
 void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
@@ -701,7 +680,7 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
         const std::string saved = Field(t, "StdRgsId");
         const int rgs = IdOrNone(saved);
         if (saved.empty() || rgs < 0) return;  // refused: the step stays as typed
-        uploaded_.clear();
+        receipt_.Saved();
         if (Step == kEnrolmentSteps) {
           // The last step is saved: the wizard has nothing more to show.
           CloseWizard();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AttachmentUpload.h"
 #include "app/Features.h"
 #include "net/MemTable.h"
 
@@ -66,14 +67,12 @@ class TEnrolment : public TFeature {
   void FillStep(int Step, TMemTable& table);
   void SaveStep(int StdId, int StdRgsId, int Stflag, int Step, const std::vector<std::string>& v,
                 const std::string& fileName);
-  // The save of step 5 waits for its receipt to reach the file server.
-  void SendWithReceipt(const std::string& stored, std::function<void(const std::string&)> save);
   void CloseWizard();
 
   TMainForm& form_;
   TNavigation& navigation_;
-  std::function<void()> pendingSave_;
-  std::string uploaded_;
+  // The save of step 5 waits for its receipt to reach the file server.
+  TAttachmentUpload receipt_;
 };
 
 }  // namespace kelvo

@@ -481,12 +481,10 @@ void THomework::AddPlaces() {
   if (auto* files = form_.Feature<TFileTransfer>()) {
     for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew})
       files->SetUploadDoneAction(place, [this] {
-        if (auto save = std::exchange(pendingSave_, nullptr)) save();
-        else BackFunc();
+        if (!attachment_.Done()) BackFunc();
       });
     files->SetUploadDoneAction(kPlaceHomeworkAnswer, [this] {
-      if (auto save = std::exchange(pendingSave_, nullptr)) save();
-      else form_.Functions.Toast(kAnswerSentToast, std::string(kCenter));
+      if (!attachment_.Done()) form_.Functions.Toast(kAnswerSentToast, std::string(kCenter));
     });
     // A file dropped onto an open form is its attachment, as if chosen.
     for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceHomeworkAnswer})
@@ -496,8 +494,7 @@ void THomework::AddPlaces() {
 
 void THomework::SignOut() {
   rows_.clear();
-  pendingSave_ = nullptr;
-  uploaded_.clear();
+  attachment_.Forget();
 }
 
 void THomework::BackFunc() {
@@ -532,23 +529,7 @@ void THomework::RedrawList() {
 
 void THomework::ForgetChosenFile() {
   form_.FileNameTemp.clear();
-  pendingSave_ = nullptr;
-  uploaded_.clear();
-}
-
-void THomework::SendWithAttachment(const std::string& keep,
-                                   std::function<void(const std::string&)> save) {
-  auto* files = form_.Feature<TFileTransfer>();
-  if (!form_.FileNameTemp.empty() && files) {
-    const std::string name = files->NewAttachmentName();
-    pendingSave_ = [this, save, name] {
-      uploaded_ = name;
-      save(name);
-    };
-    files->FileUpload(form_.FileNameTemp, name);
-    return;
-  }
-  save(uploaded_.empty() ? keep : uploaded_);
+  attachment_.Forget();
 }
 
 // ---- teacher and staff ----
@@ -644,11 +625,11 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
                       {"HomwrkGroup", "0"}},
                      kKindEx};
   const bool withFile = !form_.FileNameTemp.empty();
-  SendWithAttachment("", [this, request, withFile](const std::string& fileName) mutable {
+  attachment_.Send(form_, "", [this, request, withFile](const std::string& fileName) mutable {
     request.params[5].value = fileName;
     form_.Requester.Request(request)
         .OnOk([this, withFile] {
-          uploaded_.clear();
+          attachment_.Saved();
           if (withFile) {
             // The upload's own dialog has said it is saved; leave the form.
             BackFunc();
@@ -668,7 +649,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
   const std::string id = std::to_string(HomerkId);
   const std::string date = DateForServer(Date);
   const std::string keep = HmwFileN == kNoFileChosen ? "" : Trimmed(HmwFileN);
-  SendWithAttachment(keep, [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
+  attachment_.Send(form_, keep, [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
     form_.Requester
         .Request({"HomerkUpdateforAndroid",
                   {{"HomerkId", id},
@@ -678,7 +659,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
                    {"HomwrkDate", date}},
                   kKindEx})
         .OnOk([this, id, date, file, HomwrkTopic, HomwrkText] {
-          uploaded_.clear();
+          attachment_.Saved();
           for (auto& row : rows_)
             if (row.Id == id) row = {id, HomwrkTopic, HomwrkText, date, file, row.TeacherName};
           form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
@@ -816,25 +797,26 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
   const std::string text = Description == "NULL" ? "" : Description;
   const std::string keep = HmwAnswFileN == kNoFileChosen ? "" : Trimmed(HmwAnswFileN);
   const std::string student = AnsweringStudent();
-  SendWithAttachment(keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
-    form_.Requester
-        .Request({"HomwrkAnswerInUp",
-                  {{"HomwrkId", HmwkId},
-                   {"HomwrkAnswrId", HmwkAnswerId},
-                   {"HomwrkAnswrStdId", student},
-                   {"HomwrkAnswrText", text},
-                   {"HomwrkAnswrFile", file}},
-                  kKindEx})
-        .OnOk([this, HmwkId] {
-          uploaded_.clear();
-          TFunctions& f = form_.Functions;
-          f.Toast(kAnswerSentToast, std::string(kCenter));
-          // The card's link now opens the stored answer, never a second new one.
-          f.SetOnclick("TaklifJadidBtn" + HmwkId, "StdAnswerTaklifOnclick", HmwkId + ",-1");
-          BackFunc();
-        })
-        .Send();
-  });
+  attachment_.Send(
+      form_, keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
+        form_.Requester
+            .Request({"HomwrkAnswerInUp",
+                      {{"HomwrkId", HmwkId},
+                       {"HomwrkAnswrId", HmwkAnswerId},
+                       {"HomwrkAnswrStdId", student},
+                       {"HomwrkAnswrText", text},
+                       {"HomwrkAnswrFile", file}},
+                      kKindEx})
+            .OnOk([this, HmwkId] {
+              attachment_.Saved();
+              TFunctions& f = form_.Functions;
+              f.Toast(kAnswerSentToast, std::string(kCenter));
+              // The card's link now opens the stored answer, never a second new one.
+              f.SetOnclick("TaklifJadidBtn" + HmwkId, "StdAnswerTaklifOnclick", HmwkId + ",-1");
+              BackFunc();
+            })
+            .Send();
+      });
 }
 
 }  // namespace kelvo

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AttachmentUpload.h"
 #include "app/Features.h"
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
@@ -116,12 +117,6 @@ class THomework : public TFeature {
   void AddPlaces();
   // A form opens afresh: nothing chosen or sent for an earlier one counts.
   void ForgetChosenFile();
-  // Sends save with the attachment name: a chosen file is uploaded first and
-  // saved only once it is on the server, so that a failed upload leaves the
-  // form as it was and sending again makes no second row. Without a chosen
-  // file the name is one uploaded for this form before, or keep.
-  void SendWithAttachment(const std::string& keep,
-                          std::function<void(const std::string& fileName)> save);
   void CreateStdHomeworkAnswer(const std::string& HomerkId, const std::string& AnswerId,
                                const THomeworkAnswerRow* answer);
   void BackFunc();
@@ -132,10 +127,9 @@ class THomework : public TFeature {
 
   TMainForm& form_;
   std::vector<THomeworkRow> rows_;
-  // The save that waits for its attachment's upload.
-  std::function<void()> pendingSave_;
-  // An attachment uploaded for the open form whose save then failed.
-  std::string uploaded_;
+  // A failed upload leaves the form as it was, and sending again makes no
+  // second row.
+  TAttachmentUpload attachment_;
 };
 
 }  // namespace kelvo
