@@ -58,19 +58,6 @@ const char* kLetters =
 class ConsentTest : public ScreenTest {
  protected:
   TConsent& consent() { return *form.Feature<TConsent>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const auto& c : page.CallsOf("JsRunSimple"))
-      if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   void ManagerWithList() {
     SignIn(4, kAll);
     Fill(form.ClassListMemTable,

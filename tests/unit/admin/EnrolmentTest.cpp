@@ -125,13 +125,6 @@ class EnrolmentTest : public ScreenTest {
     nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlacePreRegistered});
   }
   TEnrolment& enrolment() { return *form.Feature<TEnrolment>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
   std::string InputValue(const std::string& id) const {
     std::string last;
     for (const auto& c : page.CallsOf("JsRunSetInputValue"))
@@ -142,13 +135,6 @@ class EnrolmentTest : public ScreenTest {
     std::vector<std::string> out;
     for (const auto& c : page.CallsOf("DatePicker")) out.push_back(c.args.at(0));
     return out;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
   }
   static std::string Saved(const std::string& id) {
     return "_[{\"Toast\":1,\"Msg\":\"ok\",\"StdRgsId\":\"" + id + "\"}]";

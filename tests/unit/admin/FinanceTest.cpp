@@ -124,13 +124,6 @@ class FinanceTest : public ScreenTest {
     SignIn(2, kAll);
     form.CurentStudentId = "1003";
   }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
 };
 
 TEST_F(FinanceTest, FeesOfTheSelectedChildWithChartAndHistoryButton) {

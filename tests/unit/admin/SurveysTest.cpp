@@ -139,13 +139,6 @@ const char* kPublished =
 class SurveysTest : public ScreenTest {
  protected:
   TSurveys& surveys() { return *form.Feature<TSurveys>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
   std::vector<ReceivedRequest> All(const std::string& procedure) {
     std::vector<ReceivedRequest> out;
     for (const auto& r : server.Received())

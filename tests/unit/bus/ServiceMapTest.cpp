@@ -247,19 +247,11 @@ class ServiceMapTest : public ScreenTest {
     for (const auto& p : Procedures()) n += p == procedure;
     return n;
   }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   std::vector<std::string> Args(const std::string& fn, std::size_t i = 0) const {
     std::vector<std::string> out;
     for (const auto& c : page.CallsOf(fn)) out.push_back(c.args.at(i));
     return out;
   }
-  std::vector<std::string> Dialogs() const { return Args("ShowDialogMsg"); }
   std::size_t Notices(const std::string& title) const {
     std::size_t n = 0;
     for (const auto& t : Args("showNotificationWithCancelButton")) n += t == title;

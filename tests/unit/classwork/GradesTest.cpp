@@ -145,18 +145,6 @@ class GradesTest : public ScreenTest {
     return out;
   }
   std::size_t seen = 0;
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
-  std::vector<std::string> Dialogs() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
   std::vector<std::string> Colours() const {
     std::vector<std::string> out;
     for (const auto& c : page.CallsOf("SetBackgroundColor"))

@@ -128,25 +128,6 @@ class HomeworkTest : public ScreenTest {
     homework().DrowHomework("17", 5, "201");
     Settle();
   }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
-  std::vector<std::string> Dialogs() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
 };
 
 TEST_F(HomeworkTest, TeacherGetsCoursesThenTheFirstCoursesHomework) {

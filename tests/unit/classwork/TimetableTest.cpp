@@ -96,12 +96,6 @@ TEST(TimetableWeek, ShamsiWeeksRunSaturdayToFridayFromTheNewYear) {
 class TimetableTest : public ScreenTest {
  protected:
   TTimetable& timetable() { return *form.Feature<TTimetable>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const auto& c : page.CallsOf("JsRunSimple"))
-      if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
 };
 
 TEST_F(TimetableTest, FetchedOnceUntilTheSelectionChanges) {

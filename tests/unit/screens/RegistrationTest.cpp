@@ -42,12 +42,8 @@ class RegistrationTest : public ScreenTest {
       if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
     return found;
   }
+  // "<none>" when nothing was put there, unlike the fixture's.
   std::string Content(const std::string& place) { return ArgOf("JsRunSimple", place); }
-  std::vector<std::string> Dialogs() {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
   // The summary after the school code lookup, for a role.
   void Summary(const std::string& code, const std::string& role) {
     Dispatch("KelvoRegisterGetSchlName", {code, role});

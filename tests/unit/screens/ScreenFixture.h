@@ -130,6 +130,27 @@ class ScreenTest : public ::testing::Test {
     for (const auto& c : page.CallsOf("ShowToastMsg")) out.push_back(c.args.at(0));
     return out;
   }
+  // The last markup a page function put into place, in call order.
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const auto& c : page.calls)
+      if ((c.name == "JsRunSimple" || c.name == "JsRun") && c.args.size() > 1 && c.args[1] == place)
+        last = c.args[0];
+    return last;
+  }
+  std::vector<std::string> Dialogs() const {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
+    return out;
+  }
+  // The last request to procedure; a test fails when there was none.
+  ReceivedRequest Last(const std::string& procedure) {
+    ReceivedRequest last;
+    for (const auto& r : server.Received())
+      if (r.Field("SP") == procedure) last = r;
+    EXPECT_EQ(last.Field("SP"), procedure);
+    return last;
+  }
   std::vector<std::string> Procedures() {
     std::vector<std::string> out;
     for (const auto& r : server.Received()) out.push_back(r.Field("SP"));
