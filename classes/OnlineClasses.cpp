@@ -25,7 +25,6 @@ constexpr int kDeputyRole = 6;
 
 constexpr const char* kListHolder = "OnlClsListPlcHolder";
 constexpr const char* kSheetInner = "OnlClss-sheet-modal-inner";
-constexpr const char* kSheet = "#OnlClssIdSheet";
 constexpr const char* kPeopleList = "OnlClssPrtcpntStdList";
 constexpr const char* kTitle = "کلاس آنلاین";
 constexpr const char* kNoClasses = "متاسفانه کلاس آنلاینی برای مشاهده موجود نمی باشد";
@@ -543,7 +542,11 @@ void TOnlineClasses::RegisterPlaces() {
     f.ClosePopUp(kEditPopup);
     CloseWaitingRoom();
   });
-  navigation_.SetClosesSheet({kPlaceOnlineClassCancelSheet}, kSheet);
+  // The page closes the list's own sheet; a selector would name the page's
+  // empty frame of the same id once the sheet has been opened.
+  navigation_.SetBackAction({kPlaceOnlineClassCancelSheet}, [&f](const BackStep&) {
+    f.CallPage(PageCallText("OnlClssCanselSheetClose", {}));
+  });
   navigation_.SetBackAction({kPlaceOnlineClassCancelledDates},
                             [this](const BackStep&) { OnlineClassCancelSheetBack(); });
 }
@@ -1006,7 +1009,10 @@ void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
   if (!LocateClass(OnlClssId)) return;
   const TMemTable& t = form_.OnlineClassMemTable;
   const std::string date = NumberToAscii(Date);
-  if (DayOfWeekStr(date, CalendarKind::Shamsi) == t.AsInteger("OnlClssStartDay")) {
+  // The class's weekday counts from Saturday, as GetDayOfWeek does; the
+  // calendar's own numbering starts on Friday.
+  if (GetDayOfWeek(date, form_.Services().Clock, {form_.UTCH, form_.UTCM}) ==
+      t.AsInteger("OnlClssStartDay")) {
     std::string digits = date;
     std::erase(digits, '/');
     form_.Functions.CallPage(PageCallText("OnlClssCanselPromptDateDialog",
@@ -1038,7 +1044,7 @@ void TOnlineClasses::OnlineClassCancelTimeInsertUpdate(int OCCTId, int OnlClssId
         if (navigation_.Top() == kPlaceOnlineClassCancelSheet)
           navigation_.BackFunc();
         else
-          form_.Functions.CallPage(PageCallText("CloseSheet", {Quoted(kSheet)}));
+          form_.Functions.CallPage(PageCallText("OnlClssCanselSheetClose", {}));
       })
       .OnEmpty([this] { ConnectionToast(); })
       .Send();

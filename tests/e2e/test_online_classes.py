@@ -2,9 +2,13 @@
 conferencing stand-in: a manager schedules a class for today with a title
 holding commas, quotes and a line break; a student joins before the teacher
 and sees the waiting card; the teacher starts the meeting; the student's
-client opens the class in the browser by itself. The browser is a desktop
-entry of this module's own named "Google Chrome", a script that records the
-arguments it is started with."""
+client opens the class in the browser by itself. Around today's class of the
+demo school the manager withdraws a cancelled date and cancels it again
+through the sheet's calendar, looks at the attendance of each date, admits a
+barred student and sees the classes running now; a student lists the
+recordings and opens one. The browser is a desktop entry of this module's
+own named "Google Chrome", a script that records the arguments it is started
+with."""
 import os
 import pathlib
 import sqlite3
@@ -17,7 +21,9 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from selenium.webdriver.support.ui import Select
+
+from conftest import press_on_window, save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -197,3 +203,144 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
                               (class_id,)).fetchone()[0]
     assert attended == 1
 
+
+
+# ---- around today's class of the demo school ----
+
+MANAGER = ("4444444444", "manager1")
+STUDENT = ("3333333331", "student1")
+OPEN_ACTIONS = ".actions-modal.modal-in"
+OPEN_SHEET = ".sheet-modal.modal-in"
+OPEN_DIALOG = ".dialog.modal-in"
+
+
+@pytest.fixture(scope="module")
+def todays_class(demo):
+    """The seeded class held on today's weekday: its id, title and meeting,
+    and its cancelled dates (yyyymmdd), a past one and a coming one."""
+    with database(demo) as db:
+        class_id, title, meeting = db.execute(
+            "SELECT OnlClssId, OnlClssTitle, OnlClssBBMeetingID FROM OnlineClasses WHERE OnlClssId ="
+            " (SELECT OCCTOnlClssId FROM OnlineClassCancels ORDER BY OCCTId LIMIT 1)").fetchone()
+        past, coming = [str(d) for (d,) in db.execute(
+            "SELECT OCCtDate FROM OnlineClassCancels WHERE OCCTOnlClssId = ? ORDER BY OCCtDate",
+            (class_id,))]
+    return {"id": class_id, "title": title, "meeting": meeting, "past": past, "coming": coming}
+
+
+def choose_action(driver, class_id, action):
+    """Opens the action sheet of one class and clicks the named action."""
+    click_when_free(driver, "#OnlClssId-%d > a" % class_id)
+    group = OPEN_ACTIONS + " .actions-group:first-child"
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, group + " > *"),
+             message="the action sheet did not open")
+    names = [n.get_attribute("textContent").strip()
+             for n in driver.find_elements(By.CSS_SELECTOR, group + " > *")]
+    click_when_free(driver, "%s > :nth-child(%d)" % (group, names.index(action) + 1))
+
+
+def toast_shown(driver, text):
+    wait_for(driver, lambda d: any(text in (t.get_attribute("textContent") or "")
+                                   for t in d.find_elements(By.CSS_SELECTOR, ".toast")),
+             message="no toast saying %r" % text)
+
+
+def back_key(driver):
+    press_on_window("key", "Escape")
+
+
+def sheet_open(driver):
+    return bool(driver.find_elements(By.CSS_SELECTOR, OPEN_SHEET + " #OnlClss-sheet-modal-inner"))
+
+
+def set_calendar(driver, yyyymmdd):
+    """Turns the sheet's inline calendar to a date."""
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR,
+                                               "#OnlClss-calendar-inline-container .picker"),
+             message="the sheet's calendar was not made")
+    driver.execute_script(
+        "document.querySelector('#OnlClss-calendar-inline-container .picker').f7Picker"
+        ".setValue(arguments[0]);", [yyyymmdd[:4], yyyymmdd[4:6], yyyymmdd[6:]])
+
+
+def cancels(demo, class_id):
+    with database(demo) as db:
+        return dict(db.execute("SELECT OCCtDate, OCCTDesc FROM OnlineClassCancels"
+                               " WHERE OCCTOnlClssId = ?", (str(class_id),)).fetchall())
+
+
+def popup_shown(driver, title):
+    wait_for(driver, lambda d: title in (content_of(d, "edit-popup-title") or "")
+             and d.find_element(By.CSS_SELECTOR, ".edit-popup").is_displayed(),
+             timeout=30, message="the popup %r did not open" % title)
+
+
+def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, todays_class,
+                                                                 tmp_path_factory):
+    cls, coming = todays_class, todays_class["coming"]
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("cancel"), *MANAGER)
+    try:
+        open_online_classes(driver)
+        choose_action(driver, cls["id"], "لغو برگزاری")
+        wait_for(driver, sheet_open, message="the cancellation sheet did not open")
+        set_calendar(driver, coming)
+        save_screenshot(driver, "online_classes_cancel_sheet")
+
+        # The list of cancelled dates: the past one has no trash link.
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#OnlClss-sheet-modal-inner li"),
+                 message="the cancelled dates were not listed")
+        listed = driver.find_element(By.ID, "OnlClss-sheet-modal-inner")
+        assert "%s/%s/%s" % (coming[:4], coming[4:6], coming[6:]) in \
+            listed.get_attribute("textContent")
+        assert len(listed.find_elements(By.CSS_SELECTOR, "li a[onclick*='Delete']")) == 1
+        save_screenshot(driver, "online_classes_cancelled_dates")
+        # The back key returns from the list to the calendar, the sheet stays.
+        back_key(driver)
+        wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClss-calendar-inline-container"),
+                 message="the back key did not return to the calendar")
+        assert sheet_open(driver)
+
+        # Withdraw the coming cancellation.
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
+        click_when_free(driver, "#OnlClss-sheet-modal-inner li a[onclick*='Delete']")
+        click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
+        toast_shown(driver, "کلاس در این تاریخ برگزار خواهد شد")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR,
+                                                       "#OnlClss-sheet-modal-inner li a"),
+                 message="the withdrawn date is still listed")
+        assert int(coming) not in cancels(demo, cls["id"])
+        # The sheet's own back arrow, then a date of another weekday.
+        click_when_free(driver, OPEN_SHEET + " .toolbar .right a")
+        other = coming[:6] + ("02" if coming[6:] == "01" else "%02d" % (int(coming[6:]) - 1))
+        set_calendar(driver, other)
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        toast_shown(driver, "در این تاریخ تعریف نشده است.")
+        assert not driver.find_elements(By.CSS_SELECTOR, OPEN_DIALOG)
+
+        # Cancel the coming date again, with a description as typed.
+        set_calendar(driver, coming)
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, OPEN_DIALOG + " input"),
+                 message="no prompt for the description")
+        reason = 'اردو، "علمی" (50%) | روز دوم'
+        driver.find_element(By.CSS_SELECTOR, OPEN_DIALOG + " input").send_keys(reason)
+        save_screenshot(driver, "online_classes_cancel_prompt")
+        click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
+        toast_shown(driver, "لغو برگزاری کلاس ثبت شد")
+        wait_for(driver, lambda d: not sheet_open(d), message="the sheet stayed open after saving")
+        assert cancels(demo, cls["id"]).get(int(coming)) == reason
+
+        # Opened again and left with the back key.
+        choose_action(driver, cls["id"], "لغو برگزاری")
+        wait_for(driver, sheet_open, message="the sheet did not open a second time")
+        back_key(driver)
+        wait_for(driver, lambda d: not sheet_open(d), message="the back key left the sheet open")
+        assert driver.find_element(By.CSS_SELECTOR, ".FirstTab-popup").is_displayed()
+        save_screenshot(driver, "online_classes_cancel_closed")
+    except Exception:
+        save_screenshot(driver, "online_classes_cancel_failed")
+        print(driver.execute_script("return kelvoSentCommands()"))
+        raise
+    finally:
+        driver.quit()

@@ -648,16 +648,18 @@ TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   Dispatch("OnlClssCanselSheet", {"7"});
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassCancelSheet);
   const int day = form.OnlineClassMemTable.AsInteger("OnlClssStartDay");
-  // 1405/09/22 is a Sunday (2); find a date of the class's weekday that week.
-  const std::string onDay = "1405/09/" + std::to_string(20 + (day + 6) % 7);
-  ASSERT_EQ(DayOfWeekStr(onDay, CalendarKind::Shamsi), day);
-  Dispatch("OnlineClassCancel", {"7", onDay});
+  // 1405/09/21 is Saturday 12 December 2026, the first day (1) of its week.
+  auto dateOf = [](int weekday) { return "1405/09/" + std::to_string(20 + weekday); };
+  Dispatch("OnlineClassCancel", {"7", dateOf(day)});
   const auto prompts = page.CallsOf("OnlClssCanselPromptDateDialog");
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].args, (std::vector<std::string>{"7", "140509" + onDay.substr(8)}));
-  const std::string offDay = "1405/09/" + std::to_string(20 + day % 7);
-  Dispatch("OnlineClassCancel", {"7", offDay});
-  EXPECT_EQ(Toasts().back(), "کلاس Math در این تاریخ تعریف نشده است. ");
+  EXPECT_EQ(prompts[0].args, (std::vector<std::string>{"7", "1405092" + std::to_string(day)}));
+  // The day after and the day before.
+  for (const std::string& offDay : {dateOf(day % 7 + 1), dateOf((day + 5) % 7 + 1)}) {
+    Dispatch("OnlineClassCancel", {"7", offDay});
+    EXPECT_EQ(Toasts().back(), "کلاس Math در این تاریخ تعریف نشده است. ") << offDay;
+  }
+  EXPECT_EQ(page.CallsOf("OnlClssCanselPromptDateDialog").size(), 1u);
 
   server.On("OnlineClassCancelTimeInsertUpdate", [](const ReceivedRequest&) {
     return "_[{\"Msg\":\"ok\",\"ToastFlag\":1,\"ExecFlag\":1}]";
