@@ -437,23 +437,26 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    items += "<li><div class='item-content'><div class='item-inner'><div "
+    // The item's inner box lays its children side by side: one block holds
+    // the name over its two rows.
+    items += "<li><div class='item-content'><div class='item-inner'><div style='width:100%'><div "
              "style='text-align:center;font-size:18px;color:#264d73'>" +
              Esc(m.meetingName) + "</div><div class='row'><span class='col'>معلم حضور " +
              (m.moderatorCount != 0 ? "دارد" : "<span class='text-color-red'>ندارد</span>") +
              "</span><span class='col'>تعداد حاضران : " + std::to_string(m.participantCount) +
-             "</span></div><div class='row'><span class='col'>دبیر :" + Esc(m.teacher) +
+             "</span></div><div class='row'><span class='col'>دبیر : " + Esc(m.teacher) +
              "</span><span class='col'>جلسه ضبط " +
              (m.recording ? "میشود" : "<span class='text-color-red'>نمی شود</span>") +
-             "</span></div></div></div></li>";
+             "</span></div></div></div></div></li>";
   }
   if (shown == 0)
     items = "<li><div class='item-content'><b>در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد.</b>"
             "</div></li>";
   return "<div class='card'><div class='card-content card-content-padding row'><span "
-         "class='col' style='color:DodgerBlue'>تعداد کلاس : " +
-         std::to_string(shown) + "</span><span class='col' style='color:#228B22'>تعداد کل حاضرین : " +
-         std::to_string(total) + "</span><a class='link col text-color-red' " +
+         "class='col-40' style='color:DodgerBlue'>تعداد کلاس : " +
+         std::to_string(shown) +
+         "</span><span class='col-40' style='color:#228B22'>تعداد کل حاضرین : " +
+         std::to_string(total) + "</span><a class='link col-20 text-color-red' " +
          OnClickCommand("OnlineClassesStatusUrlGet", {}) +
          "><i class='material-icons'>refresh</i></a></div></div><div class='list'><ul>" + items +
          "</ul></div>";

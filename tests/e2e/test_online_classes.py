@@ -245,6 +245,24 @@ def toast_shown(driver, text):
              message="no toast saying %r" % text)
 
 
+def quiet(driver):
+    """Waits until no toast, action sheet or closing modal lies over the
+    screen and every open popup has slid into place, so that a screenshot
+    shows the screen itself."""
+    over = []
+
+    def settled(d):
+        over[:] = [e.get_attribute("class") for e in d.find_elements(
+            By.CSS_SELECTOR, ".toast, .actions-modal, .modal-out, .dialog:not(.modal-in)")]
+        over.extend("popup at %s" % p.rect["y"] for p in d.find_elements(
+            By.CSS_SELECTOR, ".popup.modal-in") if p.rect["y"] != 0)
+        return not over
+    try:
+        wait_for(driver, settled)
+    except Exception:
+        raise AssertionError("still over the screen: %s" % over)
+
+
 def back_key(driver):
     press_on_window("key", "Escape")
 
@@ -284,6 +302,9 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         choose_action(driver, cls["id"], "لغو برگزاری")
         wait_for(driver, sheet_open, message="the cancellation sheet did not open")
         set_calendar(driver, coming)
+        quiet(driver)
+        wait_for(driver, lambda d: d.find_element(
+            By.CSS_SELECTOR, "#OnlClss-calendar-inline-container .picker-column").is_displayed())
         save_screenshot(driver, "online_classes_cancel_sheet")
 
         # The list of cancelled dates: the past one has no trash link.
@@ -294,6 +315,7 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         assert "%s/%s/%s" % (coming[:4], coming[4:6], coming[6:]) in \
             listed.get_attribute("textContent")
         assert len(listed.find_elements(By.CSS_SELECTOR, "li a[onclick*='Delete']")) == 1
+        quiet(driver)
         save_screenshot(driver, "online_classes_cancelled_dates")
         # The back key returns from the list to the calendar, the sheet stays.
         back_key(driver)
@@ -325,6 +347,7 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
                  message="no prompt for the description")
         reason = 'اردو، "علمی" (50%) | روز دوم'
         driver.find_element(By.CSS_SELECTOR, OPEN_DIALOG + " input").send_keys(reason)
+        quiet(driver)
         save_screenshot(driver, "online_classes_cancel_prompt")
         click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
         toast_shown(driver, "لغو برگزاری کلاس ثبت شد")
@@ -334,13 +357,168 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         # Opened again and left with the back key.
         choose_action(driver, cls["id"], "لغو برگزاری")
         wait_for(driver, sheet_open, message="the sheet did not open a second time")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR,
+                                                   "#OnlClss-calendar-inline-container .picker"),
+                 message="the sheet's calendar was not made")
         back_key(driver)
         wait_for(driver, lambda d: not sheet_open(d), message="the back key left the sheet open")
         assert driver.find_element(By.CSS_SELECTOR, ".FirstTab-popup").is_displayed()
+        quiet(driver)
         save_screenshot(driver, "online_classes_cancel_closed")
     except Exception:
         save_screenshot(driver, "online_classes_cancel_failed")
         print(driver.execute_script("return kelvoSentCommands()"))
+        raise
+    finally:
+        driver.quit()
+
+
+def shamsi(yyyymmdd):
+    return "%s/%s/%s" % (yyyymmdd[:4], yyyymmdd[4:6], yyyymmdd[6:])
+
+
+def test_manager_sees_attendance_per_date_and_changes_who_may_attend(demo, browser, todays_class,
+                                                                     tmp_path_factory):
+    cls = todays_class
+    with database(demo) as db:
+        dates = [str(d) for (d,) in db.execute(
+            "SELECT DISTINCT OnlClssPrtcpntLoginDate FROM OnlineClassParticipants"
+            " WHERE OnlClssPrtcpntOnClssId = ? ORDER BY 1", (cls["id"],))]
+    assert len(dates) == 2
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("attendance"), *MANAGER)
+    try:
+        open_online_classes(driver)
+        choose_action(driver, cls["id"], "لیست حاضرین")
+        popup_shown(driver, "حضور در کلاس آنلاین")
+        # The latest date first, with its people and their times of entry.
+        wait_for(driver, lambda d: "08:12" in (content_of(d, "OnlClssPrtcpntStdList") or ""),
+                 message="the latest date's attendance was not shown")
+        select = Select(driver.find_element(By.ID, "OnlineClassDateSelect"))
+        assert [o.get_attribute("value") for o in select.options] == dates
+        assert select.first_selected_option.get_attribute("value") == dates[-1]
+        assert "سارا رضایی" in content_of(driver, "OnlClssPrtcpntStdList")
+        quiet(driver)
+        save_screenshot(driver, "online_classes_attendance")
+        select.select_by_value(dates[0])
+        wait_for(driver, lambda d: "07:58" in (content_of(d, "OnlClssPrtcpntStdList") or ""),
+                 message="the older date's attendance was not shown")
+        assert "08:12" not in content_of(driver, "OnlClssPrtcpntStdList")
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the attendance open")
+
+        # The access list: 1011 is barred, 1003 admitted; a click changes each.
+        choose_action(driver, cls["id"], "مجوز استفاده")
+        popup_shown(driver, "مجوز استفاده از کلاس آنلاین")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "lI1011"),
+                 message="the access list was not drawn")
+        assert not driver.find_element(By.ID, "OCDU1011").is_selected()
+        assert driver.find_element(By.ID, "OCDU1003").is_selected()
+        quiet(driver)
+        save_screenshot(driver, "online_classes_access_list")
+
+        def barred():
+            with database(demo) as db:
+                return {u for (u,) in db.execute("SELECT UserId FROM OnlineClassDeniedUsers"
+                                                 " WHERE OnlClssId = ?", (cls["id"],))}
+        for user, now_barred in (("1011", False), ("1003", True), ("1003", False)):
+            click_when_free(driver, "#lI" + user)
+            wait_for(driver, lambda d: d.find_element(By.ID, "OCDU" + user).is_selected()
+                     != now_barred, message="the tick of %s did not change" % user)
+            toast_shown(driver, "با موفقیت ثبت شد")
+            assert (int(user) in barred()) == now_barred
+            quiet(driver)
+        assert "#d6f5d6" in driver.find_element(By.ID, "lI1011").get_attribute("style") or \
+            "214, 245, 214" in driver.find_element(By.ID, "lI1011").get_attribute("style")
+        save_screenshot(driver, "online_classes_access_changed")
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the access list open")
+    except Exception:
+        save_screenshot(driver, "online_classes_attendance_failed")
+        raise
+    finally:
+        driver.quit()
+
+
+def running_today(demo, todays_class):
+    """The running meetings of the classes listed today, as the manager's
+    view counts them: (meetings, attendees)."""
+    with database(demo) as db:
+        listed = {m for (m,) in db.execute(
+            "SELECT OnlClssBBMeetingID FROM OnlineClasses WHERE OnlClssStartDay ="
+            " (SELECT OnlClssStartDay FROM OnlineClasses WHERE OnlClssId = ?)",
+            (todays_class["id"],))}
+    running = [m for m in demo.conference("state").values()
+               if m["running"] and m["meetingID"] in listed]
+    return len(running), sum(len(m["attendees"]) for m in running)
+
+
+def test_manager_sees_the_classes_running_now(demo, browser, todays_class, tmp_path_factory):
+    cls = todays_class
+    # A meeting the school does not know comes first and is left out.
+    demo.conference("start", meetingID="outside-1", name="جلسه بیرونی", participants="4")
+    demo.conference("start", meetingID=cls["meeting"], teacher="زهرا کریمی", participants="2")
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("running"), *MANAGER)
+    try:
+        open_online_classes(driver)
+        click_when_free(driver, "#FirstTabFab .fab-right-bottom a")
+        popup_shown(driver, "وضعیت کلاس های آنلاین")
+        view = lambda: content_of(driver, "edit-popup-pagecontent") or ""  # noqa: E731
+        wait_for(driver, lambda d: "زهرا کریمی" in view(), message="the running class is not shown")
+        meetings, attendees = running_today(demo, cls)
+        assert "تعداد کلاس : %d" % meetings in view()
+        assert "تعداد کل حاضرین : %d" % attendees in view()
+        assert cls["title"] in view() and "جلسه بیرونی" not in view()
+        quiet(driver)
+        save_screenshot(driver, "online_classes_running")
+
+        # The class ends; the view's refresh button shows it gone.
+        demo.conference("end", meetingID=cls["meeting"])
+        click_when_free(driver, "#edit-popup-pagecontent .card a")
+        wait_for(driver, lambda d: cls["title"] not in view(),
+                 message="the ended class is still shown after a refresh")
+        meetings, _ = running_today(demo, cls)
+        assert "تعداد کلاس : %d" % meetings in view()
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the running classes open")
+    except Exception:
+        save_screenshot(driver, "online_classes_running_failed")
+        raise
+    finally:
+        demo.conference("end", meetingID="outside-1")
+        driver.quit()
+
+
+def test_student_lists_the_recordings_and_opens_one(demo, browser, todays_class,
+                                                    tmp_path_factory):
+    cls = todays_class
+    _, record = browser
+    started_before = len(record.read_text().splitlines())
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("recordings"), *STUDENT)
+    try:
+        open_online_classes(driver)
+        click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']" % cls["id"])
+        popup_shown(driver, "جلسات کلاس آنلاین")
+        assert cls["title"] in content_of(driver, "edit-popup-title")
+        items = "#edit-popup-pagecontent li"
+        wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, items)) == 2,
+                 message="the two recordings were not listed")
+        listed = content_of(driver, "edit-popup-pagecontent")
+        # Started at 1700000000 s (14 November 2023, UTC), 50 MB.
+        assert "1402/08/23" in listed and "مشاهده" in listed
+        quiet(driver)
+        save_screenshot(driver, "online_classes_recordings")
+        click_when_free(driver, items + ":first-child a")
+        wait_for(driver, lambda d: len(record.read_text().splitlines()) > started_before,
+                 message="the recording was not opened in the browser")
+        opened = record.read_text().splitlines()[started_before:]
+        assert len(opened) == 1 and opened[0].startswith(
+            "http://127.0.0.1:%d/playback?recordID=rec-%d-1" % (demo.conference_port, cls["id"])), \
+            opened
+    except Exception:
+        save_screenshot(driver, "online_classes_recordings_failed")
         raise
     finally:
         driver.quit()

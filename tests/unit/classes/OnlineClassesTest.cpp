@@ -667,6 +667,10 @@ TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   Dispatch("OnlineClassCancelTimeInsertUpdate", {"-1", "7", "14050922", "تعطیل، \"رسمی\"\nx"});
   EXPECT_EQ(Last("OnlineClassCancelTimeInsertUpdate").Field("OCCTDesc"), "تعطیل، \"رسمی\"\nx");
   EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+  // The page closes the list's own sheet; "#OnlClssIdSheet" would name the
+  // page's empty frame once the sheet has been opened.
+  EXPECT_EQ(page.CallsOf("OnlClssCanselSheetClose").size(), 1u);
+  EXPECT_TRUE(page.CallsOf("CloseSheet").empty());
 }
 
 }  // namespace
