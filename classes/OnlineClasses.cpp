@@ -1203,7 +1203,12 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
             f.Dialog("برای این کلاس فایل ضبط شده ای وجود ندارد.");
             return;
           }
-          f.SimpleJsRun("جلسات کلاس آنلاین " + MultiLine(title), kEditPopupTitle);
+          // A class's title is often longer than the bar: it wraps in a
+          // smaller type rather than ending in an ellipsis.
+          f.SimpleJsRun("<span style='display:block;white-space:normal;font-size:15px;"
+                        "line-height:1.25'>جلسات کلاس آنلاین " +
+                            MultiLine(title) + "</span>",
+                        kEditPopupTitle);
           f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);

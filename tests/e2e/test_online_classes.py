@@ -209,6 +209,7 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
 
 MANAGER = ("4444444444", "manager1")
 STUDENT = ("3333333331", "student1")
+TEACHER = ("1111111111", "teacher1")
 OPEN_ACTIONS = ".actions-modal.modal-in"
 OPEN_SHEET = ".sheet-modal.modal-in"
 OPEN_DIALOG = ".dialog.modal-in"
@@ -491,15 +492,22 @@ def test_manager_sees_the_classes_running_now(demo, browser, todays_class, tmp_p
         driver.quit()
 
 
-def test_student_lists_the_recordings_and_opens_one(demo, browser, todays_class,
-                                                    tmp_path_factory):
+# A student has a button on the class's item, a teacher the class's actions.
+@pytest.mark.parametrize("role", ["student", "teacher"])
+def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, todays_class,
+                                                            tmp_path_factory, role):
     cls = todays_class
     _, record = browser
     started_before = len(record.read_text().splitlines())
-    driver = started_program(demo, browser, tmp_path_factory.mktemp("recordings"), *STUDENT)
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("recordings"),
+                             *(STUDENT if role == "student" else TEACHER))
     try:
         open_online_classes(driver)
-        click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']" % cls["id"])
+        if role == "student":
+            click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']"
+                            % cls["id"])
+        else:
+            choose_action(driver, cls["id"], "جلسات ضبط شده")
         popup_shown(driver, "جلسات کلاس آنلاین")
         assert cls["title"] in content_of(driver, "edit-popup-title")
         items = "#edit-popup-pagecontent li"
@@ -509,7 +517,7 @@ def test_student_lists_the_recordings_and_opens_one(demo, browser, todays_class,
         # Started at 1700000000 s (14 November 2023, UTC), 50 MB.
         assert "1402/08/23" in listed and "مشاهده" in listed
         quiet(driver)
-        save_screenshot(driver, "online_classes_recordings")
+        save_screenshot(driver, "online_classes_recordings_" + role)
         click_when_free(driver, items + ":first-child a")
         wait_for(driver, lambda d: len(record.read_text().splitlines()) > started_before,
                  message="the recording was not opened in the browser")
@@ -518,7 +526,7 @@ def test_student_lists_the_recordings_and_opens_one(demo, browser, todays_class,
             "http://127.0.0.1:%d/playback?recordID=rec-%d-1" % (demo.conference_port, cls["id"])), \
             opened
     except Exception:
-        save_screenshot(driver, "online_classes_recordings_failed")
+        save_screenshot(driver, "online_classes_recordings_failed_" + role)
         raise
     finally:
         driver.quit()
