@@ -210,6 +210,8 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
 MANAGER = ("4444444444", "manager1")
 STUDENT = ("3333333331", "student1")
 TEACHER = ("1111111111", "teacher1")
+PARENT = ("2222222222", "parent1")
+DEPUTY = ("6666666666", "deputy1")
 OPEN_ACTIONS = ".actions-modal.modal-in"
 OPEN_SHEET = ".sheet-modal.modal-in"
 OPEN_DIALOG = ".dialog.modal-in"
@@ -368,7 +370,6 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         save_screenshot(driver, "online_classes_cancel_closed")
     except Exception:
         save_screenshot(driver, "online_classes_cancel_failed")
-        print(driver.execute_script("return kelvoSentCommands()"))
         raise
     finally:
         driver.quit()
@@ -455,12 +456,13 @@ def running_today(demo, todays_class):
     return len(running), sum(len(m["attendees"]) for m in running)
 
 
-def test_manager_sees_the_classes_running_now(demo, browser, todays_class, tmp_path_factory):
+@pytest.mark.parametrize("who", [MANAGER, DEPUTY], ids=["manager", "deputy"])
+def test_staff_see_the_classes_running_now(demo, browser, todays_class, tmp_path_factory, who):
     cls = todays_class
     # A meeting the school does not know comes first and is left out.
     demo.conference("start", meetingID="outside-1", name="جلسه بیرونی", participants="4")
     demo.conference("start", meetingID=cls["meeting"], teacher="زهرا کریمی", participants="2")
-    driver = started_program(demo, browser, tmp_path_factory.mktemp("running"), *MANAGER)
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("running"), *who)
     try:
         open_online_classes(driver)
         click_when_free(driver, "#FirstTabFab .fab-right-bottom a")
@@ -472,7 +474,7 @@ def test_manager_sees_the_classes_running_now(demo, browser, todays_class, tmp_p
         assert "تعداد کل حاضرین : %d" % attendees in view()
         assert cls["title"] in view() and "جلسه بیرونی" not in view()
         quiet(driver)
-        save_screenshot(driver, "online_classes_running")
+        save_screenshot(driver, "online_classes_running_" + who[1])
 
         # The class ends; the view's refresh button shows it gone.
         demo.conference("end", meetingID=cls["meeting"])
@@ -485,25 +487,26 @@ def test_manager_sees_the_classes_running_now(demo, browser, todays_class, tmp_p
         wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
                  .is_displayed(), message="the back key left the running classes open")
     except Exception:
-        save_screenshot(driver, "online_classes_running_failed")
+        save_screenshot(driver, "online_classes_running_failed_" + who[1])
         raise
     finally:
         demo.conference("end", meetingID="outside-1")
         driver.quit()
 
 
-# A student has a button on the class's item, a teacher the class's actions.
-@pytest.mark.parametrize("role", ["student", "teacher"])
+# Students and parents have a button on the class's item, a teacher the
+# class's actions.
+@pytest.mark.parametrize("role", ["student", "parent", "teacher"])
 def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, todays_class,
                                                             tmp_path_factory, role):
     cls = todays_class
     _, record = browser
     started_before = len(record.read_text().splitlines())
     driver = started_program(demo, browser, tmp_path_factory.mktemp("recordings"),
-                             *(STUDENT if role == "student" else TEACHER))
+                             *{"student": STUDENT, "parent": PARENT, "teacher": TEACHER}[role])
     try:
         open_online_classes(driver)
-        if role == "student":
+        if role != "teacher":
             click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']"
                             % cls["id"])
         else:
