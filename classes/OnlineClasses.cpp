@@ -25,7 +25,6 @@ constexpr int kDeputyRole = 6;
 
 constexpr const char* kListHolder = "OnlClsListPlcHolder";
 constexpr const char* kSheetInner = "OnlClss-sheet-modal-inner";
-constexpr const char* kSheet = "#OnlClssIdSheet";
 constexpr const char* kPeopleList = "OnlClssPrtcpntStdList";
 constexpr const char* kTitle = "کلاس آنلاین";
 constexpr const char* kNoClasses = "متاسفانه کلاس آنلاینی برای مشاهده موجود نمی باشد";
@@ -97,8 +96,8 @@ std::string DayOptions(int selected) {
 }
 
 // A button of the generated markup that sends a command with ids and numbers.
-std::string CommandButton(const std::string& label, const std::string& style,
-                          std::string_view name, std::initializer_list<CommandArg> args) {
+std::string CommandButton(const std::string& label, const std::string& style, std::string_view name,
+                          std::initializer_list<CommandArg> args) {
   return "<a class='button button-fill col' style='" + style + "' " + OnClickCommand(name, args) +
          ">" + label + "</a>";
 }
@@ -120,9 +119,10 @@ std::string TeacherItem(const TClassItem& c, int role) {
     label = "<span class='text-color-red'>«تاریخ شروع فرا نرسیده»</span>";
   std::string staffLines;
   if (staff)
-    staffLines = "<div class='item-text'>کلاس : " + c.classes + "</div><div class='item-text'>دبیر : " +
-                 Esc(c.teacher) + "</div>";
-  return "<li id='OnlClssId-" + id + "'><a class='item-link item-content' onclick='OnlClssVerticalButtonsDialog(" +
+    staffLines = "<div class='item-text'>کلاس : " + c.classes +
+                 "</div><div class='item-text'>دبیر : " + Esc(c.teacher) + "</div>";
+  return "<li id='OnlClssId-" + id +
+         "'><a class='item-link item-content' onclick='OnlClssVerticalButtonsDialog(" +
          std::to_string(role) + "," + id +
          ")'><div class='item-inner'><div class='item-title-row'><div class='item-title' "
          "id='OnlClssTitleText-" +
@@ -175,9 +175,10 @@ std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable&
     std::string options = Option("-1", "همه", true);
     for (const auto& row : classes.AllRows())
       options += Option(Str(classes, row, "ClassId"), Esc(Str(classes, row, "ClassName")), false);
-    card += "<div class='row' style='margin-top:8px'><label class='col-20'>کلاس :</label><select "
-            "class='col-80' id='ClassSelect' onchange='OnlineClassCallFilterClass()'>" +
-            options + "</select></div>";
+    card +=
+        "<div class='row' style='margin-top:8px'><label class='col-20'>کلاس :</label><select "
+        "class='col-80' id='ClassSelect' onchange='OnlineClassCallFilterClass()'>" +
+        options + "</select></div>";
   }
   return card + "</div></div><div id='OnlClsListPlcHolder'></div>";
 }
@@ -221,7 +222,8 @@ std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, in
       c.today = MemTable.AsInteger("TmpDate");
       items.push_back(std::move(c));
     } else {
-      if (course != lastCourse) items.back().courses += "،&nbsp;" + Esc(MemTable.AsString("CrsName"));
+      if (course != lastCourse)
+        items.back().courses += "،&nbsp;" + Esc(MemTable.AsString("CrsName"));
       if (cls != lastClass) items.back().classes += "،&nbsp;" + Esc(MemTable.AsString("ClassName"));
     }
     lastCourse = course;
@@ -237,10 +239,10 @@ std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
   std::string out = "<div class='list media-list no-hairlines' style='padding:5px'><ul>";
   for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
     const int id = static_cast<int>(MemTable.AsInteger("OnlClssId"));
-    const std::string cancelled =
-        MemTable.AsString("OCCtDate").empty() ? ""
-                                              : "<span class='text-color-red font-weight-bold'> "
-                                                "(لغو برگزاری) </span>";
+    const std::string cancelled = MemTable.AsString("OCCtDate").empty()
+                                      ? ""
+                                      : "<span class='text-color-red font-weight-bold'> "
+                                        "(لغو برگزاری) </span>";
     out += "<li class='item-divider bg-color-white' style='height:10px'></li><li id='OnlClssId-" +
            std::to_string(id) +
            "' style='border:solid 2px lightgray'><div class='item-content'><div "
@@ -277,28 +279,28 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
   for (const auto& row : teachers.AllRows()) {
     const std::string id = Str(teachers, row, "TeachId");
     if (role == kTeacher && Int(teachers, row, "UserId") != userId) continue;
-    teacherOptions += Option(id, Esc(Str(teachers, row, "UserSname") + " " +
-                                     Str(teachers, row, "UserLname")),
-                             first && value("OnlClssTeacherId") == id);
+    teacherOptions +=
+        Option(id, Esc(Str(teachers, row, "UserSname") + " " + Str(teachers, row, "UserLname")),
+               first && value("OnlClssTeacherId") == id);
   }
   std::string classRows;
   std::size_t n = 0;
   for (const auto& row : classes.AllRows()) {
     const std::string id = Str(classes, row, "ClassId");
     const std::string background = n++ % 2 == 1 ? " style='background-color:#fce4d4'" : "";
-    classRows += "<tr" + background +
-                 "><td><input type='checkbox' name='OLNCCheckBox' value='" + Esc(id) +
-                 "' id='OLNC" + Esc(id) + "' onchange='OnlineClassCheckBox(" +
+    classRows += "<tr" + background + "><td><input type='checkbox' name='OLNCCheckBox' value='" +
+                 Esc(id) + "' id='OLNC" + Esc(id) + "' onchange='OnlineClassCheckBox(" +
                  std::to_string(CommandArgToInt(id)) + ")'></td><td>" +
                  Esc(Str(classes, row, "ClassName")) + "</td><td id='CrsListClass" + Esc(id) +
                  "'></td></tr>";
   }
   const std::string id = first ? value("OnlClssId") : "-1";
   return "<div class='list no-hairlines-md'><ul>" +
-         Labelled("عنوان کلاس",
-                  "<textarea class='resizable' id='OnlClssTitle' oninput='height(\"OnlClssTitle\")' "
-                  "onclick='KeyPad(\"#OnlClssTitle\")'>" +
-                      TextAreaText(value("OnlClssTitle")) + "</textarea>") +
+         Labelled(
+             "عنوان کلاس",
+             "<textarea class='resizable' id='OnlClssTitle' oninput='height(\"OnlClssTitle\")' "
+             "onclick='KeyPad(\"#OnlClssTitle\")'>" +
+                 TextAreaText(value("OnlClssTitle")) + "</textarea>") +
          Labelled("هر هفته", "<select id='OnlClssStartDay'>" + DayOptions(day) + "</select>") +
          Labelled("تاریخ شروع",
                   "<input type='text' readonly='readonly' id='demo-jcalendar-default' "
@@ -306,8 +308,9 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
          Labelled("تاریخ پایان",
                   "<input type='text' readonly='readonly' id='demo-jcalendar-default2' "
                   "onclick='CustomBuildCalendarShow()' placeholder='تاریخ را وارد کنید'/>") +
-         Labelled("ساعت شروع", "<input type='text' readonly='readonly' id='kelvo-time-picker' "
-                               "onclick='TimePicker()'/>") +
+         Labelled("ساعت شروع",
+                  "<input type='text' readonly='readonly' id='kelvo-time-picker' "
+                  "onclick='TimePicker()'/>") +
          Labelled("مدت زمان (دقیقه)",
                   "<input type='number' id='OnlClssDuration' required validate pattern='[0-9]*' "
                   "min='10' max='181' data-error-message='بازه زمانی مد نظر رعایت نشده است!' "
@@ -330,7 +333,8 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
 std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
   return "<div class='block'><input type='text' class='display-none' readonly='readonly' "
          "id='jcalendarOnlClss'/><p>برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده "
-         "سپس روی دکمه ثبت کلیک نمایید.<a class='link' style='text-decoration:underline;color:blue' " +
+         "سپس روی دکمه ثبت کلیک نمایید.<a class='link' "
+         "style='text-decoration:underline;color:blue' " +
          OnClickCommand("OnlineClassCanceledDateList", {OnlClssId}) +
          "> مشاهده لیست  تاریخ های عدم برگزاری </a></p><label class='display-none' "
          "id='SheetOnlClssId'>" +
@@ -390,7 +394,8 @@ std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPicture
            "class='item-title'>" +
            Esc(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")) +
            "</div><div class='item-after'>ساعت ورود : " +
-           ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")) + "</div></div></div></div></li>";
+           ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")) +
+           "</div></div></div></div></li>";
   }
   return out + "</ul></div>";
 }
@@ -438,23 +443,28 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    items += "<li><div class='item-content'><div class='item-inner'><div "
-             "style='text-align:center;font-size:18px;color:#264d73'>" +
-             Esc(m.meetingName) + "</div><div class='row'><span class='col'>معلم حضور " +
-             (m.moderatorCount != 0 ? "دارد" : "<span class='text-color-red'>ندارد</span>") +
-             "</span><span class='col'>تعداد حاضران : " + std::to_string(m.participantCount) +
-             "</span></div><div class='row'><span class='col'>دبیر :" + Esc(m.teacher) +
-             "</span><span class='col'>جلسه ضبط " +
-             (m.recording ? "میشود" : "<span class='text-color-red'>نمی شود</span>") +
-             "</span></div></div></div></li>";
+    // The item's inner box lays its children side by side: one block holds
+    // the name over its two rows.
+    items +=
+        "<li><div class='item-content'><div class='item-inner'><div style='width:100%'><div "
+        "style='text-align:center;font-size:18px;color:#264d73'>" +
+        Esc(m.meetingName) + "</div><div class='row'><span class='col'>معلم حضور " +
+        (m.moderatorCount != 0 ? "دارد" : "<span class='text-color-red'>ندارد</span>") +
+        "</span><span class='col'>تعداد حاضران : " + std::to_string(m.participantCount) +
+        "</span></div><div class='row'><span class='col'>دبیر : " + Esc(m.teacher) +
+        "</span><span class='col'>جلسه ضبط " +
+        (m.recording ? "میشود" : "<span class='text-color-red'>نمی شود</span>") +
+        "</span></div></div></div></div></li>";
   }
   if (shown == 0)
-    items = "<li><div class='item-content'><b>در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد.</b>"
-            "</div></li>";
+    items =
+        "<li><div class='item-content'><b>در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد.</b>"
+        "</div></li>";
   return "<div class='card'><div class='card-content card-content-padding row'><span "
-         "class='col' style='color:DodgerBlue'>تعداد کلاس : " +
-         std::to_string(shown) + "</span><span class='col' style='color:#228B22'>تعداد کل حاضرین : " +
-         std::to_string(total) + "</span><a class='link col text-color-red' " +
+         "class='col-40' style='color:DodgerBlue'>تعداد کلاس : " +
+         std::to_string(shown) +
+         "</span><span class='col-40' style='color:#228B22'>تعداد کل حاضرین : " +
+         std::to_string(total) + "</span><a class='link col-20 text-color-red' " +
          OnClickCommand("OnlineClassesStatusUrlGet", {}) +
          "><i class='material-icons'>refresh</i></a></div></div><div class='list'><ul>" + items +
          "</ul></div>";
@@ -543,7 +553,11 @@ void TOnlineClasses::RegisterPlaces() {
     f.ClosePopUp(kEditPopup);
     CloseWaitingRoom();
   });
-  navigation_.SetClosesSheet({kPlaceOnlineClassCancelSheet}, kSheet);
+  // The page closes the list's own sheet; a selector would name the page's
+  // empty frame of the same id once the sheet has been opened.
+  navigation_.SetBackAction({kPlaceOnlineClassCancelSheet}, [&f](const BackStep&) {
+    f.CallPage(PageCallText("OnlClssCanselSheetClose", {}));
+  });
   navigation_.SetBackAction({kPlaceOnlineClassCancelledDates},
                             [this](const BackStep&) { OnlineClassCancelSheetBack(); });
 }
@@ -626,7 +640,9 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
       })
       // The tile's own command: it clears the online-class badge and, with
       // the popup open, does not enter the place again.
-      .OnFail([this] { ShowRetryCard(kListHolder, CommandScript("HomeListClick", {1, 1})); })
+      .OnFail([this] {
+        ShowRetryCard(kListHolder, CommandScript("HomeListClick", {1, 1}));
+      })
       .Send();
 }
 
@@ -699,7 +715,8 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
               {Bare(std::to_string(classes.ValueIn(row, "OnlClssClassId").AsInteger())),
                Bare(std::to_string(OnlClssId))}));
       })
-      .OnEmpty([this] { form_.Functions.CardDoesNotExistCreate(kNoTeachers, kEditPopupContent, ""); })
+      .OnEmpty(
+          [this] { form_.Functions.CardDoesNotExistCreate(kNoTeachers, kEditPopupContent, ""); })
       .OnFail([this] {
         ShowRetryCard(kEditPopupContent, CommandScript("FabClick", {Role(), kFabOnlineClass}));
       })
@@ -717,7 +734,8 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
   form_.Requester.Request(std::move(request))
       .Into(form_.CourseListMemTable)
       .OnRows([this, cls, OnlClssId](TMemTable& courses) {
-        std::string select = "<select style='width:100%;height:80%'  id='CrsSelectClass" + cls + "' >";
+        std::string select =
+            "<select style='width:100%;height:80%'  id='CrsSelectClass" + cls + "' >";
         for (const auto& row : courses.AllRows())
           select += Option(Str(courses, row, "CrsId"), Esc(Str(courses, row, "CrsName")), false);
         form_.Functions.SimpleJsRun(select + "</select>", "CrsListClass" + cls);
@@ -851,14 +869,14 @@ void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
         if (answer.Success) {
           const std::string url = t.AsString("OnlClssUrl");
           const bool waits = !practice && (Role() == kParent || Role() == kStudent);
-          CreateMeetingThen(t.AsString("OnlClssUrlCreateClass"), [this, url, checkUrl, waits,
-                                                                 joining] {
-            joining_ = joining;
-            if (waits)
-              OnlineClassIsCreated(url, checkUrl, false);
-            else
-              OpenOnlClassURL(url);
-          });
+          CreateMeetingThen(t.AsString("OnlClssUrlCreateClass"),
+                            [this, url, checkUrl, waits, joining] {
+                              joining_ = joining;
+                              if (waits)
+                                OnlineClassIsCreated(url, checkUrl, false);
+                              else
+                                OpenOnlClassURL(url);
+                            });
         }
         ShowMessageAnswer(form_.Functions, answer);
       })
@@ -906,25 +924,25 @@ void TOnlineClasses::CreateMeetingThen(const std::string& url, std::function<voi
 void TOnlineClasses::OnlineClassIsCreated(const std::string& OnlClssUrl, const std::string& Str,
                                           bool WebinarFlag) {
   form_.Functions.PreLoader(1);
-  Fetch(Str, {}, [this, OnlClssUrl, Str, WebinarFlag](const std::string* text,
-                                                     const std::string& error) {
-    TFunctions& f = form_.Functions;
-    f.PreLoader(0);
-    if (!text) form_.ErrorLog(error, "OnlineClassIsCreated1");
-    try {
-      if (!text || text->empty()) throw ConferenceError(text ? "empty answer" : error);
-      if (ReadMeetingRunning(*text)) {
-        OpenOnlClassURL(OnlClssUrl);
-      } else if (WebinarFlag) {
-        f.Dialog(kNotRunningWebinar);
-      } else {
-        OpenWaitingRoom(OnlClssUrl, Str);
-      }
-    } catch (const std::exception& e) {
-      ConnectionToast();
-      form_.ErrorLog(e.what(), "OnlineClassIsCreated2");
-    }
-  });
+  Fetch(Str, {},
+        [this, OnlClssUrl, Str, WebinarFlag](const std::string* text, const std::string& error) {
+          TFunctions& f = form_.Functions;
+          f.PreLoader(0);
+          if (!text) form_.ErrorLog(error, "OnlineClassIsCreated1");
+          try {
+            if (!text || text->empty()) throw ConferenceError(text ? "empty answer" : error);
+            if (ReadMeetingRunning(*text)) {
+              OpenOnlClassURL(OnlClssUrl);
+            } else if (WebinarFlag) {
+              f.Dialog(kNotRunningWebinar);
+            } else {
+              OpenWaitingRoom(OnlClssUrl, Str);
+            }
+          } catch (const std::exception& e) {
+            ConnectionToast();
+            form_.ErrorLog(e.what(), "OnlineClassIsCreated2");
+          }
+        });
 }
 
 void TOnlineClasses::OpenWaitingRoom(const std::string& OnlClssUrl, const std::string& checkUrl) {
@@ -1006,14 +1024,18 @@ void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
   if (!LocateClass(OnlClssId)) return;
   const TMemTable& t = form_.OnlineClassMemTable;
   const std::string date = NumberToAscii(Date);
-  if (DayOfWeekStr(date, CalendarKind::Shamsi) == t.AsInteger("OnlClssStartDay")) {
+  // The class's weekday counts from Saturday, as GetDayOfWeek does; the
+  // calendar's own numbering starts on Friday.
+  if (GetDayOfWeek(date, form_.Services().Clock, {form_.UTCH, form_.UTCM}) ==
+      t.AsInteger("OnlClssStartDay")) {
     std::string digits = date;
     std::erase(digits, '/');
     form_.Functions.CallPage(PageCallText("OnlClssCanselPromptDateDialog",
                                           {Quoted(std::to_string(OnlClssId)), Quoted(digits)}));
   } else {
-    form_.Functions.Toast("کلاس " + Esc(t.AsString("OnlClssTitle")) + " در این تاریخ تعریف نشده است. ",
-                          std::string(kCenter));
+    form_.Functions.Toast(
+        "کلاس " + Esc(t.AsString("OnlClssTitle")) + " در این تاریخ تعریف نشده است. ",
+        std::string(kCenter));
   }
 }
 
@@ -1038,7 +1060,7 @@ void TOnlineClasses::OnlineClassCancelTimeInsertUpdate(int OCCTId, int OnlClssId
         if (navigation_.Top() == kPlaceOnlineClassCancelSheet)
           navigation_.BackFunc();
         else
-          form_.Functions.CallPage(PageCallText("CloseSheet", {Quoted(kSheet)}));
+          form_.Functions.CallPage(PageCallText("OnlClssCanselSheetClose", {}));
       })
       .OnEmpty([this] { ConnectionToast(); })
       .Send();
@@ -1053,9 +1075,8 @@ void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
         cancelSheetId_ = id;
         navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
       })
-      .OnEmpty([this] {
-        form_.Functions.Toast("این کلاس تا کنون لغو نشده است.", std::string(kCenter));
-      })
+      .OnEmpty(
+          [this] { form_.Functions.Toast("این کلاس تا کنون لغو نشده است.", std::string(kCenter)); })
       .Send();
 }
 
@@ -1092,8 +1113,8 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
         open();
         form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t), kEditPopupContent);
         t.Last();
-        OnlineClassParticipantListSelect(
-            CommandArgToInt(id), Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
+        OnlineClassParticipantListSelect(CommandArgToInt(id),
+                                         Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
       })
       .OnEmpty([this] {
         form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد", std::string(kCenter));
@@ -1117,12 +1138,12 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
                           {{"OnlClssID", std::to_string(OnlClssId)}, {"Date", date}},
                           kKindOp})
       .OnRows([this](TMemTable& t) {
-        form_.Functions.SimpleJsRun(
-            OnlineClassParticipantListCreate(
-                t, [this](const std::string& pic, const std::string& id) {
-                  return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
-                }),
-            kPeopleList);
+        form_.Functions.SimpleJsRun(OnlineClassParticipantListCreate(
+                                        t,
+                                        [this](const std::string& pic, const std::string& id) {
+                                          return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
+                                        }),
+                                    kPeopleList);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kPeopleList, retry); })
       .OnFail([this, retry] { ShowRetryCard(kPeopleList, retry); })
@@ -1136,9 +1157,8 @@ void TOnlineClasses::OnlineClassDeniedUserSelect(int OnlClssId) {
   navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
   const std::string retry = CommandScript("OnlineClassDeniedUserSelect", {OnlClssId});
   form_.Requester
-      .Request(ApiRequest{"OnlineClassDeniedUsersSelect",
-                          {{"OnlClssID", std::to_string(OnlClssId)}},
-                          kKindOp})
+      .Request(ApiRequest{
+          "OnlineClassDeniedUsersSelect", {{"OnlClssID", std::to_string(OnlClssId)}}, kKindOp})
       .OnRows([this](TMemTable& t) {
         form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t), kEditPopupContent);
       })
@@ -1194,7 +1214,13 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
             f.Dialog("برای این کلاس فایل ضبط شده ای وجود ندارد.");
             return;
           }
-          f.SimpleJsRun("جلسات کلاس آنلاین " + MultiLine(title), kEditPopupTitle);
+          // A class's title is often longer than the bar: it wraps in a
+          // smaller type rather than ending in an ellipsis.
+          f.SimpleJsRun(
+              "<span style='display:block;white-space:normal;font-size:15px;"
+              "line-height:1.25'>جلسات کلاس آنلاین " +
+                  MultiLine(title) + "</span>",
+              kEditPopupTitle);
           f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);

@@ -83,9 +83,9 @@ class TOnlineClasses : public TFeature {
   void OnlineClassCallFilterClass(int ClassId);
   void OnlineClassCourselist(int OnlClssClassId, int OnlClssId);
   void OnlineClassSabtOrEdit(int OnlClssId, const std::string& OnlClssTitle,
-                             const std::string& OnlClssStartDay, const std::string& OnlClssStartTime,
-                             int OnlClssDuration, int OnlClssTeacherId,
-                             const std::string& OnlClssCrsAndClassLists,
+                             const std::string& OnlClssStartDay,
+                             const std::string& OnlClssStartTime, int OnlClssDuration,
+                             int OnlClssTeacherId, const std::string& OnlClssCrsAndClassLists,
                              const std::string& OnlClssStartDate,
                              const std::string& OnlClssStopDate);
   void OnlineClassSelectForUpdate(int OnLClassId);

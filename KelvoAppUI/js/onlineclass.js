@@ -104,23 +104,43 @@
   // ---- the cancellation sheet ----
 
   var cancelPicker = null;
+  // The list's own sheet, found by its inner element: once opened,
+  // Framework7 moves it to the app root behind the page's empty frame of the
+  // same id, and "#OnlClssIdSheet" names that frame from then on. Opening
+  // the frame instead laid an empty sheet over the real one, and closing it
+  // left the real one open.
+  function cancelSheet() {
+    var inner = document.getElementById('OnlClss-sheet-modal-inner');
+    return inner ? inner.closest('.sheet-modal') : null;
+  }
+  function calendarHolder() { return document.getElementById('OnlClss-calendar-inline-container'); }
   // The calendar is made once the sheet shows: a picker laid out while
   // hidden places its wheels wrongly.
-  window.OnlClssCanselSheet = function (id) {
+  window.OnlClssCanselSheet = function () {
     if (cancelPicker) { cancelPicker.destroy(); cancelPicker = null; }
     function makeCalendar() {
-      var holder = document.getElementById('OnlClss-calendar-inline-container');
+      var holder = calendarHolder();
       if (holder && !cancelPicker) cancelPicker = window.KelvoShamsiPicker({ containerEl: holder });
     }
-    var sheet = app().sheet.get('#OnlClssIdSheet');
-    if (sheet && sheet.opened) { makeCalendar(); return; }
-    sheet = app().sheet.open('#OnlClssIdSheet');
-    if (sheet && sheet.once) sheet.once('opened', makeCalendar);
-    else makeCalendar();
+    var el = cancelSheet();
+    if (!el) return;
+    // Only the client closes it (back arrow, back key, a saved date), so that
+    // its place on the client's stack goes with it.
+    var sheet = app().sheet.get(el) || app().sheet.create({
+      el: el, closeByBackdropClick: false, closeByOutsideClick: false, swipeToClose: false,
+    });
+    if (sheet.opened) { makeCalendar(); return; }
+    sheet.once('opened', makeCalendar);
+    sheet.open();
+  };
+  window.OnlClssCanselSheetClose = function () {
+    var el = cancelSheet();
+    if (el) app().sheet.close(el);
   };
   window.GetOnlClssCanselDate = function () {
     var id = value('SheetOnlClssId').trim();
-    if (!cancelPicker || !id) return;
+    // The list of cancelled dates shows no calendar: nothing to record.
+    if (!cancelPicker || !id || !calendarHolder()) return;
     // An inline picker nobody has turned yet holds its value in its wheels only.
     var parts = (cancelPicker.cols || []).map(function (col) { return col.value; })
       .filter(function (v) { return v !== undefined; });

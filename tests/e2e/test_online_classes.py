@@ -2,9 +2,13 @@
 conferencing stand-in: a manager schedules a class for today with a title
 holding commas, quotes and a line break; a student joins before the teacher
 and sees the waiting card; the teacher starts the meeting; the student's
-client opens the class in the browser by itself. The browser is a desktop
-entry of this module's own named "Google Chrome", a script that records the
-arguments it is started with."""
+client opens the class in the browser by itself. Around today's class of the
+demo school the manager withdraws a cancelled date and cancels it again
+through the sheet's calendar, looks at the attendance of each date, admits a
+barred student and sees the classes running now; a student lists the
+recordings and opens one. The browser is a desktop entry of this module's
+own named "Google Chrome", a script that records the arguments it is started
+with."""
 import os
 import pathlib
 import sqlite3
@@ -17,7 +21,9 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from selenium.webdriver.support.ui import Select
+
+from conftest import press_on_window, save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -197,3 +203,333 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
                               (class_id,)).fetchone()[0]
     assert attended == 1
 
+
+
+# ---- around today's class of the demo school ----
+
+MANAGER = ("4444444444", "manager1")
+STUDENT = ("3333333331", "student1")
+TEACHER = ("1111111111", "teacher1")
+PARENT = ("2222222222", "parent1")
+DEPUTY = ("6666666666", "deputy1")
+OPEN_ACTIONS = ".actions-modal.modal-in"
+OPEN_SHEET = ".sheet-modal.modal-in"
+OPEN_DIALOG = ".dialog.modal-in"
+
+
+@pytest.fixture(scope="module")
+def todays_class(demo):
+    """The seeded class held on today's weekday: its id, title and meeting,
+    and its cancelled dates (yyyymmdd), a past one and a coming one."""
+    with database(demo) as db:
+        class_id, title, meeting = db.execute(
+            "SELECT OnlClssId, OnlClssTitle, OnlClssBBMeetingID FROM OnlineClasses WHERE OnlClssId ="
+            " (SELECT OCCTOnlClssId FROM OnlineClassCancels ORDER BY OCCTId LIMIT 1)").fetchone()
+        past, coming = [str(d) for (d,) in db.execute(
+            "SELECT OCCtDate FROM OnlineClassCancels WHERE OCCTOnlClssId = ? ORDER BY OCCtDate",
+            (class_id,))]
+    return {"id": class_id, "title": title, "meeting": meeting, "past": past, "coming": coming}
+
+
+def choose_action(driver, class_id, action):
+    """Opens the action sheet of one class and clicks the named action."""
+    click_when_free(driver, "#OnlClssId-%d > a" % class_id)
+    group = OPEN_ACTIONS + " .actions-group:first-child"
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, group + " > *"),
+             message="the action sheet did not open")
+    names = [n.get_attribute("textContent").strip()
+             for n in driver.find_elements(By.CSS_SELECTOR, group + " > *")]
+    click_when_free(driver, "%s > :nth-child(%d)" % (group, names.index(action) + 1))
+
+
+def toast_shown(driver, text):
+    wait_for(driver, lambda d: any(text in (t.get_attribute("textContent") or "")
+                                   for t in d.find_elements(By.CSS_SELECTOR, ".toast")),
+             message="no toast saying %r" % text)
+
+
+def quiet(driver):
+    """Waits until no toast, action sheet or closing modal lies over the
+    screen and every open popup has slid into place, so that a screenshot
+    shows the screen itself."""
+    over = []
+
+    def settled(d):
+        over[:] = [e.get_attribute("class") for e in d.find_elements(
+            By.CSS_SELECTOR, ".toast, .actions-modal, .modal-out, .dialog:not(.modal-in)")]
+        over.extend("popup at %s" % p.rect["y"] for p in d.find_elements(
+            By.CSS_SELECTOR, ".popup.modal-in") if p.rect["y"] != 0)
+        return not over
+    try:
+        wait_for(driver, settled)
+    except Exception:
+        raise AssertionError("still over the screen: %s" % over)
+
+
+def back_key(driver):
+    press_on_window("key", "Escape")
+
+
+def sheet_open(driver):
+    return bool(driver.find_elements(By.CSS_SELECTOR, OPEN_SHEET + " #OnlClss-sheet-modal-inner"))
+
+
+def set_calendar(driver, yyyymmdd):
+    """Turns the sheet's inline calendar to a date."""
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR,
+                                               "#OnlClss-calendar-inline-container .picker"),
+             message="the sheet's calendar was not made")
+    driver.execute_script(
+        "document.querySelector('#OnlClss-calendar-inline-container .picker').f7Picker"
+        ".setValue(arguments[0]);", [yyyymmdd[:4], yyyymmdd[4:6], yyyymmdd[6:]])
+
+
+def cancels(demo, class_id):
+    with database(demo) as db:
+        return dict(db.execute("SELECT OCCtDate, OCCTDesc FROM OnlineClassCancels"
+                               " WHERE OCCTOnlClssId = ?", (str(class_id),)).fetchall())
+
+
+def popup_shown(driver, title):
+    wait_for(driver, lambda d: title in (content_of(d, "edit-popup-title") or "")
+             and d.find_element(By.CSS_SELECTOR, ".edit-popup").is_displayed(),
+             timeout=30, message="the popup %r did not open" % title)
+
+
+def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, todays_class,
+                                                                 tmp_path_factory):
+    cls, coming = todays_class, todays_class["coming"]
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("cancel"), *MANAGER)
+    try:
+        open_online_classes(driver)
+        choose_action(driver, cls["id"], "لغو برگزاری")
+        wait_for(driver, sheet_open, message="the cancellation sheet did not open")
+        set_calendar(driver, coming)
+        quiet(driver)
+        wait_for(driver, lambda d: d.find_element(
+            By.CSS_SELECTOR, "#OnlClss-calendar-inline-container .picker-column").is_displayed())
+        save_screenshot(driver, "online_classes_cancel_sheet")
+
+        # The list of cancelled dates: the past one has no trash link.
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#OnlClss-sheet-modal-inner li"),
+                 message="the cancelled dates were not listed")
+        listed = driver.find_element(By.ID, "OnlClss-sheet-modal-inner")
+        assert "%s/%s/%s" % (coming[:4], coming[4:6], coming[6:]) in \
+            listed.get_attribute("textContent")
+        assert len(listed.find_elements(By.CSS_SELECTOR, "li a[onclick*='Delete']")) == 1
+        quiet(driver)
+        save_screenshot(driver, "online_classes_cancelled_dates")
+        # The back key returns from the list to the calendar, the sheet stays.
+        back_key(driver)
+        wait_for(driver, lambda d: d.find_elements(By.ID, "OnlClss-calendar-inline-container"),
+                 message="the back key did not return to the calendar")
+        assert sheet_open(driver)
+
+        # Withdraw the coming cancellation.
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
+        click_when_free(driver, "#OnlClss-sheet-modal-inner li a[onclick*='Delete']")
+        click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
+        toast_shown(driver, "کلاس در این تاریخ برگزار خواهد شد")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR,
+                                                       "#OnlClss-sheet-modal-inner li a"),
+                 message="the withdrawn date is still listed")
+        assert int(coming) not in cancels(demo, cls["id"])
+        # The sheet's own back arrow, then a date of another weekday.
+        click_when_free(driver, OPEN_SHEET + " .toolbar .right a")
+        other = coming[:6] + ("02" if coming[6:] == "01" else "%02d" % (int(coming[6:]) - 1))
+        set_calendar(driver, other)
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        toast_shown(driver, "در این تاریخ تعریف نشده است.")
+        assert not driver.find_elements(By.CSS_SELECTOR, OPEN_DIALOG)
+
+        # Cancel the coming date again, with a description as typed.
+        set_calendar(driver, coming)
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, OPEN_DIALOG + " input"),
+                 message="no prompt for the description")
+        reason = 'اردو، "علمی" (50%) | روز دوم'
+        driver.find_element(By.CSS_SELECTOR, OPEN_DIALOG + " input").send_keys(reason)
+        quiet(driver)
+        save_screenshot(driver, "online_classes_cancel_prompt")
+        click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
+        toast_shown(driver, "لغو برگزاری کلاس ثبت شد")
+        wait_for(driver, lambda d: not sheet_open(d), message="the sheet stayed open after saving")
+        assert cancels(demo, cls["id"]).get(int(coming)) == reason
+
+        # Opened again and left with the back key.
+        choose_action(driver, cls["id"], "لغو برگزاری")
+        wait_for(driver, sheet_open, message="the sheet did not open a second time")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR,
+                                                   "#OnlClss-calendar-inline-container .picker"),
+                 message="the sheet's calendar was not made")
+        back_key(driver)
+        wait_for(driver, lambda d: not sheet_open(d), message="the back key left the sheet open")
+        assert driver.find_element(By.CSS_SELECTOR, ".FirstTab-popup").is_displayed()
+        quiet(driver)
+        save_screenshot(driver, "online_classes_cancel_closed")
+    except Exception:
+        save_screenshot(driver, "online_classes_cancel_failed")
+        raise
+    finally:
+        driver.quit()
+
+
+def shamsi(yyyymmdd):
+    return "%s/%s/%s" % (yyyymmdd[:4], yyyymmdd[4:6], yyyymmdd[6:])
+
+
+def test_manager_sees_attendance_per_date_and_changes_who_may_attend(demo, browser, todays_class,
+                                                                     tmp_path_factory):
+    cls = todays_class
+    with database(demo) as db:
+        dates = [str(d) for (d,) in db.execute(
+            "SELECT DISTINCT OnlClssPrtcpntLoginDate FROM OnlineClassParticipants"
+            " WHERE OnlClssPrtcpntOnClssId = ? ORDER BY 1", (cls["id"],))]
+    assert len(dates) == 2
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("attendance"), *MANAGER)
+    try:
+        open_online_classes(driver)
+        choose_action(driver, cls["id"], "لیست حاضرین")
+        popup_shown(driver, "حضور در کلاس آنلاین")
+        # The latest date first, with its people and their times of entry.
+        wait_for(driver, lambda d: "08:12" in (content_of(d, "OnlClssPrtcpntStdList") or ""),
+                 message="the latest date's attendance was not shown")
+        select = Select(driver.find_element(By.ID, "OnlineClassDateSelect"))
+        assert [o.get_attribute("value") for o in select.options] == dates
+        assert select.first_selected_option.get_attribute("value") == dates[-1]
+        assert "سارا رضایی" in content_of(driver, "OnlClssPrtcpntStdList")
+        quiet(driver)
+        save_screenshot(driver, "online_classes_attendance")
+        select.select_by_value(dates[0])
+        wait_for(driver, lambda d: "07:58" in (content_of(d, "OnlClssPrtcpntStdList") or ""),
+                 message="the older date's attendance was not shown")
+        assert "08:12" not in content_of(driver, "OnlClssPrtcpntStdList")
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the attendance open")
+
+        # The access list: 1011 is barred, 1003 admitted; a click changes each.
+        choose_action(driver, cls["id"], "مجوز استفاده")
+        popup_shown(driver, "مجوز استفاده از کلاس آنلاین")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "lI1011"),
+                 message="the access list was not drawn")
+        assert not driver.find_element(By.ID, "OCDU1011").is_selected()
+        assert driver.find_element(By.ID, "OCDU1003").is_selected()
+        quiet(driver)
+        save_screenshot(driver, "online_classes_access_list")
+
+        def barred():
+            with database(demo) as db:
+                return {u for (u,) in db.execute("SELECT UserId FROM OnlineClassDeniedUsers"
+                                                 " WHERE OnlClssId = ?", (cls["id"],))}
+        for user, now_barred in (("1011", False), ("1003", True), ("1003", False)):
+            click_when_free(driver, "#lI" + user)
+            wait_for(driver, lambda d: d.find_element(By.ID, "OCDU" + user).is_selected()
+                     != now_barred, message="the tick of %s did not change" % user)
+            toast_shown(driver, "با موفقیت ثبت شد")
+            assert (int(user) in barred()) == now_barred
+            quiet(driver)
+        assert "#d6f5d6" in driver.find_element(By.ID, "lI1011").get_attribute("style") or \
+            "214, 245, 214" in driver.find_element(By.ID, "lI1011").get_attribute("style")
+        save_screenshot(driver, "online_classes_access_changed")
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the access list open")
+    except Exception:
+        save_screenshot(driver, "online_classes_attendance_failed")
+        raise
+    finally:
+        driver.quit()
+
+
+def running_today(demo, todays_class):
+    """The running meetings of the classes listed today, as the manager's
+    view counts them: (meetings, attendees)."""
+    with database(demo) as db:
+        listed = {m for (m,) in db.execute(
+            "SELECT OnlClssBBMeetingID FROM OnlineClasses WHERE OnlClssStartDay ="
+            " (SELECT OnlClssStartDay FROM OnlineClasses WHERE OnlClssId = ?)",
+            (todays_class["id"],))}
+    running = [m for m in demo.conference("state").values()
+               if m["running"] and m["meetingID"] in listed]
+    return len(running), sum(len(m["attendees"]) for m in running)
+
+
+@pytest.mark.parametrize("who", [MANAGER, DEPUTY], ids=["manager", "deputy"])
+def test_staff_see_the_classes_running_now(demo, browser, todays_class, tmp_path_factory, who):
+    cls = todays_class
+    # A meeting the school does not know comes first and is left out.
+    demo.conference("start", meetingID="outside-1", name="جلسه بیرونی", participants="4")
+    demo.conference("start", meetingID=cls["meeting"], teacher="زهرا کریمی", participants="2")
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("running"), *who)
+    try:
+        open_online_classes(driver)
+        click_when_free(driver, "#FirstTabFab .fab-right-bottom a")
+        popup_shown(driver, "وضعیت کلاس های آنلاین")
+        view = lambda: content_of(driver, "edit-popup-pagecontent") or ""  # noqa: E731
+        wait_for(driver, lambda d: "زهرا کریمی" in view(), message="the running class is not shown")
+        meetings, attendees = running_today(demo, cls)
+        assert "تعداد کلاس : %d" % meetings in view()
+        assert "تعداد کل حاضرین : %d" % attendees in view()
+        assert cls["title"] in view() and "جلسه بیرونی" not in view()
+        quiet(driver)
+        save_screenshot(driver, "online_classes_running_" + who[1])
+
+        # The class ends; the view's refresh button shows it gone.
+        demo.conference("end", meetingID=cls["meeting"])
+        click_when_free(driver, "#edit-popup-pagecontent .card a")
+        wait_for(driver, lambda d: cls["title"] not in view(),
+                 message="the ended class is still shown after a refresh")
+        meetings, _ = running_today(demo, cls)
+        assert "تعداد کلاس : %d" % meetings in view()
+        back_key(driver)
+        wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
+                 .is_displayed(), message="the back key left the running classes open")
+    except Exception:
+        save_screenshot(driver, "online_classes_running_failed_" + who[1])
+        raise
+    finally:
+        demo.conference("end", meetingID="outside-1")
+        driver.quit()
+
+
+# Students and parents have a button on the class's item, a teacher the
+# class's actions.
+@pytest.mark.parametrize("role", ["student", "parent", "teacher"])
+def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, todays_class,
+                                                            tmp_path_factory, role):
+    cls = todays_class
+    _, record = browser
+    started_before = len(record.read_text().splitlines())
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("recordings"),
+                             *{"student": STUDENT, "parent": PARENT, "teacher": TEACHER}[role])
+    try:
+        open_online_classes(driver)
+        if role != "teacher":
+            click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']"
+                            % cls["id"])
+        else:
+            choose_action(driver, cls["id"], "جلسات ضبط شده")
+        popup_shown(driver, "جلسات کلاس آنلاین")
+        assert cls["title"] in content_of(driver, "edit-popup-title")
+        items = "#edit-popup-pagecontent li"
+        wait_for(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, items)) == 2,
+                 message="the two recordings were not listed")
+        listed = content_of(driver, "edit-popup-pagecontent")
+        # Started at 1700000000 s (14 November 2023, UTC), 50 MB.
+        assert "1402/08/23" in listed and "مشاهده" in listed
+        quiet(driver)
+        save_screenshot(driver, "online_classes_recordings_" + role)
+        click_when_free(driver, items + ":first-child a")
+        wait_for(driver, lambda d: len(record.read_text().splitlines()) > started_before,
+                 message="the recording was not opened in the browser")
+        opened = record.read_text().splitlines()[started_before:]
+        assert len(opened) == 1 and opened[0].startswith(
+            "http://127.0.0.1:%d/playback?recordID=rec-%d-1" % (demo.conference_port, cls["id"])), \
+            opened
+    except Exception:
+        save_screenshot(driver, "online_classes_recordings_failed_" + role)
+        raise
+    finally:
+        driver.quit()

@@ -2,20 +2,19 @@
 // conferencing server and a recording page and desktop: the builders, the
 // XML readers, the browser choice, joining with the waiting room, recordings
 // and the running meetings.
-#include "classes/OnlineClasses.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <nlohmann/json.hpp>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/Navigation.h"
+#include "classes/OnlineClasses.h"
 #include "unit/screens/ScreenFixture.h"
 #include "util/UShamsiDate.h"
 
@@ -33,7 +32,8 @@ TMemTable Table(const std::string& json) {
 std::string Row(int id, const std::string& title, int cls, const std::string& className, int crs,
                 const std::string& crsName, long from = 14050101, long to = 14051229,
                 long today = 14050920, const std::string& cancelled = "") {
-  return "{\"OnlClssId\":" + std::to_string(id) + ",\"OnlClssTitle\":" + nlohmann::json(title).dump() +
+  return "{\"OnlClssId\":" + std::to_string(id) +
+         ",\"OnlClssTitle\":" + nlohmann::json(title).dump() +
          ",\"OnlClssStartDay\":2,\"OnlClssStartTime\":930,\"OnlClssDuration\":45,"
          "\"OnlClssStartDate\":" +
          std::to_string(from) + ",\"OnlClssStopDate\":" + std::to_string(to) +
@@ -49,10 +49,11 @@ std::string Row(int id, const std::string& title, int cls, const std::string& cl
 // ---- builders ----
 
 TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClassAndEscapesText) {
-  TMemTable t = Table("[" + Row(7, "Math <img src=x onerror=alert(1)>\r\nline 2", 101, "A", 201, "X") +
-                      "," + Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") +
-                      "," + Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
-                      Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
+  TMemTable t =
+      Table("[" + Row(7, "Math <img src=x onerror=alert(1)>\r\nline 2", 101, "A", 201, "X") + "," +
+            Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") + "," +
+            Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
+            Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
   const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4);
   EXPECT_EQ(Count(staff, "<li id='OnlClssId-"), 3u);
   EXPECT_TRUE(Has(staff, "کلاس : A،&nbsp;B</div>"));
@@ -78,9 +79,9 @@ TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClassAndEscapesText) {
 }
 
 TEST(OnlineClassLists, OthersSeeEveryRowWithItsButtonsAndTheCancelledMark) {
-  TMemTable t = Table("[" + Row(3, "Sci \"lab\"", 101, "A", 201, "<X>") + "," +
-                      Row(4, "Art", 101, "A", 202, "Y", 14050101, 14051229, 14050920, "14050920") +
-                      "]");
+  TMemTable t =
+      Table("[" + Row(3, "Sci \"lab\"", 101, "A", 201, "<X>") + "," +
+            Row(4, "Art", 101, "A", 202, "Y", 14050101, 14051229, 14050920, "14050920") + "]");
   const std::string html = OnlineClassListCreateForOthers(t);
   EXPECT_EQ(Count(html, "<li id='OnlClssId-"), 2u);
   EXPECT_TRUE(Has(html, "Sci &quot;lab&quot;"));
@@ -96,10 +97,10 @@ TEST(OnlineClassForm, EditingShowsTheClassAndTextAreaKeepsLineBreaksAsReferences
   TMemTable teachers = Table(
       "[{\"TeachId\":17,\"UserId\":17,\"UserSname\":\"Ali\",\"UserLname\":\"<R>\"},"
       "{\"TeachId\":18,\"UserId\":18,\"UserSname\":\"Sara\",\"UserLname\":\"K\"}]");
-  TMemTable classes = Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
+  TMemTable classes =
+      Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
   TMemTable rows = Table("[" + Row(7, "T1\nT2", 101, "A", 201, "X") + "]");
-  const std::string edit =
-      CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5);
+  const std::string edit = CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5);
   EXPECT_TRUE(Has(edit, ">T1&#13;&#10;T2</textarea>"));
   EXPECT_FALSE(Has(edit, "T1<br>"));
   EXPECT_TRUE(Has(edit, "<option value='2' selected>1شنبه</option>"));
@@ -131,8 +132,10 @@ TEST(OnlineClassCancellations, PastDatesHaveNoTrashLink) {
 
 TEST(OnlineClassAccess, BarredAndAdmittedRowsDiffer) {
   TMemTable t = Table(
-      "[{\"UserId\":5,\"OnlClssId\":7,\"UserSname\":\"<i>A\",\"UserLname\":\"B\",\"OnlClssDndUsrId\":3},"
-      "{\"UserId\":6,\"OnlClssId\":7,\"UserSname\":\"C\",\"UserLname\":\"D\",\"OnlClssDndUsrId\":null}]");
+      "[{\"UserId\":5,\"OnlClssId\":7,\"UserSname\":\"<i>A\",\"UserLname\":\"B\","
+      "\"OnlClssDndUsrId\":3},"
+      "{\"UserId\":6,\"OnlClssId\":7,\"UserSname\":\"C\",\"UserLname\":\"D\",\"OnlClssDndUsrId\":"
+      "null}]");
   const std::string html = OnlineClassDeniedUserCreate(t);
   EXPECT_TRUE(Has(html, "id='lI5' style='background-color:#ffe6e6'"));
   EXPECT_TRUE(Has(html, "id='lI6' style='background-color:#d6f5d6'"));
@@ -417,7 +420,8 @@ TEST_F(OnlineClassesTest, RetryThroughTheTileDoesNotEnterThePlaceTwice) {
   form.StdID = 5;
   Dispatch("HomeListClick", {"1", "1"});
   EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
-  EXPECT_EQ(std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(), kPlaceOnlineClasses), 1);
+  EXPECT_EQ(std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(), kPlaceOnlineClasses),
+            1);
 }
 
 TEST_F(OnlineClassesTest, StaffGetTheButtonsAndEmptyListsShowThePracticeCard) {
@@ -537,8 +541,8 @@ TEST_F(OnlineClassesTest, WithoutABrowserTheInstallDialogOffersTheDefaultBrowser
 TEST_F(OnlineClassesTest, OnlyWebAddressesAreOpenedAndAFailedStartOffersTheDialog) {
   shell.browsers = {{"Google Chrome", "chrome"}};
   WithList(1);
-  for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "-x https://a",
-                                "https://a\nb"}) {
+  for (const std::string url :
+       {"file:///etc/passwd", "javascript:alert(1)", "-x https://a", "https://a\nb"}) {
     EXPECT_FALSE(online().OpenOnlClassURL(url)) << url;
   }
   EXPECT_TRUE(shell.started.empty());
@@ -648,16 +652,18 @@ TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   Dispatch("OnlClssCanselSheet", {"7"});
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassCancelSheet);
   const int day = form.OnlineClassMemTable.AsInteger("OnlClssStartDay");
-  // 1405/09/22 is a Sunday (2); find a date of the class's weekday that week.
-  const std::string onDay = "1405/09/" + std::to_string(20 + (day + 6) % 7);
-  ASSERT_EQ(DayOfWeekStr(onDay, CalendarKind::Shamsi), day);
-  Dispatch("OnlineClassCancel", {"7", onDay});
+  // 1405/09/21 is Saturday 12 December 2026, the first day (1) of its week.
+  auto dateOf = [](int weekday) { return "1405/09/" + std::to_string(20 + weekday); };
+  Dispatch("OnlineClassCancel", {"7", dateOf(day)});
   const auto prompts = page.CallsOf("OnlClssCanselPromptDateDialog");
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].args, (std::vector<std::string>{"7", "140509" + onDay.substr(8)}));
-  const std::string offDay = "1405/09/" + std::to_string(20 + day % 7);
-  Dispatch("OnlineClassCancel", {"7", offDay});
-  EXPECT_EQ(Toasts().back(), "کلاس Math در این تاریخ تعریف نشده است. ");
+  EXPECT_EQ(prompts[0].args, (std::vector<std::string>{"7", "1405092" + std::to_string(day)}));
+  // The day after and the day before.
+  for (const std::string& offDay : {dateOf(day % 7 + 1), dateOf((day + 5) % 7 + 1)}) {
+    Dispatch("OnlineClassCancel", {"7", offDay});
+    EXPECT_EQ(Toasts().back(), "کلاس Math در این تاریخ تعریف نشده است. ") << offDay;
+  }
+  EXPECT_EQ(page.CallsOf("OnlClssCanselPromptDateDialog").size(), 1u);
 
   server.On("OnlineClassCancelTimeInsertUpdate", [](const ReceivedRequest&) {
     return "_[{\"Msg\":\"ok\",\"ToastFlag\":1,\"ExecFlag\":1}]";
@@ -665,6 +671,10 @@ TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   Dispatch("OnlineClassCancelTimeInsertUpdate", {"-1", "7", "14050922", "تعطیل، \"رسمی\"\nx"});
   EXPECT_EQ(Last("OnlineClassCancelTimeInsertUpdate").Field("OCCTDesc"), "تعطیل، \"رسمی\"\nx");
   EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
+  // The page closes the list's own sheet; "#OnlClssIdSheet" would name the
+  // page's empty frame once the sheet has been opened.
+  EXPECT_EQ(page.CallsOf("OnlClssCanselSheetClose").size(), 1u);
+  EXPECT_TRUE(page.CallsOf("CloseSheet").empty());
 }
 
 }  // namespace
