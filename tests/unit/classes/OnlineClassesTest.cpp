@@ -335,11 +335,7 @@ class OnlineClassesTest : public ScreenTest {
         if (c.args.at(1) == place) last = c.args.at(0);
     return last;
   }
-  std::vector<std::string> Dialogs() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
+  // Unlike the fixture's, a request never sent is no failure here.
   ReceivedRequest Last(const std::string& procedure) {
     ReceivedRequest last;
     for (const auto& r : server.Received())
