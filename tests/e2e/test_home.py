@@ -43,15 +43,15 @@ def signed_in(demo, base_root, user, password, extra_args=()):
     driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
                            "--api-fallback=" + env["KELVO_API_FALLBACK"],
                            "--ftp-host=" + env["KELVO_FTP_HOST"],
-                           "--ftp-port=" + env["KELVO_FTP_PORT"], "--base-dir=" + str(cwd),
-                           *extra_args)
+                           "--ftp-port=" + env["KELVO_FTP_PORT"], *extra_args,
+                           base_dir=str(cwd))
     try:
         wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
                  message="the first page never loaded")
         driver.find_element(By.ID, "demo-username-1").send_keys(user)
         driver.find_element(By.ID, "demo-password-1").send_keys(password)
         driver.find_element(By.ID, "LoginBtn").click()
-        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
                  message="the work-mode page never appeared")
         driver.find_element(By.ID, "WorkModeSchool").click()
         wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),

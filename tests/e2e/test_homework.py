@@ -15,13 +15,13 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import (DEMO_PARENT, RUN_DIR, click_still, close_cheque_notice, save_screenshot,
-                      start_program, wait_for)
+from conftest import RUN_DIR, click_still, save_screenshot, start_program, wait_for
 
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
 from demo_servers import DemoServers  # noqa: E402
+import test_home  # noqa: E402
 
 TITLE = "تکلیف آزمایشی e2e"
 DESCRIPTION = 'بخش اول، "نقل قول" و \'تک\' (پرانتز) 100% | a,b;c\nخط دوم 🙂\nخط سوم'
@@ -43,32 +43,9 @@ def database(demo):
 
 
 def signed_in(demo, base_root, user, password):
-    cwd = base_root / "work" / "cwd"
-    cwd.mkdir(parents=True)
-    (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
-    env = demo.client_env
-    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
-                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
-                           "--ftp-host=" + env["KELVO_FTP_HOST"],
-                           "--ftp-port=" + env["KELVO_FTP_PORT"], base_dir=str(cwd))
-    try:
-        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
-                 message="the first page never loaded")
-        driver.find_element(By.ID, "demo-username-1").send_keys(user)
-        driver.find_element(By.ID, "demo-password-1").send_keys(password)
-        driver.find_element(By.ID, "LoginBtn").click()
-        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
-                 message="the work-mode page never appeared")
-        driver.find_element(By.ID, "WorkModeSchool").click()
-        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
-                 message="the home tiles never appeared")
-        if user == DEMO_PARENT:
-            close_cheque_notice(driver)
-    except Exception:
-        save_screenshot(driver, "homework_sign_in_failed_" + user)
-        driver.quit()
-        raise
-    return driver, cwd
+    """test_home's sign-in, with the program's base folder beside the driver."""
+    driver = test_home.signed_in(demo, base_root, user, password)
+    return driver, base_root / "work" / "cwd"
 
 
 click = click_still
