@@ -24,7 +24,8 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kSheet = "#SOnlClssSheet";
-constexpr const char* kSheetInner = "SOnlClssSheet-sheet-modal-inner";
+// The page's own sheet frame; the client writes its toolbar and content.
+constexpr const char* kSheetContent = "SOnlClssSheet-pageContent";
 constexpr const char* kClassList = "SOnlClssList";
 constexpr const char* kVideoList = "VideoCoursesList";
 constexpr const char* kSessionsPopup = "edit1-popup";
@@ -104,10 +105,11 @@ std::string RunOptions(TMemTable& t, std::string_view column, Text text) {
 std::string SquareButton(const std::string& color, const std::string& width,
                          const std::string& picture, const std::string& caption,
                          const std::string& handler) {
-  return "<a class='col button button-fill color-" + color + "' id='SOnlClssBtn-" + handler +
+  return "<a class='button button-fill color-" + color + "' id='SOnlClssBtn-" + handler +
          "' style='width:" + width +
          ";height:120px;display:flex;flex-direction:column;align-items:center;justify-content:"
-         "center;border-radius:12px;margin:5px;line-height:1.6' onclick='EducationalBaseSelect(\"" +
+         "center;border-radius:12px;margin:5px;line-height:1.6;white-space:normal;text-align:"
+         "center' onclick='EducationalBaseSelect(\"" +
          handler + "\")'><img src='" + picture +
          "' style='width:64px;height:64px'><span style='font-size:13px'>" + caption +
          "</span></a>";
@@ -217,7 +219,8 @@ std::string SOnlClssCreateEBFilter(TMemTable& t) {
          "text-color-pink'>widgets</i></div><div class='item-inner'><div class='item-title "
          "item-label'>رشته</div><div class='item-input-wrap input-dropdown-wrap'>" +
          majorSelects +
-         "</div></div></li></ul></div></div></div><div class='block'><div class='row'>" +
+         "</div></div></li></ul></div></div></div><div class='block'><div class='row' "
+         "style='justify-content:center'>" +
          SquareButton("blue", "120px", "../svg/online-learning.svg", "لیست کلاس های آنلاین",
                       "SOnlClssGetList") +
          SquareButton("green", "120px", "../svg/MoviePlayer.svg", "فیلم های آموزشی ",
@@ -247,13 +250,17 @@ std::string SOnlClssCreateFilter(TMemTable& t) {
          "onchange='SOnlClssCourseAndTecherSelectOnChange()'><option value='-1'  "
          "selected='selected' >همه</option>" +
          teachers +
-         "</select></div></div></div></div><div class='sheet-modal' id='SOnlClssSheet' "
-         "style='height: 470px'><div class='toolbar bg-color-blue' style='height:36px'><div "
-         "class='toolbar-inner'><div class='right'><a class='link text-color-white' " +
+         "</select></div></div></div></div>";
+}
+
+std::string SOnlClssSheetCreate(const std::string& details) {
+  return "<div class='toolbar bg-color-blue' style='height:36px'><div class='toolbar-inner'><div "
+         "class='right'><a class='link text-color-white' " +
          OnClickCommand("BackFunc", {}) +
-         "><i class='icon icon-next'></i><i class='material-icons'>chevron_left</i></a></div>"
-         "</div></div><div class='sheet-modal-inner bg-color-white' "
-         "id='SOnlClssSheet-sheet-modal-inner'></div></div>";
+         "><i class='icon icon-next ios-only'></i><i "
+         "class='material-icons md-only'>chevron_left</i></a></div></div></div><div "
+         "class='sheet-modal-inner bg-color-white' id='SOnlClssSheet-sheet-modal-inner'>" +
+         details + "</div>";
 }
 
 std::string SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
@@ -547,8 +554,9 @@ void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
     return;
   }
   navigation_.PushUnlessOnTop(kPlaceServiceClassSheet);
-  form_.Functions.SimpleJsRun(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID),
-                              kSheetInner);
+  form_.Functions.SimpleJsRun(
+      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)),
+      kSheetContent);
   OpenSheet(form_.Functions, kSheet);
 }
 

@@ -22,8 +22,11 @@ class TNavigation;
 
 // The grade and major selects over the grade rows, and the three buttons.
 std::string SOnlClssCreateEBFilter(TMemTable& rows);
-// The course and teacher selects, and the empty class sheet.
+// The course and teacher selects.
 std::string SOnlClssCreateFilter(TMemTable& rows);
+// What the page's class sheet "#SOnlClssSheet" holds: its toolbar with the
+// back arrow, and details.
+std::string SOnlClssSheetCreate(const std::string& details);
 // The visible rows of the class table.
 std::string SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
 // The sheet of the current row; userId, the signed-in user, gets no

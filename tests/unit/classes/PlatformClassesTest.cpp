@@ -78,8 +78,8 @@ TEST(PlatformClassList, FilterOptionsFollowRunsAndCarryTheTeachersId) {
   EXPECT_EQ(Count(html, "<option value='6'>C6</option>"), 1u);
   EXPECT_TRUE(Has(html, "<option value='9'>T9 L</option><option value='4'>T4 L</option><option "
                         "value='9'>&lt;i&gt;x L</option>"));
-  EXPECT_TRUE(Has(html, "id='SOnlClssSheet'"));
-  EXPECT_TRUE(Has(html, "id='SOnlClssSheet-sheet-modal-inner'"));
+  // The sheet is the page's own: no second element of its id.
+  EXPECT_FALSE(Has(html, "SOnlClssSheet"));
 }
 
 TEST(PlatformClassList, CostsPlacesAndOutsideText) {
@@ -295,7 +295,9 @@ TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnl
   EXPECT_EQ(std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(),
                        kPlaceServiceClassSheet),
             1);
-  EXPECT_TRUE(Has(Content("SOnlClssSheet-sheet-modal-inner"), "SOnlClssSabtNameOrEnseraf(1,1)"));
+  EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"),
+                  "id='SOnlClssSheet-sheet-modal-inner'><div class='block"));
+  EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"), "SOnlClssSabtNameOrEnseraf(1,1)"));
   EXPECT_EQ(page.CallsOf("OpenSheet").back().args.at(0), "#SOnlClssSheet");
 
   AudienceAnswer(1);
