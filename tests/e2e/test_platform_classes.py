@@ -161,3 +161,38 @@ def test_a_guest_joins_a_webinar_with_a_code_starting_with_zeros(demo, browser, 
         guest = db.execute("SELECT FirstName, LastName, Host FROM WebinarGuests"
                            " ORDER BY GuestId DESC LIMIT 1").fetchone()
     assert guest == ('نام، "الف"', "O'Brien (1) 50%", 0)
+
+
+def test_teacher_starts_an_own_class_of_a_major(demo, browser, tmp_path_factory):  # noqa: F811
+    _, record = browser
+    before = record.read_text()
+    driver = started_program(demo, browser, tmp_path_factory.mktemp("teacher"),
+                             "1111111111", "teacher1")
+    try:
+        grade_page(driver, "10")
+        # Grade 10 is chosen by its major.
+        wait_for(driver, lambda d: d.find_element(By.ID, "SOCEduBId-10").is_displayed(),
+                 message="the major select did not show")
+        assert not driver.find_element(By.ID, "SOCEduBId-11").is_displayed()
+        Select(driver.find_element(By.ID, "SOCEduBId-10")).select_by_value("10")
+        save_screenshot(driver, "platform_teacher_major")
+        click_when_free(driver, "#SOnlClssBtn-SOnlClssListUserDefinedCall")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "SOnlClssStart-506"), timeout=30,
+                 message="the teacher's own classes were not listed")
+        settled(driver, ".edit-popup")
+        assert "هندسه تحلیلی - بردارها" in content_of(driver, "OnlClssId-506")
+        save_screenshot(driver, "platform_teacher_own_classes")
+        click_when_free(driver, "#SOnlClssStart-506")
+        wait_for(driver, lambda d: record.read_text() != before, timeout=30,
+                 message="the class was not opened in the browser")
+        opened = record.read_text()[len(before):].splitlines()
+        assert len(opened) == 1 and opened[0].startswith(
+            "http://127.0.0.1:%d/join?meetingID=kelvo-p506&userID=1001&role=MODERATOR"
+            % demo.conference_port), opened
+    except Exception:
+        save_screenshot(driver, "platform_teacher_failed")
+        raise
+    finally:
+        driver.quit()
+    # Starting the class made its meeting known to the conferencing server.
+    assert "kelvo-p506" in str(demo.conference("state"))
