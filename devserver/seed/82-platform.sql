@@ -75,9 +75,12 @@ INSERT INTO PlatformClasses (SOnlClssId, SOnlClssTitle, SOnlClssTchUserId, SOnlC
   (506, 'هندسه تحلیلی - بردارها', 1001, 10, 9006, kelvo_shamsi_today(4), 1800, 75, 35, 300000,
    'پیش نیاز: مثلثات فصل دوم.');
 
--- Student 1003 is registered for two grade-7 classes; class 504 is full.
+-- Student 1003 is registered for two grade-7 classes; class 504 is full. The
+-- parent, the manager, the deputy and the driver each have class 503 among
+-- their own, so that every role's own list shows a class.
 INSERT INTO PlatformClassAudience (SOnlClssId, UserId) VALUES
-  (501, 1003), (501, 1011), (501, 1004), (503, 1003), (504, 1011), (504, 1012), (506, 1004);
+  (501, 1003), (501, 1011), (501, 1004), (503, 1003), (504, 1011), (504, 1012), (506, 1004),
+  (503, 1002), (503, 1005), (503, 1006), (503, 1007);
 
 CREATE TABLE VideoCourses (
   Id INTEGER PRIMARY KEY,

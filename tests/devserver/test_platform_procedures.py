@@ -10,7 +10,7 @@ import pytest
 sys.path.insert(0, os.path.dirname(__file__))
 from test_answers import op_rows, server  # noqa: E402,F401  (server is a fixture)
 
-TEACHER, STUDENT, STUDENT2, PARENT = "1001", "1003", "1004", "1002"
+TEACHER, STUDENT, PARENT = "1001", "1003", "1002"
 
 
 def rows(server, procedure, **params):
@@ -68,7 +68,9 @@ def test_own_classes_are_those_taught_or_registered_for(server):
     assert {r["SOnlClssId"] for r in mine} == {501, 503}
     taught = rows(server, "SOnlClssListUserDefined", SOnlClssEduBId="7", UserId=TEACHER, Rol="1")
     assert {r["SOnlClssId"] for r in taught} == {501, 503}
-    assert rows(server, "SOnlClssListUserDefined", SOnlClssEduBId="7", UserId=PARENT,
+    assert [r["SOnlClssId"] for r in rows(server, "SOnlClssListUserDefined", SOnlClssEduBId="7",
+                                          UserId=PARENT, Rol="2")] == [503]
+    assert rows(server, "SOnlClssListUserDefined", SOnlClssEduBId="8", UserId=PARENT,
                 Rol="2") == []
 
 
