@@ -111,8 +111,7 @@ std::string SquareButton(const std::string& color, const std::string& width,
          "center;border-radius:12px;margin:5px;line-height:1.6;white-space:normal;text-align:"
          "center' onclick='EducationalBaseSelect(\"" +
          handler + "\")'><img src='" + picture +
-         "' style='width:64px;height:64px'><span style='font-size:13px'>" + caption +
-         "</span></a>";
+         "' style='width:64px;height:64px'><span style='font-size:13px'>" + caption + "</span></a>";
 }
 
 // The framed list of the own classes and the sessions: a title row and rows
@@ -174,8 +173,7 @@ std::int64_t SOnlClssRemaining(const TMemTable& t) {
       0, t.AsInteger("SOnlClssCapacity") - CountOf(t.AsString("AudienceCount")));
 }
 
-TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId,
-                                                    std::int64_t TeacherId) {
+TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId, std::int64_t TeacherId) {
   return [CourseId, TeacherId](const TMemTable& t, const TMemTable::Row& row) {
     return (CourseId == -1 || t.ValueIn(row, "SOnlClssCourseId").AsInteger() == CourseId) &&
            (TeacherId == -1 || t.ValueIn(row, "SOnlClssTchUserId").AsInteger() == TeacherId);
@@ -184,7 +182,8 @@ TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId,
 
 bool IsWebinarCode(const std::string& code) {
   return !code.empty() && code.size() <= 20 &&
-         std::all_of(code.begin(), code.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+         std::all_of(code.begin(), code.end(),
+                     [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string SOnlClssCreateEBFilter(TMemTable& t) {
@@ -236,11 +235,10 @@ std::string SOnlClssCreateFilter(TMemTable& t) {
     return Esc(t.ValueIn(row, "CrsName").AsString());
   });
   // The teacher's id is what the filter compares, so it is the option's value.
-  const std::string teachers =
-      RunOptions(t, "SOnlClssTchUserId", [&t](const TMemTable::Row& row) {
-        return Esc(t.ValueIn(row, "UserSname").AsString() + " " +
-                   t.ValueIn(row, "UserLname").AsString());
-      });
+  const std::string teachers = RunOptions(t, "SOnlClssTchUserId", [&t](const TMemTable::Row& row) {
+    return Esc(t.ValueIn(row, "UserSname").AsString() + " " +
+               t.ValueIn(row, "UserLname").AsString());
+  });
   return "<div class='card' style='background-color:#f4fcff'><div "
          "class='card-content card-content-padding'><div class='row'><div class='col-50'>درس "
          ":<select id='CourseSelect' onchange='SOnlClssCourseAndTecherSelectOnChange()'><option "
@@ -249,8 +247,7 @@ std::string SOnlClssCreateFilter(TMemTable& t) {
          "</select></div><div class='col-50'>مدرس :<select  id='TeacherSelect' "
          "onchange='SOnlClssCourseAndTecherSelectOnChange()'><option value='-1'  "
          "selected='selected' >همه</option>" +
-         teachers +
-         "</select></div></div></div></div>";
+         teachers + "</select></div></div></div></div>";
 }
 
 std::string SOnlClssSheetCreate(const std::string& details) {
@@ -300,7 +297,10 @@ std::string SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
 
 std::string SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t userId) {
   const std::string id = Num(t.AsInteger("SOnlClssId"));
-  const std::string img = "SOCimg-" + id;
+  // Not "SOCimg-" + id: the list names its pictures SOCimg-1, -2, ... and a
+  // class id among those numbers would give two elements one id, so that a
+  // downloaded picture could land in the other one.
+  const std::string img = "SOCSheetImg-" + id;
   const std::int64_t cost = t.AsInteger("SOnlClssCost");
   std::string button;
   if (t.AsInteger("SOnlClssTchUserId") != userId) {
@@ -323,8 +323,7 @@ std::string SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::
          "</label><br><label style='color:#3333cc'>مدرس : " + TeacherName(t) +
          "</label><br><div class='row no-gap'><div class='col-55 font-weight-bold'><label "
          "style='color:#008080'>درس : " +
-         Line(t.AsString("CrsName")) +
-         "</label><br><label style='color:#ff0000'>هزینه : " +
+         Line(t.AsString("CrsName")) + "</label><br><label style='color:#ff0000'>هزینه : " +
          (cost == 0 ? std::string("رایگان") : Num(cost) + " ریال") + "</label></div>" + button +
          "</div></div></div><br><div class='row no-gap font-weight-bold'><div class='col-45' "
          "style='color:#800000'>تاریخ برگزاری :" +
@@ -352,17 +351,15 @@ std::string SOnlClssListUserDefinedCreate(TMemTable& t) {
     const std::int64_t teacher = t.AsInteger("SOnlClssTchUserId");
     items += FramedItem(
         "OnlClssId-" + Num(id), Line(t.AsString("SOnlClssTitle")), "",
-        FramedRow(FramedCell("<span style='font-weight: bold;'>دبیر : " + TeacherName(t) +
-                             "</span>") +
-                  FramedCell("درس : " + Line(t.AsString("CrsName")))) +
+        FramedRow(
+            FramedCell("<span style='font-weight: bold;'>دبیر : " + TeacherName(t) + "</span>") +
+            FramedCell("درس : " + Line(t.AsString("CrsName")))) +
+            FramedRow(FramedCell("تاریخ برگزاری : " + ShownDate(t.AsInteger("SOnlClssDate"))) +
+                      FramedCell("ساعت شروع : " + ShownTime(t.AsInteger("SOnlClssTime")))) +
             FramedRow(
-                FramedCell("تاریخ برگزاری : " + ShownDate(t.AsInteger("SOnlClssDate"))) +
-                FramedCell("ساعت شروع : " + ShownTime(t.AsInteger("SOnlClssTime")))) +
-            FramedRow(FramedCell(" مدت زمان : " + Num(t.AsInteger("SOnlClssDuration")) +
-                                 " دقیقه") +
-                      FramedCell(WideButton("SOnlClssStart-" + Num(id), "شروع کلاس",
-                                            "SOnlClssOpenUrl",
-                                            {static_cast<int>(id), static_cast<int>(teacher)}))));
+                FramedCell(" مدت زمان : " + Num(t.AsInteger("SOnlClssDuration")) + " دقیقه") +
+                FramedCell(WideButton("SOnlClssStart-" + Num(id), "شروع کلاس", "SOnlClssOpenUrl",
+                                      {static_cast<int>(id), static_cast<int>(teacher)}))));
   }
   t.First();
   return FramedList(items);
@@ -374,9 +371,8 @@ std::string VideoCoursesListCreate(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string id = Num(t.AsInteger("Id"));
     items += "<li><a href='#' class='item-link item-content' id='VideoCourse-" + id +
-             "' onclick='VideoSessions(" + id +
-             ")'><div class='item-media'><img id='SOCimg-" + Num(++k) +
-             "' style='width: 80px;height:80px;' src='" + Esc(t.AsString("Cover")) +
+             "' onclick='VideoSessions(" + id + ")'><div class='item-media'><img id='SOCimg-" +
+             Num(++k) + "' style='width: 80px;height:80px;' src='" + Esc(t.AsString("Cover")) +
              "'></div><div class='item-inner'><div class='item-title-row'><div "
              "class='item-title font-weight-bold' id='Title-" +
              id + "'>" + Line(t.AsString("Title")) +
@@ -400,9 +396,9 @@ std::string VideoSessionsListCreate(TMemTable& t) {
         FramedRow(FramedCell("<span style='font-weight: bold;'>جلسه : " +
                              Esc(t.AsString("Session")) + "</span>") +
                   FramedCell("فصل : " + Line(t.AsString("Chapter")))) +
-            FramedRow(FramedCell("تعداد مشاهده : " + Esc(t.AsString("ReviewCount")),
-                                 "color:#a64dff") +
-                      FramedCell("امتیاز از 10 : " + Esc(t.AsString("Rate")), "color:#e91e63")) +
+            FramedRow(
+                FramedCell("تعداد مشاهده : " + Esc(t.AsString("ReviewCount")), "color:#a64dff") +
+                FramedCell("امتیاز از 10 : " + Esc(t.AsString("Rate")), "color:#e91e63")) +
             FramedRow(FramedCell(NewLineToBr(Esc(t.AsString("Description")), true),
                                  "color:#006699;padding:12px 0px")) +
             FramedRow(FramedCell(WideButton("VideoSessionBtn-" + Num(id), "مشاهده فیلم این جلسه",
@@ -459,8 +455,7 @@ void TPlatformClasses::RegisterHandlers() {
   c.Register("SOnlClssFilterCrsAndTeach", this, &TPlatformClasses::SOnlClssFilterCrsAndTeach);
   c.Register("SOnlClssSheet", this, &TPlatformClasses::SOnlClssSheet);
   c.Register("KelvoOnlClssAudienceInUp", this, &TPlatformClasses::KelvoOnlClssAudienceInUp);
-  c.Register("SOnlClssListUserDefinedCall", this,
-             &TPlatformClasses::SOnlClssListUserDefinedCall);
+  c.Register("SOnlClssListUserDefinedCall", this, &TPlatformClasses::SOnlClssListUserDefinedCall);
   c.Register("SOnlClssOpenUrl", this, &TPlatformClasses::SOnlClssOpenUrl);
   c.Register("VideoCoursesCrsSelect", this, &TPlatformClasses::VideoCoursesCrsSelect);
   c.Register("VideoCoursesList", this, &TPlatformClasses::VideoCoursesList);
@@ -532,9 +527,7 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
       })
-      .OnEmpty([this] {
-        form_.Functions.Toast(kNoClassesOfGrade, std::string(kCenter));
-      })
+      .OnEmpty([this] { form_.Functions.Toast(kNoClassesOfGrade, std::string(kCenter)); })
       .Send();
 }
 
@@ -555,8 +548,7 @@ void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
   }
   navigation_.PushUnlessOnTop(kPlaceServiceClassSheet);
   form_.Functions.SimpleJsRun(
-      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)),
-      kSheetContent);
+      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)), kSheetContent);
   OpenSheet(form_.Functions, kSheet);
 }
 
@@ -584,8 +576,8 @@ void TPlatformClasses::KelvoOnlClssAudienceInUp(const std::string& SOnlClssId,
                                                 const std::string& ParticipationFlag) {
   const std::int64_t id = CommandArgToInt(SOnlClssId);
   if (id <= 0 || (ParticipationFlag != "0" && ParticipationFlag != "1")) {
-    LogError("KelvoOnlClssAudienceInUp", "refused: " + SOnlClssId.substr(0, 40) + " " +
-                                             ParticipationFlag.substr(0, 8));
+    LogError("KelvoOnlClssAudienceInUp",
+             "refused: " + SOnlClssId.substr(0, 40) + " " + ParticipationFlag.substr(0, 8));
     return;
   }
   form_.Requester
@@ -641,15 +633,15 @@ void TPlatformClasses::SOnlClssOpenUrl(int SOnlClssId, int TeacherUserId) {
           const std::string url = t.AsString("SOnlClssUrl");
           const std::string check = t.AsString("CheckStartClass");
           const bool teaches = form_.UserID == TeacherUserId;
-          Meetings().CreateMeetingThen(
-              t.AsString("SOnlClssUrlCreateClass"), [this, url, check, teaches, joining] {
-                if (teaches) {
-                  Meetings().OpenOnlClassURL(url);
-                  return;
-                }
-                Meetings().SetJoining(joining.first, joining.second);
-                Meetings().OnlineClassIsCreated(url, check, false);
-              });
+          Meetings().CreateMeetingThen(t.AsString("SOnlClssUrlCreateClass"),
+                                       [this, url, check, teaches, joining] {
+                                         if (teaches) {
+                                           Meetings().OpenOnlClassURL(url);
+                                           return;
+                                         }
+                                         Meetings().SetJoining(joining.first, joining.second);
+                                         Meetings().OnlineClassIsCreated(url, check, false);
+                                       });
         }
         ShowMessageAnswer(form_.Functions, answer);
       })

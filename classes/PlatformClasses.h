@@ -31,8 +31,7 @@ std::string SOnlClssSheetCreate(const std::string& details);
 std::string SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
 // The sheet of the current row; userId, the signed-in user, gets no
 // registration button on a class he teaches.
-std::string SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic,
-                                  std::int64_t userId);
+std::string SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic, std::int64_t userId);
 std::string SOnlClssListUserDefinedCreate(TMemTable& rows);
 std::string VideoCoursesListCreate(TMemTable& rows);
 std::string VideoSessionsListCreate(TMemTable& rows);

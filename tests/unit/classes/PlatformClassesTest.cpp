@@ -1,14 +1,13 @@
 // The service-wide classes, video courses and webinars against a real form,
 // the loopback API server, a loopback conferencing server and a recording
 // page and desktop.
-#include "classes/PlatformClasses.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/Navigation.h"
+#include "classes/PlatformClasses.h"
 #include "unit/classes/FakeConference.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -60,8 +59,9 @@ TEST(PlatformGrades, EveryGradeIsListedOnceAndMajorsGoToTheirGradesSelect) {
   EXPECT_TRUE(Has(html, "<option class='7' id ='7' value='7'>هفتم</option>"));
   EXPECT_TRUE(Has(html, "<option class='8' id ='8' value='8'>&lt;b&gt;8&lt;/b&gt;</option>"));
   EXPECT_EQ(Count(html, "value='10'>دهم</option>"), 1u);
-  EXPECT_TRUE(Has(html, "id='SOCEduBId-10' disabled><option value='10'>ریاضی</option><option "
-                        "value='11'>تجربی</option></select>"));
+  EXPECT_TRUE(Has(html,
+                  "id='SOCEduBId-10' disabled><option value='10'>ریاضی</option><option "
+                  "value='11'>تجربی</option></select>"));
   EXPECT_TRUE(Has(html, "id='SOCEduBId-11' disabled></select>"));
   EXPECT_TRUE(Has(html, "id='SOCEduBId-12' disabled><option value='16'>x&#39;y</option>"));
   for (const char* handler :
@@ -76,8 +76,9 @@ TEST(PlatformClassList, FilterOptionsFollowRunsAndCarryTheTeachersId) {
   // Course 5 comes back after course 6: listed again.
   EXPECT_EQ(Count(html, "<option value='5'>C5</option>"), 2u);
   EXPECT_EQ(Count(html, "<option value='6'>C6</option>"), 1u);
-  EXPECT_TRUE(Has(html, "<option value='9'>T9 L</option><option value='4'>T4 L</option><option "
-                        "value='9'>&lt;i&gt;x L</option>"));
+  EXPECT_TRUE(Has(html,
+                  "<option value='9'>T9 L</option><option value='4'>T4 L</option><option "
+                  "value='9'>&lt;i&gt;x L</option>"));
   // The sheet is the page's own: no second element of its id.
   EXPECT_FALSE(Has(html, "SOnlClssSheet"));
 }
@@ -86,8 +87,9 @@ TEST(PlatformClassList, CostsPlacesAndOutsideText) {
   TMemTable t = Table(Rows({
       ClassRow(1, 5, 9),
       ClassRow(2, 5, 9, ",\"SOnlClssCost\":150000,\"AudienceCount\":\"many\""),
-      ClassRow(3, 5, 9, ",\"SOnlClssTitle\":\"<img src=x onerror=alert(1)>\\nline 2\""
-                        ",\"AudienceCount\":\"45\""),
+      ClassRow(3, 5, 9,
+               ",\"SOnlClssTitle\":\"<img src=x onerror=alert(1)>\\nline 2\""
+               ",\"AudienceCount\":\"45\""),
   }));
   const std::string html = SOnlClssCreateList(t, LocalPicture);
   EXPECT_TRUE(Has(html, "id='Audience1' >ظرفیت باقیمانده :18 نفر"));
@@ -109,13 +111,20 @@ TEST(PlatformClassSheet, CostButtonAndDescriptionByCase) {
     std::int64_t user;
     std::vector<std::string> present, absent;
   } cases[] = {
-      {"free, not registered", "", 17, {"هزینه : رایگان", "SOnlClssSabtNameOrEnseraf(1,1)'>ثبت نام"},
+      {"free, not registered",
+       "",
+       17,
+       {"هزینه : رایگان", "SOnlClssSabtNameOrEnseraf(1,1)'>ثبت نام"},
        {"انصراف"}},
-      {"paid, registered", ",\"SOnlClssCost\":150000,\"SabtnamKarde\":\"1\"", 17,
+      {"paid, registered",
+       ",\"SOnlClssCost\":150000,\"SabtnamKarde\":\"1\"",
+       17,
        {"هزینه : 150000 ریال", "SOnlClssSabtNameOrEnseraf(1,0)'>انصراف از ثبت نام"},
        {"(1,1)"}},
       {"its own teacher", "", 9, {"هزینه : رایگان"}, {"SOnlClssSabtNameOrEnseraf", "SabtBtn"}},
-      {"description", ",\"SOnlClassDesc\":\"a <b>\\r\\nb\"", 17,
+      {"description",
+       ",\"SOnlClassDesc\":\"a <b>\\r\\nb\"",
+       17,
        {"توضیحات : a &lt;b&gt;<br>b</div>", "زمان شروع :09:30", "ظرفیت باقیمانده :18 نفر"},
        {"<b>"}},
   };
@@ -127,14 +136,27 @@ TEST(PlatformClassSheet, CostButtonAndDescriptionByCase) {
   }
 }
 
+TEST(PlatformClassSheet, ThePictureIdIsNotOneOfTheListsWhoseClassIdIsARowNumber) {
+  TMemTable t = Table(Rows({ClassRow(1, 5, 9), ClassRow(2, 5, 9)}));
+  std::vector<std::string> ids;
+  auto pic = [&ids](const std::string& name, const std::string& id) {
+    ids.push_back(id);
+    return name;
+  };
+  SOnlClssCreateList(t, pic);
+  t.First();
+  SOnlClssDetailsCreate(t, pic, 17);
+  EXPECT_EQ(ids, (std::vector<std::string>{"SOCimg-1", "SOCimg-2", "SOCSheetImg-1"}));
+}
+
 TEST(PlatformClassList, FilterKeepsRowsOfTheChosenCourseAndTeacher) {
-  TMemTable t = Table(Rows({ClassRow(1, 5, 9), ClassRow(2, 5, 4), ClassRow(3, 6, 9),
-                            ClassRow(4, 5, 9)}));
+  TMemTable t =
+      Table(Rows({ClassRow(1, 5, 9), ClassRow(2, 5, 4), ClassRow(3, 6, 9), ClassRow(4, 5, 9)}));
   struct Case {
     int course, teacher;
     std::vector<std::int64_t> kept;
-  } cases[] = {{5, 9, {1, 4}}, {-1, -1, {1, 2, 3, 4}}, {5, -1, {1, 2, 4}}, {-1, 9, {1, 3, 4}},
-               {7, -1, {}}};
+  } cases[] = {
+      {5, 9, {1, 4}}, {-1, -1, {1, 2, 3, 4}}, {5, -1, {1, 2, 4}}, {-1, 9, {1, 3, 4}}, {7, -1, {}}};
   for (const auto& c : cases) {
     t.SetFilter(SOnlClssCourseAndTeacherFilter(c.course, c.teacher));
     t.SetFiltered(true);
@@ -207,8 +229,8 @@ class PlatformClassesTest : public ScreenTest {
     SignIn(3, kAll);
     nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceOnlineClasses});
     const std::string answer =
-        "_" + Rows({ClassRow(1, 5, 9), ClassRow(2, 6, 4, ",\"SabtnamKarde\":\"1\""),
-                    ClassRow(3, 5, 9)});
+        "_" +
+        Rows({ClassRow(1, 5, 9), ClassRow(2, 6, 4, ",\"SabtnamKarde\":\"1\""), ClassRow(3, 5, 9)});
     server.On("SOnlClssSelect", [answer](const ReceivedRequest&) { return answer; });
     Dispatch("SOnlClssGetList", {"7"});
   }
@@ -244,7 +266,8 @@ TEST_F(PlatformClassesTest, GradePageOpensInTheListPopupAndAFailureOnlyToasts) {
   EXPECT_EQ(nav().Top(), kPlaceMainPage);
 
   server.On("SOnlClssEducationalBaseSelect", [](const ReceivedRequest&) {
-    return "_[{\"EduBId\":7,\"EduBGradeNum\":7,\"EduBGradeName\":\"هفتم\",\"EduBDegreeName\":\"\"}]";
+    return "_[{\"EduBId\":7,\"EduBGradeNum\":7,\"EduBGradeName\":\"هفتم\",\"EduBDegreeName\":\"\"}"
+           "]";
   });
   Dispatch("SOnlClssGetEducationalBase", {});
   EXPECT_EQ(Content("FirstTab-title"), "کلاس آنلاین کلوو");
@@ -292,9 +315,8 @@ TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnl
   WithList();
   Dispatch("SOnlClssSheet", {"1"});
   Dispatch("SOnlClssSheet", {"1"});
-  EXPECT_EQ(std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(),
-                       kPlaceServiceClassSheet),
-            1);
+  EXPECT_EQ(
+      std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(), kPlaceServiceClassSheet), 1);
   EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"),
                   "id='SOnlClssSheet-sheet-modal-inner'><div class='block"));
   EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"), "SOnlClssSabtNameOrEnseraf(1,1)"));
@@ -347,8 +369,7 @@ TEST_F(PlatformClassesTest, OwnClassesOpenAtOnceForTheTeacherAndWaitForOthers) {
   shell.browsers = {{"Google Chrome", "chrome"}};
   SignIn(1, kAll);
   nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceOnlineClasses});
-  const std::string mine =
-      "_" + Rows({ClassRow(501, 5, 17, ",\"SOnlClssTitle\":\"Fractions\"")});
+  const std::string mine = "_" + Rows({ClassRow(501, 5, 17, ",\"SOnlClssTitle\":\"Fractions\"")});
   server.On("SOnlClssListUserDefined", [mine](const ReceivedRequest&) { return mine; });
   Dispatch("SOnlClssListUserDefinedCall", {"7"});
   EXPECT_EQ(Content("edit-popup-title"), "کلاس های آنلاین من");
@@ -386,9 +407,8 @@ TEST_F(PlatformClassesTest, OwnClassesOpenAtOnceForTheTeacherAndWaitForOthers) {
 TEST_F(PlatformClassesTest, VideoCoursesOfAGradeWithCardsForNoneAndForFailures) {
   SignIn(3, kAll);
   nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceOnlineClasses});
-  server.On("CourseSelectByEduBId", [](const ReceivedRequest&) {
-    return "_[{\"CrsId\":9001,\"CrsName\":\"ریاضی\"}]";
-  });
+  server.On("CourseSelectByEduBId",
+            [](const ReceivedRequest&) { return "_[{\"CrsId\":9001,\"CrsName\":\"ریاضی\"}]"; });
   server.On("VideoCoursesSelectForKelvo", [](const ReceivedRequest&) { return "_[]"; });
   Dispatch("VideoCoursesCrsSelect", {"7"});
   EXPECT_EQ(Last("CourseSelectByEduBId").Field("EduBId"), "7");
