@@ -119,12 +119,25 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
                  message="the sheet did not close")
         assert "ظرفیت باقیمانده :19" in content_of(student, "SOnlClssList")
         save_screenshot(student, "platform_class_registered")
+        with database(demo) as db:
+            assert db.execute("SELECT COUNT(*) FROM PlatformClassAudience"
+                              " WHERE SOnlClssId = 502 AND UserId = 1003").fetchone()[0] == 1
+
+        # The sheet opened again offers withdrawing, which asks first.
+        click_when_free(student, "#SOnlClssList a[onclick='SOnlClssSheet(502)']")
+        wait_for(student, lambda d: "انصراف از ثبت نام" in (
+            content_of(d, "SOnlClssSabtBtn") or ""), timeout=30,
+                 message="the sheet does not offer withdrawing")
+        click_when_free(student, "#SOnlClssSabtBtn")
+        click_when_free(student, ".dialog.modal-in .dialog-button:last-child")
+        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده :20",
+                 timeout=30, message="the withdrawal was not counted")
     except Exception:
         save_screenshot(student, "platform_class_failed")
         raise
     with database(demo) as db:
         assert db.execute("SELECT COUNT(*) FROM PlatformClassAudience"
-                          " WHERE SOnlClssId = 502 AND UserId = 1003").fetchone()[0] == 1
+                          " WHERE SOnlClssId = 502 AND UserId = 1003").fetchone()[0] == 0
 
 
 def test_a_guest_joins_a_webinar_with_a_code_starting_with_zeros(demo, browser,  # noqa: F811
