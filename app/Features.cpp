@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "bus/ServiceMap.h"
 #include "classes/OnlineClasses.h"
+#include "classes/PlatformClasses.h"
 #include "classwork/Announcements.h"
 #include "classwork/Attendance.h"
 #include "classwork/Grades.h"
@@ -53,6 +54,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TExamTaking>(form);
   form.AddFeature<TExamResults>(form);
   form.AddFeature<TOnlineClasses>(form, navigation);
+  form.AddFeature<TPlatformClasses>(form, navigation);
   form.AddFeature<TServiceMap>(form, navigation);
   form.AddFeature<TSurveys>(form);
   form.AddFeature<TConsent>(form);

@@ -99,6 +99,13 @@ class TOnlineClasses : public TFeature {
   // Opens an http(s) address in Chrome or Firefox, else offers the install
   // dialog; false when nothing was started.
   bool OpenOnlClassURL(const std::string& URL);
+  // Fetches the meeting-creation address (errors logged, the answer
+  // ignored), then runs next.
+  void CreateMeetingThen(const std::string& url, std::function<void()> next);
+  // The title and start time the waiting room names for the class joined next.
+  void SetJoining(std::string title, std::string startTime) {
+    joining_ = {std::move(title), std::move(startTime)};
+  }
   void OpenOnlClassDialog(const std::string& URL, const std::string& ChromeURL);
 
   // Cancellations, attendance, access and recordings.
@@ -147,9 +154,6 @@ class TOnlineClasses : public TFeature {
   // thread, unless the feature or the session has gone meanwhile.
   void Fetch(const std::string& url, TFetchTimeouts timeouts,
              std::function<void(const std::string* text, const std::string& error)> done);
-  // Fetches the meeting-creation address (errors logged, the answer
-  // ignored), then runs next.
-  void CreateMeetingThen(const std::string& url, std::function<void()> next);
   void OpenWaitingRoom(const std::string& OnlClssUrl, const std::string& checkUrl);
   void PollWaitingRoom();
   void CloseWaitingRoom();

@@ -1,0 +1,90 @@
+#pragma once
+// The service's own offer to every user, reached from the work-mode page
+// whatever the role: online classes by school grade (register, withdraw,
+// join), recorded video courses with their sessions, and webinars joined
+// with a code from their organiser. Joining goes through the school's online
+// classes (conferencing checks, the waiting room, the class browser); a video
+// opens in the desktop's browser like any other web link.
+
+#include <cstdint>
+#include <string>
+
+#include "app/Features.h"
+#include "classes/OnlineClasses.h"
+#include "net/MemTable.h"
+
+namespace kelvo {
+
+class TMainForm;
+class TNavigation;
+
+// ---- builders (outside text escaped where it enters the markup) ----
+
+// The grade and major selects over the grade rows, and the three buttons.
+std::string SOnlClssCreateEBFilter(TMemTable& rows);
+// The course and teacher selects.
+std::string SOnlClssCreateFilter(TMemTable& rows);
+// What the page's class sheet "#SOnlClssSheet" holds: its toolbar with the
+// back arrow, and details.
+std::string SOnlClssSheetCreate(const std::string& details);
+// The visible rows of the class table.
+std::string SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
+// The sheet of the current row; userId, the signed-in user, gets no
+// registration button on a class he teaches.
+std::string SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic, std::int64_t userId);
+std::string SOnlClssListUserDefinedCreate(TMemTable& rows);
+std::string VideoCoursesListCreate(TMemTable& rows);
+std::string VideoSessionsListCreate(TMemTable& rows);
+std::string WebinarPageCreate();
+
+// Places left in the class of the current row: capacity less the registered
+// users (a count that is not a number counts as none), never below 0.
+std::int64_t SOnlClssRemaining(const TMemTable& rows);
+// The rows of a course and a teacher; -1 for either keeps them all.
+TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId, std::int64_t TeacherId);
+// A webinar code: ASCII digits only, kept as typed (leading zeros belong to
+// it and it may be longer than any int).
+bool IsWebinarCode(const std::string& code);
+
+class TPlatformClasses : public TFeature {
+ public:
+  TPlatformClasses(TMainForm& form, TNavigation& navigation);
+  ~TPlatformClasses() override;
+
+  // Page handlers.
+  void SOnlClssGetEducationalBase();
+  void SOnlClssGetList(int SOnlClssEduBId);
+  void SOnlClssFilterCrsAndTeach(int CourseId, int TeacherId);
+  void SOnlClssSheet(const std::string& SOnlClssId);
+  void KelvoOnlClssAudienceInUp(const std::string& SOnlClssId,
+                                const std::string& ParticipationFlag);
+  void SOnlClssListUserDefinedCall(int SOnlClssEduBId);
+  void SOnlClssOpenUrl(int SOnlClssId, int TeacherUserId);
+  void VideoCoursesCrsSelect(int EduBId);
+  void VideoCoursesList(int CrsId, int EduBId);
+  void VideoSessionsList(int VideoCourseId);
+  void VideoSessionLink(int VideoSessioanId);
+  void Webinar();
+  void WebinarOpenUrl(const std::string& OnlClssCode, const std::string& UserFirstName,
+                      const std::string& UserLastName);
+
+  void SignOut() override;
+
+ private:
+  void RegisterHandlers();
+  void RegisterPlaces();
+  void ConnectionToast();
+  // The school's online classes, which join meetings and open browsers.
+  TOnlineClasses& Meetings();
+  // After a registration or withdrawal the server accepted.
+  void CountAudience(std::int64_t id, const std::string& flag);
+
+  TMainForm& form_;
+  TNavigation& navigation_;
+  // The video courses last listed, for the sessions' title.
+  TMemTable videoCourses_;
+  // The user's own classes last listed, for the waiting room's title.
+  TMemTable ownClasses_;
+};
+
+}  // namespace kelvo
