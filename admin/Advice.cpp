@@ -73,7 +73,9 @@ std::string AdvieTicketsHead() {
 }
 
 std::string AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets) {
-  std::string html = "<div class='list media-list'><ul>";
+  // The list's own class lets the whole question show: a media list cuts
+  // its item text after two lines, and a ticket opens nothing that shows more.
+  std::string html = "<div class='list media-list kelvo-advice-tickets'><ul>";
   for (const auto& ticket : tickets) {
     html +=
         "<li><a href='#' class='item-link item-content'><div class='item-inner'>"
