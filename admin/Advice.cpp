@@ -134,7 +134,9 @@ TAdvice::TAdvice(TMainForm& form) : form_(form) {
   // button, which registers its back step with the other buttons' popups.
 }
 
-void TAdvice::SignOut() { topics_.clear(); }
+void TAdvice::SignOut() {
+  topics_.clear();
+}
 
 void TAdvice::AdvieTicketsDrow() {
   TFunctions& f = form_.Functions;

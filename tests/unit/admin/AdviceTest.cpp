@@ -10,8 +10,8 @@
 #include "net/TableJson.h"
 #include "screens/Support.h"
 #include "support/PageText.h"
-#include "web/PageElements.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/PageElements.h"
 
 namespace kelvo::test {
 namespace {
@@ -127,9 +127,8 @@ class AdviceTest : public ScreenTest {
   }
   void WithTopics() {
     server.On("AdviceTopicSelect", [](const ReceivedRequest&) {
-      return std::string("_[{\"AdvcTpcId\":7,\"AdvcTpcTitle\":\"Study\"},{\"AdvcTpcId\":3,"
-                         "\"AdvcTpcTitle\":\"") +
-             "Choice, \\\"A\\\" (9th) <b>x</b> it's" + "\"}]";
+      return "_[{\"AdvcTpcId\":7,\"AdvcTpcTitle\":\"Study\"},"
+             "{\"AdvcTpcId\":3,\"AdvcTpcTitle\":\"Choice, \\\"A\\\" (9th) <b>x</b> it's\"}]";
     });
     Dispatch("AdviceTopicSelect", {});
   }
@@ -223,16 +222,15 @@ TEST_F(AdviceTest, TheHelpTabOffersTheButtonToParentsAndStudents) {
     int role;
     bool offered;
   };
-  for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, true}, Case{4, false},
-                        Case{5, false}}) {
+  for (const Case& c :
+       {Case{1, false}, Case{2, true}, Case{3, true}, Case{4, false}, Case{5, false}}) {
     SignIn(c.role, kAll);
     page.Clear();
     form.Feature<TSupport>()->CreatePanelPoshtibani();
     const auto runs = page.CallsOf("JsRun");
     ASSERT_FALSE(runs.empty());
     const std::string tab = runs.back().args.at(0);
-    EXPECT_EQ(Has(tab, "KelvoSch:FabClick(" + std::to_string(c.role) + ",4)"), c.offered)
-        << c.role;
+    EXPECT_EQ(Has(tab, "KelvoSch:FabClick(" + std::to_string(c.role) + ",4)"), c.offered) << c.role;
     EXPECT_EQ(Has(tab, "headset_mic"), c.offered) << c.role;
     EXPECT_TRUE(Has(tab, "SupportBtn1")) << c.role;
   }
