@@ -4,6 +4,7 @@ a new question under a topic whose title holds a comma, quotes and
 parentheses, typing a text with commas, quotes, "%", "|" and a line break
 that reaches the server whole; the counsellor answers (outside the client)
 and the parent finds the ticket answered. A student reads its own tickets."""
+import json
 import os
 import pathlib
 import sqlite3
@@ -12,7 +13,7 @@ import sys
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, wait_for
+from conftest import press_on_window, save_screenshot, start_program, wait_for
 from test_announcements import settled
 from test_home import click_when_free, content_of, signed_in
 from test_records import assert_inside_window
@@ -155,5 +156,39 @@ def test_student_reads_its_own_tickets(demo, tmp_path_factory):
         assert_shown_whole(driver)
         assert FIRST_LINE not in content_of(driver, "edit-popup-pagecontent")
         save_screenshot(driver, "advice_student_tickets")
+    finally:
+        driver.quit()
+
+
+def test_the_send_function_needs_a_topic_and_a_text_and_sends_both_whole():
+    """The form's send function on the bare main page: what it sends."""
+    driver = start_program()
+    try:
+        driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
+        wait_for(driver, lambda d: d.execute_script(
+            "return document.documentElement.dataset.kelvoPage") == "main")
+        driver.execute_script(
+            "document.body.insertAdjacentHTML('beforeend',"
+            " \"<input type='radio' name='t' id='AdviceTopic-1' value='7'>"
+            "<input type='radio' name='t' id='AdviceTopic-2' value='3'>"
+            "<textarea id='AdvieTicketDescription'></textarea>\");")
+
+        def sent_after(script):
+            before = len(driver.execute_script("return kelvoSentCommands()"))
+            driver.execute_script(script)
+            return driver.execute_script("return kelvoSentCommands()")[before:]
+
+        driver.execute_script("document.getElementById('AdvieTicketDescription').value = arguments[0]",
+                              TYPED)
+        assert sent_after("AdvieTicketSabt(2)") == []
+        driver.execute_script("document.getElementById('AdviceTopic-2').checked = true;"
+                              "document.getElementById('AdvieTicketDescription').value = ' \\n ';")
+        assert sent_after("AdvieTicketSabt(2)") == []
+        driver.execute_script("document.getElementById('AdvieTicketDescription').value = arguments[0]",
+                              TYPED)
+        # A radio past the count the form was drawn with is not read.
+        assert sent_after("AdvieTicketSabt(1)") == []
+        expected = 'AdvieTicketsSabt("3",%s)' % json.dumps(TYPED, ensure_ascii=False)
+        assert sent_after("AdvieTicketSabt(2)") == [expected]
     finally:
         driver.quit()
