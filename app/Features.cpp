@@ -1,5 +1,6 @@
 #include "app/Features.h"
 
+#include "admin/Advice.h"
 #include "admin/Consent.h"
 #include "admin/Enrolment.h"
 #include "admin/Finance.h"
@@ -58,6 +59,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TServiceMap>(form, navigation);
   form.AddFeature<TSurveys>(form);
   form.AddFeature<TConsent>(form);
+  form.AddFeature<TAdvice>(form);
   form.AddFeature<TFinance>(form);
   form.AddFeature<TEnrolment>(form, navigation);
   form.AddFeature<TRegistration>(form);

@@ -16,6 +16,7 @@
 namespace kelvo {
 
 inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
+    "AdvieTicketsDrow",
     "CheckDeadline",
     "ConsentLetterDrow",
     "ConsentLetterNewOrEdite",
@@ -60,7 +61,6 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
 });
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
-    "AdvieTicketsDrow",
     "CreatePanelProfile",
     "DisciplineCasesDrow",
     "ProfileValue",

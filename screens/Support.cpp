@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "admin/Advice.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -163,7 +164,8 @@ void TSupport::Push(int place) {
 }
 
 void TSupport::CreatePanelPoshtibani() {
-  form_.Functions.JsRun(CreatePanelPoshtibaniHtml(), "tab-4", false, false);
+  form_.Functions.JsRun(CreatePanelPoshtibaniHtml() + AdviceFabFor(form_.CurentUser), "tab-4",
+                        false, false);
 }
 
 void TSupport::CreatePanelPoshtibaniButtons(int index) {

@@ -44,7 +44,8 @@ std::optional<std::vector<FormField>> ParseFormBody(std::string_view body) {
     if (eq == std::string_view::npos) return std::nullopt;
     auto name = FormDecode(piece.substr(0, eq));
     auto value = FormDecode(piece.substr(eq + 1));
-    if (!name || name->empty() || !value) return std::nullopt;
+    if (!name || !value) return std::nullopt;
+    if (name->empty()) continue;
     fields.push_back({std::move(*name), std::move(*value)});
   }
   return fields;

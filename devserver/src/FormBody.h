@@ -17,7 +17,9 @@ struct FormField {
 };
 
 // Fields in body order; "+" is a space, "%XY" a byte. Empty pieces between two
-// "&" are skipped. Nothing at all when a piece has no "=", an empty name, a
+// "&" are skipped, and so are fields without a name: the client's requests
+// for procedures without parameters carry one ("=" and a blank), which names
+// nothing a procedure could bind. Nothing at all when a piece has no "=", a
 // broken escape or a NUL byte: such a body did not come from the client.
 std::optional<std::vector<FormField>> ParseFormBody(std::string_view body);
 

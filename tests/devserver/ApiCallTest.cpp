@@ -160,6 +160,15 @@ TEST_F(DevserverApiCall, PasswordChangeIsRefusedForTheCurrentPasswordAndKeptOthe
   EXPECT_EQ(Fill(Login("1111111111", "teacher9")).table.RecordCount(), 1u);
 }
 
+TEST_F(DevserverApiCall, ProceduresWithoutParametersAnswerTheirRequestString) {
+  // ";,;" posts one field without a name, which the server must take.
+  for (const char* request : {"SelectCommonQuestions;,;Op;", "AdviceTopicSelect;,;Op;"}) {
+    auto [text, table, ok] = Fill(ParseRequestText(request));
+    ASSERT_TRUE(ok) << request << " -> " << text;
+    EXPECT_GT(table.RecordCount(), 0u) << request;
+  }
+}
+
 TEST_F(DevserverApiCall, GetFileSizeAnswersTheSizeOrNotANumber) {
   EXPECT_EQ(connection_.ApiCall("GetFileSize;u1001.png;Op;"), "1234");
   for (const char* missing : {"GetFileSize;u9999.png;Op;", "GetFileSize;../kelvo.db;Op;"}) {

@@ -26,6 +26,9 @@ TEST(FormBody, ReadsFieldsInBodyOrder) {
       {"OE=Op&SP=x", {{"OE", "Op"}, {"SP", "x"}}},
       {"SP=GetFileSize&u1.png=+&OE=Op", {{"SP", "GetFileSize"}, {"u1.png", " "}, {"OE", "Op"}}},
       {"a=&&b=%D8%A7", {{"a", ""}, {"b", "\xD8\xA7"}}},
+      // A procedure without parameters: its lone field has no name.
+      {"SP=AdviceTopicSelect&=+&OE=Op", {{"SP", "AdviceTopicSelect"}, {"OE", "Op"}}},
+      {"SP=a&=b", {{"SP", "a"}}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -36,7 +39,7 @@ TEST(FormBody, ReadsFieldsInBodyOrder) {
 }
 
 TEST(FormBody, RefusesWhatTheClientNeverSends) {
-  for (const char* body : {"SP", "SP=a&=b", "SP=%zz", "SP=%4", "SP=a%00b", "SP=a&OE"}) {
+  for (const char* body : {"SP", "SP=%zz", "SP=%4", "SP=a%00b", "SP=a&OE"}) {
     EXPECT_FALSE(ParseFormBody(body)) << body;
   }
 }

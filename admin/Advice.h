@@ -1,0 +1,70 @@
+#pragma once
+// Advice tickets: a parent or student asks the school's counsellor a question
+// under one of the school's advice topics and follows whether it has been
+// answered. The counsellor answers outside this client; the list shows only
+// whether each ticket is answered. Everything is drawn in the edit popup,
+// which the help tab's floating button opens.
+//
+// Commands carry only a topic's id: the title shown for the chosen topic is
+// taken from the rows the form was drawn from, so no title travels through a
+// script or a command address. The ticket's text is read on the page and sent
+// as a script message, so it reaches the server whole.
+
+#include <string>
+#include <vector>
+
+#include "app/Features.h"
+#include "net/MemTable.h"
+
+namespace kelvo {
+
+class TMainForm;
+
+struct TAdviceTicket {
+  std::string Text;
+  std::string TopicTitle;
+  bool Answered = false;
+};
+
+struct TAdviceTopic {
+  std::string Id;  // digits only
+  std::string Title;
+};
+
+std::vector<TAdviceTicket> ReadAdviceTickets(TMemTable& table);
+std::vector<TAdviceTopic> ReadAdviceTopics(TMemTable& table);
+
+// ---- builders (pure) ----
+// The button that opens the new-ticket form, over the list.
+std::string AdvieTicketsHead();
+std::string AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets);
+// The topic chooser (radios "AdviceTopic-1".. in the rows' order), the
+// description and the send button for that many topics.
+std::string AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics);
+// The advice button of the help tab for the roles that ask the counsellor,
+// "" for the others.
+std::string AdviceFabFor(int role);
+
+class TAdvice : public TFeature {
+ public:
+  explicit TAdvice(TMainForm& form);
+
+  // Section: the new-ticket button and the user's tickets.
+  void AdvieTicketsDrow();
+  // Page handlers.
+  void AdviceTopicSelect();
+  void AdvieTicketsSabt(const std::string& AdvcTpcId, const std::string& AdvieTicketDescription);
+  // A topic was chosen in the form: its title goes into the form's label.
+  void AdviceTopicShow(const std::string& AdvcTpcId);
+
+  void SignOut() override;
+
+  const std::vector<TAdviceTopic>& Topics() const { return topics_; }
+
+ private:
+  TMainForm& form_;
+  // The topics of the form on show.
+  std::vector<TAdviceTopic> topics_;
+};
+
+}  // namespace kelvo
