@@ -26,6 +26,7 @@
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 #include "screens/Membership.h"
+#include "screens/Profile.h"
 #include "screens/Registration.h"
 #include "screens/Support.h"
 
@@ -61,6 +62,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TRegistration>(form);
   form.AddFeature<TMembership>(form);
   form.AddFeature<TSupport>(form);
+  form.AddFeature<TProfile>(form);
 }
 
 }  // namespace kelvo

@@ -286,6 +286,11 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
 }
 
 void TFileTransfer::FileUpload(const std::string& APath, const std::string& FileDatabaseName) {
+  FileUploadThen(APath, FileDatabaseName, nullptr);
+}
+
+void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
+                                   std::function<void()> then) {
   if (!AcceptUploadSource(APath, "FileUpload") ||
       !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
     form_.Functions.PreLoader(0);
@@ -296,15 +301,32 @@ void TFileTransfer::FileUpload(const std::string& APath, const std::string& File
   uploadOutcome_ = UploadOutcome::None;
   form_.UploadTimer.Tag = 0;
   form_.UploadTimer.SetEnabled(true);
-  RunSimpleTask(
-      [this, APath, FileDatabaseName](const std::shared_ptr<SimpleState>&, TFtpClient& client) {
-        AttachWorkEvents(client);
-        const bool failed =
-            FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
-        return [this, APath, FileDatabaseName, failed] {
-          SimpleUploadDone(APath, FileDatabaseName, failed);
-        };
-      });
+  RunSimpleTask([this, APath, FileDatabaseName, then = std::move(then)](
+                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+    AttachWorkEvents(client);
+    const bool failed =
+        FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
+    return [this, APath, FileDatabaseName, failed, then] {
+      SimpleUploadDone(APath, FileDatabaseName, failed, then);
+    };
+  });
+}
+
+void TFileTransfer::FetchInBackground(const std::string& name,
+                                      std::function<void(const std::string& path)> done) {
+  if (!AcceptRemoteName(name, "FetchInBackground")) return;
+  MakeLocalFolder();
+  // Nothing of the dialog's state is touched: a dialog download or upload
+  // may be running, and its own ending must stay its own.
+  RunSimpleTask([this, name, done = std::move(done), folder = localFolder_](
+                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+    const SimpleDownloadResult result = FtpSimpleDownload(client, {name}, folder, nullptr);
+    return [this, name, done, result] {
+      if (result.connectFailed || result.lastCompletePath.empty()) return;
+      RecordFileSize(name, LocalFileSize(result.lastCompletePath));
+      if (done) done(result.lastCompletePath);
+    };
+  });
 }
 
 void TFileTransfer::AttachWorkEvents(TFtpClient& client) {
@@ -341,7 +363,7 @@ void TFileTransfer::RunSimpleTask(SimpleWork work) {
 }
 
 void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
-                                     bool failed) {
+                                     bool failed, std::function<void()> then) {
   uploadOutcome_ = failed ? UploadOutcome::Failed : UploadOutcome::Sent;
   pendingUploadAction_ = nullptr;
   if (!failed) {
@@ -350,8 +372,12 @@ void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string
     MakeLocalFolder();
     CopyWhole(APath, LocalPath(FileDatabaseName));
     form_.FileNameTemp.clear();
-    auto action = uploadDoneActions_.find(TopPlace());
-    if (action != uploadDoneActions_.end()) pendingUploadAction_ = action->second;
+    if (then) {
+      pendingUploadAction_ = std::move(then);
+    } else {
+      auto action = uploadDoneActions_.find(TopPlace());
+      if (action != uploadDoneActions_.end()) pendingUploadAction_ = action->second;
+    }
   }
   // A failed upload keeps the form open and the file chosen, so that the user
   // can send again after the "try again" toast.

@@ -83,6 +83,16 @@ class TFileTransfer : public TFeature {
   void FileDownloding(const std::string& AFiles, bool DialogShowFlag, bool FileOpenFlag,
                       const std::string& PicId);
   void FileUpload(const std::string& APath, const std::string& FileDatabaseName);
+  // The same upload whose success runs `then` instead of the action of the
+  // place on top: the caller's screen may be gone or covered by another by then.
+  void FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
+                      std::function<void()> then);
+  // A picture fetched for a screen that stays where it is (the home card, the
+  // side panel): no dialog and no place's completion; `done` alone runs, with
+  // the local copy's path, once the file is here. A name the server lacks, a
+  // refused name or a failed connection runs nothing.
+  void FetchInBackground(const std::string& name,
+                         std::function<void(const std::string& path)> done);
   void OpenFile(const std::string& Id);
   bool FileOpenPermision(const std::string& AFilePath, const std::string& AFileName);
   bool FileOpenPermisionV2(const std::string& AFilePath, const std::string& AFileName,
@@ -199,7 +209,8 @@ class TFileTransfer : public TFeature {
   // attachment, its name shown in element Id.
   void TakeChosenFile(const std::string& path, const std::string& Id);
   void ShowProgressBar(const std::string& ProgPId);
-  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed);
+  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed,
+                        std::function<void()> then);
   void FinishSimpleTransfer();
 
   TMainForm& form_;
