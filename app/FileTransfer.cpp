@@ -279,7 +279,7 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
         DownloadedFile = result.lastCompletePath;
         form_.UploadTimer.Tag = 3;
       }
-      if (PicId != "0" && IsPlainRemoteName(first))
+      if (PicId != "0" && IsPlainRemoteName(first) && StillWanted(PicId, first))
         form_.Functions.SetImage(LocalPath(first), PicId);
     };
   });
@@ -683,8 +683,8 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
   const std::string path = LocalPath(AFileName);
   const std::int64_t size = LocalFileSize(path);
   if (size < 0) return false;
-  auto show = [this, path, APicId] {
-    if (APicId != "0") form_.Functions.SetImage(path, APicId);
+  auto show = [this, path, APicId, AFileName] {
+    if (APicId != "0" && StillWanted(APicId, AFileName)) form_.Functions.SetImage(path, APicId);
   };
   if (RecordedComplete(AFileName, size)) {
     show();
@@ -704,6 +704,7 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
 
 std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string& PicId,
                                       const std::string& ProgPId) {
+  WantPicture(PicId, Pic);
   if (Pic == kNoPictureName) return "../img/Avatar.png";
   const bool plain = IsLocalCopyName(Pic);
   if (plain && FileDisplayPermision(localFolder_, Pic, PicId, ProgPId)) return LocalPath(Pic);
@@ -721,6 +722,15 @@ std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string&
   else
     FileDownloding(Pic, false, false, PicId);
   return placeholder;
+}
+
+void TFileTransfer::WantPicture(const std::string& PicId, const std::string& name) {
+  if (!PicId.empty() && PicId != "0") wantedPictures_[PicId] = name;
+}
+
+bool TFileTransfer::StillWanted(const std::string& PicId, const std::string& name) const {
+  const auto wanted = wantedPictures_.find(PicId);
+  return wanted == wantedPictures_.end() || wanted->second == name;
 }
 
 // ---- the file chooser ----
@@ -766,6 +776,7 @@ bool TFileTransfer::FileDropped(const std::string& path) {
 
 void TFileTransfer::SignOut() {
   form_.FileNameTemp.clear();
+  wantedPictures_.clear();
   DownloadedFile.clear();
 }
 

@@ -110,6 +110,10 @@ class TFileTransfer : public TFeature {
                             const std::string& APicId, const std::string& ProgPId);
   std::string PicIsExist(const std::string& Pic, const std::string& PicId,
                          const std::string& ProgPId);
+  // Element PicId is to show picture name from now on: a fetch for it that
+  // ends later with another picture leaves it alone. PicIsExist says so
+  // itself; a screen that sets a picture by other means says it here.
+  void WantPicture(const std::string& PicId, const std::string& name);
 
   // Progress of the threaded path, on the UI thread.
   void Prog(int APlaceId, int Progress, const std::string& FieldName, TWorkMode AWorkMode,
@@ -224,6 +228,9 @@ class TFileTransfer : public TFeature {
   // A local copy that may run as a program, waiting for the user's answer.
   std::string pendingProgram_;
   std::map<int, std::function<void()>> uploadDoneActions_;
+  // The picture each element was last given (WantPicture).
+  std::map<std::string, std::string> wantedPictures_;
+  bool StillWanted(const std::string& PicId, const std::string& name) const;
   // Answers and pool tasks that arrive after the form is gone do nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TKelvoFtpCmp ftpCmp_;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
@@ -138,18 +139,18 @@ std::string ProfileViewHtml(const TProfileView& v) {
   std::string h =
       "<div class='container elevation-24'> <div class='avatar-flip'><img src='" +
       EscapeUserText(v.picture) + "' height='110' width='110' id='ProfileImg-" + v.UserID +
-      "'></div>"
+      "'>"
       // The picture is the user's own to change: chosen on the desktop, sent by FTP.
-      "<a class='link' id='ProfilePicChange' style='color:#0066cc' " +
+      "<a class='link' id='ProfilePicChange' " +
       OnClickCommand("ChangeProfilePicture", {}) +
-      "><i class='material-icons'>photo_camera</i></a>"
-      "<h2 style='margin-top:-30px;color:#0066cc '>" +
+      "><i class='material-icons'>photo_camera</i></a></div>"
+      "<h2 style='color:#0066cc '>" +
       EscapeUserText(v.UserSname) + " " + EscapeUserText(v.UserLname) +
       " <a class='link' id='ProfileEdit' style='color:#0066cc ' " +
       OnClickCommand("ProfileValue", {2}) +
-      "><i class='material-icons'>edit</i></a> </h2> <h4 style='margin-top:-10px;'>( " +
+      "><i class='material-icons'>edit</i></a> </h2> <h4>( " +
       EscapeUserText(v.roleName) +
-      " )</h4><div class='card card-outline' style='margin: -10px;'>"
+      " )</h4><div class='card card-outline'>"
       "<div class='card-content '><br><form class='list inline-labels' ><ul>";
   h += ViewRow("نام", v.UserSname);
   h += ViewRow("نام خانوادگی", v.UserLname);
@@ -382,15 +383,21 @@ void TProfile::SetLoginColumn(const std::string& column, const std::string& valu
   login.Post();
 }
 
+std::vector<std::string> TProfile::PictureIds() const {
+  return {"HomeProfileImg-" + std::to_string(form_.UserID), "Teacher-Picture"};
+}
+
 void TProfile::ShowPicture(const std::string& source) {
-  for (const std::string& id :
-       {"HomeProfileImg-" + std::to_string(form_.UserID), std::string("Teacher-Picture")})
-    form_.Functions.SetImage(source, id);
+  for (const std::string& id : PictureIds()) form_.Functions.SetImage(source, id);
 }
 
 void TProfile::SetParenImage(const std::string& PicName) {
   SetLoginColumn("UserPic", PicName);
   auto* files = form_.Feature<TFileTransfer>();
+  // A picture the card or the panel still waits for (the parent's own, the
+  // child chosen before) must not replace this one when it comes.
+  if (files)
+    for (const std::string& id : PictureIds()) files->WantPicture(id, PicName);
   // The default picture and a name that is no file of ours show the avatar
   // rather than keeping the child chosen before.
   if (!files || PicName == kNoPictureName || !IsLocalCopyName(PicName)) {
@@ -441,9 +448,14 @@ void TProfile::PictureUploaded(std::int64_t userId, const std::string& name) {
       .Request({"ProfilePicUpdate", {{"Id", std::to_string(userId)}, {"Pic", name}}, kKindEx})
       .OnOk([this, name] {
         SetLoginColumn("UserPic", name);
-        const std::string local = form_.Feature<TFileTransfer>()->LocalPath(name);
-        form_.Functions.SetImage(local, "ProfileImg-" + std::to_string(form_.UserID));
-        ShowPicture(local);
+        auto* files = form_.Feature<TFileTransfer>();
+        const std::string local = files->LocalPath(name);
+        std::vector<std::string> ids = PictureIds();
+        ids.push_back("ProfileImg-" + std::to_string(form_.UserID));
+        for (const std::string& id : ids) {
+          files->WantPicture(id, name);
+          form_.Functions.SetImage(local, id);
+        }
       })
       .Send();
 }

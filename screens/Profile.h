@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Features.h"
 
@@ -89,6 +90,8 @@ class TProfile : public TFeature {
 
  private:
   void KeepValues(TMemTable& profile);
+  // The home card's and the side panel's pictures.
+  std::vector<std::string> PictureIds() const;
   void ShowPicture(const std::string& source);
   void PictureChosen(const std::string& path);
   void PictureUploaded(std::int64_t userId, const std::string& name);

@@ -106,6 +106,19 @@ TEST_F(ProfilePictureTest, APictureArrivingLateDoesNotReplaceALaterChoice) {
   EXPECT_EQ(Shown("Teacher-Picture"), Files().LocalPath("c32.png"));
 }
 
+// The card asked for the parent's own picture before the children came; it
+// arrives after the child's and must not replace it.
+TEST_F(ProfilePictureTest, TheCardsEarlierPictureArrivingLateDoesNotReplaceTheChilds) {
+  OnServer("p17.png", "the parent");
+  fs::create_directories(Files().LocalFolder());
+  std::ofstream(Files().LocalPath("c32.png")) << "second child";
+  EXPECT_EQ(Form().PicIsExist("p17.png", "HomeProfileImg-17"), "../img/Avatar.png");
+  Profile().SetParenImage("c32.png");
+  ui.RunPending();
+  EXPECT_TRUE(fs::exists(Files().LocalPath("p17.png")));
+  EXPECT_EQ(Shown("HomeProfileImg-17"), Files().LocalPath("c32.png"));
+}
+
 TEST_F(ProfilePictureTest, APictureTheServerLacksLeavesTheAvatar) {
   Profile().SetParenImage("missing.png");
   ui.RunPending();
