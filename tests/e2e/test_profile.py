@@ -68,6 +68,15 @@ def settled(driver, popup):
         popup), message="%s never settled" % popup)
 
 
+def at_rest(driver):
+    """No toast, dialog or popup left over the screen, nor one still moving."""
+    wait_for(driver, lambda d: d.execute_script(
+        "return !document.querySelector('.toast, .dialog.modal-in') && "
+        "[].every.call(document.querySelectorAll('.popup'), function (p) {"
+        "  return getComputedStyle(p).display === 'none'; });"),
+        message="something stayed over the screen")
+
+
 def open_profile(driver, user_id):
     click_when_free(driver, "#TabLink2")
     wait_for(driver, lambda d: picture(d, "ProfileImg-%s" % user_id),
@@ -108,7 +117,17 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         assert CITY in content_of(teacher, "tab-2")
         assert stored(demo, "SELECT AddrCity, AddrFloor FROM Profiles WHERE UserId = 1001") == \
             (CITY, "5")
+        at_rest(teacher)
         save_screenshot(teacher, "profile_saved")
+        # The lower rows: the tab scrolls, the last row clears the tab bar.
+        teacher.execute_script("var t = document.getElementById('tab-2'); t.scrollTop = t.scrollHeight;")
+        wait_for(teacher, lambda d: d.execute_script(
+            "var t = document.getElementById('tab-2'), rows = t.querySelectorAll('li');"
+            "var last = rows[rows.length - 1].getBoundingClientRect();"
+            "return last.bottom <= document.getElementById('toolbarma').getBoundingClientRect().top;"),
+            message="the last profile row stays under the tab bar")
+        save_screenshot(teacher, "profile_saved_address")
+        teacher.execute_script("document.getElementById('tab-2').scrollTop = 0;")
 
         chosen = tmp_path / "new-face.png"
         shutil.copy(DEVSERVER / "files" / "u1005.png", chosen)
@@ -119,8 +138,7 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         [name] = stored(demo, "SELECT UserPic FROM Users WHERE UserId = 1001")
         assert name.startswith("1001-") and name.endswith(".png")
         assert (pathlib.Path(demo.state_dir) / "ftp" / name).read_bytes() == chosen.read_bytes()
-        wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
-                 message="the transfer dialog never closed")
+        at_rest(teacher)
         save_screenshot(teacher, "profile_picture_changed")
     finally:
         teacher.quit()
