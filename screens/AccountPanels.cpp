@@ -25,8 +25,8 @@ constexpr const char* kTagValidate =
     "inputmode='numeric' required validate pattern='[0-9۰-۹]+' "
     "data-error-message='لطفا فقط عدد وارد کنید!'";
 
-std::string InputRow(const std::string& id, const std::string& type,
-                     const std::string& placeholder, const char* validate) {
+std::string InputRow(const std::string& id, const std::string& type, const std::string& placeholder,
+                     const char* validate) {
   Tf7Input in;
   in.AId = id;
   in.AName = id;

@@ -1,7 +1,8 @@
 #pragma once
 // The account panels that the side panel opens into the shared popup: the
-// password change form and the identity tag form. The session opens the popup and keeps its place on
-// the stack; this file only draws what goes inside.
+// password change form and the identity tag form. The session and the side
+// panel open the popup and keep its place on the stack; this file only draws
+// what goes inside.
 
 #include <string>
 

@@ -51,8 +51,7 @@ constexpr unsigned kManagerOnly = RoleBit(kManager);
 constexpr TFieldSpec kFields[] = {
     {kFname, "Profile-Fname", "نام", "UserSname", kAnyRole, TFieldKind::Word},
     {kLname, "Profile-Lname", "نام خانوادگی", "UserLname", kAnyRole, TFieldKind::Word},
-    {kFathername, "Profile-Fathername", "نام پدر", "StdFathername", kStudentOnly,
-     TFieldKind::Word},
+    {kFathername, "Profile-Fathername", "نام پدر", "StdFathername", kStudentOnly, TFieldKind::Word},
     {kTeacherPcode, "Profile-TeacherPcode", "کد پرسنلی", "TeachPcode", kTeacherOnly,
      TFieldKind::Code},
     {kTeachField, "Profile-TeachField", "رشته تحصیلی", "TeachField", kTeacherOnly,
@@ -75,8 +74,8 @@ constexpr TFieldSpec kFields[] = {
 
 // The procedure's parameter of each field, in the same order.
 constexpr const char* kEditParams[kProfileFieldCount] = {
-    "Fname",    "Lname",       "Fathername", "TeacherPcode", "TeachField",
-    "EmpNCode", "AddrCity",    "AddrStreet1", "Addrstreet2", "AddrAlley",
+    "Fname",     "Lname",           "Fathername",    "TeacherPcode", "TeachField",
+    "EmpNCode",  "AddrCity",        "AddrStreet1",   "Addrstreet2",  "AddrAlley",
     "AddrFloor", "AddrHouseNumber", "AddrTelNumber", "AddrMobNumber"};
 
 std::string Column(TMemTable& t, std::string_view column) {
@@ -88,8 +87,7 @@ bool ShownFor(unsigned roles, int role) {
 }
 
 std::string Blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](unsigned char c) { return std::isspace(c) != 0; })
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; })
              ? std::string()
              : text;
 }
@@ -99,8 +97,8 @@ std::string ViewRow(const std::string& label, const std::string& value,
   return "<li class='item-content item-input'><div class='item-inner'>"
          "<div class='item-title item-label'>" +
          label + "</div><div class='item-input-wrap'><label" +
-         (valueStyle.empty() ? "" : " style='" + valueStyle + "'") + ">" +
-         EscapeUserText(value) + "</label></div></div></li>";
+         (valueStyle.empty() ? "" : " style='" + valueStyle + "'") + ">" + EscapeUserText(value) +
+         "</label></div></div></li>";
 }
 
 std::string EditRow(const TFieldSpec& spec, int role, const std::string& value) {
@@ -113,8 +111,9 @@ std::string EditRow(const TFieldSpec& spec, int role, const std::string& value) 
   in.AOnClick = std::string("KeyPad(\"#") + spec.id + "\")";
   if (spec.kind == TFieldKind::Number) {
     // Persian digits are numbers too: they reach the server as ASCII digits.
-    in.Arequiredvalidate = std::string("inputmode='numeric' validate pattern='[0-9۰-۹]*' "
-                                       "data-error-message='") +
+    in.Arequiredvalidate = std::string(
+                               "inputmode='numeric' validate pattern='[0-9۰-۹]*' "
+                               "data-error-message='") +
                            kNumberOnly + "'";
   }
   const std::string label = spec.field == kAddrMobNumber && role == kStudent
@@ -147,8 +146,7 @@ std::string ProfileViewHtml(const TProfileView& v) {
       "<h2 style='color:#0066cc '>" +
       EscapeUserText(v.UserSname) + " " + EscapeUserText(v.UserLname) +
       " <a class='link' id='ProfileEdit' style='color:#0066cc ' " +
-      OnClickCommand("ProfileValue", {2}) +
-      "><i class='material-icons'>edit</i></a> </h2> <h4>( " +
+      OnClickCommand("ProfileValue", {2}) + "><i class='material-icons'>edit</i></a> </h2> <h4>( " +
       EscapeUserText(v.roleName) +
       " )</h4><div class='card card-outline'>"
       "<div class='card-content '><br><form class='list inline-labels' ><ul>";
@@ -316,21 +314,23 @@ void TProfile::CreatePanelProfile() {
   form_.Functions.JsRun(ProfileViewHtml(v), "tab-2", false, false);
 }
 
-void TProfile::EditProfileValue(
-    const std::string& Fname, const std::string& Lname, const std::string& Fathername,
-    const std::string& TeacherPcode, const std::string& TeachField, const std::string& EmpNCode,
-    const std::string& AddrCity, const std::string& AddrStreet1, const std::string& Addrstreet2,
-    const std::string& AddrAlley, const std::string& AddrFloor,
-    const std::string& AddrHouseNumber, const std::string& AddrTelNumber,
-    const std::string& AddrMobNumber) {
+void TProfile::EditProfileValue(const std::string& Fname, const std::string& Lname,
+                                const std::string& Fathername, const std::string& TeacherPcode,
+                                const std::string& TeachField, const std::string& EmpNCode,
+                                const std::string& AddrCity, const std::string& AddrStreet1,
+                                const std::string& Addrstreet2, const std::string& AddrAlley,
+                                const std::string& AddrFloor, const std::string& AddrHouseNumber,
+                                const std::string& AddrTelNumber,
+                                const std::string& AddrMobNumber) {
   const TProfileValues values = ProfileValuesToSend(
       {Fname, Lname, Fathername, TeacherPcode, TeachField, EmpNCode, AddrCity, AddrStreet1,
        Addrstreet2, AddrAlley, AddrFloor, AddrHouseNumber, AddrTelNumber, AddrMobNumber});
-  ApiRequest request{"ProfileEdit",
-                     {{"Id", std::to_string(form_.UserID)},
-                      {"Rool", std::to_string(form_.CurentUser)}},
-                     kKindEx};
-  for (int i = 0; i < kProfileFieldCount; ++i) request.params.push_back({kEditParams[i], values[i]});
+  ApiRequest request{
+      "ProfileEdit",
+      {{"Id", std::to_string(form_.UserID)}, {"Rool", std::to_string(form_.CurentUser)}},
+      kKindEx};
+  for (int i = 0; i < kProfileFieldCount; ++i)
+    request.params.push_back({kEditParams[i], values[i]});
   form_.Requester.Request(std::move(request))
       .OnOk([this, values] {
         form_.Functions.Toast("ثبت شد", std::string(kCenter));
@@ -356,8 +356,8 @@ void TProfile::getTag(const std::string& ID, int Rool, const std::string& Studen
 
 void TProfile::TagId(const std::string& tagid) {
   const std::string tag = NumberToAscii(tagid);
-  if (tag.empty() || !std::all_of(tag.begin(), tag.end(),
-                                  [](unsigned char c) { return std::isdigit(c) != 0; })) {
+  if (tag.empty() ||
+      !std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
     form_.Functions.Toast(kNumberOnly, std::string(kCenter));
     return;
   }

@@ -166,10 +166,9 @@ TEST_F(ProfileTest, EmptyFieldsAreFilledAndDigitsMadeAsciiBeforeSaving) {
   EXPECT_EQ(sent.Field("Id"), "17");
   EXPECT_EQ(sent.Field("Rool"), "1");
   const std::pair<const char*, const char*> expected[] = {
-      {"Fname", "-"},         {"Lname", "-"},       {"Fathername", "-"},
-      {"TeacherPcode", "770"}, {"TeachField", "-"}, {"EmpNCode", "0"},
-      {"AddrCity", " "},      {"AddrStreet1", " "}, {"Addrstreet2", " "},
-      {"AddrAlley", " "},     {"AddrFloor", "3"},   {"AddrHouseNumber", "0"},
+      {"Fname", "-"},         {"Lname", "-"},        {"Fathername", "-"}, {"TeacherPcode", "770"},
+      {"TeachField", "-"},    {"EmpNCode", "0"},     {"AddrCity", " "},   {"AddrStreet1", " "},
+      {"Addrstreet2", " "},   {"AddrAlley", " "},    {"AddrFloor", "3"},  {"AddrHouseNumber", "0"},
       {"AddrTelNumber", "0"}, {"AddrMobNumber", "0"}};
   for (const auto& [name, value] : expected) EXPECT_EQ(sent.Field(name), value) << name;
   EXPECT_THAT(Toasts(), Contains("ثبت شد"));
