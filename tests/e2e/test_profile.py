@@ -12,7 +12,7 @@ import sys
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import press_on_window, save_screenshot, wait_for
 from test_chat import choose_in_file_chooser
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
@@ -97,6 +97,16 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         # Loaded at sign-in: the field and code of a teacher.
         assert "ریاضی محض" in view and "770011" in view and "( معلم )" in view
         save_screenshot(teacher, "profile_tab")
+
+        # The edit form is a place of its own: Escape closes it and leaves the tab.
+        click_when_free(teacher, "#ProfileEdit")
+        wait_for(teacher, lambda d: d.find_elements(By.ID, "Profile-AddrCity"),
+                 message="the edit form never opened")
+        settled(teacher, ".panel-popup")
+        press_on_window("key", "Escape")
+        at_rest(teacher)
+        assert teacher.find_element(By.ID, "tab-2").is_displayed()
+        assert not teacher.find_elements(By.CSS_SELECTOR, ".dialog")
 
         click_when_free(teacher, "#ProfileEdit")
         wait_for(teacher, lambda d: d.find_elements(By.ID, "Profile-AddrCity"),
