@@ -2,7 +2,8 @@
 edits the profile with free text and Persian digits, changes the profile
 picture in the desktop's file chooser and sees it after signing in again; a
 parent chooses the other child in the side panel and sees that child's
-picture and name on the home card."""
+picture and name on the home card; a teacher of the service's own school
+registers an identity tag typed in Persian digits."""
 import os
 import pathlib
 import shutil
@@ -185,3 +186,32 @@ def test_parent_chooses_the_other_child_and_sees_its_picture(demo, tmp_path_fact
     finally:
         parent.quit()
     assert_no_missing_section(program_log)
+
+
+def test_a_teacher_of_the_services_own_school_registers_a_tag(demo, tmp_path_factory):
+    # The tag entry is offered in the service's own school; the teacher is
+    # moved there for this walk.
+    with sqlite3.connect(demo.database, timeout=10) as db:
+        db.execute("UPDATE Users SET UserSchlId = 2 WHERE UserId = 1001")
+    teacher = signed_in(demo, tmp_path_factory.mktemp("tag"), "1111111111", "teacher1")
+    try:
+        open_side_panel(teacher)
+        assert "ثبت تگ" in content_of(teacher, "PanelContent")
+        click_when_free(teacher, "#PanelContent a[onclick*='PanelListClick(2)']")
+        wait_for(teacher, lambda d: text_of(d, "CurrentTagId") == "990001",
+                 message="the tag registered now never showed")
+        settled(teacher, ".panel-popup")
+        save_screenshot(teacher, "profile_tag_form")
+        for element_id in ("TagId", "ReTagId"):
+            teacher.find_element(By.ID, element_id).send_keys("۷۷۱۲")
+        teacher.execute_script("document.activeElement.blur()")
+        click_when_free(teacher, ".panel-popup .color-green")
+        wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-popup.modal-in"),
+                 message="the tag form stayed open after saving")
+        assert stored(demo, "SELECT TeachTagId FROM TeacherTags WHERE UserId = 1001") == (7712,)
+        at_rest(teacher)
+        save_screenshot(teacher, "profile_tag_saved")
+    finally:
+        teacher.quit()
+        with sqlite3.connect(demo.database, timeout=10) as db:
+            db.execute("UPDATE Users SET UserSchlId = 1 WHERE UserId = 1001")
