@@ -28,6 +28,7 @@
 #include "screens/AccountPanels.h"
 #include "screens/HomeScreens.h"
 #include "screens/Membership.h"
+#include "screens/Profile.h"
 #include "screens/Registration.h"
 #include "screens/Support.h"
 
@@ -65,6 +66,7 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TRegistration>(form);
   form.AddFeature<TMembership>(form);
   form.AddFeature<TSupport>(form);
+  form.AddFeature<TProfile>(form);
 }
 
 }  // namespace kelvo

@@ -279,13 +279,18 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
         DownloadedFile = result.lastCompletePath;
         form_.UploadTimer.Tag = 3;
       }
-      if (PicId != "0" && IsPlainRemoteName(first))
+      if (PicId != "0" && IsPlainRemoteName(first) && StillWanted(PicId, first))
         form_.Functions.SetImage(LocalPath(first), PicId);
     };
   });
 }
 
 void TFileTransfer::FileUpload(const std::string& APath, const std::string& FileDatabaseName) {
+  FileUploadThen(APath, FileDatabaseName, nullptr);
+}
+
+void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
+                                   std::function<void()> then) {
   if (!AcceptUploadSource(APath, "FileUpload") ||
       !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
     form_.Functions.PreLoader(0);
@@ -296,15 +301,32 @@ void TFileTransfer::FileUpload(const std::string& APath, const std::string& File
   uploadOutcome_ = UploadOutcome::None;
   form_.UploadTimer.Tag = 0;
   form_.UploadTimer.SetEnabled(true);
-  RunSimpleTask(
-      [this, APath, FileDatabaseName](const std::shared_ptr<SimpleState>&, TFtpClient& client) {
-        AttachWorkEvents(client);
-        const bool failed =
-            FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
-        return [this, APath, FileDatabaseName, failed] {
-          SimpleUploadDone(APath, FileDatabaseName, failed);
-        };
-      });
+  RunSimpleTask([this, APath, FileDatabaseName, then = std::move(then)](
+                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+    AttachWorkEvents(client);
+    const bool failed =
+        FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
+    return [this, APath, FileDatabaseName, failed, then] {
+      SimpleUploadDone(APath, FileDatabaseName, failed, then);
+    };
+  });
+}
+
+void TFileTransfer::FetchInBackground(const std::string& name,
+                                      std::function<void(const std::string& path)> done) {
+  if (!AcceptRemoteName(name, "FetchInBackground")) return;
+  MakeLocalFolder();
+  // Nothing of the dialog's state is touched: a dialog download or upload
+  // may be running, and its own ending must stay its own.
+  RunSimpleTask([this, name, done = std::move(done), folder = localFolder_](
+                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+    const SimpleDownloadResult result = FtpSimpleDownload(client, {name}, folder, nullptr);
+    return [this, name, done, result] {
+      if (result.connectFailed || result.lastCompletePath.empty()) return;
+      RecordFileSize(name, LocalFileSize(result.lastCompletePath));
+      if (done) done(result.lastCompletePath);
+    };
+  });
 }
 
 void TFileTransfer::AttachWorkEvents(TFtpClient& client) {
@@ -341,7 +363,7 @@ void TFileTransfer::RunSimpleTask(SimpleWork work) {
 }
 
 void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
-                                     bool failed) {
+                                     bool failed, std::function<void()> then) {
   uploadOutcome_ = failed ? UploadOutcome::Failed : UploadOutcome::Sent;
   pendingUploadAction_ = nullptr;
   if (!failed) {
@@ -350,8 +372,12 @@ void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string
     MakeLocalFolder();
     CopyWhole(APath, LocalPath(FileDatabaseName));
     form_.FileNameTemp.clear();
-    auto action = uploadDoneActions_.find(TopPlace());
-    if (action != uploadDoneActions_.end()) pendingUploadAction_ = action->second;
+    if (then) {
+      pendingUploadAction_ = std::move(then);
+    } else {
+      auto action = uploadDoneActions_.find(TopPlace());
+      if (action != uploadDoneActions_.end()) pendingUploadAction_ = action->second;
+    }
   }
   // A failed upload keeps the form open and the file chosen, so that the user
   // can send again after the "try again" toast.
@@ -657,8 +683,8 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
   const std::string path = LocalPath(AFileName);
   const std::int64_t size = LocalFileSize(path);
   if (size < 0) return false;
-  auto show = [this, path, APicId] {
-    if (APicId != "0") form_.Functions.SetImage(path, APicId);
+  auto show = [this, path, APicId, AFileName] {
+    if (APicId != "0" && StillWanted(APicId, AFileName)) form_.Functions.SetImage(path, APicId);
   };
   if (RecordedComplete(AFileName, size)) {
     show();
@@ -678,6 +704,7 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
 
 std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string& PicId,
                                       const std::string& ProgPId) {
+  WantPicture(PicId, Pic);
   if (Pic == kNoPictureName) return "../img/Avatar.png";
   const bool plain = IsLocalCopyName(Pic);
   if (plain && FileDisplayPermision(localFolder_, Pic, PicId, ProgPId)) return LocalPath(Pic);
@@ -695,6 +722,15 @@ std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string&
   else
     FileDownloding(Pic, false, false, PicId);
   return placeholder;
+}
+
+void TFileTransfer::WantPicture(const std::string& PicId, const std::string& name) {
+  if (!PicId.empty() && PicId != "0") wantedPictures_[PicId] = name;
+}
+
+bool TFileTransfer::StillWanted(const std::string& PicId, const std::string& name) const {
+  const auto wanted = wantedPictures_.find(PicId);
+  return wanted == wantedPictures_.end() || wanted->second == name;
 }
 
 // ---- the file chooser ----
@@ -740,6 +776,7 @@ bool TFileTransfer::FileDropped(const std::string& path) {
 
 void TFileTransfer::SignOut() {
   form_.FileNameTemp.clear();
+  wantedPictures_.clear();
   DownloadedFile.clear();
 }
 

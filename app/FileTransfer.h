@@ -83,6 +83,16 @@ class TFileTransfer : public TFeature {
   void FileDownloding(const std::string& AFiles, bool DialogShowFlag, bool FileOpenFlag,
                       const std::string& PicId);
   void FileUpload(const std::string& APath, const std::string& FileDatabaseName);
+  // The same upload whose success runs `then` instead of the action of the
+  // place on top: the caller's screen may be gone or covered by another by then.
+  void FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
+                      std::function<void()> then);
+  // A picture fetched for a screen that stays where it is (the home card, the
+  // side panel): no dialog and no place's completion; `done` alone runs, with
+  // the local copy's path, once the file is here. A name the server lacks, a
+  // refused name or a failed connection runs nothing.
+  void FetchInBackground(const std::string& name,
+                         std::function<void(const std::string& path)> done);
   void OpenFile(const std::string& Id);
   bool FileOpenPermision(const std::string& AFilePath, const std::string& AFileName);
   bool FileOpenPermisionV2(const std::string& AFilePath, const std::string& AFileName,
@@ -100,6 +110,10 @@ class TFileTransfer : public TFeature {
                             const std::string& APicId, const std::string& ProgPId);
   std::string PicIsExist(const std::string& Pic, const std::string& PicId,
                          const std::string& ProgPId);
+  // Element PicId is to show picture name from now on: a fetch for it that
+  // ends later with another picture leaves it alone. PicIsExist says so
+  // itself; a screen that sets a picture by other means says it here.
+  void WantPicture(const std::string& PicId, const std::string& name);
 
   // Progress of the threaded path, on the UI thread.
   void Prog(int APlaceId, int Progress, const std::string& FieldName, TWorkMode AWorkMode,
@@ -199,7 +213,8 @@ class TFileTransfer : public TFeature {
   // attachment, its name shown in element Id.
   void TakeChosenFile(const std::string& path, const std::string& Id);
   void ShowProgressBar(const std::string& ProgPId);
-  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed);
+  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed,
+                        std::function<void()> then);
   void FinishSimpleTransfer();
 
   TMainForm& form_;
@@ -213,6 +228,9 @@ class TFileTransfer : public TFeature {
   // A local copy that may run as a program, waiting for the user's answer.
   std::string pendingProgram_;
   std::map<int, std::function<void()>> uploadDoneActions_;
+  // The picture each element was last given (WantPicture).
+  std::map<std::string, std::string> wantedPictures_;
+  bool StillWanted(const std::string& PicId, const std::string& name) const;
   // Answers and pool tasks that arrive after the form is gone do nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TKelvoFtpCmp ftpCmp_;

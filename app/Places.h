@@ -51,6 +51,9 @@ inline constexpr int kPlaceCommonQuestions = 42;
 inline constexpr int kPlaceSuggestions = 43;
 inline constexpr int kPlaceSupportContact = 44;
 
+// The profile tab's edit form, in the shared "panel-popup".
+inline constexpr int kPlaceProfileEdit = kPlaceOtherPanelPopup;
+
 // The side panel's popups.
 inline constexpr int kPlaceChangePassword = 51;
 inline constexpr int kPlaceTagPanel = 52;

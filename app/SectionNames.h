@@ -24,6 +24,7 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
     "CreatePanelPoshtibani",
+    "CreatePanelProfile",
     "DrowAbsents",
     "DrowArchiveGrade",
     "DrowChat",
@@ -52,24 +53,23 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "OnlineClassTeacherslist",
     "OnlineClassesStatusUrlGet",
     "PassPagePanelOpen",
+    "ProfileValue",
     "SelectNotRgstedUser",
     "SetMapFab",
+    "SetParenImage",
     "SurveyCheckOptional",
     "SurveyDrowForManager",
     "SurveyDrowForOther",
     "TabPageClick",
+    "getTag",
 });
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
-    "CreatePanelProfile",
     "DisciplineCasesDrow",
-    "ProfileValue",
-    "SetParenImage",
     "StudentDisciplineDrow",
     "WTypeDrowForManager",
     "WorkbookDrowTeacher",
     "WorkbookListDrow",
-    "getTag",
 });
 
 constexpr bool IsSectionName(std::string_view name) {

@@ -1,7 +1,8 @@
-// Page functions of registration, the phone check, password recovery and
-// school membership. Typed text goes to the client whole through
-// KelvoCommand; the registration values also pass through the hidden element
-// "FScriptGateRgstUser", which the client reads as text.
+// Page functions of registration, the phone check, password recovery,
+// school membership, the profile's edit form and the tag form. Typed text
+// goes to the client whole through KelvoCommand; the registration values
+// also pass through the hidden element "FScriptGateRgstUser", which the
+// client reads as text.
 (function () {
   'use strict';
 
@@ -149,6 +150,34 @@
 
   window.RgstedUserChange = function (userId, role, flag) {
     window.KelvoCommand('UserRgstFlagChange', [String(userId), String(role), String(flag)]);
+  };
+
+  // The profile's edit form: every value as typed, in the client's order; a
+  // field the role does not show is sent empty, and the client fills what
+  // is empty. Digits are checked here, Persian ones allowed.
+  var PROFILE_FIELDS = ['Fname', 'Lname', 'Fathername', 'TeacherPcode', 'TeachField', 'EmpNCode',
+    'AddrCity', 'AddrStreet1', 'Addrstreet2', 'AddrAlley', 'AddrFloor', 'AddrHouseNumber',
+    'AddrTelNumber', 'AddrMobNumber'];
+  var PROFILE_NUMBERS = /^(AddrFloor|AddrHouseNumber|AddrTelNumber|AddrMobNumber)$/;
+  window.EditProfile = function () {
+    if (!document.getElementById('Profile-Fname')) return;
+    var values = PROFILE_FIELDS.map(function (f) { return value('Profile-' + f); });
+    for (var i = 0; i < PROFILE_FIELDS.length; i++) {
+      if (PROFILE_NUMBERS.test(PROFILE_FIELDS[i]) && !/^\d*$/.test(ascii(values[i]).trim())) {
+        toast('لطفا فقط عدد وارد کنید!');
+        return;
+      }
+    }
+    window.KelvoCommand('EditProfileValue', values);
+  };
+
+  // The tag form: both inputs the same digits.
+  window.Tag = function () {
+    if (!document.getElementById('TagId')) return;
+    var tag = ascii(value('TagId').trim());
+    if (!/^\d+$/.test(tag)) { toast('لطفا فقط عدد وارد کنید!'); return; }
+    if (tag !== ascii(value('ReTagId').trim())) { toast('کد تگ و تکرار آن یکسان نیست'); return; }
+    window.KelvoCommand('TagId', [tag]);
   };
 })();
 

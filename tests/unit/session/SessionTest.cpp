@@ -299,6 +299,8 @@ TEST_F(SessionTest, PasswordChange) {
 
 TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  // The profile's own request is not a sign-in post.
+  RecordSections();
   Run("LogIn('1111111111','teacher1')");
   Form().NewMassageTimer.SetEnabled(true);
   Form().PosRefreshTimer.SetEnabled(true);
@@ -370,6 +372,7 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
 TEST_F(SessionTest, StoredCredentialsSignInOnTheFirstPage) {
   StoreCredentials("1111111111", "te\"acher1");
   AnswerLogin(json::array({LoginRow(1001, 1, "a")}));
+  RecordSections();
   Form().firstPageloaded();
   ui.RunPending();
   EXPECT_THAT(page.CallsOf("JsRunSetInputValue"),

@@ -1,0 +1,469 @@
+#include "screens/Profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/FileTransfer.h"
+#include "app/MainForm.h"
+#include "app/Navigation.h"
+#include "app/Places.h"
+#include "app/Session.h"
+#include "net/ApiRequester.h"
+#include "screens/AccountPanels.h"
+#include "screens/Roles.h"
+#include "screens/ScreenText.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
+#include "web/F7TypeDef.h"
+#include "web/FrameWork7HtmlCreate.h"
+#include "web/PageCommand.h"
+
+namespace kelvo {
+namespace {
+
+constexpr const char* kPanelTitle = "panel-popup-title";
+constexpr const char* kPanelContent = "panel-popup-page";
+constexpr const char* kAvatar = "../img/Avatar.png";
+constexpr const char* kNotAPictureToast = "لطفا یک تصویر انتخاب کنید";
+constexpr const char* kNumberOnly = "لطفا فقط عدد وارد کنید!";
+
+// How an empty input is sent, and whether its digits are a number's.
+enum class TFieldKind { Word, Code, AddressWord, Number };
+
+struct TFieldSpec {
+  TProfileField field;
+  const char* id;
+  const char* label;
+  // The profile answer's column holding the current value; the names come
+  // from the login row.
+  const char* column;
+  unsigned roles;
+  TFieldKind kind;
+};
+
+constexpr unsigned kTeacherOnly = RoleBit(kTeacher);
+constexpr unsigned kStudentOnly = RoleBit(kStudent);
+constexpr unsigned kManagerOnly = RoleBit(kManager);
+
+constexpr TFieldSpec kFields[] = {
+    {kFname, "Profile-Fname", "نام", "UserSname", kAnyRole, TFieldKind::Word},
+    {kLname, "Profile-Lname", "نام خانوادگی", "UserLname", kAnyRole, TFieldKind::Word},
+    {kFathername, "Profile-Fathername", "نام پدر", "StdFathername", kStudentOnly, TFieldKind::Word},
+    {kTeacherPcode, "Profile-TeacherPcode", "کد پرسنلی", "TeachPcode", kTeacherOnly,
+     TFieldKind::Code},
+    {kTeachField, "Profile-TeachField", "رشته تحصیلی", "TeachField", kTeacherOnly,
+     TFieldKind::Word},
+    {kEmpNCode, "Profile-EmpNCode", "کد پرسنلی", "EmpNCode", kManagerOnly, TFieldKind::Code},
+    {kAddrCity, "Profile-AddrCity", "شهر", "AddrCity", kAnyRole, TFieldKind::AddressWord},
+    {kAddrStreet1, "Profile-AddrStreet1", "خیابان", "AddrStreet1", kAnyRole,
+     TFieldKind::AddressWord},
+    {kAddrstreet2, "Profile-Addrstreet2", "خیابان فرعی", "Addrstreet2", kAnyRole,
+     TFieldKind::AddressWord},
+    {kAddrAlley, "Profile-AddrAlley", "کوچه", "AddrAlley", kAnyRole, TFieldKind::AddressWord},
+    {kAddrFloor, "Profile-AddrFloor", "طبقه", "AddrFloor", kAnyRole, TFieldKind::Number},
+    {kAddrHouseNumber, "Profile-AddrHouseNumber", "پلاک", "AddrHouseNumber", kAnyRole,
+     TFieldKind::Number},
+    {kAddrTelNumber, "Profile-AddrTelNumber", " تلفن ثابت", "AddrTelNumber1", kAnyRole,
+     TFieldKind::Number},
+    {kAddrMobNumber, "Profile-AddrMobNumber", " همراه", "AddrMobNumber", kAnyRole,
+     TFieldKind::Number},
+};
+
+// The procedure's parameter of each field, in the same order.
+constexpr const char* kEditParams[kProfileFieldCount] = {
+    "Fname",     "Lname",           "Fathername",    "TeacherPcode", "TeachField",
+    "EmpNCode",  "AddrCity",        "AddrStreet1",   "Addrstreet2",  "AddrAlley",
+    "AddrFloor", "AddrHouseNumber", "AddrTelNumber", "AddrMobNumber"};
+
+std::string Column(TMemTable& t, std::string_view column) {
+  return t.Active() && !t.IsEmpty() && t.FindField(column) ? t.AsString(column) : std::string();
+}
+
+bool ShownFor(unsigned roles, int role) {
+  return (roles & RoleBit(role)) != 0;
+}
+
+std::string Blank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; })
+             ? std::string()
+             : text;
+}
+
+std::string ViewRow(const std::string& label, const std::string& value,
+                    const std::string& valueStyle = "") {
+  return "<li class='item-content item-input'><div class='item-inner'>"
+         "<div class='item-title item-label'>" +
+         label + "</div><div class='item-input-wrap'><label" +
+         (valueStyle.empty() ? "" : " style='" + valueStyle + "'") + ">" + EscapeUserText(value) +
+         "</label></div></div></li>";
+}
+
+std::string EditRow(const TFieldSpec& spec, int role, const std::string& value) {
+  Tf7Input in;
+  in.AId = spec.id;
+  in.AName = spec.id;
+  in.AType = "text";
+  in.AValue = EscapeUserText(value);
+  // The desktop keypad only focuses the input, but the page still expects the call.
+  in.AOnClick = std::string("KeyPad(\"#") + spec.id + "\")";
+  if (spec.kind == TFieldKind::Number) {
+    // Persian digits are numbers too: they reach the server as ASCII digits.
+    in.Arequiredvalidate = std::string(
+                               "inputmode='numeric' validate pattern='[0-9۰-۹]*' "
+                               "data-error-message='") +
+                           kNumberOnly + "'";
+  }
+  const std::string label = spec.field == kAddrMobNumber && role == kStudent
+                                ? std::string(" همراه ولی")
+                                : std::string(spec.label);
+  return "<li class='item-content item-input'><div class='item-inner'>"
+         "<div class='item-title item-label'>" +
+         label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
+         "<span class='input-clear-button'></span></div></div></li>";
+}
+
+}  // namespace
+
+std::string ProfileAddress(TMemTable& profile) {
+  return Column(profile, "AddrCity") + " " + Column(profile, "AddrStreet1") + " " +
+         Column(profile, "Addrstreet2") + " " + Column(profile, "AddrAlley") + "  پلاک" +
+         Column(profile, "AddrHouseNumber") + "  طبقه" + Column(profile, "AddrFloor");
+}
+
+std::string ProfileViewHtml(const TProfileView& v) {
+  const bool student = v.role == kStudent;
+  std::string h =
+      "<div class='container elevation-24'> <div class='avatar-flip'><img src='" +
+      EscapeUserText(v.picture) + "' height='110' width='110' id='ProfileImg-" + v.UserID +
+      "'>"
+      // The picture is the user's own to change: chosen on the desktop, sent by FTP.
+      "<a class='link' id='ProfilePicChange' " +
+      OnClickCommand("ChangeProfilePicture", {}) +
+      "><i class='material-icons'>photo_camera</i></a></div>"
+      "<h2 style='color:#0066cc '>" +
+      EscapeUserText(v.UserSname) + " " + EscapeUserText(v.UserLname) +
+      " <a class='link' id='ProfileEdit' style='color:#0066cc ' " +
+      OnClickCommand("ProfileValue", {2}) + "><i class='material-icons'>edit</i></a> </h2> <h4>( " +
+      EscapeUserText(v.roleName) +
+      " )</h4><div class='card card-outline'>"
+      "<div class='card-content '><br><form class='list inline-labels' ><ul>";
+  h += ViewRow("نام", v.UserSname);
+  h += ViewRow("نام خانوادگی", v.UserLname);
+  h += ViewRow("کد ملی", v.UserMeliCode);
+  if (student) h += ViewRow("نام پدر", v.StudentFatherName);
+  if (v.role == kTeacher || v.role == kManager) h += ViewRow("کد پرسنلی", v.UserNCode);
+  if (v.role == kTeacher) h += ViewRow("رشته تحصیلی", v.TeacherFild);
+  if (student) h += ViewRow("مقطع تحصیلی", v.StudentClassName);
+  h += ViewRow("مدرسه", v.schlName);
+  h += ViewRow("آدرس", v.Address);
+  h += ViewRow(student ? "تلفن همراه ولی" : "تلفن همراه", v.UserMobileNumber,
+               "color:black !important");
+  h += ViewRow("تلفن ثابت", v.UserTelNumber);
+  return h + "</ul></form></div> </div></div><br><br>";
+}
+
+TProfileValues ProfileFormValues(TMemTable& login, TMemTable& profile) {
+  TProfileValues values;
+  for (const auto& spec : kFields) {
+    const bool fromLogin = spec.field == kFname || spec.field == kLname;
+    values[spec.field] = Column(fromLogin ? login : profile, spec.column);
+  }
+  return values;
+}
+
+std::string EditProfileForm(int role, const TProfileValues& values) {
+  std::string h =
+      "<div class='card'><div class='card-content'>"
+      "<form class='list form-store-data inline-labels' id='demo-form'><ul>";
+  for (const auto& spec : kFields) {
+    if (!ShownFor(spec.roles, role)) continue;
+    if (spec.field == kAddrCity)
+      h += "<li class='item-divider' style='font-weight:bold'>آدرس:</li>";
+    h += EditRow(spec, role, values[spec.field]);
+  }
+  return h +
+         "</ul></form></div></div><div class='block'><div class='row'>"
+         "<button class='col button button-fill color-green'  onclick='EditProfile(" +
+         std::to_string(role) +
+         ");' >ثبت</button>"
+         // Cancel is a back step, so that the stack and the popup stay in step.
+         "<button class='col button button-fill color-red' " +
+         OnClickCommand("BackFunc", {}) + ">انصراف</button></div></div>";
+}
+
+TProfileValues ProfileValuesToSend(TProfileValues typed) {
+  for (const auto& spec : kFields) {
+    std::string& value = typed[spec.field];
+    const bool number = spec.kind == TFieldKind::Code || spec.kind == TFieldKind::Number;
+    if (number) value = NumberToAscii(value);
+    if (!Blank(value).empty()) continue;
+    switch (spec.kind) {
+      case TFieldKind::Word:
+        value = "-";
+        break;
+      case TFieldKind::Code:
+      case TFieldKind::Number:
+        value = "0";
+        break;
+      case TFieldKind::AddressWord:
+        value = " ";
+        break;
+    }
+  }
+  return typed;
+}
+
+bool IsPictureFile(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* picture : {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"})
+    if (ext == picture) return true;
+  return false;
+}
+
+TProfile::TProfile(TMainForm& form) : form_(form) {
+  CommandTable& c = form_.Commands();
+  c.Register("ProfileValue", this, &TProfile::ProfileValue);
+  c.Register("EditProfileValue", this, &TProfile::EditProfileValue);
+  c.Register("TagId", this, &TProfile::TagId);
+  c.Register("ChangeProfilePicture", this, &TProfile::ChangeProfilePicture);
+  form_.Sections.Set("ProfileValue", [this](const TSectionArgs& a) {
+    ProfileValue(a.empty() ? 1 : CommandArgToInt(a[0]));
+  });
+  form_.Sections.Set("CreatePanelProfile", [this](const TSectionArgs&) { CreatePanelProfile(); });
+  form_.Sections.Set("getTag", [this](const TSectionArgs& a) {
+    if (a.size() < 3) return;
+    getTag(a[0], CommandArgToInt(a[1]), a[2]);
+  });
+  form_.Sections.Set("SetParenImage", [this](const TSectionArgs& a) {
+    if (!a.empty()) SetParenImage(a[0]);
+  });
+  if (auto* nav = form_.Feature<TNavigation>())
+    nav->SetClosesPopup({kPlaceProfileEdit}, "panel-popup");
+}
+
+void TProfile::KeepValues(TMemTable& profile) {
+  UserTelNumber = Column(profile, "AddrTelNumber1");
+  UserMobileNumber = Column(profile, "AddrMobNumber");
+  Address = ProfileAddress(profile);
+  switch (form_.CurentUser) {
+    case kTeacher:
+      TeacherFild = Column(profile, "TeachField");
+      UserNCode = Column(profile, "TeachPcode");
+      break;
+    case kStudent:
+      StudentFatherName = Column(profile, "StdFathername");
+      StudentClassName = Column(profile, "ClassName");
+      break;
+    case kManager:
+      UserNCode = Column(profile, "EmpNCode");
+      break;
+    default:
+      break;
+  }
+}
+
+void TProfile::ProfileValue(int istr) {
+  auto request = form_.Requester.Request(
+      {"profile",
+       {{"id", std::to_string(form_.UserID)}, {"Rool", std::to_string(form_.CurentUser)}},
+       kKindOp});
+  request
+      .OnRows([this, istr](TMemTable& profile) {
+        if (istr == 1 || istr == 3) {
+          KeepValues(profile);
+          if (istr == 3) CreatePanelProfile();
+          return;
+        }
+        TFunctions& f = form_.Functions;
+        f.OpenPopUp("panel-popup");
+        // The edit form is a place of its own, so that the back key closes it.
+        if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceProfileEdit);
+        f.SimpleJsRun("ویرایش اطلاعات", kPanelTitle);
+        f.JsRun(EditProfileForm(form_.CurentUser, ProfileFormValues(form_.LogInDetails, profile)),
+                kPanelContent, false, false);
+      })
+      .OnEmpty([] {});
+  // A failed profile keeps the values there were; only a click asks again.
+  if (istr == 1) request.OnFail([] {}).Quiet();
+  request.Send();
+}
+
+void TProfile::CreatePanelProfile() {
+  TMemTable& login = form_.LogInDetails;
+  TProfileView v;
+  v.UserID = std::to_string(form_.UserID);
+  v.role = form_.CurentUser;
+  v.picture = PictureFor(form_, login.AsString("UserPic"), "ProfileImg-" + v.UserID);
+  v.UserSname = login.AsString("UserSname");
+  v.UserLname = login.AsString("UserLname");
+  v.roleName = GetRolName(static_cast<int>(login.AsInteger("UserRol")));
+  v.UserMeliCode = form_.UserMeliCode;
+  v.StudentFatherName = StudentFatherName;
+  v.UserNCode = UserNCode;
+  v.TeacherFild = TeacherFild;
+  v.StudentClassName = StudentClassName;
+  v.schlName = login.AsString("schlName");
+  v.Address = Address;
+  v.UserMobileNumber = UserMobileNumber;
+  v.UserTelNumber = UserTelNumber;
+  form_.Functions.JsRun(ProfileViewHtml(v), "tab-2", false, false);
+}
+
+void TProfile::EditProfileValue(const std::string& Fname, const std::string& Lname,
+                                const std::string& Fathername, const std::string& TeacherPcode,
+                                const std::string& TeachField, const std::string& EmpNCode,
+                                const std::string& AddrCity, const std::string& AddrStreet1,
+                                const std::string& Addrstreet2, const std::string& AddrAlley,
+                                const std::string& AddrFloor, const std::string& AddrHouseNumber,
+                                const std::string& AddrTelNumber,
+                                const std::string& AddrMobNumber) {
+  const TProfileValues values = ProfileValuesToSend(
+      {Fname, Lname, Fathername, TeacherPcode, TeachField, EmpNCode, AddrCity, AddrStreet1,
+       Addrstreet2, AddrAlley, AddrFloor, AddrHouseNumber, AddrTelNumber, AddrMobNumber});
+  ApiRequest request{
+      "ProfileEdit",
+      {{"Id", std::to_string(form_.UserID)}, {"Rool", std::to_string(form_.CurentUser)}},
+      kKindEx};
+  for (int i = 0; i < kProfileFieldCount; ++i)
+    request.params.push_back({kEditParams[i], values[i]});
+  form_.Requester.Request(std::move(request))
+      .OnOk([this, values] {
+        form_.Functions.Toast("ثبت شد", std::string(kCenter));
+        SetLoginColumn("UserSname", values[kFname]);
+        SetLoginColumn("UserLname", values[kLname]);
+        ProfileValue(3);
+        if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+      })
+      .Send();
+}
+
+void TProfile::getTag(const std::string& ID, int Rool, const std::string& StudentUserId) {
+  form_.Requester
+      .Request({"getTag",
+                {{"ID", ID}, {"Rool", std::to_string(Rool)}, {"StudentUserId", StudentUserId}},
+                kKindOp})
+      .OnRows([this, Rool](TMemTable& t) {
+        CreatePanelTag(form_.Functions, Column(t, Rool == kTeacher ? "TeachTagId" : "StdTagId"));
+      })
+      .OnEmpty([this] { CreatePanelTag(form_.Functions, "-"); })
+      .Send();
+}
+
+void TProfile::TagId(const std::string& tagid) {
+  const std::string tag = NumberToAscii(tagid);
+  if (tag.empty() ||
+      !std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    form_.Functions.Toast(kNumberOnly, std::string(kCenter));
+    return;
+  }
+  form_.Requester
+      .Request({"updateTag",
+                {{"ID", std::to_string(form_.UserID)},
+                 {"Rool", std::to_string(form_.CurentUser)},
+                 {"TagId", tag},
+                 {"StudentUserId", form_.CurentStudentId}},
+                kKindEx})
+      .OnOk([this] {
+        form_.Functions.Toast("با موفقیت ثبت شد", std::string(kCenter));
+        if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+      })
+      .Send();
+}
+
+void TProfile::SetLoginColumn(const std::string& column, const std::string& value) {
+  TMemTable& login = form_.LogInDetails;
+  if (!login.Active() || !login.Locate("UserId", std::to_string(form_.UserID))) return;
+  if (!login.FindField(column) || !login.Edit()) return;
+  login.SetString(column, value);
+  login.Post();
+}
+
+std::vector<std::string> TProfile::PictureIds() const {
+  return {"HomeProfileImg-" + std::to_string(form_.UserID), "Teacher-Picture"};
+}
+
+void TProfile::ShowPicture(const std::string& source) {
+  for (const std::string& id : PictureIds()) form_.Functions.SetImage(source, id);
+}
+
+void TProfile::SetParenImage(const std::string& PicName) {
+  SetLoginColumn("UserPic", PicName);
+  auto* files = form_.Feature<TFileTransfer>();
+  // A picture the card or the panel still waits for (the parent's own, the
+  // child chosen before) must not replace this one when it comes.
+  if (files)
+    for (const std::string& id : PictureIds()) files->WantPicture(id, PicName);
+  // The default picture and a name that is no file of ours show the avatar
+  // rather than keeping the child chosen before.
+  if (!files || PicName == kNoPictureName || !IsLocalCopyName(PicName)) {
+    ShowPicture(kAvatar);
+    return;
+  }
+  const std::string local = files->LocalPath(PicName);
+  std::error_code ec;
+  if (std::filesystem::exists(local, ec)) {
+    ShowPicture(local);
+    return;
+  }
+  ShowPicture(kAvatar);
+  const std::int64_t userId = form_.UserID;
+  files->FetchInBackground(PicName, [this, userId, PicName](const std::string& path) {
+    // Shown only while it is still the picture wanted: another child or
+    // account may have been chosen while it came.
+    if (form_.UserID != userId || form_.LogInDetails.AsString("UserPic") != PicName) return;
+    ShowPicture(path);
+  });
+}
+
+void TProfile::ChangeProfilePicture() {
+  auto alive = std::weak_ptr<bool>(alive_);
+  form_.Services().Shell.ChooseFile([this, alive](std::optional<std::string> chosen) {
+    if (alive.expired() || !chosen || chosen->empty()) return;
+    PictureChosen(*chosen);
+  });
+}
+
+void TProfile::PictureChosen(const std::string& path) {
+  auto* files = form_.Feature<TFileTransfer>();
+  if (!files) return;
+  if (!IsPictureFile(path)) {
+    form_.Functions.Toast(kNotAPictureToast, std::string(kCenter));
+    return;
+  }
+  form_.FileNameTemp = path;
+  const std::string name = files->NewAttachmentName();
+  const std::int64_t userId = form_.UserID;
+  files->FileUploadThen(path, name, [this, userId, name] { PictureUploaded(userId, name); });
+}
+
+void TProfile::PictureUploaded(std::int64_t userId, const std::string& name) {
+  // The picture belongs to the account that chose it.
+  if (form_.UserID != userId) return;
+  form_.Requester
+      .Request({"ProfilePicUpdate", {{"Id", std::to_string(userId)}, {"Pic", name}}, kKindEx})
+      .OnOk([this, name] {
+        SetLoginColumn("UserPic", name);
+        auto* files = form_.Feature<TFileTransfer>();
+        const std::string local = files->LocalPath(name);
+        std::vector<std::string> ids = PictureIds();
+        ids.push_back("ProfileImg-" + std::to_string(form_.UserID));
+        for (const std::string& id : ids) {
+          files->WantPicture(id, name);
+          form_.Functions.SetImage(local, id);
+        }
+      })
+      .Send();
+}
+
+void TProfile::SignOut() {
+  for (std::string* field : {&UserTelNumber, &UserMobileNumber, &Address, &TeacherFild, &UserNCode,
+                             &StudentFatherName, &StudentClassName})
+    field->clear();
+}
+
+}  // namespace kelvo
