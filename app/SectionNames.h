@@ -23,6 +23,7 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "CreatePanelChangePassword",
     "CreatePanelLoginDetails",
     "CreatePanelPoshtibani",
+    "DisciplineCasesDrow",
     "DrowAbsents",
     "DrowArchiveGrade",
     "DrowChat",
@@ -53,22 +54,21 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "PassPagePanelOpen",
     "SelectNotRgstedUser",
     "SetMapFab",
+    "StudentDisciplineDrow",
     "SurveyCheckOptional",
     "SurveyDrowForManager",
     "SurveyDrowForOther",
     "TabPageClick",
+    "WTypeDrowForManager",
+    "WorkbookDrowTeacher",
+    "WorkbookListDrow",
 });
 
 inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
     "AdvieTicketsDrow",
     "CreatePanelProfile",
-    "DisciplineCasesDrow",
     "ProfileValue",
     "SetParenImage",
-    "StudentDisciplineDrow",
-    "WTypeDrowForManager",
-    "WorkbookDrowTeacher",
-    "WorkbookListDrow",
     "getTag",
 });
 
