@@ -30,7 +30,9 @@ constexpr const char* kExcused = "<lable class='col-50 text-color-green'>موج�
 
 // Not the bare case id: the case picker's radios are numbered 1, 2, ... in the
 // same page, and the excused label must never land on one of them.
-std::string UnexcusedRowId(const std::string& id) { return "StdDscpRow-" + id; }
+std::string UnexcusedRowId(const std::string& id) {
+  return "StdDscpRow-" + id;
+}
 
 std::string Field(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
@@ -45,9 +47,10 @@ std::string CasePicker(TMemTable& t) {
   std::string radios;
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    radios += "<li><label class='item-radio item-content'><input type='radio' id='" +
-              std::to_string(++n) + "' name='demo-radio' onclick='DisciplineCasesSelect(" +
-              std::to_string(n) + ")'  value='" + std::to_string(t.AsInteger("DscpCId")) +
+    const std::string number = std::to_string(++n);
+    radios += "<li><label class='item-radio item-content'><input type='radio' id='" + number +
+              "' name='demo-radio' onclick='DisciplineCasesSelect(" + number + ")'  value='" +
+              std::to_string(t.AsInteger("DscpCId")) +
               "'/><i class='icon icon-radio'></i><span class='item-title'>" +
               EscapeUserText(Field(t, "DscpCTitle")) + "</span></label></li>";
   }
@@ -72,20 +75,21 @@ std::string StudentList(TMemTable& t, int count,
   std::string items;
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string user = std::to_string(t.AsInteger("UserId"));
-    items += "<li style='border-bottom:1px solid lightgray'><div class='item-content '><div "
-             "class='item-media'><img src='" +
-             EscapeUserText(picture ? picture(Field(t, "UserPic")) : Field(t, "UserPic")) +
-             "' style='border-radius: 10%;width: 44px;height:44px;' ></div><div "
-             "class='item-inner'><div class='item-title fontDastNevis '>" +
-             EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
-             "</div><div class='item-after'><button class='button button-small button-fill "
-             "text-align-center' onclick='StudentDisciplineSabt(" +
-             std::to_string(t.AsInteger("StdId")) + "," + std::to_string(count) +
-             ")' style='font-weight:bold;background-color:#00b3b3;'>ثبت</button><a class='link "
-             "popup-open text-color-orange' data-popup='.edit-popup' " +
-             OnClickCommand("StudentDisciplineDrow", {user}) +
-             "><i class='material-icons margin-top' "
-             "style='font-size:38px;'>folder</i></a></div></div></div></li>";
+    items +=
+        "<li style='border-bottom:1px solid lightgray'><div class='item-content '><div "
+        "class='item-media'><img src='" +
+        EscapeUserText(picture ? picture(Field(t, "UserPic")) : Field(t, "UserPic")) +
+        "' style='border-radius: 10%;width: 44px;height:44px;' ></div><div "
+        "class='item-inner'><div class='item-title fontDastNevis '>" +
+        EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
+        "</div><div class='item-after'><button class='button button-small button-fill "
+        "text-align-center' onclick='StudentDisciplineSabt(" +
+        std::to_string(t.AsInteger("StdId")) + "," + std::to_string(count) +
+        ")' style='font-weight:bold;background-color:#00b3b3;'>ثبت</button><a class='link "
+        "popup-open text-color-orange' data-popup='.edit-popup' " +
+        OnClickCommand("StudentDisciplineDrow", {user}) +
+        "><i class='material-icons margin-top' "
+        "style='font-size:38px;'>folder</i></a></div></div></div></li>";
   }
   t.First();
   return "<div class='list no-hairlines-md no-hairlines-between'><ul>" + items + "</ul></div>";
@@ -106,21 +110,23 @@ std::string ArchiveItem(TMemTable& t, bool staff) {
                      "style='background-color:white;color:#006699'>" +
                      EscapeUserText(IsDigits(digits) ? DateMask(digits, true) : digits);
   if (staff) {
-    html += "<div class='button color-red no-ripple' style='margin-top:5px' "
-            "onclick='StudentDisciplineDelete(" +
-            id + ")'><i class='f7-icons'>trash_fill</i></div>";
+    html +=
+        "<div class='button color-red no-ripple' style='margin-top:5px' "
+        "onclick='StudentDisciplineDelete(" +
+        id + ")'><i class='f7-icons'>trash_fill</i></div>";
   }
-  html += "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
-          "card-outline'><div class='timeline-item-inner' style='padding:10px'><lable>" +
-          EscapeUserText(Field(t, "DscpCTitle")) + "</lable><br><div class='row no-gap'>";
+  html +=
+      "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
+      "card-outline'><div class='timeline-item-inner' style='padding:10px'><lable>" +
+      EscapeUserText(Field(t, "DscpCTitle")) + "</lable><br><div class='row no-gap'>";
   const std::string deduction =
       excused ? "<lable class='text-color-blue' style='margin-top: 7px;'>بدون کسر نمره</lable>"
               : DeductionLabel(Field(t, "DscpCNgtvGrade"));
   if (staff) {
-    html += deduction + "</div><div style='margin-top:10px'> ثبت شده توسط: <lable  style='color: "
-                        "#009999;font-weight:bold'>" +
-            EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
-            "</lable></div>";
+    html += deduction +
+            "</div><div style='margin-top:10px'> ثبت شده توسط: <lable  style='color: "
+            "#009999;font-weight:bold'>" +
+            EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) + "</lable></div>";
     html += excused ? "<div class='row'style='margin-top:5px'>" + std::string(kExcused) + "</div>"
                     : "<br><div class='row no-gap' id='" + UnexcusedRowId(id) +
                           "'><lable class='col-50 text-color-red'>غیرموجه</lable><button "
@@ -151,8 +157,8 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
   }
   t.First();
   if (items.empty()) return "";
-  return "<div  class='card card-outline'><div class='card-content'><div class='timeline'>" + items +
-         "</div></div></div>";
+  return "<div  class='card card-outline'><div class='card-content'><div class='timeline'>" +
+         items + "</div></div></div>";
 }
 
 // ---- the feature ----
@@ -182,8 +188,8 @@ void TDiscipline::DisciplineCasesDrow() {
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(kStudentsTitle, kFirstTabTitle);
   form_.Requester
-      .Request({"DisciplineCasesList", {{"ID", form_.LogInDetails.AsString("UserSchlId")}},
-                kKindOp})
+      .Request(
+          {"DisciplineCasesList", {{"ID", form_.LogInDetails.AsString("UserSchlId")}}, kKindOp})
       .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCases, kFirstTabContent); })
       .OnRows([this](TMemTable& t) {
         int count = 0;
@@ -197,8 +203,8 @@ void TDiscipline::DisciplineCasesDrow() {
 void TDiscipline::ShowStudents(const std::string& cases, int count) {
   TFunctions& f = form_.Functions;
   form_.Requester
-      .Request({"StudentListForManager", {{"ClassId", std::to_string(form_.CurentClassId)}},
-                kKindOp})
+      .Request(
+          {"StudentListForManager", {{"ClassId", std::to_string(form_.CurentClassId)}}, kKindOp})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, ""); })
       .OnRows([this, &f, cases, count](TMemTable& t) {
         auto picture = [this](const std::string& pic) {

@@ -22,7 +22,7 @@ namespace kelvo {
 namespace {
 
 constexpr std::array<const char*, kSchoolMonths> kMonthNames = {
-    "مهر",   "آبان",  "آذر",      "دی",     "بهمن", "اسفند",
+    "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند",
     "فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور"};
 // The history and the teacher's select cover the months that carry marks.
 constexpr int kHistoryMonths = 8;
@@ -51,7 +51,9 @@ std::string Field(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-std::string Esc(const std::string& s) { return EscapeUserText(s); }
+std::string Esc(const std::string& s) {
+  return EscapeUserText(s);
+}
 
 std::string Cell(const std::string& value, const std::string& style = "") {
   return "<td class='label-cell karname'" + (style.empty() ? "" : " style='" + style + "'") + ">" +
@@ -163,9 +165,13 @@ const char* SchoolMonthName(int month) {
   return month >= 0 && month < kSchoolMonths ? kMonthNames[month] : "";
 }
 
-int SchoolMonthOfShamsiMonth(int shamsiMonth) { return (shamsiMonth + 5) % kSchoolMonths; }
+int SchoolMonthOfShamsiMonth(int shamsiMonth) {
+  return (shamsiMonth + 5) % kSchoolMonths;
+}
 
-bool DescriptiveLevel(int classLevel) { return classLevel >= 1 && classLevel <= 6; }
+bool DescriptiveLevel(int classLevel) {
+  return classLevel >= 1 && classLevel <= 6;
+}
 
 std::string WorkbookMarkLabel(double mark, bool onCard) {
   for (auto it = kLevels.rbegin(); it != kLevels.rend(); ++it)
@@ -221,10 +227,10 @@ std::string WorkbookMonthComboCreate(TMemTable& t, int chosenMonth) {
     options += Option(std::to_string(id), Esc(Field(t, "WrkTypeName")), id == chosenMonth);
   }
   t.First();
-  return SelectCard("<select  id='WorkBookSelect' onchange='WorkBookSelect()' value='" +
-                        std::to_string(chosenMonth) + "'>" + options + "</select>",
-                    "<div id='" + std::string(kCreateDeleteCard) + "'></div><div id='" +
-                        kStdList + "'></div>");
+  return SelectCard(
+      "<select  id='WorkBookSelect' onchange='WorkBookSelect()' value='" +
+          std::to_string(chosenMonth) + "'>" + options + "</select>",
+      "<div id='" + std::string(kCreateDeleteCard) + "'></div><div id='" + kStdList + "'></div>");
 }
 
 std::string WorkBookStdListCreate(TMemTable& t, int classLevel) {
@@ -245,7 +251,8 @@ std::string WorkBookStdListCreate(TMemTable& t, int classLevel) {
 }
 
 std::string WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType) {
-  const std::string open = "<div class='card card-outline'><div class='card-content card-content-padding'>";
+  const std::string open =
+      "<div class='card card-outline'><div class='card-content card-content-padding'>";
   if (CrtFlag) {
     return open +
            "<p>برای این کلاس در این ماه  کارنامه ایجاد نشده است. در صورت تمایل برای ایجاد کارنامه "
@@ -254,8 +261,9 @@ std::string WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType) {
            OnClickCommand("WorkBookCreate", {WrkType}) +
            ">ایجاد کارنامه ها</a></center></div></div>";
   }
-  return open + "<p>برای حذف کارنامه های ایجاد شده این ماه <a class='link' style='text-decoration: "
-                "underline' " +
+  return open +
+         "<p>برای حذف کارنامه های ایجاد شده این ماه <a class='link' style='text-decoration: "
+         "underline' " +
          OnClickCommand("WorkBookDelete", {WrkType}) +
          "> اینجا </a>کلیک نمایید.</p><p>برای <label "
          "style='color:#00b8e6;font-weight:bold'>پرینت</label> کارنامه ها میتوانید از پنل مدیریتی "
@@ -344,7 +352,9 @@ void TWorkbook::RegisterCommands() {
   c.Register("WorkbookDrowTeacher", this, &TWorkbook::WorkbookDrowTeacher);
 }
 
-void TWorkbook::SignOut() { monthNames_.clear(); }
+void TWorkbook::SignOut() {
+  monthNames_.clear();
+}
 
 std::string TWorkbook::MonthName(int month) const {
   auto found = monthNames_.find(month);
@@ -460,9 +470,7 @@ void TWorkbook::WTypeDrowForManager() {
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(kWorkbookTitle, kFirstTabTitle);
   const int month = TodaySchoolMonth();
-  auto retry = [&f] {
-    f.SimpleJsRun(WorkbookRetryCard("HomeListClick", 0), kFirstTabContent);
-  };
+  auto retry = [&f] { f.SimpleJsRun(WorkbookRetryCard("HomeListClick", 0), kFirstTabContent); };
   form_.Requester.Request("WrkTypeSelect;,;Op;")
       .OnRows([this, &f, month](TMemTable& t) {
         monthNames_.clear();
@@ -489,10 +497,10 @@ void TWorkbook::ShowCreateDeleteCard(bool create, int month) {
 
 void TWorkbook::WorkBookStdListForManager(int WrkType) {
   form_.Requester
-      .Request({"ShowMonthlyWorkbook",
-                {{"ClassId", std::to_string(form_.CurentClassId)},
-                 {"WType", std::to_string(WrkType)}},
-                kKindOp})
+      .Request(
+          {"ShowMonthlyWorkbook",
+           {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
+           kKindOp})
       .OnRows([this, WrkType](TMemTable& t) { ShowStudentList(t, WrkType); })
       .OnEmpty([this, WrkType] { ShowCreateDeleteCard(true, WrkType); })
       .OnFail([this, WrkType] {
@@ -503,14 +511,16 @@ void TWorkbook::WorkBookStdListForManager(int WrkType) {
       .Send();
 }
 
-void TWorkbook::ChangeWrkType(int WrkType) { WorkBookStdListForManager(WrkType); }
+void TWorkbook::ChangeWrkType(int WrkType) {
+  WorkBookStdListForManager(WrkType);
+}
 
 void TWorkbook::WorkBookCreate(int WrkType) {
   form_.Requester
-      .Request({"MonthlyWorkbook",
-                {{"ClassId", std::to_string(form_.CurentClassId)},
-                 {"WType", std::to_string(WrkType)}},
-                "op"})
+      .Request(
+          {"MonthlyWorkbook",
+           {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
+           "op"})
       .OnRows([this, WrkType](TMemTable& t) { ShowStudentList(t, WrkType); })
       .OnEmpty([this] {
         form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
@@ -523,14 +533,12 @@ void TWorkbook::WorkBookCreate(int WrkType) {
 
 void TWorkbook::WorkBookDelete(int WrkType) {
   form_.Requester
-      .Request({"WorkbookDelete",
-                {{"ClassId", std::to_string(form_.CurentClassId)},
-                 {"WType", std::to_string(WrkType)}},
-                kKindEx})
+      .Request(
+          {"WorkbookDelete",
+           {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
+           kKindEx})
       .OnOk([this, WrkType] { ShowCreateDeleteCard(true, WrkType); })
-      .OnFail([this] {
-        form_.Functions.Toast("لطفا دوباره تلاش نمایید.", std::string(kCenter));
-      })
+      .OnFail([this] { form_.Functions.Toast("لطفا دوباره تلاش نمایید.", std::string(kCenter)); })
       .Send();
 }
 

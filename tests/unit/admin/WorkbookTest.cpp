@@ -90,10 +90,11 @@ TEST(WorkbookTeacher, SummaryCountsOnlyCoursesWithMarks) {
   const std::string html = WorkbookCreateTeacher(rows, "Ali <b>", "School");
   const std::string cell = "<td class='label-cell karname'>";
   EXPECT_TRUE(Has(html, cell + "Ali &lt;b&gt;</td>"));
-  EXPECT_TRUE(Has(html, cell + "20</td>" + cell + "16.88</td>" + cell + "12</td>" + cell +
-                            "15</td>"));
-  auto none = Table("[{\"CrsName\":\"Sci\",\"ClassName\":\"7A\",\"maxgrade\":0,"
-                    "\"average\":0,\"mingrade\":0,\"tedad\":0}]");
+  EXPECT_TRUE(
+      Has(html, cell + "20</td>" + cell + "16.88</td>" + cell + "12</td>" + cell + "15</td>"));
+  auto none = Table(
+      "[{\"CrsName\":\"Sci\",\"ClassName\":\"7A\",\"maxgrade\":0,"
+      "\"average\":0,\"mingrade\":0,\"tedad\":0}]");
   EXPECT_FALSE(Has(WorkbookCreateTeacher(none, "A", "S"), "میانگین کل نمرات دبیر"));
 }
 
@@ -213,7 +214,7 @@ class WorkbookManagerTest : public WorkbookTest {
     Today(y, m, d);
     server.On("WrkTypeSelect", [](const ReceivedRequest&) {
       std::string rows = "_[";
-      const char* names[] = {"مهر", "آبان", "آذر", "دی", "بهمن", "اسفند",
+      const char* names[] = {"مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند",
                              "فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور"};
       for (int i = 0; i < 12; ++i)
         rows += std::string(i ? "," : "") + "{\"WrkTypeId\":" + std::to_string(i) +
