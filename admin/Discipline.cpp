@@ -51,8 +51,8 @@ std::string CasePicker(TMemTable& t) {
     radios += "<li><label class='item-radio item-content'><input type='radio' id='" + number +
               "' name='demo-radio' onclick='DisciplineCasesSelect(" + number + ")'  value='" +
               std::to_string(t.AsInteger("DscpCId")) +
-              "'/><i class='icon icon-radio'></i><span class='item-title'>" +
-              EscapeUserText(Field(t, "DscpCTitle")) + "</span></label></li>";
+              "'/><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title'>" +
+              EscapeUserText(Field(t, "DscpCTitle")) + "</div></div></label></li>";
   }
   t.First();
   return "<div class='card card-outline'><div class='card-content card-content-padding'>برای ثبت "
@@ -82,7 +82,8 @@ std::string StudentList(TMemTable& t, int count,
         "' style='border-radius: 10%;width: 44px;height:44px;' ></div><div "
         "class='item-inner'><div class='item-title fontDastNevis '>" +
         EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
-        "</div><div class='item-after'><button class='button button-small button-fill "
+        "</div><div class='item-after discipline-actions'><button class='button button-small "
+        "button-fill "
         "text-align-center' onclick='StudentDisciplineSabt(" +
         std::to_string(t.AsInteger("StdId")) + "," + std::to_string(count) +
         ")' style='font-weight:bold;background-color:#00b3b3;'>ثبت</button><a class='link "
@@ -157,7 +158,8 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
   }
   t.First();
   if (items.empty()) return "";
-  return "<div  class='card card-outline'><div class='card-content'><div class='timeline'>" +
+  return "<div  class='card card-outline'><div class='card-content'><div class='timeline "
+         "discipline-timeline'>" +
          items + "</div></div></div>";
 }
 

@@ -68,7 +68,8 @@ std::string HeadRow(const std::vector<std::string>& heads) {
 }
 
 std::string Table(const std::vector<std::string>& heads, const std::string& rows) {
-  return "<center><div class='card card-outline data-table' style='width:95%'><table><thead>" +
+  return "<center><div class='card card-outline' style='width:95%'><table "
+         "class='karname-table'><thead>" +
          HeadRow(heads) + "</thead><tbody>" + rows + "</tbody></table></div></center>";
 }
 
