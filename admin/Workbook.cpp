@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,6 +54,16 @@ std::string Field(TMemTable& t, std::string_view column) {
 
 std::string Esc(const std::string& s) {
   return EscapeUserText(s);
+}
+
+// A whole mark as the server's real "19.0" shows as "19"; other text as it came.
+std::string MarkText(std::string s) {
+  const auto dot = s.find('.');
+  if (dot == std::string::npos || dot == 0) return s;
+  const bool digits = std::all_of(s.begin(), s.begin() + static_cast<long>(dot),
+                                  [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (digits && s.find_first_not_of('0', dot + 1) == std::string::npos) s.erase(dot);
+  return s;
 }
 
 std::string Cell(const std::string& value, const std::string& style = "") {
@@ -181,7 +192,7 @@ std::string WorkbookMarkLabel(double mark, bool onCard) {
 }
 
 std::string WorkbookMark(const std::string& mark, int classLevel, bool onCard) {
-  if (!DescriptiveLevel(classLevel)) return mark;
+  if (!DescriptiveLevel(classLevel)) return MarkText(mark);
   char* end = nullptr;
   const double v = std::strtod(mark.c_str(), &end);
   if (mark.empty() || end == mark.c_str()) return "";
@@ -304,8 +315,8 @@ std::string WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
   double sumAverage = 0;
   for (t.First(); !t.Eof(); t.Next()) {
     rows += "<tr>" + Cell(std::to_string(++n)) + Cell(Esc(Field(t, "CrsName"))) +
-            Cell(Esc(Field(t, "ClassName"))) + Cell(Esc(Field(t, "maxgrade"))) +
-            Cell(Esc(Field(t, "average"))) + Cell(Esc(Field(t, "mingrade"))) +
+            Cell(Esc(Field(t, "ClassName"))) + Cell(Esc(MarkText(Field(t, "maxgrade")))) +
+            Cell(Esc(MarkText(Field(t, "average")))) + Cell(Esc(MarkText(Field(t, "mingrade")))) +
             Cell(Esc(Field(t, "tedad"))) + "</tr>";
     const long long tedad = t.AsInteger("tedad");
     count += tedad;
@@ -472,7 +483,7 @@ void TWorkbook::WTypeDrowForManager() {
   f.SimpleJsRun(kWorkbookTitle, kFirstTabTitle);
   const int month = TodaySchoolMonth();
   auto retry = [&f] { f.SimpleJsRun(WorkbookRetryCard("HomeListClick", 0), kFirstTabContent); };
-  form_.Requester.Request("WrkTypeSelect;,;Op;")
+  form_.Requester.Request({"WrkTypeSelect", {}, kKindOp})
       .OnRows([this, &f, month](TMemTable& t) {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())

@@ -1,5 +1,7 @@
 """Workbooks and discipline in the real window against the demo servers: a
-parent opens the first child's report card of آبان; a teacher records a
+parent opens the first child's report card of آبان; the teacher reads his
+marks' statistics of آبان; the manager lists آبان's cards of the class and
+deletes them; a teacher records a
 discipline case for a student of the current class, opens the student's
 archive and excuses a case; the parent reads the child's archive, the
 manager's case among them."""
@@ -24,6 +26,7 @@ from demo_servers import DemoServers  # noqa: E402
 
 PARENT = ("2222222222", "parent1")
 TEACHER = ("1111111111", "teacher1")
+MANAGER = ("4444444444", "manager1")
 
 
 @pytest.fixture(scope="module")
@@ -151,5 +154,64 @@ def test_parent_reads_the_childs_archive(demo, tmp_path_factory):
         assert content_of(driver, "edit-popup-title") == "آرشیو موارد انضباطی"
         save_screenshot(driver, "discipline_parent_archive")
         assert_inside_window(driver, "#edit-popup-pagecontent")
+    finally:
+        driver.quit()
+
+
+def choose(driver, select_id, value):
+    """Chooses an option of a select the way the user does: its change event."""
+    driver.execute_script(
+        "var s = document.getElementById(arguments[0]); s.value = arguments[1];"
+        "s.dispatchEvent(new Event('change'));", select_id, value)
+
+
+def test_teacher_reads_the_months_statistics(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("workbook-teacher"), *TEACHER)
+    try:
+        open_tile(driver, 8, "FirstTab-pagecontent", "کارنامه :")
+        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        choose(driver, "SelectedMonth", "1")
+        wait_for(driver, lambda d: "میانگین کل نمرات دبیر" in (content_of(d, "WorkBookTeacher")
+                                                               or ""),
+                 message="the statistics never showed")
+        stats = content_of(driver, "WorkBookTeacher")
+        assert "مریم احمدی" in stats and "علوم تجربی" in stats and "هشتم ب" in stats
+        assert driver.execute_script(
+            "return document.querySelector('#SelectedMonth option[selected]').value") == "1"
+        time.sleep(0.4)
+        save_screenshot(driver, "workbook_teacher_statistics")
+        assert_inside_window(driver, "#FirstTab-pagecontent")
+    finally:
+        driver.quit()
+
+
+def test_manager_lists_and_deletes_a_months_cards(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("workbook-manager"), *MANAGER)
+    try:
+        open_tile(driver, 8, "FirstTab-pagecontent", "کارنامه :")
+        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        # Today's month is the one chosen.
+        assert driver.execute_script(
+            "var s = document.getElementById('WorkBookSelect');"
+            "return s.options[s.selectedIndex].hasAttribute('selected');")
+        choose(driver, "WorkBookSelect", "1")
+        wait_for(driver, lambda d: "سارا رضایی" in (content_of(d, "WorkBookStdList") or ""),
+                 message="the month's students never showed")
+        assert "17.94" in content_of(driver, "WorkBookStdList")
+        time.sleep(0.4)
+        save_screenshot(driver, "workbook_manager_list")
+        assert_inside_window(driver, "#FirstTab-pagecontent")
+
+        click_when_free(driver, "#WorkBookCreateDeleteCard a[onclick*='WorkBookDelete(1)']")
+        wait_for(driver, lambda d: "ایجاد کارنامه ها" in (content_of(d, "WorkBookCreateDeleteCard")
+                                                           or ""),
+                 message="the create card never showed")
+        assert query(demo, "SELECT COUNT(*) FROM Workbooks WHERE WrkClassId = 101"
+                           " AND WrkType = 1") == [(0,)]
+        assert query(demo, "SELECT COUNT(*) FROM Workbooks WHERE WrkClassId = 102"
+                           " AND WrkType = 1") == [(1,)]
+        assert (content_of(driver, "WorkBookStdList") or "") == ""
+        time.sleep(0.4)
+        save_screenshot(driver, "workbook_manager_create_card")
     finally:
         driver.quit()

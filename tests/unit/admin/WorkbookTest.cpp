@@ -39,6 +39,9 @@ TEST(WorkbookMarks, DescriptiveLevelsForPrimaryGradesAndTextOtherwise) {
       {"x", 6, true, ""},
       {"2.5", 7, true, "2.5"},
       {"18.25", 0, false, "18.25"},
+      {"19.0", 8, true, "19"},
+      {"20.00", 8, true, "20"},
+      {"19.05", 8, true, "19.05"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WorkbookMark(c.mark, c.level, c.onCard), c.shown)
