@@ -2,9 +2,11 @@
 
 #include "admin/Advice.h"
 #include "admin/Consent.h"
+#include "admin/Discipline.h"
 #include "admin/Enrolment.h"
 #include "admin/Finance.h"
 #include "admin/Surveys.h"
+#include "admin/Workbook.h"
 #include "app/Clipboard.h"
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
@@ -61,6 +63,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TSurveys>(form);
   form.AddFeature<TConsent>(form);
   form.AddFeature<TAdvice>(form);
+  form.AddFeature<TWorkbook>(form);
+  form.AddFeature<TDiscipline>(form);
   form.AddFeature<TFinance>(form);
   form.AddFeature<TEnrolment>(form, navigation);
   form.AddFeature<TRegistration>(form);

@@ -25,6 +25,7 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "CreatePanelLoginDetails",
     "CreatePanelPoshtibani",
     "CreatePanelProfile",
+    "DisciplineCasesDrow",
     "DrowAbsents",
     "DrowArchiveGrade",
     "DrowChat",
@@ -57,20 +58,20 @@ inline constexpr auto kSectionsBuilt = std::to_array<std::string_view>({
     "SelectNotRgstedUser",
     "SetMapFab",
     "SetParenImage",
+    "StudentDisciplineDrow",
     "SurveyCheckOptional",
     "SurveyDrowForManager",
     "SurveyDrowForOther",
     "TabPageClick",
-    "getTag",
-});
-
-inline constexpr auto kSectionsNotYetBuilt = std::to_array<std::string_view>({
-    "DisciplineCasesDrow",
-    "StudentDisciplineDrow",
     "WTypeDrowForManager",
     "WorkbookDrowTeacher",
     "WorkbookListDrow",
+    "getTag",
 });
+
+// Every feature that draws a section for another has landed; a new one
+// puts its names here until it does.
+inline constexpr std::array<std::string_view, 0> kSectionsNotYetBuilt{};
 
 constexpr bool IsSectionName(std::string_view name) {
   return std::find(kSectionsBuilt.begin(), kSectionsBuilt.end(), name) != kSectionsBuilt.end() ||

@@ -1,0 +1,57 @@
+// Page functions of workbooks and discipline: the month selects, the case
+// picker and the buttons of the student list and the archive. Only numbers
+// travel to the client; titles are read from the page as text.
+(function () {
+  'use strict';
+
+  function byId(id) { return document.getElementById(id); }
+  function selected(id) {
+    var node = byId(id);
+    return node ? String(node.value) : '';
+  }
+
+  // ---- workbooks ----
+
+  window.WorkBookSelect = function () {
+    var month = selected('WorkBookSelect');
+    if (month !== '') window.KelvoCommand('ChangeWrkType', [month]);
+  };
+
+  window.SelectWorkbookTeacher = function () {
+    var month = selected('SelectedMonth');
+    if (month !== '') window.KelvoCommand('WorkbookDrowTeacher', [month]);
+  };
+
+  // ---- discipline ----
+
+  function caseRadios() {
+    var picker = byId('AcDsCase');
+    return picker ? picker.querySelectorAll('input[name="demo-radio"]') : [];
+  }
+
+  // Shows the title of radio n as text beside the picker's title.
+  window.DisciplineCasesSelect = function (n) {
+    var radios = caseRadios();
+    var radio = radios[parseInt(n, 10) - 1];
+    var label = byId('SelectedDisciplineCases');
+    if (!radio || !label) return;
+    var title = radio.closest('label');
+    var text = title ? title.querySelector('.item-title') : null;
+    label.textContent = text ? text.textContent : '';
+  };
+
+  // Records the chosen case for the student; with none chosen the client
+  // asks for one.
+  window.StudentDisciplineSabt = function (studentId, count) {
+    var radios = caseRadios();
+    var chosen = '';
+    for (var i = 0; i < radios.length && i < (parseInt(count, 10) || 0); i++) {
+      if (radios[i].checked) chosen = String(radios[i].value);
+    }
+    window.KelvoCommand('StudentDisciplineSabt', [String(studentId), chosen]);
+  };
+
+  window.StudentDisciplineDelete = function (id) {
+    window.KelvoCommand('DisciplineStdDelete', [String(id)]);
+  };
+})();
