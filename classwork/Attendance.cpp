@@ -279,7 +279,7 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
          std::to_string(notRecorded) +
          "</span>)</button><button class='button' id='EntryTab0' onclick='EntExitTab(0)'>حاضرین "
          "(<span id='Pcount'>" +
-         std::to_string(recorded) + "</span>)</button></div></div><div id='" + kStdList +
+         std::to_string(recorded) + "</span>)</button></div></div><div class='kelvo-entries' id='" + kStdList +
          "'></div>";
 }
 

@@ -166,7 +166,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#stdlist li"), timeout=30,
                  message="the entry records were not drawn")
         assert content_of(driver, "FirstTab-title") == "ورود و خروج"
-        waiting = driver.find_element(By.ID, str(MAHDI_STD)).text
+        waiting = content_of(driver, str(MAHDI_STD))
         assert "صادقی" in waiting and "ورود : 07:30:00" in waiting, waiting
         assert (content_of(driver, "Acount"), content_of(driver, "Pcount")) == ("1", "1")
         settled(driver, ".FirstTab-popup")
@@ -174,7 +174,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         click_when_free(driver, "#EntryTab0")
         wait_for(driver, lambda d: d.find_elements(By.ID, str(SARA_STD)), timeout=30,
                  message="the recorded list was not drawn")
-        came = driver.find_element(By.ID, str(SARA_STD)).text
+        came = content_of(driver, str(SARA_STD))
         assert "ورود : 07:12:05" in came and "خروج : 13:15:40" in came, came
         save_screenshot(driver, "attendance_entries_recorded")
         click_when_free(driver, "#EntryTab1")
