@@ -267,20 +267,18 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
 std::string CreateEntryListButton(const std::string& date) {
   return "<div class='block kelvo-entry-open'><button class='col button button-small button-fill "
          "color-blue' " +
-         OnClickCommand("EntExitListDrow", {date}) +
-         "><i class='material-icons'>login</i> ورود و خروج دانش آموزان</button></div>";
+         OnClickCommand("EntExitListDrow", {date}) + ">ورود و خروج دانش آموزان</button></div>";
 }
 
 std::string CreateEntryListPage(const std::string& date, int recorded, int notRecorded) {
   return CreateHozourGhiyabDateBox(date, std::to_string(recorded + notRecorded)) +
          "<div class='block kelvo-entry-tabs'><div class='segmented segmented-raised'><button "
-         "class='button button-active' id='EntryTab1' onclick='EntExitTab(1)'>غایبین (<span "
-         "id='Acount'>" +
-         std::to_string(notRecorded) +
-         "</span>)</button><button class='button' id='EntryTab0' onclick='EntExitTab(0)'>حاضرین "
-         "(<span id='Pcount'>" +
-         std::to_string(recorded) + "</span>)</button></div></div><div class='kelvo-entries' id='" + kStdList +
-         "'></div>";
+         "class='button button-active' id='EntryTab1' " +
+         OnClickCommand("PresentAbsentList", {1}) + ">غایبین (<span id='Acount'>" +
+         std::to_string(notRecorded) + "</span>)</button><button class='button' id='EntryTab0' " +
+         OnClickCommand("PresentAbsentList", {0}) + ">حاضرین (<span id='Pcount'>" +
+         std::to_string(recorded) + "</span>)</button></div></div><div class='kelvo-entries' id='" +
+         kStdList + "'></div>";
 }
 
 // ---- the feature ----
@@ -576,6 +574,9 @@ void TAttendance::PresentAbsentList(int Paflag) {
   if (!items.empty())
     h += "<div class='list components-list searchbar-found'><ul>" + items + "</ul></div>";
   form_.Functions.SimpleJsRun(h, kStdList);
+  // The entry screen's tabs mark the list shown; elsewhere they are absent.
+  form_.Functions.AddOrRemoveClass(notRecorded, "button-active", "EntryTab1");
+  form_.Functions.AddOrRemoveClass(!notRecorded, "button-active", "EntryTab0");
 }
 
 void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date) {

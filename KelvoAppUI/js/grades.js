@@ -165,15 +165,6 @@
     });
   };
 
-  // The entry records' tabs: 1 those not recorded yet, 0 those recorded.
-  window.EntExitTab = function (flag) {
-    [0, 1].forEach(function (f) {
-      var tab = document.getElementById('EntryTab' + f);
-      if (tab) tab.classList.toggle('button-active', f === flag);
-    });
-    window.KelvoCommand('PresentAbsentList', [String(flag)]);
-  };
-
   window.EntExitSabt = function (studentId, flag, classId) {
     var all = String(classId) !== '-1';
     window.KelvoCommand('EntExitUpdate', [String(studentId), String(flag), all ? '0' : '-1',

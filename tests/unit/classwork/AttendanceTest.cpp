@@ -279,6 +279,12 @@ TEST_F(AttendanceTest, EntryRecordsOpenFromTheGridWithTheGateTimesAndBackReturns
   EXPECT_TRUE(Has(list, "&lt;b&gt;A&lt;/b&gt;"));
   Dispatch("PresentAbsentList", {"0"});
   EXPECT_TRUE(Has(Content("stdlist"), "ورود : 07:30:00"));
+  // The tab of the list shown is the marked one.
+  const auto marks = page.CallsOf("AddOrRemoveClass");
+  ASSERT_GE(marks.size(), 2u);
+  EXPECT_EQ(marks[marks.size() - 2].args,
+            (std::vector<std::string>{"2", "button-active", "EntryTab1"}));
+  EXPECT_EQ(marks.back().args, (std::vector<std::string>{"1", "button-active", "EntryTab0"}));
 
   // Another day chosen in the entry screen's date box reloads the records.
   Dispatch("GiveValueDateAbsent", {"1405/09/23"});
