@@ -78,6 +78,12 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_TRUE(Has(sheet, "ExamSlideHtmlCreate(2,0)"));
   EXPECT_EQ(Count(sheet, "#ffcccc"), 1u);
 
+  // A question the sheet does not hold opens nothing.
+  Command("ExamSlideHtmlCreate(3,0)");
+  Settle();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
+  EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
+
   // One question of the sheet, then back to the sheet with its card.
   Command("ExamSlideHtmlCreate(2,0)");
   Settle();
