@@ -174,8 +174,16 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         click_when_free(driver, "#EntryTab0")
         wait_for(driver, lambda d: d.find_elements(By.ID, str(SARA_STD)), timeout=30,
                  message="the recorded list was not drawn")
+        wait_for(driver, lambda d: "button-active" in d.find_element(By.ID, "EntryTab0")
+                 .get_attribute("class"), message="the recorded tab was not marked: %s / %s" % (
+                     driver.find_element(By.ID, "EntryTab0").get_attribute("class"),
+                     driver.find_element(By.ID, "EntryTab1").get_attribute("class")))
         came = content_of(driver, str(SARA_STD))
         assert "ورود : 07:12:05" in came and "خروج : 13:15:40" in came, came
+        # The tabs' colours fade over; the screenshot waits for the end.
+        wait_for(driver, lambda d: d.execute_script(
+            "return getComputedStyle(document.getElementById('EntryTab1')).backgroundColor")
+            == "rgba(0, 0, 0, 0)", message="the tabs' colours did not settle")
         save_screenshot(driver, "attendance_entries_recorded")
         click_when_free(driver, "#EntryTab1")
         click_when_free(driver, "li[id='%d'] button" % MAHDI_STD)
