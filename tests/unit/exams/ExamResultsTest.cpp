@@ -146,5 +146,38 @@ TEST_F(ExamResultsTest, EmptyAndFailedAnswersStillLeaveAWayBack) {
   }
 }
 
+TEST_F(ExamResultsTest, StudentsNewExamsShowTheirDayAndStartTime) {
+  SignInAs(3, 1003);
+  server.On("ExamListForStdV2", [](const ReceivedRequest&) {
+    return "_[{\"ExmId\":41,\"ExmTitle\":\"<b>Fractions</b>\",\"CrsName\":\"Math\","
+           "\"ExmStartDate\":14050925,\"ExmEndDate\":14050925,\"ExmStartTime\":\"101500\","
+           "\"ExmTime\":45,\"ExamType\":0,\"StdMark\":\"\",\"ExpirationDateFlag\":0,"
+           "\"ExamShowResult\":true},"
+           "{\"ExmId\":42,\"ExmTitle\":\"Two days\",\"CrsName\":\"Math\","
+           "\"ExmStartDate\":14050922,\"ExmEndDate\":14050923,\"ExmStartTime\":\"83000\","
+           "\"ExmTime\":30,\"ExamType\":0,\"StdMark\":\"\",\"ExpirationDateFlag\":2,"
+           "\"ExamShowResult\":true}]";
+  });
+  Command("ExamListForStdDrow(1)");
+  Settle();
+  EXPECT_EQ(Sent("ExamListForStdV2").at(0).Field("StdId"), "5001");
+  EXPECT_EQ(Sent("ExamListForStdV2").at(0).Field("ListFlag"), "1");
+  EXPECT_EQ(Content("Azmon-popup-title"), "آزمون");
+  const std::string list = Content(kExamsPopupContent);
+  EXPECT_TRUE(Has(list, "&lt;b&gt;Fractions&lt;/b&gt;"));
+  EXPECT_TRUE(Has(list, "1405/09/25</span>"));
+  EXPECT_TRUE(Has(list, "ساعت شروع : &nbsp; <span> 10:15</span>"));
+  // Over two days: from the first day's start to the last day's.
+  EXPECT_TRUE(Has(list,
+                  "از تاریخ&nbsp;1405/09/22</span> <span class='text-color-blue'>و ساعت "
+                  "&nbsp;08:30"));
+  EXPECT_EQ(Count(list, ">شروع آزمون</button>"), 1u) << "only the running exam can be started";
+
+  server.On("ExamListForStdV2", [](const ReceivedRequest&) { return "Err: down"; });
+  Command("ExamListForStdDrow(2)");
+  Settle();
+  EXPECT_TRUE(Has(Content(kExamsPopupContent), "KelvoSch:ExamListForStdDrow(2)"));
+}
+
 }  // namespace
 }  // namespace kelvo::test
