@@ -64,6 +64,9 @@ inline constexpr int kPlaceSchoolMembership = kPlaceTagPanel;
 inline constexpr int kPlaceBusRoute = 131;
 inline constexpr int kPlaceBusLeave = 132;
 
+// The day's entry records, opened from the attendance grid.
+inline constexpr int kPlaceEntryRecords = 121;
+
 inline constexpr int kPlaceGradeArchive = 141;
 
 // Homework forms and answers.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/MainForm.h"
+#include "app/Navigation.h"
 #include "app/Places.h"
 #include "classwork/Grades.h"
 #include "classwork/Homework.h"
@@ -33,6 +34,7 @@ constexpr const char* kNoTag =
 constexpr const char* kNoTime = "-- : --";
 constexpr const char* kHgErr = "HGERR";
 constexpr const char* kStdList = "stdlist";
+constexpr const char* kEntryTitle = "ورود و خروج";
 // A whole-day absence covers the periods a school day can have at most.
 constexpr int kWholeDayPeriods = 8;
 constexpr int kMaxPeriod = 10;
@@ -59,19 +61,37 @@ std::string RetryCard() {
          "><i class='material-icons color-red'>refresh</i></a></center></p></center></div></div>";
 }
 
+struct TEntryCounts {
+  int recorded = 0, notRecorded = 0;
+};
+// Over every record, whatever the list on screen shows.
+TEntryCounts CountEntries(const TMemTable& t) {
+  TEntryCounts c;
+  for (const auto& row : t.AllRows())
+    ++(Trimmed(t.ValueIn(row, "EnxDate").AsString()).empty() ? c.notRecorded : c.recorded);
+  return c;
+}
+
 std::string CheckBoxId(int zang, const std::string& stdId) {
   return "HgCB" + std::to_string(zang) + "-" + stdId;
 }
 
-// Six digits hhmmss as "hh:mm:ss"; nothing for no time.
-std::string GateTime(TMemTable& t, std::string_view column) {
-  const std::string raw = Trimmed(Field(t, column));
+}  // namespace
+
+std::string GateTimeText(const std::string& text) {
+  const std::string raw = Trimmed(text);
   if (raw.empty() || raw.size() > 6 ||
       !std::all_of(raw.begin(), raw.end(), [](unsigned char c) { return std::isdigit(c); }))
     return kNoTime;
   const std::string six = std::string(6 - raw.size(), '0') + raw;
   if (six == "000000") return kNoTime;
   return six.substr(0, 2) + ":" + six.substr(2, 2) + ":" + six.substr(4, 2);
+}
+
+namespace {
+
+std::string GateTime(TMemTable& t, std::string_view column) {
+  return GateTimeText(Field(t, column));
 }
 
 }  // namespace
@@ -180,7 +200,8 @@ std::string CreateAbsents(const std::vector<TPeriod>& periods,
   for (const auto& s : students)
     h += CreateAbsentsRow(s, periods, picture ? picture(s.pic, "ImgAbsents-" + s.StdId) : s.pic);
   h += "</tbody></table></center></div>";
-  return CreateHozourGhiyabDateBox(selectdate, std::to_string(students.size())) + h;
+  return CreateHozourGhiyabDateBox(selectdate, std::to_string(students.size())) +
+         CreateEntryListButton(selectdate) + h;
 }
 
 TGateDay ReadGateDay(TMemTable& t) {
@@ -243,11 +264,29 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
   return h + "</tbody></table></div></div></div>";
 }
 
+std::string CreateEntryListButton(const std::string& date) {
+  return "<div class='block kelvo-entry-open'><button class='col button button-small button-fill "
+         "color-blue' " +
+         OnClickCommand("EntExitListDrow", {date}) + ">ورود و خروج دانش آموزان</button></div>";
+}
+
+std::string CreateEntryListPage(const std::string& date, int recorded, int notRecorded) {
+  return CreateHozourGhiyabDateBox(date, std::to_string(recorded + notRecorded)) +
+         "<div class='block kelvo-entry-tabs'><div class='segmented segmented-raised'><button "
+         "class='button button-active' id='EntryTab1' " +
+         OnClickCommand("PresentAbsentList", {1}) + ">غایبین (<span id='Acount'>" +
+         std::to_string(notRecorded) + "</span>)</button><button class='button' id='EntryTab0' " +
+         OnClickCommand("PresentAbsentList", {0}) + ">حاضرین (<span id='Pcount'>" +
+         std::to_string(recorded) + "</span>)</button></div></div><div class='kelvo-entries' id='" +
+         kStdList + "'></div>";
+}
+
 // ---- the feature ----
 
 TAttendance::TAttendance(TMainForm& form) : form_(form) {
   RegisterCommands();
   RegisterSections();
+  RegisterPlaces();
 }
 
 void TAttendance::RegisterCommands() {
@@ -256,6 +295,21 @@ void TAttendance::RegisterCommands() {
   c.Register("UpdateHozourGhiyabStatus", this, &TAttendance::UpdateHozourGhiyabStatus);
   c.Register("PresentAbsentList", this, &TAttendance::PresentAbsentList);
   c.Register("EntExitUpdate", this, &TAttendance::EntExitUpdate);
+  c.Register("EntExitListDrow", this, &TAttendance::EntExitListDrow);
+}
+
+void TAttendance::RegisterPlaces() {
+  auto* nav = form_.Feature<TNavigation>();
+  if (!nav) return;
+  nav->SetBackAction({kPlaceEntryRecords}, [this](const BackStep&) {
+    form_.TmpMemTable.EmptyDataSet();
+    form_.TmpMemTable.SetFiltered(false);
+    DrowAbsents(std::to_string(form_.UserID), std::to_string(form_.CurentClassId), entryDate_);
+  });
+}
+
+void TAttendance::SignOut() {
+  entryDate_.clear();
 }
 
 void TAttendance::RegisterSections() {
@@ -275,7 +329,12 @@ std::string TAttendance::SchoolId() const {
 }
 
 void TAttendance::GiveValueDateAbsent(const std::string& date) {
-  if (form_.Stack.empty() || form_.Stack.back() != kPlaceAttendance) return;
+  if (form_.Stack.empty()) return;
+  if (form_.Stack.back() == kPlaceEntryRecords) {
+    EntExitListDrow(date);
+    return;
+  }
+  if (form_.Stack.back() != kPlaceAttendance) return;
   DrowAbsents(std::to_string(form_.UserID), std::to_string(form_.CurentClassId), date);
 }
 
@@ -309,7 +368,9 @@ void TAttendance::DrowAbsents(const std::string& UserId, const std::string& Clas
         .OnFail([&f] { f.SimpleJsRun(RetryCard(), kFirstTabContent); })
         .OnRows([this, &f, date, timetable, hasPeriods](TMemTable& rows) {
           if (!*hasPeriods) {
-            f.SimpleJsRun(CreateHozourGhiyabDateBox(date, "__") + "<div id='HGERR'></div>",
+            // The gate's records do not depend on the day's periods.
+            f.SimpleJsRun(CreateHozourGhiyabDateBox(date, "__") + CreateEntryListButton(date) +
+                              "<div id='HGERR'></div>",
                           kFirstTabContent);
             f.CardDoesNotExistCreate(kNoTimetableToday, kHgErr, "");
             return;
@@ -435,6 +496,51 @@ void TAttendance::DrowPresentAbsentStd() {
 
 // ---- entry records ----
 
+namespace {
+// What the gate read for a record, when the records carry it.
+std::string GateLine(const TMemTable& t, const TMemTable::Row& row) {
+  if (!t.FindField("fTime")) return "";
+  return "<div class='item-footer kelvo-gate'>ورود : " +
+         GateTimeText(t.ValueIn(row, "fTime").AsString()) +
+         " &nbsp; خروج : " + GateTimeText(t.ValueIn(row, "lTime").AsString()) + "</div>";
+}
+}  // namespace
+
+void TAttendance::EntExitListDrow(const std::string& date) {
+  TFunctions& f = form_.Functions;
+  const std::string digits = DateForServer(date);
+  if (digits.size() != 8) {
+    f.Dialog(kBadDate);
+    return;
+  }
+  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceEntryRecords);
+  entryDate_ = date;
+  f.SimpleJsRun(kEntryTitle, kFirstTabTitle);
+  TMemTable& t = form_.TmpMemTable;
+  t.SetFiltered(false);
+  form_.Requester
+      .Request({"EntExtStudentList",
+                {{"SchlId", SchoolId()},
+                 {"ClassId", std::to_string(form_.CurentClassId)},
+                 {"Date", digits}},
+                kKindOp})
+      .Into(t)
+      .OnRows([this, &f, date](TMemTable& rows) {
+        const TEntryCounts c = CountEntries(rows);
+        f.SimpleJsRun(CreateEntryListPage(date, c.recorded, c.notRecorded), kFirstTabContent);
+        PresentAbsentList(1);
+      })
+      .OnEmpty([this, &f] {
+        form_.TmpMemTable.EmptyDataSet();
+        f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, "");
+      })
+      .OnFail([this, &f] {
+        form_.TmpMemTable.EmptyDataSet();
+        f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
+      })
+      .Send();
+}
+
 void TAttendance::PresentAbsentList(int Paflag) {
   TMemTable& t = form_.TmpMemTable;
   const bool notRecorded = Paflag != 0;
@@ -453,6 +559,7 @@ void TAttendance::PresentAbsentList(int Paflag) {
              "'></div><div class='item-inner'><div class='item-title'>" +
              EscapeUserText(t.ValueIn(row, "UserSname").AsString() + " " +
                             t.ValueIn(row, "UserLname").AsString()) +
+             "</div>" + GateLine(t, row) +
              "</div><div class='item-after'><button class='col button-small button button-fill "
              "color-" +
              (notRecorded ? std::string("green") : std::string("red")) +
@@ -467,6 +574,9 @@ void TAttendance::PresentAbsentList(int Paflag) {
   if (!items.empty())
     h += "<div class='list components-list searchbar-found'><ul>" + items + "</ul></div>";
   form_.Functions.SimpleJsRun(h, kStdList);
+  // The entry screen's tabs mark the list shown; elsewhere they are absent.
+  form_.Functions.AddOrRemoveClass(notRecorded, "button-active", "EntryTab1");
+  form_.Functions.AddOrRemoveClass(!notRecorded, "button-active", "EntryTab0");
 }
 
 void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date) {
@@ -507,13 +617,9 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
 }
 
 void TAttendance::ShowEntryCounts() {
-  // Over every record, whatever the list on screen shows.
-  const TMemTable& t = form_.TmpMemTable;
-  int present = 0, absent = 0;
-  for (const auto& row : t.AllRows())
-    ++(Trimmed(t.ValueIn(row, "EnxDate").AsString()).empty() ? absent : present);
-  form_.Functions.SimpleJsRun(std::to_string(present), "Pcount");
-  form_.Functions.SimpleJsRun(std::to_string(absent), "Acount");
+  const TEntryCounts c = CountEntries(form_.TmpMemTable);
+  form_.Functions.SimpleJsRun(std::to_string(c.recorded), "Pcount");
+  form_.Functions.SimpleJsRun(std::to_string(c.notRecorded), "Acount");
 }
 
 }  // namespace kelvo

@@ -60,6 +60,13 @@ std::string CreateInterExit(const TGateDay& day);
 // studentName: the parent's child, or empty for a student's own grid.
 std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, bool countflag,
                                       const std::string& studentName);
+// Six digits hhmmss as "hh:mm:ss", "-- : --" for no time.
+std::string GateTimeText(const std::string& raw);
+// The grid's way to the day's entry records.
+std::string CreateEntryListButton(const std::string& date);
+// The entry records' screen: the date box, the two lists' tabs with their
+// counts (Acount, Pcount) and the list holder stdlist.
+std::string CreateEntryListPage(const std::string& date, int recorded, int notRecorded);
 
 class TAttendance : public TFeature {
  public:
@@ -71,21 +78,26 @@ class TAttendance : public TFeature {
                                 int Zang);
   void PresentAbsentList(int Paflag);
   void EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date);
+  // Opens the class's entry records of a day, with what the gate read.
+  void EntExitListDrow(const std::string& date);
 
   // Sections.
   void DrowAbsents(const std::string& UserId, const std::string& ClassId, const std::string& date);
   void DrowPresentAbsentParent(const std::string& UserId);
   void DrowPresentAbsentStd();
 
-  void SignOut() override {}
+  void SignOut() override;
 
  private:
   void RegisterCommands();
   void RegisterSections();
+  void RegisterPlaces();
   void ShowEntryCounts();
   std::string SchoolId() const;
 
   TMainForm& form_;
+  // The day of the entry records on screen; the grid comes back on it.
+  std::string entryDate_;
 };
 
 }  // namespace kelvo

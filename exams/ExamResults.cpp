@@ -282,6 +282,8 @@ TExamTaking& TExamResults::Taking() {
 
 void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
   TFunctions& f = form_.Functions;
+  // The tile opens the popup with no title of its own; the teacher's list sets one.
+  f.SimpleJsRun("آزمون", "Azmon-popup-title");
   f.SimpleJsRun(ExamListSegmentedCreate(ExamSlistFlag) + LoadingCard(), kExamsPopupContent);
   form_.Requester
       .Request(

@@ -287,12 +287,14 @@ void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Q
 
 void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
   TMemTable& q = form_.ExamQstionMemTable;
+  const int n = static_cast<int>(q.RecordCount());
+  // A question the sheet no longer holds (a stale page) opens nothing: no
+  // place to step back from, no title over the sheet still shown.
+  if (Slideid < 1 || Slideid > n) return;
   if (navigation_.Top() == kPlaceExamResults) {
     navigation_.StackPush(kPlaceExamAnswerSheet);
     SetTitle("سوال " + std::to_string(Slideid));
   }
-  const int n = static_cast<int>(q.RecordCount());
-  if (Slideid < 1 || Slideid > n) return;
   q.First();
   for (int i = 1; i < Slideid; ++i) q.Next();
   if (ParentOrStudent()) {

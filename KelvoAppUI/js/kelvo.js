@@ -295,9 +295,10 @@
   window.SetCheckBoxchecked = function (place, flag) {
     withElement(place, 'SetCheckBoxchecked', function (node) { node.checked = flag === '1'; });
   };
+  // The client sends these flags as bare numbers, tests and older pages as text.
   window.SetDisabled = function (flag, place) {
     withElement(place, 'SetDisabled', function (node) {
-      var on = flag === '1';
+      var on = String(flag) === '1';
       node.disabled = on;
       node.classList.toggle('disabled', on);
     });
@@ -305,7 +306,7 @@
   window.AddOrRemoveClass = function (flag, className, place) {
     withElement(place, 'AddOrRemoveClass', function (node) {
       var name = String(className).replace(/^\./, '');
-      if (flag === '1') node.classList.add(name);
+      if (String(flag) === '1') node.classList.add(name);
       else node.classList.remove(name);
     });
   };

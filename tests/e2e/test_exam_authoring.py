@@ -2,7 +2,9 @@
 a new exam, designs two questions (one with a picture on an option, chosen in
 the real file chooser; one whose text holds commas, quotes, a line break and
 the formula "a<b && c>d"), edits one, publishes the exam, and the published
-exam reaches the students' list with its start time."""
+exam reaches the students' list with its start time. The teacher then reads
+a past exam's marks, one student's answer sheet and one question of it, and
+steps back through them."""
 import time
 
 import pytest
@@ -276,3 +278,108 @@ def questions_ids(demo, exam_id):  # noqa: F811
         return [r[0] for r in db.execute(
             "SELECT ExmQstQstId FROM ExamQuestions WHERE ExmQstExmId = ? ORDER BY ExmQstId",
             (exam_id,))]
+
+
+PAST_EXAM, PAST_TITLE = 7003, "آزمون کسرها"  # seeded with the first student's result
+STUDENT = ("3333333331", "student1")
+
+
+def exam_title(driver):
+    return (content_of(driver, "AzmonTitel") or "").strip()
+
+
+def back_on_exam_page(driver, expected):
+    """Presses the exam page's back arrow (again, when a press during a
+    redraw missed) until the page shows what the step leads to."""
+    last = [0.0]
+
+    def arrived(d):
+        if expected(d):
+            return True
+        if time.time() - last[0] > 3:
+            last[0] = time.time()
+            click_when_free(d, ".AzmonIn .navbar .left a.link")
+        return False
+    wait_for(driver, arrived, timeout=30, message="the back step did not arrive")
+
+
+def unscrolled(driver, popup):
+    """Brings back to its place a popup that scrolling a list item into view
+    moved along with the list (its frame and the frames around it)."""
+    driver.execute_script(
+        "for (var n = document.querySelector(arguments[0]); n; n = n.parentElement)"
+        " if (n.scrollTop) n.scrollTop = 0;", popup)
+
+
+def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # noqa: F811
+    driver = teacher
+    try:
+        if not settled(driver, ".Azmon-popup"):
+            click_when_free(driver, "#HomePageBtn7 button")
+        wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
+                 timeout=30, message="the teacher's exam list never showed")
+        open_exam_actions(driver, PAST_EXAM, "نتایج آزمون")
+        sara = "#AzmonIn-pagecontent a[onclick*='EXamStudentResult(1003,']"
+        wait_for(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
+                 and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
+                 message="the class's marks never showed")
+        unscrolled(driver, ".AzmonIn")
+        wait_for(driver, lambda d: settled(d, ".AzmonIn"), message="the exam page did not settle")
+        marks = content_of(driver, "AzmonIn-pagecontent")
+        assert "سارا" in marks and "شرکت نکرده است." in marks, marks
+        save_screenshot(driver, "exam_results_teacher_marks")
+
+        click_when_free(driver, sara)
+        question = "#AzmonIn-pagecontent [onclick*='ExamSlideHtmlCreate(1,0)']"
+        wait_for(driver, lambda d: exam_title(d) == "نتیجه آزمون"
+                 and d.find_elements(By.CSS_SELECTOR, question), timeout=30,
+                 message="the student's answer sheet never showed")
+        card = content_of(driver, "AzmonIn-StudentResult")
+        assert "نمره  در آزمون" in card and "10" in card, card
+        no_toast(driver)
+        save_screenshot(driver, "exam_results_answer_sheet")
+
+        click_when_free(driver, question)
+        wait_for(driver, lambda d: exam_title(d) == "سوال 1", timeout=30,
+                 message="the question of the sheet never showed")
+        save_screenshot(driver, "exam_results_question")
+
+        # Back: the question to the sheet, the sheet to the marks, then out.
+        back_on_exam_page(driver, lambda d: exam_title(d) == "نتیجه آزمون"
+                          and d.find_elements(By.CSS_SELECTOR, question))
+        assert content_of(driver, "AzmonIn-StudentResult") == card
+        back_on_exam_page(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
+                          and d.find_elements(By.CSS_SELECTOR, sara))
+        save_screenshot(driver, "exam_results_teacher_marks_again")
+        back_on_exam_page(driver, lambda d: not settled(d, ".AzmonIn"))
+        wait_for(driver, lambda d: settled(d, ".Azmon-popup"),
+                 message="the exams popup did not stay open")
+    except Exception:
+        save_screenshot(driver, "exam_results_teacher_failed")
+        raise
+
+
+def test_student_sees_the_published_exam_with_its_start_time(demo, tmp_path_factory):  # noqa: F811
+    row = exam_row(demo, TITLE)
+    assert row is not None and row[6] == 1, "the teacher's walk did not publish the exam"
+    exam_id, start = row[0], str(row[1])
+    driver, _ = signed_in(demo, tmp_path_factory.mktemp("student"), *STUDENT)
+    try:
+        click_when_free(driver, "#HomePageBtn7 button")
+        item = "Ac%d" % exam_id
+        wait_for(driver, lambda d: d.find_elements(By.ID, item), timeout=30,
+                 message="the published exam is not in the student's list")
+        wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+        shown = content_of(driver, item)
+        assert TITLE in shown, shown
+        assert "%s/%s/%s" % (start[:4], start[4:6], start[6:]) in shown, shown
+        assert "ساعت شروع" in shown and "10:15" in shown, shown
+        driver.execute_script("document.getElementById(arguments[0])"
+                              ".scrollIntoView({block: 'center'});", item)
+        no_toast(driver)
+        save_screenshot(driver, "exam_student_list_published")
+    except Exception:
+        save_screenshot(driver, "exam_student_list_failed")
+        raise
+    finally:
+        driver.quit()

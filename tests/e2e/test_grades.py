@@ -1,7 +1,8 @@
 """Grades, attendance and the timetable in the real window against the demo
 servers: a teacher records grades for the class list (one typed with Persian
-digits, one that is no number and is refused) and marks two students absent
-for today's first period; the parent of one of them sees the grade and the
+digits, one that is no number and is refused), marks two students absent
+for today's first period and records the one the gate saw come in but staff
+had not recorded yet as present; the parent of one of them sees the grade and the
 absence; the student sees the week's timetable with today marked."""
 import os
 import pathlib
@@ -158,6 +159,43 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         today = query(demo, "SELECT AbsStdId FROM Absences WHERE AbsDATE = ? ORDER BY AbsStdId",
                       int(day.replace("/", "")))
         assert today == [(SARA_STD,), (MAHDI_STD,)]
+
+        # The day's entry records, from the grid: the first student came in
+        # through the gate and is recorded, the second is still to record.
+        click_when_free(driver, ".kelvo-entry-open button")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#stdlist li"), timeout=30,
+                 message="the entry records were not drawn")
+        assert content_of(driver, "FirstTab-title") == "ورود و خروج"
+        waiting = content_of(driver, str(MAHDI_STD))
+        assert "صادقی" in waiting and "ورود : 07:30:00" in waiting, waiting
+        assert (content_of(driver, "Acount"), content_of(driver, "Pcount")) == ("1", "1")
+        settled(driver, ".FirstTab-popup")
+        save_screenshot(driver, "attendance_entries_waiting")
+        click_when_free(driver, "#EntryTab0")
+        wait_for(driver, lambda d: d.find_elements(By.ID, str(SARA_STD)), timeout=30,
+                 message="the recorded list was not drawn")
+        wait_for(driver, lambda d: "button-active" in d.find_element(By.ID, "EntryTab0")
+                 .get_attribute("class"), message="the recorded tab was not marked: %s / %s" % (
+                     driver.find_element(By.ID, "EntryTab0").get_attribute("class"),
+                     driver.find_element(By.ID, "EntryTab1").get_attribute("class")))
+        came = content_of(driver, str(SARA_STD))
+        assert "ورود : 07:12:05" in came and "خروج : 13:15:40" in came, came
+        # The tabs' colours fade over; the screenshot waits for the end.
+        wait_for(driver, lambda d: d.execute_script(
+            "return getComputedStyle(document.getElementById('EntryTab1')).backgroundColor")
+            == "rgba(0, 0, 0, 0)", message="the tabs' colours did not settle")
+        save_screenshot(driver, "attendance_entries_recorded")
+        click_when_free(driver, "#EntryTab1")
+        click_when_free(driver, "li[id='%d'] button" % MAHDI_STD)
+        wait_for(driver, lambda d: content_of(d, "Pcount") == "2", timeout=30,
+                 message="the student was not recorded present")
+        assert query(demo, "SELECT StdId FROM EntryRecords WHERE EnxDate = ? ORDER BY StdId",
+                     int(day.replace("/", ""))) == [(SARA_STD,), (MAHDI_STD,)]
+        # Back to the grid of the same day.
+        click_when_free(driver, ".FirstTab-popup .navbar .link")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#stdlist tr"), timeout=30,
+                 message="back did not return to the grid")
+        assert driver.find_element(By.ID, "demo-jcalendar-default").get_attribute("value") == day
     except Exception:
         save_screenshot(driver, "grades_teacher_failed")
         raise

@@ -122,6 +122,12 @@ def test_element_setters(main_page):
     assert js(main_page, "document.getElementById('btn').className") == "x display-none"
     call(main_page, "AddOrRemoveClass", "2", ".display-none", "btn")
     assert js(main_page, "document.getElementById('btn').className") == "x"
+    # As the client sends them: the flags as bare numbers.
+    for flag, disabled, names in ((1, True, "x disabled display-none"), (2, False, "x")):
+        call(main_page, "SetDisabled", flag if disabled else 0, "btn")
+        call(main_page, "AddOrRemoveClass", flag, "display-none", "btn")
+        assert js(main_page, "document.getElementById('btn').disabled") is disabled
+        assert js(main_page, "document.getElementById('btn').className") == names
     call(main_page, "SetBackgroundColor", "btn", "#2eb82e")
     assert js(main_page, "document.getElementById('btn').style.backgroundColor") == "rgb(46, 184, 46)"
     call(main_page, "Setheight", "btn", "40")

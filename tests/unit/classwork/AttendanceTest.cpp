@@ -154,6 +154,8 @@ TEST_F(AttendanceTest, TeacherGridForADayAndRecordingAPeriod) {
   EXPECT_TRUE(Has(grid, "value='1405/09/22'"));
   EXPECT_TRUE(Has(grid, "Absent3"));
   EXPECT_EQ(page.CallsOf("HozourGhiyabAbsentCount").at(0).args.at(0), "2");
+  // The way to the day's entry records, for the day shown.
+  EXPECT_TRUE(Has(grid, "KelvoSch:EntExitListDrow(1405%2F09%2F22)"));
 
   Dispatch("UpdateHozourGhiyabStatus", {"7", "0", "1405/09/22", "13", "3"});
   const auto update = Last("HozourGhiyaDailyUpdate2");
@@ -188,6 +190,7 @@ TEST_F(AttendanceTest, DayWithoutTimetableAndUnreadableDate) {
   Settle();
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='HGERR'"));
   EXPECT_TRUE(DrewInto("HGERR"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "EntExitListDrow("));
   const auto requests = server.Received().size();
   attendance().DrowAbsents("17", "5", "undefined");
   Settle();
@@ -240,6 +243,93 @@ TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {
   Dispatch("EntExitUpdate", {"1", "1", "-1", "1405/09/21"});
   EXPECT_EQ(Content("Pcount"), "2");
   EXPECT_EQ(Content("Acount"), "1");
+}
+
+constexpr const char* kEntryRecords =
+    "_[{\"StdId\":1,\"UserId\":11,\"UserSname\":\"A\",\"UserLname\":\"<b>A</b>\","
+    "\"UserPic\":\"\",\"EnxDate\":\"\",\"fTime\":71205,\"lTime\":131540},"
+    "{\"StdId\":2,\"UserId\":12,\"UserSname\":\"B\",\"UserLname\":\"B\",\"UserPic\":\"\","
+    "\"EnxDate\":\"14050922\",\"fTime\":73000,\"lTime\":0},"
+    "{\"StdId\":3,\"UserId\":13,\"UserSname\":\"C\",\"UserLname\":\"C\",\"UserPic\":\"\","
+    "\"EnxDate\":\"\",\"fTime\":0,\"lTime\":0}]";
+
+TEST_F(AttendanceTest, EntryRecordsOpenFromTheGridWithTheGateTimesAndBackReturnsToTheGrid) {
+  SignIn(1, kAll);
+  WithClasses();
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceAttendance});
+  server.On("EntExtStudentList", [](const ReceivedRequest&) { return kEntryRecords; });
+  server.On("HozourGhiyabTotalBarnameForClass", [](const ReceivedRequest&) { return "_[]"; });
+  server.On("HozourGhiyabStudentListForApp", [](const ReceivedRequest&) { return "_[]"; });
+
+  Dispatch("EntExitListDrow", {"1405/09/22"});
+  EXPECT_EQ(nav().Top(), kPlaceEntryRecords);
+  const auto request = Last("EntExtStudentList");
+  EXPECT_EQ(request.Field("SchlId"), "5");
+  EXPECT_EQ(request.Field("ClassId"), "5");
+  EXPECT_EQ(request.Field("Date"), "14050922");
+  const std::string screen = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(screen, "value='1405/09/22'"));
+  EXPECT_TRUE(Has(screen, "id='Acount'>2<"));
+  EXPECT_TRUE(Has(screen, "id='Pcount'>1<"));
+  // Those not recorded first, each with what the gate read, names escaped.
+  const std::string list = Content("stdlist");
+  EXPECT_EQ(Count(list, "<li id="), 2u);
+  EXPECT_TRUE(Has(list, "ورود : 07:12:05 &nbsp; خروج : 13:15:40"));
+  EXPECT_TRUE(Has(list, "ورود : -- : -- &nbsp; خروج : -- : --"));
+  EXPECT_TRUE(Has(list, "&lt;b&gt;A&lt;/b&gt;"));
+  Dispatch("PresentAbsentList", {"0"});
+  EXPECT_TRUE(Has(Content("stdlist"), "ورود : 07:30:00"));
+  // The tab of the list shown is the marked one.
+  const auto marks = page.CallsOf("AddOrRemoveClass");
+  ASSERT_GE(marks.size(), 2u);
+  EXPECT_EQ(marks[marks.size() - 2].args,
+            (std::vector<std::string>{"2", "button-active", "EntryTab1"}));
+  EXPECT_EQ(marks.back().args, (std::vector<std::string>{"1", "button-active", "EntryTab0"}));
+
+  // Another day chosen in the entry screen's date box reloads the records.
+  Dispatch("GiveValueDateAbsent", {"1405/09/23"});
+  EXPECT_EQ(Last("EntExtStudentList").Field("Date"), "14050923");
+  EXPECT_EQ(nav().Top(), kPlaceEntryRecords);
+  EXPECT_EQ(Count(Procedures().back(), "EntExtStudentList"), 1u);
+
+  // Back: the grid of the day last shown, and no records left behind.
+  nav().BackFunc();
+  Settle();
+  EXPECT_EQ(nav().Top(), kPlaceAttendance);
+  EXPECT_EQ(Last("HozourGhiyabStudentListForApp").Field("Date"), "14050923");
+  EXPECT_TRUE(form.TmpMemTable.AllRows().empty());
+}
+
+TEST_F(AttendanceTest, EntryRecordsThatDoNotLoadLeaveNoneOfAnEarlierClass) {
+  SignIn(4, kAll);
+  WithClasses();
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceAttendance});
+  const struct {
+    const char* answer;
+    const char* card;
+  } cases[] = {
+      {"_[]", "دانش آموزی در این کلاس ثبت نشده است."},
+      {"Err: down", "warning</i>"},
+  };
+  for (const auto& c : cases) {
+    server.On("EntExtStudentList", [](const ReceivedRequest&) { return kEntryRecords; });
+    Dispatch("EntExitListDrow", {"1405/09/22"});
+    ASSERT_EQ(form.TmpMemTable.AllRows().size(), 3u);
+    const std::string answer = c.answer;
+    server.On("EntExtStudentList", [answer](const ReceivedRequest&) { return answer; });
+    Dispatch("GiveValueDateAbsent", {"1405/09/23"});
+    EXPECT_TRUE(form.TmpMemTable.AllRows().empty()) << c.answer;
+    EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), c.card)) << c.answer;
+    // A late tab press shows nothing of the earlier day.
+    Dispatch("PresentAbsentList", {"1"});
+    EXPECT_EQ(Content("stdlist"), "") << c.answer;
+  }
+  // An unreadable day sends nothing and opens nothing.
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceAttendance});
+  const auto before = server.Received().size();
+  Dispatch("EntExitListDrow", {"undefined"});
+  EXPECT_EQ(server.Received().size(), before);
+  EXPECT_EQ(nav().Top(), kPlaceAttendance);
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The teacher's results of one exam against a real form: the class's marks,
+// one student's answer sheet and result card, one question of it, and the
+// back steps that walk them back.
+#include <gtest/gtest.h>
+
+#include "exams/ExamResults.h"
+#include "exams/ExamTaking.h"
+#include "unit/exams/TakingFixture.h"
+#include "unit/screens/ScreenFixture.h"
+
+namespace kelvo::test {
+namespace {
+
+constexpr const char* kClassResults =
+    "_[{\"UserId\":1003,\"UserSname\":\"<i>Sara\",\"UserLname\":\"R\",\"UserPic\":\"s.png\","
+    "\"StdMark\":\"17.5\",\"StdExmQuestionCount\":4,\"StdExmCorectCount\":3,"
+    "\"StdExmwrongCount\":1},"
+    "{\"UserId\":1011,\"UserSname\":\"Mahdi\",\"UserLname\":\"S\",\"UserPic\":\"m.png\","
+    "\"StdMark\":\"\",\"StdExmQuestionCount\":0,\"StdExmCorectCount\":0,\"StdExmwrongCount\":0}]";
+// Sara's answers: right on the first question, wrong on the second.
+constexpr const char* kSarasSheet =
+    "_[{\"ExmQstId\":1,\"Qstid\":501,\"QstText\":\"q1\",\"QstAnsw1\":\"1\",\"QstAnsw2\":\"2\","
+    "\"QstAnsw3\":\"3\",\"QstAnsw4\":\"4\",\"QstCorrectAnsw\":3,\"ExmQstForcibleFlag\":true,"
+    "\"EqaAnswer\":3,\"StdExmElapsed\":0},"
+    "{\"ExmQstId\":2,\"Qstid\":502,\"QstText\":\"q2\",\"QstAnsw1\":\"a\",\"QstAnsw2\":\"b\","
+    "\"QstAnsw3\":\"c\",\"QstAnsw4\":\"d\",\"QstCorrectAnsw\":1,\"ExmQstForcibleFlag\":true,"
+    "\"EqaAnswer\":2,\"StdExmElapsed\":0}]";
+
+class ExamResultsTest : public TakingFixture {
+ protected:
+  ExamResultsTest() {
+    SignInAs(kTeacherRole, 1001);
+    form->CurentClassId = 101;
+    Fill(form->ExamMemTable, kRunningExam);
+    Navigation().ResetStack({0, 1, 2, 16});
+  }
+  // What the page last received for one of its elements.
+  std::string Content(const std::string& place) const {
+    std::string last;
+    for (const auto& c : page.CallsOf("JsRunSimple"))
+      if (c.args.at(1) == place) last = c.args.at(0);
+    return last;
+  }
+  void Back() {
+    Navigation().BackFunc();
+    Settle();
+  }
+  static constexpr int kTeacherRole = 1;
+};
+
+TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
+  server.On("ExamStudentsListWithResult", [](const ReceivedRequest&) { return kClassResults; });
+  server.On("ExamSelectV2Teacher", [](const ReceivedRequest&) { return kSarasSheet; });
+
+  Command("ExamStdResultList(40)");
+  Settle();
+  EXPECT_EQ(form->Stack, (std::vector<int>{0, 1, 2, 16, 162}));
+  const auto list = Sent("ExamStudentsListWithResult");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Field("Exid"), "40");
+  EXPECT_EQ(list[0].Field("ClassId"), "101");
+  const std::string marks = Content(kExamPageContent);
+  EXPECT_TRUE(Has(marks, "KelvoSch:EXamStudentResult(1003,17.5,4,3,1)"));
+  EXPECT_TRUE(Has(marks, "&lt;i&gt;Sara R"));
+  EXPECT_EQ(Count(marks, "EXamStudentResult("), 1u) << "who did not take it opens nothing";
+  EXPECT_TRUE(Has(marks, "Mahdi S</div><div class='item-after'>شرکت نکرده است."));
+
+  Command("EXamStudentResult(1003,17.5,4,3,1)");
+  Settle();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
+  EXPECT_EQ(Sent("ExamSelectV2Teacher").at(0).Field("Exid"), "40");
+  EXPECT_EQ(Sent("ExamSelectV2Teacher").at(0).Field("StdUserId"), "1003");
+  EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
+  const std::string card = Content(kExamResultHolder);
+  EXPECT_TRUE(Has(card, "17.5"));
+  // The sheet shows the student's choices against the key: one wrong row.
+  const std::string sheet = Content(kExamPageContent);
+  EXPECT_TRUE(Has(sheet, "ExamSlideHtmlCreate(2,0)"));
+  EXPECT_EQ(Count(sheet, "#ffcccc"), 1u);
+
+  // A question the sheet does not hold opens nothing.
+  Command("ExamSlideHtmlCreate(3,0)");
+  Settle();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
+  EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
+
+  // One question of the sheet, then back to the sheet with its card.
+  Command("ExamSlideHtmlCreate(2,0)");
+  Settle();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamAnswerSheet);
+  EXPECT_EQ(Content(kExamPageTitle), "سوال 2");
+  page.Clear();
+  Back();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
+  EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
+  EXPECT_EQ(Content(kExamResultHolder), card);
+  EXPECT_TRUE(Has(Content(kExamPageContent), "ExamSlideHtmlCreate(2,0)"));
+
+  // The navigation bar's sheet link from a question does the same.
+  Command("ExamSlideHtmlCreate(1,0)");
+  Settle();
+  Command("ExamStdPasoknameForteacher()");
+  Settle();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
+
+  // Back from the sheet: the class's marks again, the sheet's links hidden.
+  page.Clear();
+  Back();
+  EXPECT_EQ(Navigation().Top(), kPlaceExamPage);
+  EXPECT_EQ(Sent("ExamStudentsListWithResult").size(), 2u);
+  EXPECT_EQ(Sent("ExamStudentsListWithResult").back().Field("Exid"), "40");
+  EXPECT_TRUE(Has(Content(kExamPageContent), "EXamStudentResult(1003,"));
+  for (const char* link : {"ExmDownloadBtn", "PaskNameBtn"}) {
+    bool hidden = false;
+    for (const auto& c : page.CallsOf("AddOrRemoveClass"))
+      hidden = hidden || (c.args.size() > 2 && c.args.back() == link);
+    EXPECT_TRUE(hidden) << link;
+  }
+}
+
+TEST_F(ExamResultsTest, EmptyAndFailedAnswersStillLeaveAWayBack) {
+  server.On("ExamStudentsListWithResult", [](const ReceivedRequest&) { return "_[]"; });
+  Command("ExamStdResultList(40)");
+  Settle();
+  EXPECT_TRUE(Has(Content(kExamPageContent), kNoStudentsText));
+
+  const struct {
+    const char* answer;
+    const char* shown;
+  } cases[] = {
+      {"Err: down", kAskSupportText},
+      {"_[]", ""},
+  };
+  for (const auto& c : cases) {
+    Navigation().ResetStack({0, 1, 2, 16, 162});
+    page.Clear();
+    const std::string answer = c.answer;
+    server.On("ExamSelectV2Teacher", [answer](const ReceivedRequest&) { return answer; });
+    Command("EXamStudentResult(1003,17.5,4,3,1)");
+    Settle();
+    EXPECT_EQ(Navigation().Top(), kPlaceExamResults) << c.answer;
+    EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون") << c.answer;
+    if (*c.shown) EXPECT_TRUE(Has(Content(kExamPageContent), c.shown)) << c.answer;
+    Back();
+    EXPECT_EQ(Navigation().Top(), kPlaceExamPage) << c.answer;
+  }
+}
+
+TEST_F(ExamResultsTest, StudentsNewExamsShowTheirDayAndStartTime) {
+  SignInAs(3, 1003);
+  server.On("ExamListForStdV2", [](const ReceivedRequest&) {
+    return "_[{\"ExmId\":41,\"ExmTitle\":\"<b>Fractions</b>\",\"CrsName\":\"Math\","
+           "\"ExmStartDate\":14050925,\"ExmEndDate\":14050925,\"ExmStartTime\":\"101500\","
+           "\"ExmTime\":45,\"ExamType\":0,\"StdMark\":\"\",\"ExpirationDateFlag\":0,"
+           "\"ExamShowResult\":true},"
+           "{\"ExmId\":42,\"ExmTitle\":\"Two days\",\"CrsName\":\"Math\","
+           "\"ExmStartDate\":14050922,\"ExmEndDate\":14050923,\"ExmStartTime\":\"83000\","
+           "\"ExmTime\":30,\"ExamType\":0,\"StdMark\":\"\",\"ExpirationDateFlag\":2,"
+           "\"ExamShowResult\":true}]";
+  });
+  Command("ExamListForStdDrow(1)");
+  Settle();
+  EXPECT_EQ(Sent("ExamListForStdV2").at(0).Field("StdId"), "5001");
+  EXPECT_EQ(Sent("ExamListForStdV2").at(0).Field("ListFlag"), "1");
+  EXPECT_EQ(Content("Azmon-popup-title"), "آزمون");
+  const std::string list = Content(kExamsPopupContent);
+  EXPECT_TRUE(Has(list, "&lt;b&gt;Fractions&lt;/b&gt;"));
+  EXPECT_TRUE(Has(list, "1405/09/25</span>"));
+  EXPECT_TRUE(Has(list, "ساعت شروع : &nbsp; <span> 10:15</span>"));
+  // Over two days: from the first day's start to the last day's.
+  EXPECT_TRUE(Has(list,
+                  "از تاریخ&nbsp;1405/09/22</span> <span class='text-color-blue'>و ساعت "
+                  "&nbsp;08:30"));
+  EXPECT_EQ(Count(list, ">شروع آزمون</button>"), 1u) << "only the running exam can be started";
+
+  server.On("ExamListForStdV2", [](const ReceivedRequest&) { return "Err: down"; });
+  Command("ExamListForStdDrow(2)");
+  Settle();
+  EXPECT_TRUE(Has(Content(kExamsPopupContent), "KelvoSch:ExamListForStdDrow(2)"));
+}
+
+}  // namespace
+}  // namespace kelvo::test
