@@ -110,13 +110,6 @@ class AdviceTest : public ScreenTest {
     for (const auto& c : page.CallsOf("JsRunSimple")) n += c.args.at(1) == place;
     return n;
   }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   void Draw(const char* answer) {
     server.On("AdvieTicketsSelect", [answer](const ReceivedRequest& r) {
       EXPECT_EQ(r.Field("UserId"), "17");

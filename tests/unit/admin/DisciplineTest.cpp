@@ -32,21 +32,6 @@ const char* kArchive =
 class DisciplineTest : public ScreenTest {
  protected:
   TDiscipline& discipline() { return *form.Feature<TDiscipline>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const auto& c : page.calls)
-      if ((c.name == "JsRunSimple" || c.name == "JsRun") && c.args.size() > 1 &&
-          c.args.at(1) == place)
-        last = c.args.at(0);
-    return last;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   void ClassScreen(const char* cases, const char* students) {
     SignIn(1, kAll);
     WithClasses();

@@ -111,21 +111,6 @@ class WorkbookTest : public ScreenTest {
  protected:
   TWorkbook& workbook() { return *form.Feature<TWorkbook>(); }
   // The last content put into place, by either call.
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const auto& c : page.calls)
-      if ((c.name == "JsRunSimple" || c.name == "JsRun") && c.args.size() > 1 &&
-          c.args.at(1) == place)
-        last = c.args.at(0);
-    return last;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   // Noon in Tehran on a Gregorian day.
   void Today(int y, unsigned m, unsigned d) {
     using namespace std::chrono;

@@ -207,18 +207,6 @@ class PlatformClassesTest : public ScreenTest {
       if (c.args.at(1) == place) last = c.args.at(0);
     return last;
   }
-  std::vector<std::string> Dialogs() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   bool Opened(const std::string& popup) const {
     for (const auto& c : page.CallsOf("OpenPopUpM"))
       if (c.args.at(0) == "." + popup) return true;

@@ -109,25 +109,11 @@ TEST(AttendanceGate, TimesAndTags) {
 class AttendanceTest : public ScreenTest {
  protected:
   TAttendance& attendance() { return *form.Feature<TAttendance>(); }
-  std::string Content(const std::string& place) const {
-    std::string last;
-    for (const char* fn : {"JsRunSimple", "JsRun"})
-      for (const auto& c : page.CallsOf(fn))
-        if (c.args.at(1) == place) last = c.args.at(0);
-    return last;
-  }
   bool DrewInto(const std::string& place) const {
     for (const auto& c : page.calls)
       for (const auto& a : c.args)
         if (a == place) return true;
     return false;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
   }
 };
 

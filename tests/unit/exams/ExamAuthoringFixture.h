@@ -48,26 +48,6 @@ class ExamTest : public ScreenTest {
     const auto all = Procedures();
     return {all.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, all.size())), all.end()};
   }
-  std::string Content(const std::string& place) const {
-    // The last content written there, by either page function.
-    std::string last;
-    for (const auto& c : page.calls)
-      if ((c.name == "JsRunSimple" || c.name == "JsRun") && c.args.at(1) == place)
-        last = c.args.at(0);
-    return last;
-  }
-  std::vector<std::string> Dialogs() const {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
-  ReceivedRequest Last(const std::string& procedure) {
-    ReceivedRequest last;
-    for (const auto& r : server.Received())
-      if (r.Field("SP") == procedure) last = r;
-    EXPECT_EQ(last.Field("SP"), procedure);
-    return last;
-  }
   // The names of the fields of the last request to procedure, in order.
   std::vector<std::string> FieldNames(const std::string& procedure) {
     std::vector<std::string> names;
