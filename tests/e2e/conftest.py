@@ -1,7 +1,9 @@
 """Starts the real program under WebDriver, once per test module."""
 import os
 import pathlib
+import sqlite3
 import subprocess
+import sys
 import tempfile
 
 import pytest
@@ -17,6 +19,10 @@ PROGRAM = os.environ.get("KELVO_PROGRAM", "")
 WEBDRIVER = os.environ.get("KELVO_WEBDRIVER", "/usr/bin/WebKitWebDriver")
 ARTIFACTS = pathlib.Path(os.environ.get("KELVO_ARTIFACTS", "artifacts"))
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "../.."))
+SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
+                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
+from demo_servers import DemoServers  # noqa: E402
 # The name the program reports when WebDriver starts its automation session.
 APP_NAME = "kelvo"
 
@@ -116,6 +122,19 @@ def save_screenshot(driver, name):
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
     return path
+
+
+@pytest.fixture(scope="module")
+def demo(tmp_path_factory):
+    """The demo servers with a fresh copy of the demo school, once per module."""
+    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
+        yield servers
+
+
+def query(demo, sql, *args):
+    """Rows of the demo school's database, as the reference server sees it."""
+    with sqlite3.connect(demo.database, timeout=10) as db:
+        return db.execute(sql, args).fetchall()
 
 
 @pytest.fixture(scope="module")

@@ -7,22 +7,15 @@ and the parent finds the ticket answered. A student reads its own tickets."""
 import json
 import os
 import pathlib
-import sqlite3
-import sys
 
-import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, start_program, wait_for
+from conftest import press_on_window, query, save_screenshot, start_program, wait_for
 from test_announcements import settled
 from test_home import click_when_free, content_of, signed_in
 from test_records import assert_inside_window
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 PARENT = ("2222222222", "parent1", 1002)
 STUDENT = ("3333333331", "student1", 1003)
@@ -31,17 +24,6 @@ FIRST_LINE = 'سوال من، درباره "برنامه" مطالعه | 100% و
 SECOND_LINE = "خط دوم (آخر)"
 TYPED = FIRST_LINE + "\n" + SECOND_LINE
 ANSWERED, OPEN = "پاسخ داده شده", "فعلا پاسخ داده نشده"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
-
-
-def query(demo, sql, *args):
-    with sqlite3.connect(demo.database, timeout=10) as db:
-        return db.execute(sql, args).fetchall()
 
 
 def open_tickets(driver, role, expected):

@@ -15,7 +15,7 @@ from selenium.webdriver.common.keys import Keys
 
 from conftest import DEMO_PARENT, RUN_DIR, close_cheque_notice, save_screenshot, shown_text, wait_for
 from test_home import click_when_free
-from test_typed_text import (demo, driver, first_page, on_page, opened,  # noqa: F401
+from test_typed_text import (driver, first_page, on_page, opened,  # noqa: F401
                              recorded, sign_out)
 
 MANAGER = ("4444444444", "manager1")

@@ -4,7 +4,6 @@ from the school part going back always reaches the work-mode page, where
 sign-out is, whatever tabs and panels were used."""
 import os
 import pathlib
-import sys
 
 import pytest
 from selenium.common.exceptions import WebDriverException
@@ -14,10 +13,6 @@ from conftest import press_on_window, save_screenshot, shown_text, start_program
 from test_home import click_when_free, open_side_panel, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 EXIT_TOAST = "برای خروج دوباره بازگشت را بزنید"
 TOAST = ".toast.modal-in .toast-text"
@@ -68,12 +63,6 @@ def first_page():
     driver = start_program()
     yield driver
     driver.quit()
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture(scope="module")

@@ -7,7 +7,6 @@ import os
 import pathlib
 import sqlite3
 import subprocess
-import sys
 import time
 
 import pytest
@@ -17,10 +16,6 @@ from conftest import save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 STUDENT, TEACHER = 1003, 1001
 # The teacher's file in the demo conversation with the student.
@@ -29,12 +24,6 @@ TYPED = "سلام خانم، تمرین (صفحه ۲۴) | ۵۰ % تمام شد, 
 HOSTILE = "<img src=x onerror=\"document.title='pwned'\">"
 # Polling runs every 5 s and the badge poll every 10 s.
 POLL_WAIT = 25
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture(scope="module")

@@ -8,7 +8,6 @@ import signal
 import subprocess
 import time
 
-import pytest
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, wait_for

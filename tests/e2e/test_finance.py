@@ -6,7 +6,6 @@ in the pre-registered list."""
 import os
 import pathlib
 import sqlite3
-import sys
 import time
 
 import pytest
@@ -17,22 +16,12 @@ from test_home import click_when_free, content_of, signed_in
 from test_homework import attach, type_into
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 PARENT = 1002
 FIRST_NAME = "آیلین"
 # Typed text that a "%"-joined list or a command address would cut.
 ADDRESS = 'تهران، خیابان "آزادی" (پلاک ۱۲) 100% | واحد ۳\nطبقه دوم 🙂'
 SCHOOL = "دبستان 50% شاد, (نمونه)"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture(scope="module")

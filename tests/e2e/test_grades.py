@@ -6,36 +6,18 @@ had not recorded yet as present; the parent of one of them sees the grade and th
 absence; the student sees the week's timetable with today marked."""
 import os
 import pathlib
-import sqlite3
-import sys
 import time
 
-import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import query, save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 SARA, MAHDI = 1003, 1011          # students of class 101, the teacher's first class
 SARA_STD, MAHDI_STD = 5001, 5003  # their Students rows
 GRADES_TILE, ATTENDANCE_TILE, TIMETABLE_TILE = 5, 3, 2
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
-
-
-def query(demo, sql, *args):
-    with sqlite3.connect(demo.database, timeout=10) as db:
-        return db.execute(sql, args).fetchall()
 
 
 def settled(driver, popup):

@@ -4,7 +4,6 @@ child, and open the chat tab's contact segments."""
 import os
 import pathlib
 import sqlite3
-import sys
 import time
 
 import pytest
@@ -17,19 +16,9 @@ from conftest import (DEMO_PARENT, click_still, close_cheque_notice, save_screen
                       start_program, wait_for)
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 
 LONG_LATIN_NAME = "Kelvo International Model High School of Tehran"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 def signed_in(demo, base_root, user, password, extra_args=()):

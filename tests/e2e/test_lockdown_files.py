@@ -11,7 +11,7 @@ from selenium.webdriver.common.by import By
 
 from conftest import RUN_DIR, shown_text, wait_for
 from test_home import click_when_free
-from test_typed_text import demo, driver, opened, recorded  # noqa: F401 (fixtures)
+from test_typed_text import driver, opened, recorded  # noqa: F401 (fixtures)
 
 LAUNCHER = "launch.desktop"
 

@@ -12,7 +12,6 @@ with."""
 import os
 import pathlib
 import sqlite3
-import sys
 import textwrap
 import time
 
@@ -27,19 +26,9 @@ from conftest import press_on_window, save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 TITLE = 'کلاس آزمایشی e2e، "ویژه" (1)\nجلسه اول'
 SHOWN_TITLE = 'کلاس آزمایشی e2e، "ویژه" (1)'
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture(scope="module")

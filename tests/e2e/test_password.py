@@ -4,7 +4,6 @@ The demo servers are this module's own, so other modules keep the seeded
 password."""
 import os
 import pathlib
-import sys
 
 import pytest
 from selenium.webdriver.common.by import By
@@ -13,21 +12,11 @@ from conftest import fresh_base_dir, save_screenshot, shown_text, start_program,
 from test_home import click_when_free, content_of, open_side_panel
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 TEACHER = "1111111111"
 OLD_PASSWORD = "teacher1"
 NEW_PASSWORD = "Changed42"
 TOAST = ".toast.modal-in .toast-text"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture

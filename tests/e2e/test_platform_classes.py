@@ -13,7 +13,7 @@ from selenium.webdriver.support.ui import Select
 
 from conftest import save_screenshot, start_program, wait_for
 from test_home import click_when_free, content_of
-from test_online_classes import browser, demo, started_program  # noqa: F401  (fixtures)
+from test_online_classes import browser, started_program  # noqa: F401  (fixtures)
 
 STUDENT = ("3333333331", "student1")
 

@@ -8,7 +8,6 @@ import os
 import pathlib
 import shutil
 import sqlite3
-import sys
 
 import pytest
 from selenium.webdriver.common.by import By
@@ -19,21 +18,11 @@ from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
 DEVSERVER = pathlib.Path(__file__).resolve().parents[2] / "devserver"
-sys.path.insert(0, str(DEVSERVER))
-from demo_servers import DemoServers  # noqa: E402
 
 CITY = "تهران, \"غرب\" (۲) 50% | شمالی"
 MISSING_SECTIONS = ("section not available: ProfileValue",
                     "section not available: SetParenImage")
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture

@@ -6,26 +6,19 @@ answers it (a text holding separators, quotes and emoji reaches the server
 whole) and is not reminded again; the manager reads a survey's result bars."""
 import os
 import pathlib
-import sqlite3
-import sys
 import time
 
-import pytest
 from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, wait_for
+from conftest import press_on_window, query, save_screenshot, wait_for
 from test_announcements import settled, to_middle
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
 from test_homework import type_into
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 # The demo's mandatory survey is for class 102, where only student 1004 sits.
 STUDENT2 = ("3333333332", "student2", 1004)
@@ -37,17 +30,6 @@ REMARK = "فرزندم حساسیت غذایی دارد، (بادام زمینی
 MANDATORY_SURVEY = "نظرسنجی اردوی بهاره"
 TYPED = 'پیشنهاد: موزه | باغ $ کوه، "نقل" (پرانتز) 100% 🙂'
 REMINDER = "نظرسنجی جدید"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
-
-
-def query(demo, sql, *args):
-    with sqlite3.connect(demo.database, timeout=10) as db:
-        return db.execute(sql, args).fetchall()
 
 
 def click_element(driver, find):

@@ -7,9 +7,7 @@ import os
 import pathlib
 import re
 import sqlite3
-import sys
 
-import pytest
 from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
@@ -18,22 +16,12 @@ from conftest import save_screenshot, start_program, wait_for
 from test_home import click_when_free, content_of, open_side_panel, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 NATIONAL_CODE = "1300000001"
 PHONE = "09123334455"
 FIRST_NAME = "نوید, \"نو\" (تست) 50%"
 LAST_NAME = "کاظمی"
 SCHOOL_ONE = "دبیرستان نمونه کلوو"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 def first_page(demo, base_root):

@@ -15,9 +15,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, shown_text, wait_for
-from test_home import SERVER_BIN, click_when_free, content_of, signed_in, text_of
-from demo_servers import DemoServers
+from conftest import SERVER_BIN, DemoServers, save_screenshot, shown_text, wait_for
+from test_home import click_when_free, content_of, signed_in, text_of
 
 PARENT_HOME = (35.7480, 51.4200)
 APPROACH = "سرویس در حال نزدیک شدن!"

@@ -5,7 +5,6 @@ the archive."""
 import os
 import pathlib
 import sqlite3
-import sys
 
 import pytest
 from selenium.webdriver.common.by import By
@@ -14,20 +13,10 @@ from conftest import save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 # A typed Enter does not reach the text area through WebDriver; the unit
 # tests carry line breaks.
 QUESTION = "کلاس (هفتم الف), \"ریاضی\" 50% | خط دوم"
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 @pytest.fixture(scope="module")

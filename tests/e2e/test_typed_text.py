@@ -10,7 +10,6 @@ import os
 import pathlib
 import secrets
 import sqlite3
-import sys
 import textwrap
 
 import pytest
@@ -21,10 +20,6 @@ from conftest import save_screenshot, shown_text, start_program, wait_for
 from test_home import click_when_free
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 TEACHER = "1111111111"
 LONG_TEXT = ("a,b) 'c' \"d\" 100% | " * 500)[:10000]
@@ -40,12 +35,6 @@ PASSWORDS = [
     "KelvoSch:BackFunc()",
     "  padded;  ",
 ]
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
 
 
 def set_password(demo, password):

@@ -7,37 +7,19 @@ archive and excuses a case; the parent reads the child's archive, the
 manager's case among them."""
 import os
 import pathlib
-import sqlite3
-import sys
 import time
 
-import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import query, save_screenshot, wait_for
 from test_announcements import settled, to_middle
 from test_home import click_when_free, content_of, signed_in, text_of
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
-SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
-                            str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
-from demo_servers import DemoServers  # noqa: E402
 
 PARENT = ("2222222222", "parent1")
 TEACHER = ("1111111111", "teacher1")
 MANAGER = ("4444444444", "manager1")
-
-
-@pytest.fixture(scope="module")
-def demo(tmp_path_factory):
-    with DemoServers(tmp_path_factory.mktemp("demo"), SERVER_BIN) as servers:
-        yield servers
-
-
-def query(demo, sql, *args):
-    with sqlite3.connect(demo.database, timeout=10) as db:
-        return db.execute(sql, args).fetchall()
 
 
 def open_tile(driver, tile, content, expected):
