@@ -117,9 +117,10 @@ std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisib
 }
 
 std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
-                                bool resultsVisible) {
+                                bool resultsVisible, bool belowCodes) {
   std::string html =
-      "<br><div class='exam-answer-sheet' style='position: relative;z-index: 100;'><div id='" +
+      std::string("<br><div class='exam-answer-sheet") + (belowCodes ? " exam-below-codes" : "") +
+      "' style='position: relative;z-index: 100;'><div id='" +
       std::string(kExamResultHolder) +
       "' style='position: relative;z-index: 100;'></div><div class='card'><div class='list "
       "no-hairlines'><ul><li class='row no-gap' style='max-height: 40px;padding:6px 0'>";
@@ -360,7 +361,7 @@ void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
   const bool visible =
       form_.ExamMemTable.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher;
   form_.Functions.SimpleJsRun(ExamAnswerSheetHtml(SheetRows(EditOrSeenFlag), EditOrSeenFlag,
-                                                  EditOrSeenFlag == 0 && visible),
+                                                  EditOrSeenFlag == 0 && visible, ParentOrStudent()),
                               kExamPageContent);
   form_.Functions.PreLoader(0);
   if (EditOrSeenFlag != 0) {

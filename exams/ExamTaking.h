@@ -63,9 +63,10 @@ struct TAnswerSheetRow {
   int dialogFlag = 0;  // StdExmTDialogFlag
 };
 // takeMode: the student is answering; resultsVisible: view mode with results
-// shown (the exam's setting, or a teacher).
+// shown (the exam's setting, or a teacher); belowCodes: the sheet starts below
+// the student's identity code and countdown (a teacher has neither).
 std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
-                                bool resultsVisible);
+                                bool resultsVisible, bool belowCodes);
 std::string ExamFinalSubmitFab();
 // The answer-sheet dialog's list of optional questions by position.
 std::string OptionalQuestionIcons(const std::vector<TAnswerSheetRow>& rows);

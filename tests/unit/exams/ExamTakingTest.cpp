@@ -22,13 +22,17 @@ TEST(ExamTakingBuilders, QrTextAndExamArgument) {
 
 TEST(ExamTakingBuilders, AnswerSheetColoursFollowTheMode) {
   const std::vector<TAnswerSheetRow> rows = {{3, 3, true, 2}, {2, 4, false, 0}, {0, 1, true, 0}};
-  const std::string take = ExamAnswerSheetHtml(rows, 1, false);
+  const std::string take = ExamAnswerSheetHtml(rows, 1, false, true);
   EXPECT_NE(take.find("ExamSlideHtmlCreate(2,1)"), std::string::npos);
   EXPECT_EQ(take.find("#ffcccc"), std::string::npos) << "no right or wrong while answering";
   EXPECT_EQ(take.find("#5fb962"), std::string::npos);
-  const std::string view = ExamAnswerSheetHtml(rows, 0, true);
+  const std::string view = ExamAnswerSheetHtml(rows, 0, true, false);
   EXPECT_NE(view.find("#5fb962"), std::string::npos) << "correct options shown";
   EXPECT_NE(view.find("#ffcccc"), std::string::npos) << "a wrong row is marked";
+  // Only a student's sheet makes room for the identity code and countdown above
+  // it; a teacher's starts at the top.
+  EXPECT_NE(take.find("exam-answer-sheet exam-below-codes"), std::string::npos);
+  EXPECT_EQ(view.find("exam-below-codes"), std::string::npos);
   EXPECT_EQ(OptionalQuestionIcons(rows).find(">2</i>") != std::string::npos, true);
   EXPECT_EQ(OptionalQuestionIcons(rows).find(">1</i>"), std::string::npos);
 }
