@@ -33,7 +33,7 @@ constexpr const char* kNumberOnly = "لطفا فقط عدد وارد کنید!";
 // How an empty input is sent, and whether its digits are a number's.
 enum class TFieldKind { Word, Code, AddressWord, Number };
 
-struct TFieldSpec {
+struct TProfileEntry {
   TProfileField field;
   const char* id;
   const char* label;
@@ -48,7 +48,7 @@ constexpr unsigned kTeacherOnly = RoleBit(kTeacher);
 constexpr unsigned kStudentOnly = RoleBit(kStudent);
 constexpr unsigned kManagerOnly = RoleBit(kManager);
 
-constexpr TFieldSpec kFields[] = {
+constexpr TProfileEntry kFields[] = {
     {kFname, "Profile-Fname", "نام", "UserSname", kAnyRole, TFieldKind::Word},
     {kLname, "Profile-Lname", "نام خانوادگی", "UserLname", kAnyRole, TFieldKind::Word},
     {kFathername, "Profile-Fathername", "نام پدر", "StdFathername", kStudentOnly, TFieldKind::Word},
@@ -101,24 +101,24 @@ std::string ViewRow(const std::string& label, const std::string& value,
          "</label></div></div></li>";
 }
 
-std::string EditRow(const TFieldSpec& spec, int role, const std::string& value) {
+std::string EditRow(const TProfileEntry& entry, int role, const std::string& value) {
   Tf7Input in;
-  in.AId = spec.id;
-  in.AName = spec.id;
+  in.AId = entry.id;
+  in.AName = entry.id;
   in.AType = "text";
   in.AValue = EscapeUserText(value);
   // The desktop keypad only focuses the input, but the page still expects the call.
-  in.AOnClick = std::string("KeyPad(\"#") + spec.id + "\")";
-  if (spec.kind == TFieldKind::Number) {
+  in.AOnClick = std::string("KeyPad(\"#") + entry.id + "\")";
+  if (entry.kind == TFieldKind::Number) {
     // Persian digits are numbers too: they reach the server as ASCII digits.
     in.Arequiredvalidate = std::string(
                                "inputmode='numeric' validate pattern='[0-9۰-۹]*' "
                                "data-error-message='") +
                            kNumberOnly + "'";
   }
-  const std::string label = spec.field == kAddrMobNumber && role == kStudent
+  const std::string label = entry.field == kAddrMobNumber && role == kStudent
                                 ? std::string(" همراه ولی")
-                                : std::string(spec.label);
+                                : std::string(entry.label);
   return "<li class='item-content item-input'><div class='item-inner'>"
          "<div class='item-title item-label'>" +
          label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
@@ -167,9 +167,9 @@ std::string ProfileViewHtml(const TProfileView& v) {
 
 TProfileValues ProfileFormValues(TMemTable& login, TMemTable& profile) {
   TProfileValues values;
-  for (const auto& spec : kFields) {
-    const bool fromLogin = spec.field == kFname || spec.field == kLname;
-    values[spec.field] = Column(fromLogin ? login : profile, spec.column);
+  for (const auto& entry : kFields) {
+    const bool fromLogin = entry.field == kFname || entry.field == kLname;
+    values[entry.field] = Column(fromLogin ? login : profile, entry.column);
   }
   return values;
 }
@@ -178,11 +178,11 @@ std::string EditProfileForm(int role, const TProfileValues& values) {
   std::string h =
       "<div class='card'><div class='card-content'>"
       "<form class='list form-store-data inline-labels' id='demo-form'><ul>";
-  for (const auto& spec : kFields) {
-    if (!ShownFor(spec.roles, role)) continue;
-    if (spec.field == kAddrCity)
+  for (const auto& entry : kFields) {
+    if (!ShownFor(entry.roles, role)) continue;
+    if (entry.field == kAddrCity)
       h += "<li class='item-divider' style='font-weight:bold'>آدرس:</li>";
-    h += EditRow(spec, role, values[spec.field]);
+    h += EditRow(entry, role, values[entry.field]);
   }
   return h +
          "</ul></form></div></div><div class='block'><div class='row'>"
@@ -195,12 +195,12 @@ std::string EditProfileForm(int role, const TProfileValues& values) {
 }
 
 TProfileValues ProfileValuesToSend(TProfileValues typed) {
-  for (const auto& spec : kFields) {
-    std::string& value = typed[spec.field];
-    const bool number = spec.kind == TFieldKind::Code || spec.kind == TFieldKind::Number;
+  for (const auto& entry : kFields) {
+    std::string& value = typed[entry.field];
+    const bool number = entry.kind == TFieldKind::Code || entry.kind == TFieldKind::Number;
     if (number) value = NumberToAscii(value);
     if (!Blank(value).empty()) continue;
-    switch (spec.kind) {
+    switch (entry.kind) {
       case TFieldKind::Word:
         value = "-";
         break;
