@@ -53,6 +53,14 @@ def start_program(*args, base_dir=None):
                                service_log_path=os.environ.get("KELVO_PROGRAM_LOG"))
 
 
+def show_bare_main_page(driver):
+    """The bundle's main page loaded straight into the window, without a
+    sign-in: its page functions alone, as a test calls them."""
+    driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
+    wait_for(driver, lambda d: d.execute_script(
+        "return document.documentElement.dataset.kelvoPage") == "main")
+
+
 # While the client loads another page (sign-in, sign-out), a look at the old
 # one fails: its elements go stale, or the script is cut off by the unload.
 # The next poll looks at the new page.

@@ -10,7 +10,8 @@ import pathlib
 
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, query, save_screenshot, start_program, wait_for
+from conftest import (press_on_window, query, save_screenshot, show_bare_main_page, start_program,
+                      wait_for)
 from test_announcements import settled
 from test_home import click_when_free, content_of, signed_in
 from test_records import assert_inside_window
@@ -146,9 +147,7 @@ def test_the_send_function_needs_a_topic_and_a_text_and_sends_both_whole():
     """The form's send function on the bare main page: what it sends."""
     driver = start_program()
     try:
-        driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
-        wait_for(driver, lambda d: d.execute_script(
-            "return document.documentElement.dataset.kelvoPage") == "main")
+        show_bare_main_page(driver)
         driver.execute_script(
             "document.body.insertAdjacentHTML('beforeend',"
             " \"<input type='radio' name='t' id='AdviceTopic-1' value='7'>"

@@ -3,7 +3,8 @@ server and shown in the real page, with its progress bar hidden at the end."""
 import pathlib
 import stat
 
-from conftest import RUN_DIR, fresh_base_dir, save_screenshot, start_program, wait_for
+from conftest import (RUN_DIR, fresh_base_dir, save_screenshot, show_bare_main_page, start_program,
+                      wait_for)
 from test_demo_sign_in import demo  # noqa: F401 (a fixture)
 
 PICTURE = "u1001.png"
@@ -17,9 +18,7 @@ def test_a_picture_arrives_and_shows_in_its_element(demo):  # noqa: F811
                            "--ftp-host=" + demo["KELVO_FTP_HOST"],
                            "--ftp-port=" + demo["KELVO_FTP_PORT"], base_dir=str(base))
     try:
-        driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
-        wait_for(driver, lambda d: d.execute_script(
-            "return document.documentElement.dataset.kelvoPage") == "main")
+        show_bare_main_page(driver)
         # What a list with a picture holds: the image, its chip and a hidden bar "Pr" + item.
         driver.execute_script(
             "document.body.insertAdjacentHTML('beforeend',"

@@ -15,7 +15,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, click_still, save_screenshot, start_program, wait_for
+from conftest import (RUN_DIR, click_still, save_screenshot, show_bare_main_page, start_program,
+                      wait_for)
 
 SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
@@ -242,9 +243,7 @@ def test_page_functions_send_typed_text_whole():
     """The homework page functions on the bare main page: what they send."""
     driver = start_program()
     try:
-        driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
-        wait_for(driver, lambda d: d.execute_script(
-            "return document.documentElement.dataset.kelvoPage") == "main")
+        show_bare_main_page(driver)
         driver.execute_script(
             "document.body.insertAdjacentHTML('beforeend',"
             " \"<select id='mySelect'><option value='202/Sci/Lab'>x</option></select>"

@@ -3,15 +3,14 @@ argument a string), on the real main page."""
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, save_screenshot, shown_text, start_program, wait_for
+from conftest import (save_screenshot, show_bare_main_page, shown_text, start_program,
+                      wait_for)
 
 
 @pytest.fixture(scope="module")
 def main_page():
     driver = start_program()
-    driver.get((RUN_DIR / "KelvoAppUI" / "html" / "MainPage.html").resolve().as_uri())
-    wait_for(driver, lambda d: d.execute_script(
-        "return document.documentElement.dataset.kelvoPage") == "main")
+    show_bare_main_page(driver)
     yield driver
     driver.quit()
 
