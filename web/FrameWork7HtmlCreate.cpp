@@ -1,7 +1,7 @@
 #include "web/FrameWork7HtmlCreate.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
 #include <string_view>
 
 #include "util/RequiredFuncPackage.h"
@@ -9,20 +9,33 @@
 namespace kelvo {
 namespace {
 
-void Put(std::string& out, std::initializer_list<std::string_view> parts) {
-  for (std::string_view p : parts) out.append(p);
+// A piece's length and copy. A string literal's length is known when the
+// program is compiled, so its copy comes down to a few moves.
+template <std::size_t N>
+constexpr std::size_t Length(const char (&)[N]) {
+  return N - 1;
+}
+std::size_t Length(std::string_view s) {
+  return s.size();
+}
+template <std::size_t N>
+char* CopyTo(char* at, const char (&s)[N]) {
+  std::memcpy(at, s, N - 1);
+  return at + N - 1;
+}
+char* CopyTo(char* at, std::string_view s) {
+  if (!s.empty()) std::memcpy(at, s.data(), s.size());
+  return at + s.size();
 }
 
-// The raw flag fields, blank-separated so that "disabled" and "autofocus"
-// given together stay two attributes.
-void PutFlags(std::string& out, std::initializer_list<const std::string*> flags) {
-  bool first = true;
-  for (const std::string* f : flags) {
-    if (f->empty()) continue;
-    if (!first) out += ' ';
-    out += *f;
-    first = false;
-  }
+// Appends the pieces with one size check for all of them: a row is written
+// in a handful of these calls, and a long list in thousands of rows.
+template <typename... Pieces>
+void Put(std::string& out, const Pieces&... pieces) {
+  const std::size_t at = out.size();
+  out.resize(at + (Length(pieces) + ...));
+  char* p = out.data() + at;
+  ((p = CopyTo(p, pieces)), ...);
 }
 
 // The entries a count field selects, never past the end of the array.
@@ -38,229 +51,282 @@ std::string Created(const Record& record, Append append) {
   return out;
 }
 
-void PutCell(std::string& out, std::string_view cls, std::string_view content) {
-  if (!content.empty()) Put(out, {"<div class='", cls, "'>", content, "</div>"});
+// `open` is the cell's whole opening tag.
+void PutCell(std::string& out, std::string_view open, std::string_view content) {
+  if (!content.empty()) Put(out, open, content, "</div>");
 }
 
-// Link button, button element and plain link differ only in these pieces.
-void PutClickable(std::string& out, const Tf7Btn& b, std::string_view text, std::string_view open,
+// What an input element is written from: the public record's fields, or a
+// list row's, seen in place so that a row costs no copies.
+struct InputView {
+  std::string_view AId, AClassPrefix, AClass, Astyle, AType, AValue, AName, APlaceholder,
+      Amaxlength, Amax, Amin, Aoninput, AOnClick, AOnfocus, AOnblur;
+  // The raw flags; the first is written as prefix and value.
+  std::string_view AdisabledPrefix, Adisabled, Arequiredvalidate, Aautofocus;
+};
+
+InputView ViewOf(const Tf7Input& in) {
+  return {in.AId,        "",
+          in.AClass,     in.Astyle,
+          in.AType,      in.AValue,
+          in.AName,      in.APlaceholder,
+          in.Amaxlength, in.Amax,
+          in.Amin,       in.Aoninput,
+          in.AOnClick,   in.AOnfocus,
+          in.AOnblur,    "",
+          in.Adisabled,  in.Arequiredvalidate,
+          in.Aautofocus};
+}
+
+// The raw flag fields, blank-separated so that "disabled" and "autofocus"
+// given together stay two attributes. A textarea never takes "required".
+void PutFlags(std::string& out, const InputView& in, bool textarea) {
+  bool first = true;
+  auto flag = [&](std::string_view prefix, std::string_view value) {
+    if (prefix.empty() && value.empty()) return;
+    if (!first) out += ' ';
+    Put(out, prefix, value);
+    first = false;
+  };
+  flag(in.AdisabledPrefix, in.Adisabled);
+  if (!textarea) flag("", in.Arequiredvalidate);
+  flag("", in.Aautofocus);
+}
+
+void PutInput(std::string& out, const InputView& in) {
+  if (in.AType == "textarea") {
+    Put(out, "<textarea id = '", in.AId, "' placeholder='", in.APlaceholder, "' class='",
+        in.AClassPrefix, in.AClass, "' style='", in.Astyle, "' oninput='", in.Aoninput, "' ");
+    PutFlags(out, in, true);
+    Put(out, ">", in.AValue, "</textarea>");
+    return;
+  }
+  Put(out, "<input id = '", in.AId, "'  type='", in.AType, "'  placeholder='", in.APlaceholder,
+      "'  class='", in.AClassPrefix, in.AClass, "'  style='", in.Astyle, "'  value='", in.AValue,
+      "'  name='", in.AName, "'  maxlength='", in.Amaxlength, "'  max='", in.Amax, "'  min='",
+      in.Amin, "'  oninput='", in.Aoninput, "'  onclick='", in.AOnClick, "'  onfocus='",
+      in.AOnfocus, "'  onblur='", in.AOnblur, "' ");
+  PutFlags(out, in, false);
+  out += '>';
+}
+
+// Link button, button element and plain link differ only in `open` and
+// `classPrefix`; the caller writes the text and the closing tag.
+void PutClickableOpen(std::string& out, std::string_view open, std::string_view id,
+                      std::string_view classPrefix, std::string_view cls, std::string_view style,
+                      std::string_view onClick, std::string_view otherEvents) {
+  Put(out, open, id, "' class='", classPrefix, cls, "' style='", style, "' onclick='", onClick,
+      "' ", otherEvents, ">");
+}
+
+void PutClickable(std::string& out, const Tf7Btn& b, std::string_view open,
                   std::string_view classPrefix, std::string_view close) {
-  Put(out, {open, b.AId, "'", " class='", classPrefix, b.AClass, "'", " style='", b.Astyle, "'",
-            " onclick='", b.AOnClick, "' ", b.AOtherEvens, ">", text, close});
+  PutClickableOpen(out, open, b.AId, classPrefix, b.AClass, b.Astyle, b.AOnClick, b.AOtherEvens);
+  Put(out, b.AText, close);
 }
 
 // Title, header and footer of a block share one shape.
 void PutBlockPart(std::string& out, const std::string& id, const std::string& style,
                   std::string_view cls, const std::string& extraClass, const std::string& text) {
   if (text.empty()) return;
-  Put(out, {" <div  id='", id, "' ", " style='", style, "' ", " class='", cls, "  ", extraClass,
-            "'> ", text, " </div>"});
+  Put(out, " <div  id='", id, "'  style='", style, "'  class='", cls, "  ", extraClass, "'> ", text,
+      " </div>");
 }
 
-// A row's title and text with their addresses made links, built in buffers
-// the whole list shares.
-struct RowText {
-  std::string title, text;
-  void Fill(const Tf7ListRow& row) {
-    title.clear();
-    AppendTextUrlsToLinks(row.ATitle, title);
-    text.clear();
-    AppendTextUrlsToLinks(row.AText, text);
-  }
-};
+// A row's own texts: its addresses made links, its line ends <br>.
+void PutLinked(std::string& out, std::string_view text) {
+  AppendTextUrlsToLinks(text, out);
+}
 
 void PutMedia(std::string& out, const Tf7ListRow& row) {
   const bool icon = !row.AIcon.AName.empty();
   if (!icon && row.AImg.ASrc.empty()) return;
-  out += "<div class='item-media'>";
+  Put(out, "<div class='item-media'>");
   if (icon)
     F7IconAppend(row.AIcon, out);
   else
     F7ImgAppend(row.AImg, out);
-  out += "</div>";
+  Put(out, "</div>");
 }
 
-// Header, title and footer inside the item's title cell.
-void PutTitleCells(std::string& out, const Tf7ListRow& row, const RowText& t) {
-  PutCell(out, "item-header", row.AHeader);
-  out += t.title;
-  PutCell(out, "item-footer", row.AFooter);
+// Header, title and footer inside the item's title cell, and the cell's end.
+void PutTitleCells(std::string& out, const Tf7ListRow& row) {
+  PutCell(out, "<div class='item-header'>", row.AHeader);
+  PutLinked(out, row.ATitle);
+  PutCell(out, "<div class='item-footer'>", row.AFooter);
+  Put(out, " </div>");
+}
+
+void PutAfter(std::string& out, const Tf7ListRow& row) {
+  PutCell(out, "<div class='item-after'>", row.AAfter);
 }
 
 void PutTextRows(std::string& out, const Tf7ListRow& row) {
   for (std::size_t i = 0; i < Used(row.ATextRowCount, row.ATextRow); ++i) {
     const Tf7ListTextRow& t = row.ATextRow[i];
-    Put(out, {"<label  id='", t.ATitleId, "'  class='", t.ATitleClass, "'  style='", t.ATitlestyle,
-              "' >"});
-    AppendTextUrlsToLinks(t.ATitle, out);
-    Put(out, {"</label> ", "<label  id='", t.ALableId, "'  class='", t.ALableClass, "'  style='",
-              t.ALablestyle, "' >"});
-    AppendTextUrlsToLinks(t.ALable, out);
-    Put(out, {"</label> ", "<br>"});
+    Put(out, "<label  id='", t.ATitleId, "'  class='", t.ATitleClass, "'  style='", t.ATitlestyle,
+        "' >");
+    PutLinked(out, t.ATitle);
+    Put(out, "</label> <label  id='", t.ALableId, "'  class='", t.ALableClass, "'  style='",
+        t.ALablestyle, "' >");
+    PutLinked(out, t.ALable);
+    Put(out, "</label> <br>");
   }
 }
 
-void PutContentOpen(std::string& out, const Tf7ListRow& row, bool link, std::string_view gap) {
-  Put(out, {" <", link ? "a" : "div", " class='item-content ", link ? "item-link" : "", " ' ", gap,
-            "onclick='", row.AOnClick, "' >"});
+// The item's content element up to its picture; `link` makes it an anchor,
+// `gap` is the media kinds' extra blank.
+void PutContentOpen(std::string& out, const Tf7ListRow& row, bool link, bool gap) {
+  std::string_view open =
+      link ? " <a class='item-content item-link ' " : " <div class='item-content  ' ";
+  Put(out, open, gap ? " onclick='" : "onclick='", row.AOnClick, "' >");
   PutMedia(out, row);
-  out += " <div class='item-inner'>";
 }
 
 // Kinds 0 (link) and 3 (plain).
-void PutContentBody(std::string& out, const Tf7ListRow& row, const RowText& t, bool link) {
-  PutContentOpen(out, row, link, "");
-  out += " <div class='item-title'>";
-  PutTitleCells(out, row, t);
-  out += " </div>";
-  PutCell(out, "item-after", row.AAfter);
-  Put(out, {" </div>", " </", link ? "a" : "div", ">"});
+void PutContentBody(std::string& out, const Tf7ListRow& row, bool link) {
+  PutContentOpen(out, row, link, false);
+  Put(out, " <div class='item-inner'> <div class='item-title'>");
+  PutTitleCells(out, row);
+  PutAfter(out, row);
+  out += link ? " </div> </a>" : " </div> </div>";
 }
 
 // Kinds 6 (media link) and 7 (media).
-void PutMediaBody(std::string& out, const Tf7ListRow& row, const RowText& t, bool link) {
-  PutContentOpen(out, row, link, " ");
-  Put(out, {" <div class='item-title-row'>", " <div class='item-title' ", "style='",
-            row.AItemTitlestyle, "' >", t.title, " </div>"});
-  PutCell(out, "item-after", row.AAfter);
-  Put(out, {" </div>", " <div class='item-subtitle'>", row.ASubTitle, " </div>",
-            " <div class='item-text-row'>"});
+void PutMediaBody(std::string& out, const Tf7ListRow& row, bool link) {
+  PutContentOpen(out, row, link, true);
+  Put(out, " <div class='item-inner'> <div class='item-title-row'> <div class='item-title' style='",
+      row.AItemTitlestyle, "' >");
+  PutLinked(out, row.ATitle);
+  Put(out, " </div>");
+  PutAfter(out, row);
+  Put(out, " </div> <div class='item-subtitle'>", row.ASubTitle,
+      " </div> <div class='item-text-row'>");
   PutTextRows(out, row);
-  Put(out, {" </div>", " </div>", " </", link ? "a" : "div", ">"});
+  out += link ? " </div> </div> </a>" : " </div> </div> </div>";
 }
 
-void PutLabelledOpen(std::string& out, const Tf7ListRow& row, const RowText& t) {
+void PutLabelledOpen(std::string& out, const Tf7ListRow& row) {
   PutMedia(out, row);
-  Put(out,
-      {" <div class='item-inner'>", " <div class='item-title item-label'>", t.title, " </div>"});
+  Put(out, " <div class='item-inner'> <div class='item-title item-label'>");
+  PutLinked(out, row.ATitle);
 }
 
-void PutInputBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
-  Tf7Input in;
+void PutInputBody(std::string& out, const Tf7ListRow& row) {
+  InputView in{};
   in.AId = row.AId;
-  in.AClass = row.Atype == "textarea" ? row.AClass : "input-with-value " + row.AClass;
+  in.AClassPrefix = row.Atype == "textarea" ? "" : "input-with-value ";
+  in.AClass = row.AClass;
   in.Astyle = row.Astyle;
   in.AType = row.Atype;
   in.AValue = row.AValue;
   in.APlaceholder = row.APlaceholder;
   in.Adisabled = row.Adisabled;
   in.Aoninput = row.Aoninput;
-  PutLabelledOpen(out, row, t);
-  out += " <div class='item-input-wrap'>";
-  F7InputAppend(in, out);
-  Put(out, {" <span class='input-clear-button'></span>", " </div>", " </div>"});
+  PutLabelledOpen(out, row);
+  Put(out, " </div> <div class='item-input-wrap'>");
+  PutInput(out, in);
+  Put(out, " <span class='input-clear-button'></span> </div> </div>");
 }
 
-void PutButtonBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
-  Tf7Btn b;
-  b.AId = row.AId;
-  b.AClass = row.AClass;
-  b.Astyle = row.Astyle;
-  b.AOnClick = row.AOnClick;
-  PutClickable(out, b, t.title, "<a id='", " ", "</a>");
+void PutButtonBody(std::string& out, const Tf7ListRow& row) {
+  PutClickableOpen(out, "<a id='", row.AId, " ", row.AClass, row.Astyle, row.AOnClick, "");
+  PutLinked(out, row.ATitle);
+  Put(out, "</a>");
 }
 
-// Kinds 4 (radio) and 5 (checkbox).
-void PutChoiceBody(std::string& out, const Tf7ListRow& row, const RowText& t, bool checkbox) {
+// Kinds 4 (radio) and 5 (checkbox). The text goes below the title, so it is
+// linked first to know whether there is one.
+void PutChoiceBody(std::string& out, const Tf7ListRow& row, bool checkbox, std::string& scratch) {
   const std::string_view tag = checkbox ? "checkbox" : "radio";
-  Tf7Input in;
+  InputView in{};
   in.AId = row.AId;
-  in.AClass = "input-with-value " + row.AClass;
+  in.AClassPrefix = "input-with-value ";
+  in.AClass = row.AClass;
   in.Astyle = row.Astyle;
   in.AType = tag;
   in.AValue = row.AValue;
   in.AName = row.AName;
   in.APlaceholder = row.APlaceholder;
   // A checkbox reports through its change handler, which the caller quotes.
-  if (checkbox)
-    in.Adisabled = "onchange= " + row.AOnClick;
-  else
+  if (checkbox) {
+    in.AdisabledPrefix = "onchange= ";
+    in.Adisabled = row.AOnClick;
+  } else {
     in.AOnClick = row.AOnClick;
-  const bool twoLines = !t.text.empty();
-  Put(out, {"<label class='item-", tag, " item-content '>"});
-  F7InputAppend(in, out);
-  Put(out, {"<i class='icon icon-", tag, "'></i>", " <div class='item-inner'>",
-            twoLines ? "<div class='item-title-row'>" : "", " <div class='item-title'>"});
-  PutTitleCells(out, row, t);
-  out += " </div>";
-  PutCell(out, "item-after", row.AAfter);
-  if (twoLines) Put(out, {" </div><div class='item-text'>", t.text, "</div>"});
-  Put(out, {" </div>", "</label>"});
+  }
+  scratch.clear();
+  PutLinked(scratch, row.AText);
+  const bool twoLines = !scratch.empty();
+  Put(out, "<label class='item-", tag, " item-content '>");
+  PutInput(out, in);
+  Put(out, "<i class='icon icon-", tag, "'></i> <div class='item-inner'>",
+      twoLines ? "<div class='item-title-row'> <div class='item-title'>"
+               : " <div class='item-title'>");
+  PutTitleCells(out, row);
+  PutAfter(out, row);
+  if (twoLines) Put(out, " </div><div class='item-text'>", scratch, "</div>");
+  Put(out, " </div></label>");
 }
 
-void PutLabelValueBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
+void PutLabelValueBody(std::string& out, const Tf7ListRow& row) {
   PutMedia(out, row);
-  Put(out, {" <div class='item-inner'>", " <div class='item-title item-label' ", " style='",
-            row.AItemTitlestyle, "' ", " > ", t.title, " </div>", " <div class='item-input-wrap' ",
-            " style='", row.Astyle, "' ", " > ", row.AValue, " </div>", " </div>"});
+  Put(out, " <div class='item-inner'> <div class='item-title item-label'  style='",
+      row.AItemTitlestyle, "'  > ");
+  PutLinked(out, row.ATitle);
+  Put(out, " </div> <div class='item-input-wrap'  style='", row.Astyle, "'  > ", row.AValue,
+      " </div> </div>");
 }
 
-void PutSelectBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
-  PutLabelledOpen(out, row, t);
-  Put(out, {" <div ", " class='item-input-wrap input-dropdown-wrap' ", " style='",
-            row.AComboBox.Astyle, "' >"});
+void PutSelectBody(std::string& out, const Tf7ListRow& row) {
+  PutLabelledOpen(out, row);
+  Put(out, " </div> <div  class='item-input-wrap input-dropdown-wrap'  style='",
+      row.AComboBox.Astyle, "' >");
   F7ComboBoxAppend(row.AComboBox, out);
-  Put(out, {" </div>", " </div>"});
+  Put(out, " </div> </div>");
 }
 
-void PutItemBody(std::string& out, const Tf7ListRow& row, const RowText& t) {
+void PutItemBody(std::string& out, const Tf7ListRow& row, std::string& scratch) {
   switch (row.ALikind) {
     case 0:
-      return PutContentBody(out, row, t, true);
+      return PutContentBody(out, row, true);
     case 1:
-      return PutInputBody(out, row, t);
+      return PutInputBody(out, row);
     case 2:
-      return PutButtonBody(out, row, t);
+      return PutButtonBody(out, row);
     case 3:
-      return PutContentBody(out, row, t, false);
+      return PutContentBody(out, row, false);
     case 4:
-      return PutChoiceBody(out, row, t, false);
+      return PutChoiceBody(out, row, false, scratch);
     case 5:
-      return PutChoiceBody(out, row, t, true);
+      return PutChoiceBody(out, row, true, scratch);
     case 6:
-      return PutMediaBody(out, row, t, true);
+      return PutMediaBody(out, row, true);
     case 7:
-      return PutMediaBody(out, row, t, false);
+      return PutMediaBody(out, row, false);
     case 8:
-      return PutLabelValueBody(out, row, t);
+      return PutLabelValueBody(out, row);
     case 9:
-      return PutSelectBody(out, row, t);
+      return PutSelectBody(out, row);
     default:
       return;
   }
 }
 
 void PutListItem(std::string& out, const Tf7ListRow& row, std::size_t i, bool accordion,
-                 RowText& t) {
-  t.Fill(row);
-  Put(out, {"<li class='", row.AClassLi});
+                 std::string& scratch) {
   if (accordion) {
     const std::string number = std::to_string(i);
-    Put(out, {" accordion-item ' onclick='Accordion(\"#", row.AId, number, "\")'  id='", row.AId,
-              number, "' "});
+    Put(out, "<li class='", row.AClassLi, " accordion-item ' onclick='Accordion(\"#", row.AId,
+        number, "\")'  id='", row.AId, number, "'  style='");
   } else {
-    out += "'";
+    Put(out, "<li class='", row.AClassLi, "' style='");
   }
-  Put(out, {" style='", row.AStyleLi, "' id='", row.ALiId, "' >"});
-  PutItemBody(out, row, t);
+  Put(out, row.AStyleLi, "' id='", row.ALiId, "' >");
+  PutItemBody(out, row, scratch);
   if (accordion)
-    Put(out, {"<div class='accordion-item-content'>", row.AAccordionItemContent, "</div>"});
-  out += "</li>";
-}
-
-// Markup of one row without its texts, generous for every kind; the texts
-// are counted as they are, links added where they occur.
-constexpr std::size_t kRowMarkupBytes = 512;
-
-std::size_t RowSizeHint(const Tf7ListRow& row) {
-  std::size_t n = kRowMarkupBytes;
-  for (const std::string* s :
-       {&row.ATitle, &row.AText, &row.ASubTitle, &row.AOnClick, &row.AAfter, &row.AHeader,
-        &row.AFooter, &row.AValue, &row.AAccordionItemContent, &row.AClassLi, &row.AStyleLi,
-        &row.AItemTitlestyle, &row.AImg.ASrc, &row.AIcon.AName})
-    n += s->size();
-  for (const Tf7ListTextRow& t : row.ATextRow) n += t.ATitle.size() + t.ALable.size() + 96;
-  return n;
+    Put(out, "<div class='accordion-item-content'>", row.AAccordionItemContent, "</div>");
+  Put(out, "</li>");
 }
 
 }  // namespace
@@ -268,134 +334,104 @@ std::size_t RowSizeHint(const Tf7ListRow& row) {
 void F7BtnAppend(const Tf7Btn& b, std::string& out) {
   switch (b.AKind) {
     case 0:
-      return PutClickable(out, b, b.AText, "<a id='", "button ", "</a>");
+      return PutClickable(out, b, "<a id='", "button ", "</a>");
     case 1:
-      return PutClickable(out, b, b.AText, "<button id = '", "button ", "</button>");
+      return PutClickable(out, b, "<button id = '", "button ", "</button>");
     case 2:
       // The click handler goes in unquoted: callers pass it with its quotes.
-      return Put(out, {"<input id = '", b.AId, "'", " type='submit'", " class='button ", b.AClass,
-                       "'", " style='", b.Astyle, "'", " onclick=", b.AOnClick, " value='", b.AText,
-                       "'", b.AOtherEvens, ">"});
+      return Put(out, "<input id = '", b.AId, "' type='submit' class='button ", b.AClass,
+                 "' style='", b.Astyle, "' onclick=", b.AOnClick, " value='", b.AText, "'",
+                 b.AOtherEvens, ">");
     case 3:
-      return Put(out, {"<a onclick='", b.AOnClick, "'", " class='", b.AClass, "'", b.AOtherEvens,
-                       ">", "<span>", b.AText, "</span>", "<span class='fab-label'>", b.AFabLable,
-                       "</span>", "</a>"});
+      return Put(out, "<a onclick='", b.AOnClick, "' class='", b.AClass, "'", b.AOtherEvens,
+                 "><span>", b.AText, "</span><span class='fab-label'>", b.AFabLable, "</span></a>");
     case 4:
-      return PutClickable(out, b, b.AText, "<a id='", " ", "</a>");
+      return PutClickable(out, b, "<a id='", " ", "</a>");
     default:
       return;
   }
 }
 
 void F7InputAppend(const Tf7Input& in, std::string& out) {
-  if (in.AType == "textarea") {
-    Put(out, {"<textarea id = '", in.AId, "'", " placeholder='", in.APlaceholder, "'", " class='",
-              in.AClass, "'", " style='", in.Astyle, "'", " oninput='", in.Aoninput, "' "});
-    PutFlags(out, {&in.Adisabled, &in.Aautofocus});
-    Put(out, {">", in.AValue, "</textarea>"});
-    return;
-  }
-  const std::pair<std::string_view, const std::string*> attrs[] = {
-      {"type", &in.AType},
-      {"placeholder", &in.APlaceholder},
-      {"class", &in.AClass},
-      {"style", &in.Astyle},
-      {"value", &in.AValue},
-      {"name", &in.AName},
-      {"maxlength", &in.Amaxlength},
-      {"max", &in.Amax},
-      {"min", &in.Amin},
-      {"oninput", &in.Aoninput},
-      {"onclick", &in.AOnClick},
-      {"onfocus", &in.AOnfocus},
-      {"onblur", &in.AOnblur},
-  };
-  Put(out, {"<input id = '", in.AId, "' "});
-  for (const auto& [name, value] : attrs) Put(out, {" ", name, "='", *value, "' "});
-  PutFlags(out, {&in.Adisabled, &in.Arequiredvalidate, &in.Aautofocus});
-  out += ">";
+  PutInput(out, ViewOf(in));
 }
 
 void F7IconAppend(const Tf7Icon& icon, std::string& out) {
-  const char* font = icon.AKind == 0 ? " f7-icons " : icon.AKind == 1 ? " material-icons " : "";
-  Put(out, {" <i class='", font, icon.AClass, "' ", " id='", icon.AId, "'", " style='", icon.Astyle,
-            "' >", icon.AName, " </i>"});
+  const char* open = icon.AKind == 0   ? " <i class=' f7-icons "
+                     : icon.AKind == 1 ? " <i class=' material-icons "
+                                       : " <i class='";
+  Put(out, open, icon.AClass, "'  id='", icon.AId, "' style='", icon.Astyle, "' >", icon.AName,
+      " </i>");
 }
 
 void F7ImgAppend(const Tf7Img& img, std::string& out) {
-  Put(out,
-      {" <img class='", img.AClass, "'  ", " id='", img.AId, "'", " style='", img.Astyle, "' ",
-       " src='", img.ASrc, "'", " width='", img.AWidth, "' ", " height='", img.AHeight, "' ", ">"});
+  Put(out, " <img class='", img.AClass, "'   id='", img.AId, "' style='", img.Astyle, "'  src='",
+      img.ASrc, "' width='", img.AWidth, "'  height='", img.AHeight, "' >");
 }
 
 void F7ComboBoxAppend(const Tf7ComboBox& combo, std::string& out) {
-  Put(out, {"<select id='", combo.AId, "' ", " onchange='", combo.AOnChange, "' ", " class='",
-            combo.AClass, "' ", ">"});
+  Put(out, "<select id='", combo.AId, "'  onchange='", combo.AOnChange, "'  class='", combo.AClass,
+      "' >");
   for (std::size_t i = 0; i < Used(combo.ARowCount, combo.AOptionRow); ++i) {
     const Tf7ComboBoxRow& o = combo.AOptionRow[i];
-    Put(out, {"<option value='", o.AValue, "' ", o.ASelected, " class='", o.AClass, "'>", o.AText,
-              "</option>"});
+    Put(out, "<option value='", o.AValue, "' ", o.ASelected, " class='", o.AClass, "'>", o.AText,
+        "</option>");
   }
-  out += "</select>";
+  Put(out, "</select>");
 }
 
 void F7GaugeAppend(const Tf7Gauge& g, std::string& out) {
-  Put(out, {"<div class='text-align-center'><div id='", g.AId, "' ", "class='gauge gauge-init ",
-            g.AClass, "' ", "style='", g.Astyle, "' ", "></div>", "</div>"});
+  Put(out, "<div class='text-align-center'><div id='", g.AId, "' class='gauge gauge-init ",
+      g.AClass, "' style='", g.Astyle, "' ></div></div>");
 }
 
 void F7BlockAppend(const Tf7Block& b, std::string& out) {
   PutBlockPart(out, b.AIdTitle, b.AstyleTitle, "block-title", b.AClassTitle, b.ATextTitle);
   if (b.AText.empty()) return;
-  Put(out, {" <div ", " id='", b.AId, "'", " style='", b.Astyle, "' ", " class='block  ", b.AClass,
-            "'>"});
+  Put(out, " <div  id='", b.AId, "' style='", b.Astyle, "'  class='block  ", b.AClass, "'>");
   PutBlockPart(out, b.AIdHeader, b.AstyleHeader, "block-header", b.AClassHeader, b.ATextHeader);
-  Put(out, {"<p>", b.AText, "</p>"});
+  Put(out, "<p>", b.AText, "</p>");
   PutBlockPart(out, b.AIdFooter, b.AstyleFooter, "block-footer", b.AClassFooter, b.ATextFooter);
-  out += " </div>";
+  Put(out, " </div>");
 }
 
 void F7InlineInputBoxAppend(const Tf7InlineInputBox& box, std::string& out) {
-  Put(out, {" <div  id='", box.AId, "'", " style='", box.Astyle, "' ", " class='PasscodeWrapper ",
-            box.AClass, "'>"});
+  Put(out, " <div  id='", box.AId, "' style='", box.Astyle, "'  class='PasscodeWrapper ",
+      box.AClass, "'>");
   if (!box.ATitle.empty())
-    Put(out, {" <div  style='", box.AstyleTitle, "' ", " class='block-header ", box.AClassTitle,
-              "'> ", box.ATitle, " </div>"});
-  Put(out, {" <div ", " id='", box.AIdInputArea, "'", " style='", box.AstyleInputArea, "' ",
-            " class='PasscodeArea row ", box.AClassInputArea, "'>"});
+    Put(out, " <div  style='", box.AstyleTitle, "'  class='block-header ", box.AClassTitle, "'> ",
+        box.ATitle, " </div>");
+  Put(out, " <div  id='", box.AIdInputArea, "' style='", box.AstyleInputArea,
+      "'  class='PasscodeArea row ", box.AClassInputArea, "'>");
   for (std::size_t i = 0; i < Used(box.AInputCount, box.AInputCol); ++i) {
-    const Tf7Input& e = box.AInputCol[i];
-    Tf7Input in;
-    in.AId = e.AId;
-    in.Astyle = e.Astyle;
-    in.AType = e.AType;
-    in.AValue = e.AValue;
-    in.APlaceholder = e.APlaceholder;
-    in.Aautofocus = e.Aautofocus;
-    in.Amaxlength = e.Amaxlength;
-    in.Aoninput = e.Aoninput;
-    in.Adisabled = e.Adisabled;
-    in.AOnfocus = e.AOnfocus;
-    in.AOnblur = e.AOnblur;
-    in.AClass = "col " + e.AClass;
-    F7InputAppend(in, out);
+    // A code box's cells take their own fields but for these.
+    InputView in = ViewOf(box.AInputCol[i]);
+    in.AClassPrefix = "col ";
+    in.AName = in.Amax = in.Amin = in.AOnClick = in.Arequiredvalidate = {};
+    PutInput(out, in);
   }
-  Put(out, {" </div>", " </div>"});
+  Put(out, " </div> </div>");
 }
 
 void F7ListAppend(const TF7List& list, std::string& out) {
   const std::size_t rows = Used(list.Acount, list.ARow);
-  std::size_t hint = out.size() + 128 + list.AClass.size() + list.Aid.size() + list.Astyle.size();
-  for (std::size_t i = 0; i < rows; ++i) hint += RowSizeHint(list.ARow[i]);
-  out.reserve(hint);
   const char* kindClass = list.Akind == 1   ? " media-list "
                           : list.Akind == 2 ? " accordion-list "
                                             : "";
-  Put(out, {"<div class='list ", kindClass, list.AClass, "' ", " id='", list.Aid, "' ", " style='",
-            list.Astyle, "'>", "<ul>"});
-  RowText text;
-  for (std::size_t i = 0; i < rows; ++i) PutListItem(out, list.ARow[i], i, list.Akind == 2, text);
-  Put(out, {"</ul>", "</div>"});
+  Put(out, "<div class='list ", kindClass, list.AClass, "'  id='", list.Aid, "'  style='",
+      list.Astyle, "'><ul>");
+  std::string scratch;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::size_t before = out.size();
+    PutListItem(out, list.ARow[i], i, list.Akind == 2, scratch);
+    // Room for the rest, guessed from the first row with a quarter to spare,
+    // so that a long list is not copied as it grows.
+    if (i == 0) {
+      const std::size_t row = out.size() - before;
+      out.reserve(out.size() + (rows - 1) * (row + row / 4) + 16);
+    }
+  }
+  Put(out, "</ul></div>");
 }
 
 std::string F7BtnCreate(const Tf7Btn& b) {
