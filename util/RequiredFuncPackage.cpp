@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kelvo {
 namespace {
 
@@ -161,17 +165,55 @@ std::string Linked(std::string_view text, UrlTest isUrl, bool escape) {
 
 // Every URL token has a dot with a host character on each side; most list
 // titles and names have none, and skip the token pass.
-bool MayHoldAddress(std::string_view text) {
-  for (std::size_t dot = text.find('.'); dot != std::string_view::npos;
-       dot = text.find('.', dot + 1)) {
-    if (dot > 0 && dot + 1 < text.size() && IsHostChar(text[dot - 1]) && IsHostChar(text[dot + 1]))
-      return true;
+// Where the first '.', '\n' or '\r' at or after `from` lies, or the text's
+// size. Every text of every list row passes through here, and most hold
+// none of them, so the scan takes sixteen bytes a step where it can.
+std::size_t FindDotOrLineEnd(std::string_view text, std::size_t from) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = from;
+#ifdef __SSE2__
+  const __m128i dot = _mm_set1_epi8('.'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  auto hits = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    return _mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(v, dot), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+  };
+  for (; i + 16 <= n; i += 16)
+    if (const int mask = hits(i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  // The rest in one last step over the final sixteen bytes, minus those
+  // before i.
+  if (i < n && n >= 16) {
+    const std::size_t last = n - 16;
+    const int mask = hits(last) & (0xFFFF << (i - last));
+    return mask ? last + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
   }
-  return false;
+#endif
+  for (; i < n; ++i)
+    if (s[i] == '.' || s[i] == '\n' || s[i] == '\r') return i;
+  return n;
 }
 
-bool HasLineEnd(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+// What a text needs before it goes into a page: an address is there only
+// where a dot stands between host characters.
+struct TextMarks {
+  bool mayHoldAddress = false;
+  bool hasLineEnd = false;
+};
+
+TextMarks MarksOf(std::string_view text) {
+  TextMarks marks;
+  for (std::size_t at = FindDotOrLineEnd(text, 0); at < text.size();
+       at = FindDotOrLineEnd(text, at + 1)) {
+    if (text[at] != '.') {
+      marks.hasLineEnd = true;
+    } else if (at > 0 && at + 1 < text.size() && IsHostChar(text[at - 1]) &&
+               IsHostChar(text[at + 1])) {
+      marks.mayHoldAddress = true;
+      break;
+    }
+  }
+  return marks;
 }
 
 std::string FormatWithMask(std::string_view text, std::size_t digits,
@@ -261,11 +303,12 @@ bool ValidateEmail(std::string_view emailAddress) {
 }
 
 void AppendTextUrlsToLinks(std::string_view text, std::string& out) {
-  if (MayHoldAddress(text)) {
+  const TextMarks marks = MarksOf(text);
+  if (marks.mayHoldAddress) {
     AppendLinked(text, &IsUrl, false, out);
     return;
   }
-  if (!HasLineEnd(text)) {
+  if (!marks.hasLineEnd) {
     out.append(text);
     return;
   }

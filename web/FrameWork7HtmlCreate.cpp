@@ -9,6 +9,8 @@
 namespace kelvo {
 namespace {
 
+using namespace std::string_view_literals;
+
 // A piece's length and copy. A string literal's length is known when the
 // program is compiled, so its copy comes down to a few moves.
 template <std::size_t N>
@@ -33,9 +35,19 @@ char* CopyTo(char* at, std::string_view s) {
 template <typename... Pieces>
 void Put(std::string& out, const Pieces&... pieces) {
   const std::size_t at = out.size();
-  out.resize(at + (Length(pieces) + ...));
+  const std::size_t n = at + (Length(pieces) + ...);
+#ifdef __cpp_lib_string_resize_and_overwrite
+  // Spares the zero fill that resize() does before the copies overwrite it.
+  out.resize_and_overwrite(n, [&](char* data, std::size_t) {
+    char* p = data + at;
+    ((p = CopyTo(p, pieces)), ...);
+    return n;
+  });
+#else
+  out.resize(n);
   char* p = out.data() + at;
   ((p = CopyTo(p, pieces)), ...);
+#endif
 }
 
 // The entries a count field selects, never past the end of the array.
@@ -66,16 +78,25 @@ struct InputView {
 };
 
 InputView ViewOf(const Tf7Input& in) {
-  return {in.AId,        "",
-          in.AClass,     in.Astyle,
-          in.AType,      in.AValue,
-          in.AName,      in.APlaceholder,
-          in.Amaxlength, in.Amax,
-          in.Amin,       in.Aoninput,
-          in.AOnClick,   in.AOnfocus,
-          in.AOnblur,    "",
-          in.Adisabled,  in.Arequiredvalidate,
-          in.Aautofocus};
+  return {.AId = in.AId,
+          .AClassPrefix = "",
+          .AClass = in.AClass,
+          .Astyle = in.Astyle,
+          .AType = in.AType,
+          .AValue = in.AValue,
+          .AName = in.AName,
+          .APlaceholder = in.APlaceholder,
+          .Amaxlength = in.Amaxlength,
+          .Amax = in.Amax,
+          .Amin = in.Amin,
+          .Aoninput = in.Aoninput,
+          .AOnClick = in.AOnClick,
+          .AOnfocus = in.AOnfocus,
+          .AOnblur = in.AOnblur,
+          .AdisabledPrefix = "",
+          .Adisabled = in.Adisabled,
+          .Arequiredvalidate = in.Arequiredvalidate,
+          .Aautofocus = in.Aautofocus};
 }
 
 // The raw flag fields, blank-separated so that "disabled" and "autofocus"
@@ -112,15 +133,17 @@ void PutInput(std::string& out, const InputView& in) {
 
 // Link button, button element and plain link differ only in `open` and
 // `classPrefix`; the caller writes the text and the closing tag.
-void PutClickableOpen(std::string& out, std::string_view open, std::string_view id,
-                      std::string_view classPrefix, std::string_view cls, std::string_view style,
+template <typename Open, typename ClassPrefix>
+void PutClickableOpen(std::string& out, const Open& open, std::string_view id,
+                      const ClassPrefix& classPrefix, std::string_view cls, std::string_view style,
                       std::string_view onClick, std::string_view otherEvents) {
   Put(out, open, id, "' class='", classPrefix, cls, "' style='", style, "' onclick='", onClick,
       "' ", otherEvents, ">");
 }
 
-void PutClickable(std::string& out, const Tf7Btn& b, std::string_view open,
-                  std::string_view classPrefix, std::string_view close) {
+template <typename Open, typename ClassPrefix, typename Close>
+void PutClickable(std::string& out, const Tf7Btn& b, const Open& open,
+                  const ClassPrefix& classPrefix, const Close& close) {
   PutClickableOpen(out, open, b.AId, classPrefix, b.AClass, b.Astyle, b.AOnClick, b.AOtherEvens);
   Put(out, b.AText, close);
 }
@@ -178,8 +201,8 @@ void PutTextRows(std::string& out, const Tf7ListRow& row) {
 // `gap` is the media kinds' extra blank.
 void PutContentOpen(std::string& out, const Tf7ListRow& row, bool link, bool gap) {
   std::string_view open =
-      link ? " <a class='item-content item-link ' " : " <div class='item-content  ' ";
-  Put(out, open, gap ? " onclick='" : "onclick='", row.AOnClick, "' >");
+      link ? " <a class='item-content item-link ' "sv : " <div class='item-content  ' "sv;
+  Put(out, open, gap ? " onclick='"sv : "onclick='"sv, row.AOnClick, "' >");
   PutMedia(out, row);
 }
 
@@ -189,7 +212,7 @@ void PutContentBody(std::string& out, const Tf7ListRow& row, bool link) {
   Put(out, " <div class='item-inner'> <div class='item-title'>");
   PutTitleCells(out, row);
   PutAfter(out, row);
-  out += link ? " </div> </a>" : " </div> </div>";
+  Put(out, link ? " </div> </a>"sv : " </div> </div>"sv);
 }
 
 // Kinds 6 (media link) and 7 (media).
@@ -203,7 +226,7 @@ void PutMediaBody(std::string& out, const Tf7ListRow& row, bool link) {
   Put(out, " </div> <div class='item-subtitle'>", row.ASubTitle,
       " </div> <div class='item-text-row'>");
   PutTextRows(out, row);
-  out += link ? " </div> </div> </a>" : " </div> </div> </div>";
+  Put(out, link ? " </div> </div> </a>"sv : " </div> </div> </div>"sv);
 }
 
 void PutLabelledOpen(std::string& out, const Tf7ListRow& row) {
@@ -215,7 +238,7 @@ void PutLabelledOpen(std::string& out, const Tf7ListRow& row) {
 void PutInputBody(std::string& out, const Tf7ListRow& row) {
   InputView in{};
   in.AId = row.AId;
-  in.AClassPrefix = row.Atype == "textarea" ? "" : "input-with-value ";
+  in.AClassPrefix = row.Atype == "textarea"sv ? ""sv : "input-with-value "sv;
   in.AClass = row.AClass;
   in.Astyle = row.Astyle;
   in.AType = row.Atype;
@@ -230,7 +253,7 @@ void PutInputBody(std::string& out, const Tf7ListRow& row) {
 }
 
 void PutButtonBody(std::string& out, const Tf7ListRow& row) {
-  PutClickableOpen(out, "<a id='", row.AId, " ", row.AClass, row.Astyle, row.AOnClick, "");
+  PutClickableOpen(out, "<a id='", row.AId, " ", row.AClass, row.Astyle, row.AOnClick, {});
   PutLinked(out, row.ATitle);
   Put(out, "</a>");
 }
@@ -238,7 +261,7 @@ void PutButtonBody(std::string& out, const Tf7ListRow& row) {
 // Kinds 4 (radio) and 5 (checkbox). The text goes below the title, so it is
 // linked first to know whether there is one.
 void PutChoiceBody(std::string& out, const Tf7ListRow& row, bool checkbox, std::string& scratch) {
-  const std::string_view tag = checkbox ? "checkbox" : "radio";
+  const std::string_view tag = checkbox ? "checkbox"sv : "radio"sv;
   InputView in{};
   in.AId = row.AId;
   in.AClassPrefix = "input-with-value ";
@@ -261,8 +284,8 @@ void PutChoiceBody(std::string& out, const Tf7ListRow& row, bool checkbox, std::
   Put(out, "<label class='item-", tag, " item-content '>");
   PutInput(out, in);
   Put(out, "<i class='icon icon-", tag, "'></i> <div class='item-inner'>",
-      twoLines ? "<div class='item-title-row'> <div class='item-title'>"
-               : " <div class='item-title'>");
+      twoLines ? "<div class='item-title-row'> <div class='item-title'>"sv
+               : " <div class='item-title'>"sv);
   PutTitleCells(out, row);
   PutAfter(out, row);
   if (twoLines) Put(out, " </div><div class='item-text'>", scratch, "</div>");
@@ -313,19 +336,40 @@ void PutItemBody(std::string& out, const Tf7ListRow& row, std::string& scratch) 
   }
 }
 
+// A long list's records lie over a kilobyte apart, their texts scattered on
+// the heap, and reading them is most of a row's time. While one row is
+// written, the memory of rows a little further on is asked for: first the
+// record's parts the row kinds read, later (once those are near) the texts.
+constexpr std::size_t kRecordsAhead = 8;
+constexpr std::size_t kTextsAhead = 3;
+
+template <typename... Memory>
+void Prefetch(const Memory*... at) {
+  (__builtin_prefetch(at), ...);
+}
+
+void PrefetchRecord(const Tf7ListRow& row) {
+  Prefetch(&row.AId, &row.ALiId, &row.ATitle, &row.AAfter, &row.AOnClick, &row.ALikind,
+           &row.AIcon.AName, &row.AImg.ASrc);
+}
+
+void PrefetchTexts(const Tf7ListRow& row) {
+  Prefetch(row.ATitle.data(), row.AOnClick.data(), row.AText.data(), row.AImg.ASrc.data());
+}
+
 void PutListItem(std::string& out, const Tf7ListRow& row, std::size_t i, bool accordion,
                  std::string& scratch) {
   if (accordion) {
     const std::string number = std::to_string(i);
     Put(out, "<li class='", row.AClassLi, " accordion-item ' onclick='Accordion(\"#", row.AId,
-        number, "\")'  id='", row.AId, number, "'  style='");
-  } else {
-    Put(out, "<li class='", row.AClassLi, "' style='");
+        number, "\")'  id='", row.AId, number, "'  style='", row.AStyleLi, "' id='", row.ALiId,
+        "' >");
+    PutItemBody(out, row, scratch);
+    Put(out, "<div class='accordion-item-content'>", row.AAccordionItemContent, "</div></li>");
+    return;
   }
-  Put(out, row.AStyleLi, "' id='", row.ALiId, "' >");
+  Put(out, "<li class='", row.AClassLi, "' style='", row.AStyleLi, "' id='", row.ALiId, "' >");
   PutItemBody(out, row, scratch);
-  if (accordion)
-    Put(out, "<div class='accordion-item-content'>", row.AAccordionItemContent, "</div>");
   Put(out, "</li>");
 }
 
@@ -357,9 +401,9 @@ void F7InputAppend(const Tf7Input& in, std::string& out) {
 }
 
 void F7IconAppend(const Tf7Icon& icon, std::string& out) {
-  const char* open = icon.AKind == 0   ? " <i class=' f7-icons "
-                     : icon.AKind == 1 ? " <i class=' material-icons "
-                                       : " <i class='";
+  const std::string_view open = icon.AKind == 0   ? " <i class=' f7-icons "sv
+                                : icon.AKind == 1 ? " <i class=' material-icons "sv
+                                                  : " <i class='"sv;
   Put(out, open, icon.AClass, "'  id='", icon.AId, "' style='", icon.Astyle, "' >", icon.AName,
       " </i>");
 }
@@ -415,13 +459,15 @@ void F7InlineInputBoxAppend(const Tf7InlineInputBox& box, std::string& out) {
 
 void F7ListAppend(const TF7List& list, std::string& out) {
   const std::size_t rows = Used(list.Acount, list.ARow);
-  const char* kindClass = list.Akind == 1   ? " media-list "
-                          : list.Akind == 2 ? " accordion-list "
-                                            : "";
+  const std::string_view kindClass = list.Akind == 1   ? " media-list "sv
+                                     : list.Akind == 2 ? " accordion-list "sv
+                                                       : ""sv;
   Put(out, "<div class='list ", kindClass, list.AClass, "'  id='", list.Aid, "'  style='",
       list.Astyle, "'><ul>");
   std::string scratch;
   for (std::size_t i = 0; i < rows; ++i) {
+    if (i + kRecordsAhead < rows) PrefetchRecord(list.ARow[i + kRecordsAhead]);
+    if (i + kTextsAhead < rows) PrefetchTexts(list.ARow[i + kTextsAhead]);
     const std::size_t before = out.size();
     PutListItem(out, list.ARow[i], i, list.Akind == 2, scratch);
     // Room for the rest, guessed from the first row with a quarter to spare,

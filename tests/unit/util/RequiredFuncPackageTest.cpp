@@ -107,6 +107,25 @@ TEST(TextUrlsToLinks, TextWithoutAddressStillGetsItsLineBreaks) {
   for (const Case& c : cases) EXPECT_EQ(TextUrlsToLinks(c.text), c.want) << c.text;
 }
 
+// The scan for dots and line ends reads the text in steps; whatever falls
+// where, before or across a step's edge, or after a dot that is no address,
+// must be found, and a dot already passed must not be found again.
+TEST(TextUrlsToLinks, FindsAddressesAndLineEndsAnywhereInLongText) {
+  for (std::size_t length = 1; length <= 48; ++length) {
+    for (std::size_t at = 0; at + 4 <= length; ++at) {
+      const std::string before(at, ' '), after(length - at - 4, ' ');
+      EXPECT_EQ(TextUrlsToLinks(before + "a.bc" + after), before + Link("a.bc") + after)
+          << length << " " << at;
+      EXPECT_EQ(TextUrlsToLinks(before + " \n  " + after), before + " <br>  " + after)
+          << length << " " << at;
+      // A lone dot, then (at the end) an address.
+      const std::string dotted = before + " .  " + after;
+      EXPECT_EQ(TextUrlsToLinks(dotted), dotted) << length << " " << at;
+      EXPECT_EQ(TextUrlsToLinks(dotted + "x.yz"), dotted + Link("x.yz")) << length << " " << at;
+    }
+  }
+}
+
 TEST(TextUrlsToLinks, EntityInAddressCannotLeaveTheScriptString) {
   // "&#39;" would turn back into a quote inside the onclick attribute.
   const std::string url = "http://a.bc/&#39;+alert(1)+&#39;";
