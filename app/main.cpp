@@ -176,16 +176,18 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
     snapshotStarted = true;
     auto taken = std::make_shared<bool>(false);
     auto timer = std::make_shared<kelvo::TimerId>();
-    auto take = [&, taken, timer] {
+    auto take = [&, taken, timer](const char* when) {
       dispatcher.StopTimer(*timer);
       if (std::exchange(*taken, true)) return;
+      kelvo::LogInfo("window", std::string("screenshot ") + when);
       window->SaveSnapshot(config.Screenshot, [&](bool) { window->Close(); });
     };
-    *timer = dispatcher.StartTimer(kScreenshotDelayMs, take);
+    *timer = dispatcher.StartTimer(kScreenshotDelayMs, [take] { take("after the longest wait"); });
     // Posted, so that the first page's own commands (which draw its label)
     // queued before the load finished are handled and their page calls sent
     // before the page is asked whether it is drawn.
-    dispatcher.Post([&, take] { window->WhenPageDrawn(take); });
+    dispatcher.Post(
+        [&, take] { window->WhenPageDrawn([take] { take("once the page is drawn"); }); });
   };
 
   const std::string logo =

@@ -320,6 +320,11 @@ void AppendTextUrlsToLinks(std::string_view text, std::string& out) {
   }
 }
 
+bool TextNeedsLinks(std::string_view text) {
+  const TextMarks marks = MarksOf(text);
+  return marks.mayHoldAddress || marks.hasLineEnd;
+}
+
 std::string TextUrlsToLinks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

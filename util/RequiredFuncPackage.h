@@ -47,6 +47,9 @@ bool ValidateEmail(std::string_view emailAddress);
 std::string TextUrlsToLinks(std::string_view text);
 // The same, written onto the end of out.
 void AppendTextUrlsToLinks(std::string_view text, std::string& out);
+// Whether TextUrlsToLinks changes the text at all: most texts hold no
+// address and no line end, and a caller may copy those as they are.
+bool TextNeedsLinks(std::string_view text);
 // For server text: escapes it as EscapeUserText does, makes links as above and
 // turns line feeds into "<br>".
 std::string convert(std::string_view Text);

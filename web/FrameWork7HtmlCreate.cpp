@@ -33,7 +33,7 @@ char* CopyTo(char* at, std::string_view s) {
 // Appends the pieces with one size check for all of them: a row is written
 // in a handful of these calls, and a long list in thousands of rows.
 template <typename... Pieces>
-void Put(std::string& out, const Pieces&... pieces) {
+[[gnu::always_inline]] inline void Put(std::string& out, const Pieces&... pieces) {
   const std::size_t at = out.size();
   const std::size_t n = at + (Length(pieces) + ...);
 #ifdef __cpp_lib_string_resize_and_overwrite
@@ -156,9 +156,13 @@ void PutBlockPart(std::string& out, const std::string& id, const std::string& st
       " </div>");
 }
 
-// A row's own texts: its addresses made links, its line ends <br>.
-void PutLinked(std::string& out, std::string_view text) {
+// A row's own text, its addresses made links and its line ends <br>, and
+// the pieces after it: a text that needs neither goes in with them.
+template <typename... After>
+void PutLinked(std::string& out, std::string_view text, const After&... after) {
+  if (!TextNeedsLinks(text)) return Put(out, text, after...);
   AppendTextUrlsToLinks(text, out);
+  if constexpr (sizeof...(after) > 0) Put(out, after...);
 }
 
 void PutMedia(std::string& out, const Tf7ListRow& row) {
@@ -189,11 +193,9 @@ void PutTextRows(std::string& out, const Tf7ListRow& row) {
     const Tf7ListTextRow& t = row.ATextRow[i];
     Put(out, "<label  id='", t.ATitleId, "'  class='", t.ATitleClass, "'  style='", t.ATitlestyle,
         "' >");
-    PutLinked(out, t.ATitle);
-    Put(out, "</label> <label  id='", t.ALableId, "'  class='", t.ALableClass, "'  style='",
-        t.ALablestyle, "' >");
-    PutLinked(out, t.ALable);
-    Put(out, "</label> <br>");
+    PutLinked(out, t.ATitle, "</label> <label  id='", t.ALableId, "'  class='", t.ALableClass,
+              "'  style='", t.ALablestyle, "' >");
+    PutLinked(out, t.ALable, "</label> <br>");
   }
 }
 
@@ -220,8 +222,7 @@ void PutMediaBody(std::string& out, const Tf7ListRow& row, bool link) {
   PutContentOpen(out, row, link, true);
   Put(out, " <div class='item-inner'> <div class='item-title-row'> <div class='item-title' style='",
       row.AItemTitlestyle, "' >");
-  PutLinked(out, row.ATitle);
-  Put(out, " </div>");
+  PutLinked(out, row.ATitle, " </div>");
   PutAfter(out, row);
   Put(out, " </div> <div class='item-subtitle'>", row.ASubTitle,
       " </div> <div class='item-text-row'>");
@@ -229,10 +230,12 @@ void PutMediaBody(std::string& out, const Tf7ListRow& row, bool link) {
   Put(out, link ? " </div> </div> </a>"sv : " </div> </div> </div>"sv);
 }
 
-void PutLabelledOpen(std::string& out, const Tf7ListRow& row) {
+// The label cell of an input or a select, and `after` it.
+template <typename... After>
+void PutLabelCell(std::string& out, const Tf7ListRow& row, const After&... after) {
   PutMedia(out, row);
   Put(out, " <div class='item-inner'> <div class='item-title item-label'>");
-  PutLinked(out, row.ATitle);
+  PutLinked(out, row.ATitle, " </div>", after...);
 }
 
 void PutInputBody(std::string& out, const Tf7ListRow& row) {
@@ -246,16 +249,14 @@ void PutInputBody(std::string& out, const Tf7ListRow& row) {
   in.APlaceholder = row.APlaceholder;
   in.Adisabled = row.Adisabled;
   in.Aoninput = row.Aoninput;
-  PutLabelledOpen(out, row);
-  Put(out, " </div> <div class='item-input-wrap'>");
+  PutLabelCell(out, row, " <div class='item-input-wrap'>");
   PutInput(out, in);
   Put(out, " <span class='input-clear-button'></span> </div> </div>");
 }
 
 void PutButtonBody(std::string& out, const Tf7ListRow& row) {
   PutClickableOpen(out, "<a id='", row.AId, " ", row.AClass, row.Astyle, row.AOnClick, {});
-  PutLinked(out, row.ATitle);
-  Put(out, "</a>");
+  PutLinked(out, row.ATitle, "</a>");
 }
 
 // Kinds 4 (radio) and 5 (checkbox). The text goes below the title, so it is
@@ -296,15 +297,13 @@ void PutLabelValueBody(std::string& out, const Tf7ListRow& row) {
   PutMedia(out, row);
   Put(out, " <div class='item-inner'> <div class='item-title item-label'  style='",
       row.AItemTitlestyle, "'  > ");
-  PutLinked(out, row.ATitle);
-  Put(out, " </div> <div class='item-input-wrap'  style='", row.Astyle, "'  > ", row.AValue,
-      " </div> </div>");
+  PutLinked(out, row.ATitle, " </div> <div class='item-input-wrap'  style='", row.Astyle, "'  > ",
+            row.AValue, " </div> </div>");
 }
 
 void PutSelectBody(std::string& out, const Tf7ListRow& row) {
-  PutLabelledOpen(out, row);
-  Put(out, " </div> <div  class='item-input-wrap input-dropdown-wrap'  style='",
-      row.AComboBox.Astyle, "' >");
+  PutLabelCell(out, row, " <div  class='item-input-wrap input-dropdown-wrap'  style='",
+               row.AComboBox.Astyle, "' >");
   F7ComboBoxAppend(row.AComboBox, out);
   Put(out, " </div> </div>");
 }

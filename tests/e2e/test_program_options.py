@@ -41,6 +41,8 @@ def test_screenshot_saves_the_loaded_first_page_and_quits():
     width, height = struct.unpack(">II", header[16:24])
     assert (width, height) == (400, 600)
     assert not os.path.exists(str(path) + ".part")
+    # Taken when the page said it was drawn, not at the end of the longest wait.
+    assert "screenshot once the page is drawn" in result.stderr
     # The window and the web process end quietly: no assertion or critical
     # warning from GTK, GL or WebKit on the way out.
     noise = [line for line in result.stderr.splitlines()

@@ -122,6 +122,11 @@ TEST(TextUrlsToLinks, FindsAddressesAndLineEndsAnywhereInLongText) {
       const std::string dotted = before + " .  " + after;
       EXPECT_EQ(TextUrlsToLinks(dotted), dotted) << length << " " << at;
       EXPECT_EQ(TextUrlsToLinks(dotted + "x.yz"), dotted + Link("x.yz")) << length << " " << at;
+      // The list builders copy a text as it is when this says so.
+      for (const std::string& text : {before + "a.bc" + after, before + " \n  " + after, dotted})
+        if (!TextNeedsLinks(text)) EXPECT_EQ(TextUrlsToLinks(text), text) << text;
+      EXPECT_TRUE(TextNeedsLinks(before + "a.bc" + after));
+      EXPECT_TRUE(TextNeedsLinks(before + " \\n  " + after));
     }
   }
 }
