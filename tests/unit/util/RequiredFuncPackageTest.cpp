@@ -126,7 +126,7 @@ TEST(TextUrlsToLinks, FindsAddressesAndLineEndsAnywhereInLongText) {
       for (const std::string& text : {before + "a.bc" + after, before + " \n  " + after, dotted})
         if (!TextNeedsLinks(text)) EXPECT_EQ(TextUrlsToLinks(text), text) << text;
       EXPECT_TRUE(TextNeedsLinks(before + "a.bc" + after));
-      EXPECT_TRUE(TextNeedsLinks(before + " \\n  " + after));
+      EXPECT_TRUE(TextNeedsLinks(before + " \n  " + after));
     }
   }
 }
