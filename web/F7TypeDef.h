@@ -48,15 +48,17 @@ struct Tf7ListTextRow {
 };
 
 struct Tf7ListRow {
-  std::string AId, AClass, AClassLi, AStyleLi, ALiId, Astyle, ATitle, AText, AAfter, AFooter, Atype,
-      APlaceholder, Aoninput, Adisabled, AName, APicSrc, AValue, AOnClick, AItemTitlestyle, AHeader,
-      ASubTitle, ASelectId, AAccordionItemContent;
   // 0 link, 1 input, 2 button, 3 plain, 4 radio, 5 checkbox, 6 media link,
   // 7 media, 8 label-value, 9 select.
   std::uint8_t ALikind = 0;
+  std::uint8_t ATextRowCount = 0;
+  // The fields most row kinds read come first and together: a long list is
+  // written row after row, and a row's record is over a kilobyte.
+  std::string AId, AClassLi, AStyleLi, ALiId, ATitle, AOnClick, AClass, Astyle, AAfter, AHeader,
+      AFooter, AText, Atype, APlaceholder, Aoninput, Adisabled, AName, APicSrc, AValue,
+      AItemTitlestyle, ASubTitle, ASelectId, AAccordionItemContent;
   Tf7Icon AIcon;
   Tf7Img AImg;
-  std::uint8_t ATextRowCount = 0;
   std::vector<Tf7ListTextRow> ATextRow;
   Tf7ComboBox AComboBox;
 };

@@ -348,8 +348,8 @@ void Prefetch(const Memory*... at) {
 }
 
 void PrefetchRecord(const Tf7ListRow& row) {
-  Prefetch(&row.AId, &row.ALiId, &row.ATitle, &row.AAfter, &row.AOnClick, &row.ALikind,
-           &row.AIcon.AName, &row.AImg.ASrc);
+  Prefetch(&row.AId, &row.ALiId, &row.AOnClick, &row.AAfter, &row.AText, &row.AIcon.AName,
+           &row.AImg.ASrc);
 }
 
 void PrefetchTexts(const Tf7ListRow& row) {
