@@ -19,7 +19,6 @@
 namespace kelvo {
 namespace {
 
-constexpr const char* kPanelPopup = "panel-popup";
 constexpr const char* kPanelContent = "panel-popup-page";
 constexpr const char* kNoSurveyForManager = "نظرسنجی برای مشاهده موجود نمیباشد.";
 constexpr const char* kNoSurveyForOther = "کاربر گرامی نظرسنجی ای برای پاسخ گویی وجود ندارد.";

@@ -40,7 +40,6 @@ constexpr const char* kInstallText =
     "لطفا برای شرکت در کلاس آنلاین مرورگر گوگل کروم را نصب نمایید در غیر این صورت در کلاس آنلاین "
     "دچار مشکل خواهید شد.";
 constexpr const char* kChromeDownload = "https://www.google.com/chrome/";
-constexpr const char* kTimeInput = "kelvo-time-picker";
 constexpr const char* kStopDateInput = "demo-jcalendar-default2";
 
 constexpr std::array<const char*, 7> kDayNames = {"شنبه",  "1شنبه", "2شنبه", "3شنبه",

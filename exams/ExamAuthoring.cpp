@@ -24,7 +24,6 @@
 namespace kelvo {
 namespace {
 
-constexpr const char* kPopup = "Azmon-popup";
 constexpr const char* kPopupContent = "Azmon-popup-pagecontent";
 constexpr const char* kPopupFab = "Azmon-popup-Fab";
 constexpr const char* kList = "AzmoonArchiveList";

@@ -546,7 +546,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
       p.push_back({"QstAnsw" + std::to_string(i + 1) + "FileLink", itemFiles[i]});
   };
   // The row as sent, for the question table.
-  auto write = [this, text, items, itemFiles, questFile, level, correct, mandatory](TMemTable& t) {
+  auto write = [text, items, itemFiles, questFile, level, correct, mandatory](TMemTable& t) {
     t.SetValue("ExmQstForcibleFlag", FieldValue::Boolean(mandatory));
     t.SetValue("QstText", FieldValue::Text(text));
     for (int i = 0; i < 4; ++i) {

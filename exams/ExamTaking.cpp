@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kTimeHolder = "AzmonTime";
 constexpr const char* kTimerLabel = "AzmonTimer";
 constexpr const char* kSubmitFabHolder = "ExamSabtFab";
-constexpr const char* kQrHolder = "StdQrcode";
 constexpr const char* kMovedToPastNotice =
     "<div class='block block-strong'><p>&nbsp;<i class='icon material-icons text-color-orange' "
     "style='font-size:28px'>warning</i>&nbsp; این آزمون به لیست آزمون های گذشته منتقل شده "
