@@ -163,8 +163,6 @@ std::string Linked(std::string_view text, UrlTest isUrl, bool escape) {
   return out;
 }
 
-// Every URL token has a dot with a host character on each side; most list
-// titles and names have none, and skip the token pass.
 // Where the first '.', '\n' or '\r' at or after `from` lies, or the text's
 // size. Every text of every list row passes through here, and most hold
 // none of them, so the scan takes sixteen bytes a step where it can.
@@ -194,8 +192,9 @@ std::size_t FindDotOrLineEnd(std::string_view text, std::size_t from) {
   return n;
 }
 
-// What a text needs before it goes into a page: an address is there only
-// where a dot stands between host characters.
+// What a text needs before it goes into a page. Every URL token has a dot
+// with a host character on each side; most list titles and names have none,
+// and skip the token pass.
 struct TextMarks {
   bool mayHoldAddress = false;
   bool hasLineEnd = false;
