@@ -47,13 +47,6 @@ class AnnouncementsTest : public ScreenTest {
     feature().DrowEvent(17);
     Settle();
   }
-  // The last value a page function put into place.
-  std::string ArgOf(const std::string& function, const std::string& place) {
-    std::string found = "<none>";
-    for (const auto& c : page.CallsOf(function))
-      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
-    return found;
-  }
   long Lists() {
     const auto procedures = Procedures();
     return std::count(procedures.begin(), procedures.end(), "ReleaseNotices");

@@ -38,22 +38,6 @@ class ProfileTest : public ScreenTest {
     nav().ResetStack({0, 1, 2});
   }
   TProfile& Profile() { return *form.Feature<TProfile>(); }
-  void Serve(const std::string& procedure, const std::string& answer) {
-    server.On(procedure, [answer](const ReceivedRequest&) {
-      return answer == "Err" || answer == "OK" ? answer : "_" + answer;
-    });
-  }
-  std::string Last(const std::string& function, const std::string& place) {
-    std::string found = "<none>";
-    for (const auto& c : page.CallsOf(function))
-      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
-    return found;
-  }
-  std::vector<std::string> Dialogs() {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
   bool Called(const std::string& function, const std::string& firstArg) {
     for (const auto& c : page.CallsOf(function))
       if (!c.args.empty() && c.args[0].find(firstArg) != std::string::npos) return true;
@@ -95,7 +79,7 @@ TEST_F(ProfileTest, ValuesKeptAreThoseOfTheRole) {
     EXPECT_EQ(Profile().UserTelNumber, "021444");
     EXPECT_EQ(Profile().UserMobileNumber, "0912");
     // 1 only keeps the values: nothing is drawn.
-    EXPECT_EQ(Last("JsRun", "tab-2"), "<none>");
+    EXPECT_EQ(ArgOf("JsRun", "tab-2"), "<none>");
   }
 }
 
@@ -105,7 +89,7 @@ TEST_F(ProfileTest, AnEmptyOrFailedProfileKeepsThePreviousValues) {
     Serve("profile", answer);
     Dispatch("ProfileValue", {"3"});
     EXPECT_EQ(Profile().UserNCode, "7700") << answer;
-    EXPECT_EQ(Last("JsRun", "tab-2"), "<none>") << answer;
+    EXPECT_EQ(ArgOf("JsRun", "tab-2"), "<none>") << answer;
   }
 }
 
@@ -121,7 +105,7 @@ TEST_F(ProfileTest, TheViewShowsTheRowsOfTheRoleWithServerTextEscaped) {
   };
   for (const auto& c : cases) {
     Load(c.role, 3);
-    const std::string view = Last("JsRun", "tab-2");
+    const std::string view = ArgOf("JsRun", "tab-2");
     for (const auto& s : c.shown) EXPECT_THAT(view, HasSubstr(s)) << c.role;
     for (const auto& s : c.hidden) EXPECT_THAT(view, Not(HasSubstr(s))) << c.role;
     EXPECT_THAT(view, AllOf(HasSubstr("&lt;b&gt;ولیعصر"), Not(HasSubstr("<b>")),
@@ -141,8 +125,8 @@ TEST_F(ProfileTest, TheEditFormOpensAsPlace21PrefilledAndBackClosesIt) {
   EXPECT_EQ(form.Stack.back(), kPlaceProfileEdit);
   EXPECT_EQ(form.Stack.back(), 21);
   EXPECT_TRUE(Called("OpenPopUpM", ".panel-popup"));
-  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "ویرایش اطلاعات");
-  const std::string html = Last("JsRun", "panel-popup-page");
+  EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ویرایش اطلاعات");
+  const std::string html = ArgOf("JsRun", "panel-popup-page");
   EXPECT_THAT(html, AllOf(HasSubstr("value='a&#39;b'"), HasSubstr("value='7700'"),
                           HasSubstr("value='&lt;b&gt;ولیعصر&lt;/b&gt;'"),
                           HasSubstr("id = 'Profile-TeachField'"), HasSubstr("EditProfile(1)"),
@@ -175,7 +159,7 @@ TEST_F(ProfileTest, EmptyFieldsAreFilledAndDigitsMadeAsciiBeforeSaving) {
   EXPECT_EQ(form.LogInDetails.AsString("UserSname"), "-");
   EXPECT_EQ(form.Stack.back(), 2);
   EXPECT_EQ(Procedures().back(), "profile");
-  EXPECT_THAT(Last("JsRun", "tab-2"), HasSubstr("7700"));
+  EXPECT_THAT(ArgOf("JsRun", "tab-2"), HasSubstr("7700"));
 }
 
 TEST_F(ProfileTest, TypedTextReachesTheServerWholeAndARefusalKeepsTheForm) {
@@ -208,8 +192,8 @@ TEST_F(ProfileTest, TheTagPanelShowsTheTagOfTheRole) {
     Profile().getTag("17", c.role, "1003");
     Settle();
     EXPECT_EQ(server.Received().back().Field("StudentUserId"), "1003");
-    EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "ثبت شماره تگ");
-    EXPECT_THAT(Last("JsRun", "panel-popup-page"),
+    EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ثبت شماره تگ");
+    EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
                 AllOf(HasSubstr("id='CurrentTagId'>" + c.shown + "<"), HasSubstr("Tag()"),
                       HasSubstr("id = 'ReTagId'")))
         << c.answer;

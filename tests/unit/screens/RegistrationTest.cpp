@@ -30,18 +30,6 @@ class RegistrationTest : public ScreenTest {
   TRegistration& registration() { return *form.Feature<TRegistration>(); }
   TMembership& membership() { return *form.Feature<TMembership>(); }
 
-  void Serve(const std::string& procedure, const std::string& answer) {
-    server.On(procedure, [answer](const ReceivedRequest&) {
-      return answer == "Err" ? answer : "_" + answer;
-    });
-  }
-  // The last value a page function put into place.
-  std::string ArgOf(const std::string& function, const std::string& place) {
-    std::string found = "<none>";
-    for (const auto& c : page.CallsOf(function))
-      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
-    return found;
-  }
   // "<none>" when nothing was put there, unlike the fixture's.
   std::string Content(const std::string& place) { return ArgOf("JsRunSimple", place); }
   // The summary after the school code lookup, for a role.

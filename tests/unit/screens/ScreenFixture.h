@@ -138,6 +138,14 @@ class ScreenTest : public ::testing::Test {
         last = c.args[0];
     return last;
   }
+  // The last first argument a page function was called with for place, or
+  // "<none>" when it never was.
+  std::string ArgOf(const std::string& function, const std::string& place) const {
+    std::string found = "<none>";
+    for (const auto& c : page.CallsOf(function))
+      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
+    return found;
+  }
   std::vector<std::string> Dialogs() const {
     std::vector<std::string> out;
     for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
@@ -155,6 +163,12 @@ class ScreenTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& r : server.Received()) out.push_back(r.Field("SP"));
     return out;
+  }
+  // The procedure answers "Err", "OK" or else the rows given.
+  void Serve(const std::string& procedure, const std::string& answer) {
+    server.On(procedure, [answer](const ReceivedRequest&) {
+      return answer == "Err" || answer == "OK" ? answer : "_" + answer;
+    });
   }
   // Runs the continuations of requests sent so far.
   void Settle() { ui.RunPending(); }

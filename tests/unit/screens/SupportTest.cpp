@@ -22,27 +22,11 @@ class SupportTest : public ScreenTest {
     SignIn(1, 0xffffff);
     form.Feature<TNavigation>()->ResetStack({0, 1, 2});
   }
-  void Serve(const std::string& procedure, const std::string& answer) {
-    server.On(procedure, [answer](const ReceivedRequest&) {
-      return answer == "Err" || answer == "OK" ? answer : "_" + answer;
-    });
-  }
-  std::string Last(const std::string& function, const std::string& place) {
-    std::string found = "<none>";
-    for (const auto& c : page.CallsOf(function))
-      if (c.args.size() > 1 && c.args[1] == place) found = c.args[0];
-    return found;
-  }
-  std::vector<std::string> Dialogs() {
-    std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("ShowDialogMsg")) out.push_back(c.args.at(0));
-    return out;
-  }
 };
 
 TEST_F(SupportTest, TabShowsFourButtonsEachOpeningItsSection) {
   form.Feature<TSupport>()->CreatePanelPoshtibani();
-  const std::string tab = Last("JsRun", "tab-4");
+  const std::string tab = ArgOf("JsRun", "tab-4");
   for (int n = 1; n <= 4; ++n)
     EXPECT_THAT(tab, HasSubstr("KelvoSch:CreatePanelPoshtibaniButtons(" + std::to_string(n) + ")"));
   EXPECT_THAT(tab, AllOf(HasSubstr("data-popup='.poshtibanimap'"), HasSubstr("از من بپرس")));
@@ -58,7 +42,7 @@ TEST_F(SupportTest, TabShowsFourButtonsEachOpeningItsSection) {
     form.Feature<TNavigation>()->ResetStack({0, 1, 2});
     Dispatch("CreatePanelPoshtibaniButtons", {std::to_string(c.index)});
     EXPECT_EQ(form.Stack.back(), c.place);
-    EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), c.title);
+    EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), c.title);
   }
 }
 
@@ -69,10 +53,10 @@ TEST_F(SupportTest, AskSectionShowsTheArchiveOnlyWithQuestions) {
         "[{\"Text\":\"<img src=x onerror=alert(1)>\\r\\nline\",\"Answer\":\"see "
         "https://kelvo.example/a\",\"QuestionDate\":\"14040512\"}]");
   Dispatch("CreatePanelPoshtibaniButtons", {"1"});
-  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "از من بپرس");
+  EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "از من بپرس");
   EXPECT_EQ(form.Stack.back(), 41);
   EXPECT_EQ(server.Received().back().Field("Id"), "17");
-  const std::string html = Last("JsRun", "panel-popup-page");
+  const std::string html = ArgOf("JsRun", "panel-popup-page");
   EXPECT_THAT(html, AllOf(HasSubstr("آرشیو سوالات"), HasSubstr("&lt;img src=x"),
                           Not(HasSubstr("<img src=x")), HasSubstr("<br>line"),
                           HasSubstr("OpenURL"), HasSubstr("1404/05/12"),
@@ -80,7 +64,7 @@ TEST_F(SupportTest, AskSectionShowsTheArchiveOnlyWithQuestions) {
   page.Clear();
   Serve("AskMeQuestionsAnswers", "[]");
   Dispatch("CreatePanelPoshtibaniButtons", {"1"});
-  EXPECT_THAT(Last("JsRun", "panel-popup-page"),
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
               AllOf(HasSubstr("id='AskMeQuestion'"), Not(HasSubstr("آرشیو سوالات"))));
 }
 
@@ -88,14 +72,14 @@ TEST_F(SupportTest, CommonQuestionsByAnswer) {
   Serve("SelectCommonQuestions", "[{\"QsText\":\"Q <b>1</b>\",\"Answer\":\"A\"}]");
   Dispatch("CreatePanelPoshtibaniButtons", {"2"});
   EXPECT_EQ(server.Received().back().Field("SP"), "SelectCommonQuestions");
-  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
-  EXPECT_THAT(Last("JsRun", "panel-popup-page"), HasSubstr("Q &lt;b&gt;1"));
+  EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"), HasSubstr("Q &lt;b&gt;1"));
 
   page.Clear();
   Serve("SelectCommonQuestions", "[]");
   Dispatch("CreatePanelPoshtibaniButtons", {"2"});
-  EXPECT_EQ(Last("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
-  EXPECT_EQ(Last("JsRun", "panel-popup-page"), "<none>");
+  EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "پرسش های متداول");
+  EXPECT_EQ(ArgOf("JsRun", "panel-popup-page"), "<none>");
 
   page.Clear();
   Serve("SelectCommonQuestions", "Err");
