@@ -72,28 +72,43 @@ def wait_for(driver, condition, timeout=20, message=""):
                          ignored_exceptions=PAGE_CHANGING).until(condition, message)
 
 
+def still(css):
+    """A wait_for condition: the first shown element matching css, once it is
+    found in the same place on two polls in a row (a popup or sheet that
+    still slides in is somewhere else on each)."""
+    last = [None]
+
+    def condition(d):
+        for element in d.find_elements(By.CSS_SELECTOR, css):
+            if not element.is_displayed():
+                continue
+            rect = element.rect
+            if rect == last[0]:
+                return element
+            last[0] = rect
+            return False
+        last[0] = None
+        return False
+    return condition
+
+
 def click_still(driver, css):
     """Clicks the first shown element matching css once it has stopped moving
     and nothing lies over it. A button inside a popup that still slides in is
     found where it was a moment ago: the click lands on whatever is there by
     then, and the program never hears of it. A closing panel or a toast over
     the element lets the next poll try again."""
-    last = [None]
+    resting = still(css)
 
     def attempt(d):
         try:
-            for element in d.find_elements(By.CSS_SELECTOR, css):
-                if not element.is_displayed():
-                    continue
-                rect = element.rect
-                if rect != last[0]:
-                    last[0] = rect
-                    return False
+            element = resting(d)
+            if element:
                 element.click()
                 return True
         except (ElementClickInterceptedException, ElementNotInteractableException,
                 StaleElementReferenceException):
-            last[0] = None
+            pass
         return False
     wait_for(driver, attempt, message="%s could not be clicked" % css)
 

@@ -10,7 +10,7 @@ import tempfile
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, shown_text, start_program, wait_for
+from conftest import click_still, save_screenshot, shown_text, start_program, still, wait_for
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parents[2]
 DEMO = SOURCE_DIR / "devserver" / "demo.sh"
@@ -88,6 +88,9 @@ def test_two_accounts_are_offered_and_the_choice_signs_in(demo):
         wait_for(driver, lambda d: len(d.find_elements(
             By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")) == 2, timeout=30,
             message="the account choice was not offered")
+        # The sheet slides up from below the window: a look or a click before
+        # it rests finds it elsewhere.
+        wait_for(driver, still(".actions-modal.modal-in"), message="the sheet never came to rest")
         save_screenshot(driver, "account_choice")
         # The choices read from the right, as the page does.
         ragged = driver.execute_script("""
@@ -100,7 +103,7 @@ def test_two_accounts_are_offered_and_the_choice_signs_in(demo):
                 return sheet.right - text.right > 24 || text.left - sheet.left < 24;
               }).map(function (button) { return button.textContent; });""")
         assert ragged == []
-        driver.find_elements(By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")[0].click()
+        click_still(driver, ".actions-modal.modal-in .actions-button")
         wait_for(driver, on_main_page, timeout=30, message="the chosen account did not sign in")
     finally:
         driver.quit()
