@@ -25,9 +25,35 @@ char* CopyTo(char* at, const char (&s)[N]) {
   std::memcpy(at, s, N - 1);
   return at + N - 1;
 }
-char* CopyTo(char* at, std::string_view s) {
-  if (!s.empty()) std::memcpy(at, s.data(), s.size());
-  return at + s.size();
+// Most fields are a few to a few dozen bytes: those are copied in two
+// overlapping moves of a fixed width, not through a call.
+template <std::size_t W>
+[[gnu::always_inline]] inline void CopyOverlapping(char* to, const char* from, std::size_t n) {
+  char head[W], tail[W];
+  std::memcpy(head, from, W);
+  std::memcpy(tail, from + n - W, W);
+  std::memcpy(to, head, W);
+  std::memcpy(to + n - W, tail, W);
+}
+[[gnu::always_inline]] inline char* CopyTo(char* at, std::string_view s) {
+  const std::size_t n = s.size();
+  const char* from = s.data();
+  if (n > 64)
+    std::memcpy(at, from, n);
+  else if (n >= 32)
+    CopyOverlapping<32>(at, from, n);
+  else if (n >= 16)
+    CopyOverlapping<16>(at, from, n);
+  else if (n >= 8)
+    CopyOverlapping<8>(at, from, n);
+  else if (n >= 4)
+    CopyOverlapping<4>(at, from, n);
+  else if (n > 0) {
+    at[0] = from[0];
+    at[n / 2] = from[n / 2];
+    at[n - 1] = from[n - 1];
+  }
+  return at + n;
 }
 
 // Appends the pieces with one size check for all of them: a row is written

@@ -102,6 +102,26 @@ TEST(SmallBuilders, IconImageSelectGauge) {
             "></div></div>");
 }
 
+// Fields are copied by length class (a few bytes, up to 16, 32, 64, longer):
+// every length, beside neighbours of other lengths, comes out whole.
+TEST(SmallBuilders, FieldsOfEveryLengthArriveWhole) {
+  auto text = [](std::size_t n, char first) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(first + i % 26);
+    return s;
+  };
+  for (std::size_t n = 0; n <= 140; ++n) {
+    Tf7Icon icon;
+    icon.AClass = text(n, 'a');
+    icon.AId = text(n % 7, 'A');
+    icon.Astyle = text(140 - n, 'a');
+    icon.AName = text(n / 2, 'A');
+    EXPECT_EQ(F7IconCreate(icon), " <i class=' f7-icons " + icon.AClass + "'  id='" + icon.AId +
+                                      "' style='" + icon.Astyle + "' >" + icon.AName + " </i>")
+        << n;
+  }
+}
+
 TEST(F7ComboBoxCreate, ReadsOnlyTheCountedOptionsThatExist) {
   Tf7ComboBox c;
   c.AId = "s";
