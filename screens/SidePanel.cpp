@@ -114,6 +114,7 @@ TSidePanel::TSidePanel(TMainForm& form, TNavigation& navigation, TSelection& sel
   CommandTable& c = form.Commands();
   c.Register("Navbar", this, &TSidePanel::Navbar);
   c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
+  c.Register("PanelClosed", this, &TSidePanel::PanelClosed);
   AddBackActions();
 }
 
@@ -161,6 +162,14 @@ void TSidePanel::Navbar() {
       false, false);
   form_.Functions.JsRun(DrowPanelContent(form_.CurentUser), "PanelContent", false, false);
   form_.PanelDrowFlag = true;
+}
+
+// A tap beside the panel closes it without a back step: left on the stack,
+// its place would make the next back press close nothing. A close that a
+// back step or a choice made finds the place gone already, and one that
+// comes while a step waits for the page leaves the place to that step.
+void TSidePanel::PanelClosed() {
+  if (navigation_.Top() == kPlaceRightPanel && !navigation_.BackPending()) navigation_.BackFunc();
 }
 
 void TSidePanel::PanelListClick(int iStr) {

@@ -51,6 +51,8 @@ class TSidePanel : public TFeature {
   void Navbar();
   std::string DrowPanelContent(int role);
   void PanelListClick(int iStr);
+  // The page closed the panel (every close reports, the client's own too).
+  void PanelClosed();
   // The next account's panel is drawn afresh.
   void SignOut() override;
 

@@ -336,6 +336,9 @@
   });
   app.on('popupClosed', function (popup) { popup.el.style.zIndex = ''; });
   window.ClosePanel = function (selector) { app.panel.close(selector); };
+  // The client keeps the panel's place until it hears that the panel closed,
+  // whoever closed it (a tap beside it closes it without a back step).
+  app.on('panelClose', function () { command('PanelClosed', []); });
   window.OpenSheet = function (selector) { app.sheet.open(selector); };
   window.CloseSheet = function (selector) { app.sheet.close(selector); };
 

@@ -167,11 +167,16 @@ def kelvo():
     driver.quit()
 
 
+def program_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvo$"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
 def press_on_window(*xdotool_args):
     """Real X input to the program's window (WebDriver's own key events go
     straight to the page and never pass the window's key handling)."""
-    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvo$"],
-                             capture_output=True, text=True, check=True).stdout.split()
+    windows = program_windows()
     assert windows, "the program's window is not on the display"
     subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
     subprocess.run(["xdotool", *xdotool_args], check=True)

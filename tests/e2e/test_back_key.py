@@ -9,7 +9,8 @@ import pytest
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, shown_text, start_program, wait_for
+from conftest import (press_on_window, program_windows, save_screenshot, shown_text, start_program,
+                      still, wait_for)
 from test_home import click_when_free, open_side_panel, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -90,11 +91,15 @@ def test_back_arrow_after_tabs_and_side_panel_reaches_the_work_mode_page(teacher
     save_screenshot(teacher, "back_arrow_work_mode")
 
 
-def test_held_escape_goes_back_one_place_and_reaches_the_work_mode_page(teacher):
-    if not in_school_part(teacher):
-        click_when_free(teacher, "#WorkModeSchool")
-        wait_for(teacher, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+def enter_school_part(driver):
+    if not in_school_part(driver):
+        click_when_free(driver, "#WorkModeSchool")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
                  message="the school part never came back")
+
+
+def test_held_escape_goes_back_one_place_and_reaches_the_work_mode_page(teacher):
+    enter_school_part(teacher)
     use_tabs_and_side_panel(teacher)
     hold_escape()
     wait_for(teacher, lambda d: not panel_open(d), message="the held key left the panel open")
@@ -111,3 +116,15 @@ def test_held_escape_goes_back_one_place_and_reaches_the_work_mode_page(teacher)
              message="the back key at the work-mode page did not warn")
     assert window_open(teacher), "a held back key closed the window"
     assert on_work_mode_page(teacher)
+
+
+def test_after_a_tap_beside_the_side_panel_one_press_reaches_the_work_mode_page(teacher):
+    enter_school_part(teacher)
+    open_side_panel(teacher)
+    wait_for(teacher, still("#panel-right"), message="the side panel never came to rest")
+    # A real click on the backdrop, left of the panel.
+    press_on_window("mousemove", "--window", program_windows()[0], "40", "300", "click", "1")
+    wait_for(teacher, lambda d: not panel_open(d), message="a tap beside the side panel left it open")
+    press_on_window("key", "Escape")
+    wait_for(teacher, on_work_mode_page,
+             message="the first back press after the panel closed did not leave the school part")

@@ -1,12 +1,11 @@
 """Leaving by the back key: the mouse's back button warns, a second press
 within three seconds closes the window and ends the program."""
-import subprocess
 
 import pytest
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, shown_text, start_program, wait_for
+from conftest import press_on_window, program_windows, shown_text, start_program, wait_for
 
 EXIT_TOAST = "برای خروج دوباره بازگشت را بزنید"
 
@@ -19,12 +18,6 @@ def leaving():
         driver.quit()
     except WebDriverException:
         pass  # the program has already ended, which is what the test wants
-
-
-def program_windows():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^kelvo$"],
-                           capture_output=True, text=True)
-    return found.stdout.split()
 
 
 def test_two_back_presses_close_the_window(leaving):

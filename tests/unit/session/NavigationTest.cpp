@@ -3,6 +3,7 @@
 
 #include "FormFixture.h"
 #include "app/Navigation.h"
+#include "app/Places.h"
 
 namespace kelvo::test {
 namespace {
@@ -186,6 +187,41 @@ TEST_F(NavigationTest, AStepFromCodeWaitsForTheAnswerBeforeIt) {
   page.Answer("false");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(Nav().BackPending());
+}
+
+// The page reports every close of the side panel. A tap beside it closed it
+// without a back step, so its place is left; a close the client made itself
+// finds the place gone or a step under way, and leaves nothing more.
+TEST_F(NavigationTest, APanelClosedByThePageLeavesOnlyItsOwnPlace) {
+  Nav().EnterMainPage();
+  Command("KelvoSchoolMainPage()");
+  const std::vector<int> school = Form().Stack.Codes();
+  ASSERT_EQ(school.back(), 2);
+
+  Command("Navbar()");
+  ASSERT_EQ(Form().Stack.back(), kPlaceRightPanel);
+  Command("PanelClosed()");
+  EXPECT_EQ(Form().Stack, school) << "tapped beside";
+
+  Command("Navbar()");
+  Form().BackKey();
+  Command("PanelClosed()");
+  EXPECT_EQ(Form().Stack, school) << "closed by the back key";
+
+  Command("Navbar()");
+  Command("PanelListClick(1)");  // the password form, over the school part
+  const std::vector<int> form = Form().Stack.Codes();
+  Command("PanelClosed()");
+  EXPECT_EQ(Form().Stack, form) << "closed for a form opened from it";
+
+  Command("TabPageClick(1)");
+  page.deferBackFunk = true;
+  Command("Navbar()");
+  Form().BackKey();
+  Command("PanelClosed()");
+  page.Answer("false");
+  EXPECT_EQ(Form().Stack, school) << "closed while the back key's step waited";
+  EXPECT_TRUE(page.pending.empty());
 }
 
 // The page answers after the stack may have changed: the step leaves the
