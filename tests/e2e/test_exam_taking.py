@@ -114,6 +114,12 @@ def open_exams(driver, name):
         wait_for(driver, lambda d: settled(d, ".Azmon-popup"), message="the exam list kept moving")
     finally:
         save_screenshot(driver, "exam_list_" + name)
+    # The switch between new and past exams stands clear of the title bar.
+    gap = driver.execute_script(
+        "var bar = document.querySelector('.Azmon-popup .navbar').getBoundingClientRect();"
+        "var s = document.querySelector('#Azmon-popup-pagecontent .segmented');"
+        "return s ? s.getBoundingClientRect().top - bar.bottom : null;")
+    assert gap is None or gap >= 4, "the exam switch touches the title bar (%s px)" % gap
 
 
 def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factory):  # noqa: F811
