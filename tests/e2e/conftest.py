@@ -92,6 +92,21 @@ def still(css):
     return condition
 
 
+def slid_in(driver, css):
+    """Whether the popup matching css is open and has finished sliding in:
+    its top at the window's, give or take its one-pixel border."""
+    return driver.execute_script(
+        "var p = document.querySelector(arguments[0] + '.modal-in');"
+        "return !!p && Math.abs(p.getBoundingClientRect().top) < 2;", css)
+
+
+def settled(driver, css, over=".toast.modal-in"):
+    """Waits until the popup matching css has slid in and nothing matching
+    over (a toast, by default) lies over it."""
+    wait_for(driver, lambda d: slid_in(d, css) and not d.find_elements(By.CSS_SELECTOR, over),
+             message="%s never settled" % css)
+
+
 def click_still(driver, css):
     """Clicks the first shown element matching css once it has stopped moving
     and nothing lies over it. A button inside a popup that still slides in is

@@ -10,9 +10,8 @@ import pathlib
 
 from selenium.webdriver.common.by import By
 
-from conftest import (press_on_window, query, save_screenshot, show_bare_main_page, start_program,
-                      wait_for)
-from test_announcements import settled
+from conftest import (press_on_window, query, save_screenshot, show_bare_main_page, slid_in,
+                      start_program, wait_for)
 from test_home import click_when_free, content_of, signed_in
 from test_records import assert_inside_window
 
@@ -33,7 +32,7 @@ def open_tickets(driver, role, expected):
     click_when_free(driver, "#tab-4 a[onclick*='FabClick(%d,4)']" % role)
     wait_for(driver, lambda d: expected in (content_of(d, "edit-popup-pagecontent") or ""),
              message="the ticket list never showed %s" % expected)
-    wait_for(driver, lambda d: settled(d, ".edit-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
     assert content_of(driver, "edit-popup-title") == "مشاوره"
 
 

@@ -13,7 +13,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import DEMO_PARENT, RUN_DIR, close_cheque_notice, save_screenshot, shown_text, wait_for
+from conftest import (DEMO_PARENT, RUN_DIR, close_cheque_notice, save_screenshot, shown_text,
+                      slid_in, wait_for)
 from test_home import click_when_free
 from test_typed_text import (driver, first_page, on_page, opened,  # noqa: F401
                              recorded, sign_out)
@@ -55,7 +56,7 @@ def open_announcements(driver):
     wait_for(driver, lambda d: SEEDED_FOR_ALL in (d.find_element(
         By.ID, "FirstTab-pagecontent").get_attribute("textContent") or ""),
         timeout=30, message="the announcement list never showed")
-    wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
 
 
 def to_middle(driver, element):
@@ -65,14 +66,6 @@ def to_middle(driver, element):
         "var e = arguments[0], c = e.closest('.page-content');"
         "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"
         "c.scrollTop += t.top - r.top - (c.clientHeight - t.height) / 2;", element)
-
-
-def settled(driver, popup):
-    """Whether the popup is open and has finished sliding in (its top at the
-    window's, give or take its one-pixel border)."""
-    return driver.execute_script(
-        "var p = document.querySelector(arguments[0] + '.modal-in');"
-        "return !!p && Math.abs(p.getBoundingClientRect().top) < 2;", popup)
 
 
 def click_xpath(driver, xpath):
@@ -112,7 +105,7 @@ def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
     wait_for(driver, lambda d: d.find_elements(By.ID, "Description") and
              shown_text(d, ".edit-popup .title") is not None)
     # The popup slides in; a click while it moves may miss.
-    wait_for(driver, lambda d: settled(d, ".edit-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
     last = [0.0]
 
     def audience_open(d):
@@ -193,7 +186,7 @@ def test_parent_reads_it_and_opens_its_link(demo, driver, opened):  # noqa: F811
                                % LINK.split("?")[0])
     to_middle(driver, link)
     # A click while the popup still slides in lands beside the link.
-    wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
     link.click()
     wait_for(driver, lambda d: len(recorded(record)) > before, timeout=20,
              message="the link never reached the desktop's browser")
@@ -220,7 +213,7 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
     to_middle(driver, edit)
     save_screenshot(driver, "announcements_manager_card")
     edit.click()
-    wait_for(driver, lambda d: settled(d, ".edit-popup") and
+    wait_for(driver, lambda d: slid_in(d, ".edit-popup") and
              d.find_element(By.ID, "Title").get_attribute("value") == TITLE,
              message="the edit form never filled")
     assert driver.find_element(By.ID, "Description").get_attribute("value") == TEXT
@@ -233,9 +226,9 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
     last = [0.0]
 
     def saved(d):
-        if new_title in cards_text(d) and not settled(d, ".edit-popup"):
+        if new_title in cards_text(d) and not slid_in(d, ".edit-popup"):
             return True
-        if settled(d, ".edit-popup") and time.time() - last[0] > 2:
+        if slid_in(d, ".edit-popup") and time.time() - last[0] > 2:
             last[0] = time.time()
             click_when_free(d, "#SabtOrEditBtn .button")
         return False

@@ -13,7 +13,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, save_screenshot, wait_for
+from conftest import RUN_DIR, save_screenshot, slid_in, wait_for
 from test_home import click_when_free, content_of
 from test_homework import attach, database, demo, signed_in  # noqa: F401
 
@@ -31,13 +31,6 @@ def teacher(demo, tmp_path_factory):  # noqa: F811
     driver, _ = signed_in(demo, tmp_path_factory.mktemp("teacher"), *TEACHER)
     yield driver
     driver.quit()
-
-
-def settled(driver, popup):
-    """Whether the popup is open and has finished sliding in."""
-    return driver.execute_script(
-        "var p = document.querySelector(arguments[0] + '.modal-in');"
-        "return !!p && Math.abs(p.getBoundingClientRect().top) < 2;", popup)
 
 
 def value(driver, element_id):
@@ -102,7 +95,7 @@ def open_exam_actions(driver, exam_id, caption):
     """Opens the action sheet of the exam's list item (again, when a click
     while the list was redrawn or a toast lay over it missed) and picks caption."""
     item = "#Examid-%d a.item-content" % exam_id
-    wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
     no_toast(driver)
     last = [0.0]
 
@@ -153,7 +146,7 @@ def walk(demo, driver, tmp_path):  # noqa: F811
     click_when_free(driver, "#HomePageBtn7 button")
     wait_for(driver, lambda d: "آزمون هندسه" in (content_of(d, "AzmoonArchiveList") or ""),
              timeout=30, message="the teacher's exam list never showed")
-    wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+    wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
     assert value(driver, "demo-picker-describe") == "ریاضی"
     save_screenshot(driver, "exam_teacher_list")
 
@@ -162,7 +155,7 @@ def walk(demo, driver, tmp_path):  # noqa: F811
         (day,) = db.execute("SELECT ExmStartDate FROM Exams WHERE ExmId = 7001").fetchone()
     shown_day = "%s/%s/%s" % (str(day)[:4], str(day)[4:6], str(day)[6:])
     click_when_free(driver, "#Azmon-popup-Fab a")
-    wait_for(driver, lambda d: d.find_elements(By.ID, "Azmon_title") and settled(d, ".AzmonIn"),
+    wait_for(driver, lambda d: d.find_elements(By.ID, "Azmon_title") and slid_in(d, ".AzmonIn"),
              message="the exam form never opened")
     assert title_is(driver, "آزمون جدید")
     last = [0.0]
@@ -203,7 +196,7 @@ def walk(demo, driver, tmp_path):  # noqa: F811
     # Two questions: the first with a formula, quotes and a line break, the
     # second with a picture on its first option.
     open_exam_actions(driver, exam_id, "طراحی سوالات")
-    wait_for(driver, lambda d: title_is(d, "1/1") and settled(d, ".AzmonIn"),
+    wait_for(driver, lambda d: title_is(d, "1/1") and slid_in(d, ".AzmonIn"),
              message="the empty exam did not open on the editor")
     write_question(driver, QUESTION_1, OPTIONS_1, 2)
     save_screenshot(driver, "exam_question_editor")
@@ -260,7 +253,7 @@ def walk(demo, driver, tmp_path):  # noqa: F811
 
     # Leaving the exam page, the teacher publishes the exam.
     click_when_free(driver, ".AzmonIn .navbar .left a.link")
-    wait_for(driver, lambda d: not settled(d, ".AzmonIn"), message="the exam page never closed")
+    wait_for(driver, lambda d: not slid_in(d, ".AzmonIn"), message="the exam page never closed")
     wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30)
     open_exam_actions(driver, exam_id, "ثبت نهایی / لغو انتشار")
     click_text(driver, ".dialog.modal-in .dialog-button", "ثبت")
@@ -314,7 +307,7 @@ def unscrolled(driver, popup):
 def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # noqa: F811
     driver = teacher
     try:
-        if not settled(driver, ".Azmon-popup"):
+        if not slid_in(driver, ".Azmon-popup"):
             click_when_free(driver, "#HomePageBtn7 button")
         wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
                  timeout=30, message="the teacher's exam list never showed")
@@ -324,7 +317,7 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
                  and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
                  message="the class's marks never showed")
         unscrolled(driver, ".AzmonIn")
-        wait_for(driver, lambda d: settled(d, ".AzmonIn"), message="the exam page did not settle")
+        wait_for(driver, lambda d: slid_in(d, ".AzmonIn"), message="the exam page did not settle")
         marks = content_of(driver, "AzmonIn-pagecontent")
         assert "سارا" in marks and "شرکت نکرده است." in marks, marks
         save_screenshot(driver, "exam_results_teacher_marks")
@@ -351,8 +344,8 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
         back_on_exam_page(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
                           and d.find_elements(By.CSS_SELECTOR, sara))
         save_screenshot(driver, "exam_results_teacher_marks_again")
-        back_on_exam_page(driver, lambda d: not settled(d, ".AzmonIn"))
-        wait_for(driver, lambda d: settled(d, ".Azmon-popup"),
+        back_on_exam_page(driver, lambda d: not slid_in(d, ".AzmonIn"))
+        wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"),
                  message="the exams popup did not stay open")
     except Exception:
         save_screenshot(driver, "exam_results_teacher_failed")
@@ -369,7 +362,7 @@ def test_student_sees_the_published_exam_with_its_start_time(demo, tmp_path_fact
         item = "Ac%d" % exam_id
         wait_for(driver, lambda d: d.find_elements(By.ID, item), timeout=30,
                  message="the published exam is not in the student's list")
-        wait_for(driver, lambda d: settled(d, ".Azmon-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
         shown = content_of(driver, item)
         assert TITLE in shown, shown
         assert "%s/%s/%s" % (start[:4], start[4:6], start[6:]) in shown, shown

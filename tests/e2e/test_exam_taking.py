@@ -10,8 +10,7 @@ import time
 
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
-from test_announcements import settled
+from conftest import save_screenshot, slid_in, wait_for
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -111,7 +110,7 @@ def open_exams(driver, name):
     try:
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#Azmon-popup-pagecontent .accordion-item"),
                  timeout=30, message="the exam list never showed")
-        wait_for(driver, lambda d: settled(d, ".Azmon-popup"), message="the exam list kept moving")
+        wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"), message="the exam list kept moving")
     finally:
         save_screenshot(driver, "exam_list_" + name)
     # The switch between new and past exams stands clear of the title bar.

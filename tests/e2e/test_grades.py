@@ -10,7 +10,7 @@ import time
 
 from selenium.webdriver.common.by import By
 
-from conftest import query, save_screenshot, wait_for
+from conftest import query, save_screenshot, settled, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -18,15 +18,6 @@ RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 SARA, MAHDI = 1003, 1011          # students of class 101, the teacher's first class
 SARA_STD, MAHDI_STD = 5001, 5003  # their Students rows
 GRADES_TILE, ATTENDANCE_TILE, TIMETABLE_TILE = 5, 3, 2
-
-
-def settled(driver, popup):
-    """Waits until the popup has slid fully in and no toast covers it."""
-    wait_for(driver, lambda d: d.execute_script(
-        "var p = document.querySelector(arguments[0]);"
-        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1"
-        " && !document.querySelector('.toast.modal-in');", popup),
-        message="%s did not settle" % popup)
 
 
 def open_tile(driver, tile, ready_css):

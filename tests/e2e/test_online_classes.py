@@ -193,7 +193,6 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
     assert attended == 1
 
 
-
 # ---- around today's class of the demo school ----
 
 MANAGER = ("4444444444", "manager1")

@@ -11,21 +11,11 @@ import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
-from conftest import save_screenshot, start_program, wait_for
+from conftest import save_screenshot, settled, start_program, wait_for
 from test_home import click_when_free, content_of
 from test_online_classes import browser, started_program  # noqa: F401  (fixtures)
 
 STUDENT = ("3333333331", "student1")
-
-
-def settled(driver, css):
-    """The popup or sheet is fully in and nothing covers it."""
-    wait_for(driver, lambda d: d.execute_script(
-        "var p = document.querySelector(arguments[0]);"
-        "if (!p || !p.classList.contains('modal-in')) return false;"
-        "var r = p.getBoundingClientRect();"
-        "return Math.abs(r.bottom - window.innerHeight) < 1 && !document.querySelector('.toast.modal-in');",
-        css), message="%s never settled" % css)
 
 
 def grade_page(driver, grade):

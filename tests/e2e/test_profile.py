@@ -12,7 +12,7 @@ import sqlite3
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, wait_for
+from conftest import press_on_window, save_screenshot, settled, wait_for
 from test_chat import choose_in_file_chooser
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
@@ -49,13 +49,6 @@ def picture(driver, element_id):
         "var i = document.getElementById(arguments[0]);"
         "return i && i.complete && i.naturalWidth > 0 ? i.getAttribute('src') : null;",
         element_id)
-
-
-def settled(driver, popup):
-    wait_for(driver, lambda d: d.execute_script(
-        "var p = document.querySelector(arguments[0]);"
-        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1;",
-        popup), message="%s never settled" % popup)
 
 
 def at_rest(driver):

@@ -12,8 +12,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, query, save_screenshot, wait_for
-from test_announcements import settled, to_middle
+from conftest import press_on_window, query, save_screenshot, slid_in, wait_for
+from test_announcements import to_middle
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
 from test_homework import type_into
@@ -79,14 +79,14 @@ def test_student_answers_the_mandatory_survey_and_is_not_asked_again(demo, tmp_p
         click_when_free(driver, ".dialog.modal-in .dialog-button-bold")
         wait_for(driver, lambda d: MANDATORY_SURVEY in (content_of(d, "panel-popup-page") or ""),
                  message="the survey list never showed the mandatory survey")
-        wait_for(driver, lambda d: settled(d, ".panel-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".panel-popup"))
         assert "اجباری" in content_of(driver, "panel-popup-page")
         save_screenshot(driver, "records_survey_list_student")
 
         click_when_free(driver, "#panel-popup-page a[onclick*='SurveyTotalQuestionSelect(3,0)']")
         wait_for(driver, lambda d: d.find_elements(By.ID, "32TxtIn"),
                  message="the survey's questions never showed")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         assert content_of(driver, "edit-popup-title") == MANDATORY_SURVEY
         click_element(driver, lambda d: d.find_element(By.XPATH,
                                                         "//input[@id='31RBtn2']/parent::label"))
@@ -124,7 +124,7 @@ def test_manager_reads_the_result_bars(demo, tmp_path_factory):
         click_when_free(driver, "#HomePageBtn13 button")
         wait_for(driver, lambda d: "کیفیت آموزش مجازی" in (content_of(d, "panel-popup-page") or ""),
                  message="the manager's survey list never showed")
-        wait_for(driver, lambda d: settled(d, ".panel-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".panel-popup"))
         text = content_of(driver, "panel-popup-page")
         assert "معلمان، والدین و دانش آموزان" in text and "هشتم ب" in text
         save_screenshot(driver, "records_survey_list_manager")
@@ -133,7 +133,7 @@ def test_manager_reads_the_result_bars(demo, tmp_path_factory):
         click_when_free(driver, "#panel-popup-page a[onclick*='MangerSurveyDetails(1,0)']")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".progressbar111"),
                  message="the results never showed")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         # One of the two respondents chose the first option of question 11.
         wait_for(driver, lambda d: d.execute_script(
             "var b = document.querySelector('.progressbar111 span');"
@@ -160,12 +160,12 @@ def test_manager_writes_a_letter_that_reaches_only_its_class(demo, tmp_path_fact
     driver = signed_in(demo, tmp_path_factory.mktemp("consent-manager"), user, password)
     try:
         open_tile(driver, 9, "FirstTab-pagecontent", "اردوی علمی موزه")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         save_screenshot(driver, "records_consent_manager_list")
         click_when_free(driver, "#FirstTabFab a")
         wait_for(driver, lambda d: d.find_elements(By.ID, "CLClass1"),
                  message="the new letter's form never showed")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         last = [0.0]
 
         def class_ticked(d):
@@ -203,7 +203,7 @@ def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp
         wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == "سارا رضایی",
                  message="the first child never showed on the profile card")
         open_tile(driver, 9, "FirstTab-pagecontent", LETTER_TITLE)
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         assert "خط دوم 🙂" in content_of(driver, "FirstTab-pagecontent")
         (letter_id,) = query(demo, "SELECT ConsentId FROM ConsentLetters WHERE CnstTitle = ?",
                              LETTER_TITLE)[0]
@@ -232,7 +232,7 @@ def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp
         open_side_panel(driver)
         switch_in_side_panel(driver, "امیر رضایی", "records_consent_other_child")
         open_tile(driver, 9, "FirstTab-pagecontent", "جلسه مشاوره تحصیلی")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         assert LETTER_TITLE not in content_of(driver, "FirstTab-pagecontent")
         save_screenshot(driver, "records_consent_other_child_list")
     finally:

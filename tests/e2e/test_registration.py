@@ -12,7 +12,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException)
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, start_program, wait_for
+from conftest import save_screenshot, settled, start_program, wait_for
 from test_home import click_when_free, content_of, open_side_panel, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -60,15 +60,6 @@ def account(demo):
     with sqlite3.connect(demo.database, timeout=10) as db:
         return db.execute("SELECT UserId, UserSname, UserSchlId, UserRgstFlag FROM Users"
                           " WHERE UserName = ?", (NATIONAL_CODE,)).fetchone()
-
-
-def settled(driver, popup):
-    """The popup has finished opening and no toast lies over it."""
-    wait_for(driver, lambda d: d.execute_script(
-        "var p = document.querySelector(arguments[0]);"
-        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1"
-        " && !document.querySelector('.toast.modal-in');", popup),
-        message="%s never settled" % popup)
 
 
 def assert_inside_window(driver, element_id):

@@ -9,7 +9,7 @@ import sqlite3
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import save_screenshot, settled, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -26,14 +26,6 @@ def teacher(demo, tmp_path_factory):
     driver.quit()
 
 
-def settled(driver, popup):
-    wait_for(driver, lambda d: d.execute_script(
-        "var p = document.querySelector(arguments[0]);"
-        "return p && p.classList.contains('modal-in') && Math.abs(p.getBoundingClientRect().top) < 1"
-        " && !document.querySelector('.toast.modal-in') && !document.querySelector('.dialog.modal-in');",
-        popup), message="%s never settled" % popup)
-
-
 def test_teacher_asks_a_question_and_finds_it_in_the_archive(demo, teacher):
     click_when_free(teacher, "#TabLink4")
     wait_for(teacher, lambda d: d.find_elements(By.ID, "SupportBtn1"),
@@ -44,7 +36,7 @@ def test_teacher_asks_a_question_and_finds_it_in_the_archive(demo, teacher):
              message="the question archive never appeared")
     page = content_of(teacher, "panel-popup-page")
     assert "https://kelvo.example/help/files" in page
-    settled(teacher, ".panel-popup")
+    settled(teacher, ".panel-popup", over=".toast.modal-in, .dialog.modal-in")
     save_screenshot(teacher, "support_archive")
 
     teacher.find_element(By.ID, "AskMeQuestion").click()
@@ -59,7 +51,7 @@ def test_teacher_asks_a_question_and_finds_it_in_the_archive(demo, teacher):
                             " ORDER BY QId DESC LIMIT 1").fetchone()[0]
     assert stored == QUESTION
     click_when_free(teacher, ".dialog.modal-in .dialog-button")
-    settled(teacher, ".panel-popup")
+    settled(teacher, ".panel-popup", over=".toast.modal-in, .dialog.modal-in")
     save_screenshot(teacher, "support_asked")
     click_when_free(teacher, ".panel-popup .navbar .link")
     wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-popup.modal-in"),

@@ -11,8 +11,8 @@ import time
 
 from selenium.webdriver.common.by import By
 
-from conftest import query, save_screenshot, wait_for
-from test_announcements import settled, to_middle
+from conftest import query, save_screenshot, slid_in, wait_for
+from test_announcements import to_middle
 from test_home import click_when_free, content_of, signed_in, text_of
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -49,7 +49,7 @@ def test_parent_opens_the_report_card(demo, tmp_path_factory):
         wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == "سارا رضایی",
                  message="the first child never showed on the profile card")
         open_tile(driver, 8, "FirstTab-pagecontent", "کارنامه: آبان")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         listed = content_of(driver, "FirstTab-pagecontent")
         assert "کارنامه: مهر" in listed and "18.17" in listed and "17.94" in listed
         save_screenshot(driver, "workbook_parent_list")
@@ -58,7 +58,7 @@ def test_parent_opens_the_report_card(demo, tmp_path_factory):
         click_when_free(driver, "#FirstTab-pagecontent a[onclick*='WorkbookDrow(1,1,-1)']")
         wait_for(driver, lambda d: "معدل کل ماهانه" in (content_of(d, "edit-popup-pagecontent") or ""),
                  message="the report card never showed")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         assert content_of(driver, "edit-popup-title").strip() == "کارنامه آبان ماه"
         card = content_of(driver, "edit-popup-pagecontent")
         for shown in ("دبیرستان نمونه کلوو", "سارا رضایی", "هفتم الف", "ریاضی", "علوم تجربی",
@@ -75,7 +75,7 @@ def test_teacher_records_and_excuses_a_case(demo, tmp_path_factory):
     driver = signed_in(demo, tmp_path_factory.mktemp("discipline-teacher"), *TEACHER)
     try:
         open_tile(driver, 10, "FirstTab-pagecontent", "سارا رضایی")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         assert content_of(driver, "FirstTab-title") == "لیست دانش آموزان"
         save_screenshot(driver, "discipline_teacher_class")
         assert_inside_window(driver, "#FirstTab-pagecontent")
@@ -100,7 +100,7 @@ def test_teacher_records_and_excuses_a_case(demo, tmp_path_factory):
         wait_for(driver, lambda d: "همراه نداشتن کتاب" in (content_of(d, "edit-popup-pagecontent")
                                                            or ""),
                  message="the archive never showed")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         archive = content_of(driver, "edit-popup-pagecontent")
         # The teacher's own cases only: the manager's absence stays out.
         assert "بی نظمی در کلاس" in archive and "غیبت بدون اطلاع" not in archive
@@ -129,7 +129,7 @@ def test_parent_reads_the_childs_archive(demo, tmp_path_factory):
         wait_for(driver, lambda d: text_of(d, "ClassOrStdName") == "سارا رضایی",
                  message="the first child never showed on the profile card")
         open_tile(driver, 10, "edit-popup-pagecontent", "غیبت بدون اطلاع")
-        wait_for(driver, lambda d: settled(d, ".edit-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         archive = content_of(driver, "edit-popup-pagecontent")
         assert "تأخیر در ورود به کلاس" in archive and "حسین" not in archive
         assert not driver.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent button")
@@ -151,7 +151,7 @@ def test_teacher_reads_the_months_statistics(demo, tmp_path_factory):
     driver = signed_in(demo, tmp_path_factory.mktemp("workbook-teacher"), *TEACHER)
     try:
         open_tile(driver, 8, "FirstTab-pagecontent", "کارنامه :")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         choose(driver, "SelectedMonth", "1")
         wait_for(driver, lambda d: "میانگین کل نمرات دبیر" in (content_of(d, "WorkBookTeacher")
                                                                or ""),
@@ -171,7 +171,7 @@ def test_manager_lists_and_deletes_a_months_cards(demo, tmp_path_factory):
     driver = signed_in(demo, tmp_path_factory.mktemp("workbook-manager"), *MANAGER)
     try:
         open_tile(driver, 8, "FirstTab-pagecontent", "کارنامه :")
-        wait_for(driver, lambda d: settled(d, ".FirstTab-popup"))
+        wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         # Today's month is the one chosen.
         assert driver.execute_script(
             "var s = document.getElementById('WorkBookSelect');"
