@@ -121,6 +121,9 @@ def choose_in_file_chooser(path):
 def test_student_sends_a_file_with_progress(student, demo, tmp_path):
     chosen = tmp_path / "homework-page-24.txt"
     chosen.write_bytes(b"page 24\n" * 20000)
+    # The conversation holds files already: what counts is one more of them.
+    earlier = last_sent(demo, 1)
+    links_before = messages_text(student).count("مشاهده فایل")
     click_when_free(student, "#message-attach")
     choose_in_file_chooser(str(chosen))
     # The client asks before it sends.
@@ -131,7 +134,9 @@ def test_student_sends_a_file_with_progress(student, demo, tmp_path):
     buttons[-1].click()
     wait_for(student, lambda d: d.find_elements(By.CSS_SELECTOR, "#ShowMessages .gauge"),
              message="the file bubble never showed")
-    wait_for(student, lambda d: "مشاهده فایل" in messages_text(d), timeout=40,
+    wait_for(student, lambda d: messages_text(d).count("مشاهده فایل") > links_before, timeout=40,
+             message="the file's bubble never offered it as sent")
+    wait_for(student, lambda d: last_sent(demo, 1) != earlier, timeout=40,
              message="the file was never recorded as sent")
     _, remote = last_sent(demo, 1)
     assert remote.startswith("%d-" % STUDENT) and remote.endswith(".txt")
