@@ -44,6 +44,13 @@
   });
   app.views.create('.view-main');
   window.kelvoApp = app;
+  // The frame is the window: its pages scroll inside it, never the frame.
+  // Something drawn past its edge for a moment (a ripple, a sheet sliding
+  // in) would otherwise let a field scrolled into sight move the navbar out
+  // of the window.
+  app.root[0].addEventListener('scroll', function () {
+    if (this.scrollTop || this.scrollLeft) this.scrollTop = this.scrollLeft = 0;
+  });
 
   // ---- page to client ----
 

@@ -155,7 +155,17 @@ def shown_text(driver, css):
     return None
 
 
+def frame_in_place(d):
+    """A wait_for condition: the page's frame (#app, the size of the window)
+    is not scrolled. A scrolled frame puts the navbar above the window."""
+    return d.execute_script(
+        "var a = document.getElementById('app');"
+        "return !a || (a.scrollTop === 0 && a.scrollLeft === 0);")
+
+
 def save_screenshot(driver, name):
+    wait_for(driver, frame_in_place, timeout=2,
+             message="the window's frame is scrolled at " + name)
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
