@@ -78,10 +78,12 @@ std::string HeadRow(const std::vector<std::string>& heads) {
   return row + "</tr>";
 }
 
-std::string Table(const std::vector<std::string>& heads, const std::string& rows) {
+std::string Table(const std::vector<std::string>& heads, const std::string& rows,
+                  const std::string& extraClass = "") {
   return "<center><div class='card card-outline' style='width:95%'><table "
-         "class='karname-table'><thead>" +
-         HeadRow(heads) + "</thead><tbody>" + rows + "</tbody></table></div></center>";
+         "class='karname-table" +
+         (extraClass.empty() ? "" : " " + extraClass) + "'><thead>" + HeadRow(heads) +
+         "</thead><tbody>" + rows + "</tbody></table></div></center>";
 }
 
 std::string BoldMark(const std::string& mark) {
@@ -153,7 +155,7 @@ std::string HistoryTables(TMemTable& t, int level) {
     marks += Cell(has ? Esc(WorkbookMark(found->second.first, level, true)) : "");
     ranks += Cell(has ? Esc(found->second.second) : "");
   }
-  return Table(heads, marks + "</tr>" + ranks + "</tr>") +
+  return Table(heads, marks + "</tr>" + ranks + "</tr>", "karname-history") +
          Table({"", "تعداد کل", "رتبه این دوره "},
                "<tr>" + Cell("کلاس ") + Cell(Esc(countClass)) + Cell(Esc(classRank)) + "</tr><tr>" +
                    Cell("پایه ") + Cell(Esc(countLevel)) + Cell(Esc(levelRank)) + "</tr>");

@@ -11,7 +11,7 @@ from selenium import webdriver
 from selenium.common.exceptions import (ElementClickInterceptedException,
                                         ElementNotInteractableException,
                                         NoSuchElementException, NoSuchFrameException,
-                                        StaleElementReferenceException)
+                                        StaleElementReferenceException, TimeoutException)
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -163,9 +163,43 @@ def frame_in_place(d):
         "return !a || (a.scrollTop === 0 && a.scrollLeft === 0);")
 
 
+def at_rest(d):
+    """A wait_for condition: no popup, sheet, dialog or toast is still sliding
+    or fading (endless ones, like a preloader's, do not count)."""
+    return d.execute_script(
+        "return !document.getAnimations || document.getAnimations().every(function (a) {"
+        "  return a.playState !== 'running' || a.effect.getTiming().iterations === Infinity; });")
+
+
+def assert_clear_of_floating_button(driver, content_id):
+    """Scrolled to its end, the page's content lies wholly above the page's
+    floating button: its last rows can be read and clicked."""
+    overlap = driver.execute_script("""
+        var c = document.getElementById(arguments[0]);
+        var fab = c.closest('.page').querySelector('.fab-left-bottom > a, .fab-center-bottom > a, .fab-right-bottom > a');
+        if (!fab) return null;
+        c.scrollTop = c.scrollHeight;
+        var bottom = 0;
+        c.querySelectorAll('*').forEach(function (e) {
+          var r = e.getBoundingClientRect();
+          if (e.offsetParent !== null && r.width > 0 && r.height > 0) bottom = Math.max(bottom, r.bottom);
+        });
+        var overlap = bottom - fab.getBoundingClientRect().top;
+        c.scrollTop = 0;
+        return overlap;""", content_id)
+    assert overlap is not None, "no floating button on the page of " + content_id
+    assert overlap <= 0, "the end of %s stays %s px under the floating button" % (content_id, overlap)
+
+
 def save_screenshot(driver, name):
     wait_for(driver, frame_in_place, timeout=2,
              message="the window's frame is scrolled at " + name)
+    # A picture of the screen as the user sees it once it stops moving; a
+    # screen that never does is still pictured.
+    try:
+        wait_for(driver, at_rest, timeout=3)
+    except TimeoutException:
+        pass
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))

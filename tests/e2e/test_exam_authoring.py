@@ -13,7 +13,7 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, save_screenshot, slid_in, wait_for
+from conftest import RUN_DIR, assert_clear_of_floating_button, save_screenshot, slid_in, wait_for
 from test_home import click_when_free, content_of
 from test_homework import attach, database, demo, signed_in  # noqa: F401
 
@@ -200,13 +200,15 @@ def walk(demo, driver, tmp_path):  # noqa: F811
              message="the empty exam did not open on the editor")
     write_question(driver, QUESTION_1, OPTIONS_1, 2)
     save_screenshot(driver, "exam_question_editor")
+    assert_clear_of_floating_button(driver, "AzmonIn-pagecontent")
     click_when_free(driver, "#ExamQstSave")
     wait_for(driver, lambda d: title_is(d, "2/2"), timeout=30,
              message="the first question was not saved")
     assert questions(demo, exam_id) == [(QUESTION_1, *OPTIONS_1, 2, "", 1)]
 
     picture = tmp_path / "circle-e2e.png"
-    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "Avatar.png").read_bytes())
+    # Not the avatar: that is also what stands in while a picture is fetched.
+    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "school.png").read_bytes())
     write_question(driver, QUESTION_2, OPTIONS_2, 1)
     attach(driver, picture, shown_in="ExamPick--1Item1",
            opener="#AzmonIn-pagecontent a[onclick*=\"-1Item1\"]")
@@ -215,7 +217,8 @@ def walk(demo, driver, tmp_path):  # noqa: F811
     stored = content_of(driver, "Upload-1Item1")
     assert stored.startswith("1001-Exm-")
     wait_for(driver, lambda d: d.execute_script(
-        "var i = document.getElementById('-1Item1Img'); return i && i.complete && i.naturalWidth > 0;"),
+        "var i = document.getElementById('-1Item1Img');"
+        "return i && !i.src.endsWith('/Avatar.png') && i.complete && i.naturalWidth > 0;"),
         message="the option's picture was not shown")
     save_screenshot(driver, "exam_question_picture")
     click_when_free(driver, "#ExamQstSave")

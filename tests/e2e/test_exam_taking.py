@@ -135,6 +135,11 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         buffer_file = cwd / "TmExAnw.xml"
         assert "8004" in buffer_file.read_text()
         save_screenshot(driver, "exam_taking_answered")
+        # The countdown's minutes stand beside the stopwatch, not under it.
+        assert driver.execute_script("""
+            var icon = document.querySelector('#AzmonTime .chip-media').getBoundingClientRect();
+            var text = document.getElementById('AzmonTimer').getBoundingClientRect();
+            return text.right <= icon.left || text.left >= icon.right;""")
         click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)

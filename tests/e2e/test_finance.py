@@ -11,7 +11,7 @@ import time
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import assert_clear_of_floating_button, save_screenshot, wait_for
 from test_home import click_when_free, content_of, signed_in
 from test_homework import attach, type_into
 
@@ -93,6 +93,7 @@ def test_parent_sees_fees_chart_and_payment_history(parent):
     assert drawn, "the chart is empty"
     assert_right_to_left_inside(parent, "FirstTab-pagecontent")
     save_screenshot(parent, "finance_fees")
+    assert_clear_of_floating_button(parent, "FirstTab-pagecontent")
     fab = parent.find_element(By.CSS_SELECTOR, "#FirstTabFab .fab-extended").rect
     assert fab["x"] >= 0 and fab["x"] + fab["width"] <= 400 and fab["height"] < 70, fab
 

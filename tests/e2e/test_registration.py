@@ -149,6 +149,10 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         assert account(demo)[3] == 1
         assert "عدم تایید" in content_of(manager, "Rgstbtn%d" % user_id)
         save_screenshot(manager, "registration_approved")
+        # A long name leaves the state readable: no title is cut short.
+        assert manager.execute_script(
+            "return Array.from(document.querySelectorAll('#RgstedUsers .item-title'))"
+            ".every(function (t) { return t.scrollWidth <= t.clientWidth; });")
     finally:
         manager.quit()
 

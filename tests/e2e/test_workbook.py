@@ -67,6 +67,13 @@ def test_parent_opens_the_report_card(demo, tmp_path_factory):
         time.sleep(0.4)
         save_screenshot(driver, "workbook_parent_card")
         assert_inside_window(driver, "#edit-popup-pagecontent")
+        # The history's month names are whole words, each on one line.
+        heads = driver.execute_script("""
+            return Array.from(document.querySelectorAll('#edit-popup-pagecontent th')).map(
+              function (th) { var r = document.createRange(); r.selectNodeContents(th);
+                              return [th.textContent.trim(), r.getClientRects().length]; });""")
+        for month in ("مهر", "اسفند", "فروردین", "اردیبهشت"):
+            assert [month, 1] in heads, (month, heads)
     finally:
         driver.quit()
 
