@@ -91,7 +91,8 @@ def rows(demo, title):
 def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
     from test_homework import attach
     picture = tmp_path / "poster-e2e.png"
-    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "Avatar.png").read_bytes())
+    # Not the avatar: that is also what stands in while a picture is fetched.
+    picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "school.png").read_bytes())
     sign_in_as(driver, MANAGER)
     open_announcements(driver)
     # Staff see every audience, each card with its audience line.
@@ -171,13 +172,16 @@ def test_parent_reads_it_and_opens_its_link(demo, driver, opened):  # noqa: F811
         ".filter(function (c) { return c.textContent.indexOf(title) >= 0; })[0]"
         ".querySelector('p').innerHTML;", TITLE)
     assert card.count("<br>") == 2
-    # The new announcement's picture, fetched from the file server.
+    # The new announcement's picture, fetched from the file server (not the
+    # stand-in shown while it comes).
+    (_, _, image, _), = rows(demo, TITLE)
     wait_for(driver, lambda d: d.execute_script(
         "var title = arguments[0];"
         "var card = Array.from(document.querySelectorAll('#FirstTab-pagecontent .card'))"
         ".filter(function (c) { return c.textContent.indexOf(title) >= 0; })[0];"
         "var i = card && card.querySelector('img[id^=EventImg]');"
-        "return !!i && i.src.endsWith('.png') && i.complete && i.naturalWidth > 0;", TITLE),
+        "return !!i && i.src.endsWith('/' + arguments[1]) && i.complete && i.naturalWidth > 0;",
+        TITLE, image),
         timeout=30, message="the new announcement's picture never showed")
     save_screenshot(driver, "announcements_parent")
 
