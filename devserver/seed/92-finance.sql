@@ -39,20 +39,21 @@ INSERT INTO FinanceFees (FinId, FinStdUserId, FinSchlId, FinYear, FinPaymentKind
   -- Amir: one fee, so his screen shows the totals alone.
   (5, 1004, 1, '1398', 'شهریه تحصیلی', 52000000, 13000000, '0');
 
+-- Bank names stand alone: the screens write "بانک" before them.
 INSERT INTO FinancePayments (FinPayId, FinStdUserId, FinSchlId, FinYear, FinPaymentType,
                              FinLocalDate, FinAmount, FinChBkDeadLineDate, FinChBkBankName,
                              FinChBkStatus) VALUES
   (1, 1003, 1, '1398', 1, kelvo_shamsi_today(-120), 10000000, NULL, '', ''),
   (2, 1003, 1, '1398', 2, kelvo_shamsi_today(-90), 12500000, NULL, '', ''),
   (3, 1003, 1, '1398', 5, kelvo_shamsi_today(-60), 10000000, kelvo_shamsi_today(-30),
-   'بانک ملت', 'وصول شده'),
+   'ملت', 'وصول شده'),
   (4, 1003, 1, '1398', 5, kelvo_shamsi_today(-60), 10000000, kelvo_shamsi_today(2),
-   'بانک ملی', 'در انتظار وصول'),
+   'ملی', 'در انتظار وصول'),
   (5, 1003, 1, '1398', 4, kelvo_shamsi_today(-45), 3200000, NULL, '', ''),
   (6, 1003, 1, '1398', 6, kelvo_shamsi_today(-10), 10000000, NULL, '', ''),
   (7, 1004, 1, '1398', 5, kelvo_shamsi_today(-20), 13000000, kelvo_shamsi_today(40),
-   'بانک صادرات', ''),
-  (8, 1004, 1, '1398', 5, kelvo_shamsi_today(-20), 13000000, kelvo_shamsi_today(1), '', '');
+   'صادرات', ''),
+  (8, 1004, 1, '1398', 5, kelvo_shamsi_today(-20), 13000000, kelvo_shamsi_today(1), 'تجارت', '');
 
 -- The grades a child may be registered for next year.
 CREATE TABLE EnrolLevels (

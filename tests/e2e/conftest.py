@@ -142,6 +142,13 @@ def close_cheque_notice(driver):
              timeout=30, message="the due-cheque notice never came")
     driver.cheque_notice = driver.find_element(By.CSS_SELECTOR, ".notification.modal-in").text
     save_screenshot(driver, "cheque_notice")
+    # It reads from the right: the bell there, the close button at the left.
+    assert driver.execute_script("""
+        var n = document.querySelector('.notification.modal-in');
+        var bell = n.querySelector('.notification-icon').getBoundingClientRect();
+        var close = n.querySelector('.notification-close-button').getBoundingClientRect();
+        return getComputedStyle(n.querySelector('.notification-text')).direction === 'rtl'
+            && bell.left > close.right;""")
     click_still(driver, CHEQUE_NOTICE_CLOSE)
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification"),
              message="the due-cheque notice did not close")

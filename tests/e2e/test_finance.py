@@ -69,9 +69,9 @@ def test_parent_is_told_of_cheques_due_on_entering_the_school_part(parent):
     assert "اطلاع سررسید چک" in notice, notice
     # Both children's cheques due within three days, each in its own sentence;
     # the one due in forty days is not among them.
-    assert "10,000,000" in notice and "بانک ملی" in notice and "سارا" in notice, notice
-    assert "13,000,000" in notice and "امیر" in notice, notice
-    assert "بانک صادرات" not in notice, notice
+    assert "10,000,000" in notice and "نزد بانک ملی" in notice and "سارا" in notice, notice
+    assert "13,000,000" in notice and "نزد بانک تجارت" in notice and "امیر" in notice, notice
+    assert "صادرات" not in notice, notice
 
 
 def test_parent_sees_fees_chart_and_payment_history(parent):
@@ -102,7 +102,7 @@ def test_parent_sees_fees_chart_and_payment_history(parent):
              timeout=30, message="the payment history was not drawn")
     history = [e.get_attribute("value") for e in
                parent.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent input")]
-    assert "بانک ملی" in history and "فیش" in history and "کارت به کارت" in history, history
+    assert "ملی" in history and "فیش" in history and "کارت به کارت" in history, history
     assert_right_to_left_inside(parent, "edit-popup-pagecontent")
     time.sleep(0.5)
     save_screenshot(parent, "finance_history")
