@@ -1216,7 +1216,7 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
           // A class's title is often longer than the bar: it wraps in a
           // smaller type rather than ending in an ellipsis.
           f.SimpleJsRun(
-              "<span style='display:block;white-space:normal;font-size:15px;"
+              "<span style='display:block;white-space:normal;text-align:right;font-size:15px;"
               "line-height:1.25'>جلسات کلاس آنلاین " +
                   MultiLine(title) + "</span>",
               kEditPopupTitle);
