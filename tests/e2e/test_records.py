@@ -231,6 +231,17 @@ def test_parent_of_that_class_agrees_and_the_other_child_never_sees_it(demo, tmp
                  message="the letters never closed")
         open_side_panel(driver)
         switch_in_side_panel(driver, "امیر رضایی", "records_consent_other_child")
+        # Every row of home tiles, the last one too, fills from the right.
+        rows = driver.execute_script("""
+            var rows = {};
+            document.querySelectorAll('[id^=HomePageBtn]').forEach(function (t) {
+              var r = t.getBoundingClientRect(), top = Math.round(r.top);
+              if (r.width > 0) (rows[top] = rows[top] || []).push(Math.round(r.right));
+            });
+            return Object.keys(rows).sort(function (a, b) { return a - b; }).map(function (top) {
+              return rows[top].sort(function (a, b) { return b - a; }); });""")
+        columns = rows[0]
+        assert len(rows) > 1 and all(row == columns[:len(row)] for row in rows), rows
         open_tile(driver, 9, "FirstTab-pagecontent", "جلسه مشاوره تحصیلی")
         wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"))
         assert LETTER_TITLE not in content_of(driver, "FirstTab-pagecontent")
