@@ -52,6 +52,25 @@
     if (this.scrollTop || this.scrollLeft) this.scrollTop = this.scrollLeft = 0;
   });
 
+  // Some screens name an icon by a name the icon font in the bundle no
+  // longer has, which it draws as nothing (the bus map's close buttons):
+  // such icons take the font's present name as they come into the page.
+  var presentIconNames = { close: 'xmark' };
+  function renameIcon(i) {
+    var name = presentIconNames[i.textContent.trim()];
+    if (name) i.textContent = name;
+  }
+  new MutationObserver(function (changes) {
+    changes.forEach(function (change) {
+      if (change.target.matches && change.target.matches('i.f7-icons')) renameIcon(change.target);
+      change.addedNodes.forEach(function (node) {
+        if (node.nodeType !== 1) return;
+        if (node.matches('i.f7-icons')) renameIcon(node);
+        node.querySelectorAll('i.f7-icons').forEach(renameIcon);
+      });
+    });
+  }).observe(document.body, { childList: true, subtree: true });
+
   // ---- page to client ----
 
   // Commands go through the script message handler, which delivers every

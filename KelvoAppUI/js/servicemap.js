@@ -286,7 +286,7 @@
   window.showNotificationWithCancelButton = function (title, text) {
     notices.push(String(title));
     app.notification.create({
-      icon: '<i class="f7-icons">bus</i>',
+      icon: '<i class="f7-icons">car_fill</i>',
       title: 'کلوو',
       subtitle: esc(title),
       text: esc(text),

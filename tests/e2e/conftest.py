@@ -198,6 +198,19 @@ def assert_clear_of_floating_button(driver, content_id):
     assert overlap <= 0, "the end of %s stays %s px under the floating button" % (content_id, overlap)
 
 
+def blank_icons(d):
+    """The names of the shown Framework7 icons the icon font draws nothing for."""
+    return d.execute_script("""
+        var c = document.createElement('canvas').getContext('2d');
+        c.font = '20px "Framework7 Icons"';
+        var blank = [];
+        document.querySelectorAll('i.f7-icons').forEach(function (i) {
+          var name = i.textContent.trim();
+          if (name && i.getClientRects().length && c.measureText(name).width < 10) blank.push(name);
+        });
+        return blank;""")
+
+
 def save_screenshot(driver, name):
     wait_for(driver, frame_in_place, timeout=2,
              message="the window's frame is scrolled at " + name)
@@ -207,6 +220,7 @@ def save_screenshot(driver, name):
         wait_for(driver, at_rest, timeout=3)
     except TimeoutException:
         pass
+    assert not blank_icons(driver), "icons drawn blank at %s: %s" % (name, blank_icons(driver))
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))

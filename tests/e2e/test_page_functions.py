@@ -3,8 +3,8 @@ argument a string), on the real main page."""
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import (save_screenshot, show_bare_main_page, shown_text, start_program,
-                      wait_for)
+from conftest import (blank_icons, save_screenshot, show_bare_main_page, shown_text,
+                      start_program, wait_for)
 
 
 @pytest.fixture(scope="module")
@@ -100,6 +100,21 @@ def test_content_functions_write_where_and_how_they_are_told(main_page):
     assert js(main_page, "document.getElementById('FirstTab-pagecontent').innerHTML") == ""
     call(main_page, "JsRunSetInputValue", "سلام \"x\"", "message-area")
     assert js(main_page, "document.getElementById('message-area').value") == "سلام \"x\""
+
+
+def test_icons_named_by_a_former_name_are_drawn(main_page):
+    # Written whole, and as the text of an icon already in the page.
+    call(main_page, "JsRun", "<a><i class='f7-icons' id='ic1'>close</i></a>"
+         "<i class='f7-icons' id='ic2'>placemark</i>", "FirstTab-pagecontent", "-1", "0")
+    main_page.execute_script("document.getElementById('ic2').textContent = 'close';")
+    wait_for(main_page, lambda d: js(d, "document.getElementById('ic2').textContent") == "xmark")
+    assert js(main_page, "document.getElementById('ic1').textContent") == "xmark"
+    main_page.execute_script("document.querySelector('.FirstTab-popup').style.display = 'block';")
+    try:
+        assert blank_icons(main_page) == []
+    finally:
+        main_page.execute_script("document.querySelector('.FirstTab-popup').style.display = '';")
+        call(main_page, "JsRunSimple", "", "FirstTab-pagecontent")
 
 
 def test_element_setters(main_page):
