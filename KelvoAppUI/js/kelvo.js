@@ -52,21 +52,28 @@
     if (this.scrollTop || this.scrollLeft) this.scrollTop = this.scrollLeft = 0;
   });
 
-  // Some screens name an icon by a name the icon font in the bundle no
-  // longer has, which it draws as nothing (the bus map's close buttons):
-  // such icons take the font's present name as they come into the page.
-  var presentIconNames = { close: 'xmark' };
+  // Some screens name an icon by a name the icon fonts in the bundle do not
+  // have: Framework7's draws nothing for it (the bus map's close buttons),
+  // Material's draws the glyph of its first letters and spells the rest out
+  // (the help tab's question mark). Such icons take the font's name for the
+  // glyph as they come into the page.
+  var presentIconNames = {
+    'f7-icons': { close: 'xmark' },
+    'material-icons': { help_fill: 'help' },
+  };
+  var iconSelector = 'i.f7-icons, i.material-icons';
   function renameIcon(i) {
-    var name = presentIconNames[i.textContent.trim()];
+    var names = presentIconNames[i.classList.contains('f7-icons') ? 'f7-icons' : 'material-icons'];
+    var name = names[i.textContent.trim()];
     if (name) i.textContent = name;
   }
   new MutationObserver(function (changes) {
     changes.forEach(function (change) {
-      if (change.target.matches && change.target.matches('i.f7-icons')) renameIcon(change.target);
+      if (change.target.matches && change.target.matches(iconSelector)) renameIcon(change.target);
       change.addedNodes.forEach(function (node) {
         if (node.nodeType !== 1) return;
-        if (node.matches('i.f7-icons')) renameIcon(node);
-        node.querySelectorAll('i.f7-icons').forEach(renameIcon);
+        if (node.matches(iconSelector)) renameIcon(node);
+        node.querySelectorAll(iconSelector).forEach(renameIcon);
       });
     });
   }).observe(document.body, { childList: true, subtree: true });

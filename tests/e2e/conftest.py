@@ -199,14 +199,20 @@ def assert_clear_of_floating_button(driver, content_id):
 
 
 def blank_icons(d):
-    """The names of the shown Framework7 icons the icon font draws nothing for."""
+    """The names of the shown icons their icon font has no glyph for: drawn as
+    nothing, or spelled out in letters (an icon is one glyph, 1 em wide)."""
     return d.execute_script("""
         var c = document.createElement('canvas').getContext('2d');
-        c.font = '20px "Framework7 Icons"';
         var blank = [];
-        document.querySelectorAll('i.f7-icons').forEach(function (i) {
-          var name = i.textContent.trim();
-          if (name && i.getClientRects().length && c.measureText(name).width < 10) blank.push(name);
+        [['i.f7-icons', 'Framework7 Icons'], ['i.material-icons', 'Material Icons']].forEach(function (kind) {
+          c.font = '20px "' + kind[1] + '"';
+          document.querySelectorAll(kind[0]).forEach(function (i) {
+            // Its own text: a badge inside an icon holds a number.
+            var name = Array.from(i.childNodes).filter(function (n) { return n.nodeType === 3; })
+              .map(function (n) { return n.textContent; }).join('').trim();
+            var width = name ? c.measureText(name).width : 20;
+            if (i.getClientRects().length && (width < 10 || width > 30)) blank.push(name);
+          });
         });
         return blank;""")
 

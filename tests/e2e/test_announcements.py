@@ -137,6 +137,12 @@ def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
     assert driver.execute_script("return document.getElementById('Description').value") == TEXT
     attach(driver, picture, shown_in="EventFileName")
     save_screenshot(driver, "announcements_manager_form")
+    # The text's lines stop short of the field's clear button.
+    assert driver.execute_script("""
+        var t = document.getElementById('Description');
+        var clear = t.parentElement.querySelector('.input-clear-button').getBoundingClientRect();
+        return t.getBoundingClientRect().left + parseFloat(getComputedStyle(t).paddingLeft)
+            >= clear.right;""")
     click_when_free(driver, "#SabtOrEditBtn .button")
 
     wait_for(driver, lambda d: TITLE in cards_text(d), timeout=30,

@@ -105,10 +105,12 @@ def test_content_functions_write_where_and_how_they_are_told(main_page):
 def test_icons_named_by_a_former_name_are_drawn(main_page):
     # Written whole, and as the text of an icon already in the page.
     call(main_page, "JsRun", "<a><i class='f7-icons' id='ic1'>close</i></a>"
-         "<i class='f7-icons' id='ic2'>placemark</i>", "FirstTab-pagecontent", "-1", "0")
+         "<i class='f7-icons' id='ic2'>placemark</i>"
+         "<i class='icon material-icons' id='ic3'>help_fill</i>", "FirstTab-pagecontent", "-1", "0")
     main_page.execute_script("document.getElementById('ic2').textContent = 'close';")
     wait_for(main_page, lambda d: js(d, "document.getElementById('ic2').textContent") == "xmark")
     assert js(main_page, "document.getElementById('ic1').textContent") == "xmark"
+    assert js(main_page, "document.getElementById('ic3').textContent") == "help"
     main_page.execute_script("document.querySelector('.FirstTab-popup').style.display = 'block';")
     try:
         assert blank_icons(main_page) == []
