@@ -226,7 +226,8 @@ def save_screenshot(driver, name):
         wait_for(driver, at_rest, timeout=3)
     except TimeoutException:
         pass
-    assert not blank_icons(driver), "icons drawn blank at %s: %s" % (name, blank_icons(driver))
+    blank = blank_icons(driver)
+    assert not blank, "icons drawn blank at %s: %s" % (name, blank)
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
