@@ -3,7 +3,7 @@ argument a string), on the real main page."""
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import (blank_icons, save_screenshot, show_bare_main_page, shown_text,
+from conftest import (blank_icons, click_still, save_screenshot, show_bare_main_page, shown_text,
                       start_program, wait_for)
 
 
@@ -252,7 +252,7 @@ def test_dialogs_toasts_and_preloader_show_and_go(main_page):
     call(main_page, "NotificationWithCallbackOnClose", "-1", "0", "پیام جدید", "سلام")
     wait_for(main_page, lambda d: shown_text(d, ".notification.modal-in .notification-text") == "سلام")
     assert shown_text(main_page, ".notification.modal-in .notification-subtitle") == "پیام جدید"
-    main_page.find_element(By.CSS_SELECTOR, ".notification.modal-in .notification-close-button").click()
+    click_still(main_page, ".notification.modal-in .notification-close-button")
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification.modal-in"))
 
 
@@ -262,7 +262,8 @@ def test_account_choice_sends_the_chosen_account(main_page):
     buttons = main_page.find_elements(By.CSS_SELECTOR, ".actions-modal.modal-in .actions-button")
     assert [b.get_attribute("textContent").strip() for b in buttons] == \
         ["مدرسه یک - معلم", "مدرسه دو - والدین"]
-    buttons[1].click()
+    # The sheet slides up from the bottom: a click while it moves can miss.
+    click_still(main_page, ".actions-modal.modal-in .actions-button:last-child")
     wait_for(main_page, lambda d: sent(d)[-1] == 'LogInDetailsFill("42","True")')
     close_modals(main_page)
 
