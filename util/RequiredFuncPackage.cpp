@@ -163,6 +163,20 @@ std::string Linked(std::string_view text, UrlTest isUrl, bool escape) {
   return out;
 }
 
+#ifdef __SSE2__
+// The sixteen bytes from `at`, each all ones where a '.', '\n' or '\r' stands.
+__m128i DotsAndLineEnds(const char* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
+                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+}
+#endif
+
+bool IsDotOrLineEnd(char c) {
+  return c == '.' || c == '\n' || c == '\r';
+}
+
 // Where the first '.', '\n' or '\r' at or after `from` lies, or the text's
 // size. Every text of every list row passes through here, and most hold
 // none of them, so the scan takes sixteen bytes a step where it can.
@@ -171,12 +185,7 @@ std::size_t FindDotOrLineEnd(std::string_view text, std::size_t from) {
   const std::size_t n = text.size();
   std::size_t i = from;
 #ifdef __SSE2__
-  const __m128i dot = _mm_set1_epi8('.'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  auto hits = [&](std::size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-    return _mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(v, dot), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-  };
+  auto hits = [s](std::size_t at) { return _mm_movemask_epi8(DotsAndLineEnds(s + at)); };
   for (; i + 16 <= n; i += 16)
     if (const int mask = hits(i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   // The rest in one last step over the final sixteen bytes, minus those
@@ -188,8 +197,25 @@ std::size_t FindDotOrLineEnd(std::string_view text, std::size_t from) {
   }
 #endif
   for (; i < n; ++i)
-    if (s[i] == '.' || s[i] == '\n' || s[i] == '\r') return i;
+    if (IsDotOrLineEnd(s[i])) return i;
   return n;
+}
+
+// Whether the text holds a '.', '\n' or '\r' at all. Most list titles and
+// names hold none, and this answers without a stop at every block.
+bool HasDotOrLineEnd(std::string_view text) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+#ifdef __SSE2__
+  if (n >= 16) {
+    __m128i any = DotsAndLineEnds(s + n - 16);
+    for (std::size_t i = 0; i + 16 < n; i += 16) any = _mm_or_si128(any, DotsAndLineEnds(s + i));
+    return _mm_movemask_epi8(any) != 0;
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i)
+    if (IsDotOrLineEnd(s[i])) return true;
+  return false;
 }
 
 // What a text needs before it goes into a page. Every URL token has a dot
@@ -320,6 +346,7 @@ void AppendTextUrlsToLinks(std::string_view text, std::string& out) {
 }
 
 bool TextNeedsLinks(std::string_view text) {
+  if (!HasDotOrLineEnd(text)) return false;
   const TextMarks marks = MarksOf(text);
   return marks.mayHoldAddress || marks.hasLineEnd;
 }

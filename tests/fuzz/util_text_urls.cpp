@@ -21,7 +21,9 @@ void CheckEscaped(const std::string& escaped) {
 }
 
 void RunAll(const std::string& text) {
-  (void)kelvo::TextUrlsToLinks(text);
+  // The list builders copy a text as it is when it needs no links.
+  const std::string linked = kelvo::TextUrlsToLinks(text);
+  if (!kelvo::TextNeedsLinks(text) && linked != text) std::abort();
   (void)kelvo::convert(text);
   (void)kelvo::SafeText(text, false);
   (void)kelvo::SafeText(text, true);

@@ -127,6 +127,7 @@ TEST(TextUrlsToLinks, FindsAddressesAndLineEndsAnywhereInLongText) {
         if (!TextNeedsLinks(text)) EXPECT_EQ(TextUrlsToLinks(text), text) << text;
       EXPECT_TRUE(TextNeedsLinks(before + "a.bc" + after));
       EXPECT_TRUE(TextNeedsLinks(before + " \n  " + after));
+      EXPECT_TRUE(TextNeedsLinks(before + " \r  " + after));
     }
   }
 }
