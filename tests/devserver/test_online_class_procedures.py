@@ -43,8 +43,9 @@ def test_every_role_sees_todays_class_with_its_conferencing_addresses(server):
         assert found, (role, day)
         assert found[0]["CheckStartClass"].endswith("isMeetingRunning?meetingID=kelvo-%d" % class_id)
         assert found[0]["AllRecordsUrl"].endswith("getRecordings?meetingID=kelvo-%d" % class_id)
-    # A student of another class does not see class 101's classes.
-    assert not [r for r in listed(server, 3, 103, "1004", day) if r["OnlClssId"] == class_id]
+    # A student of a class with no online classes does not see 101's. (The
+    # other child's class 102 shares the Monday class.)
+    assert not [r for r in listed(server, 3, 103, "1012", day) if r["OnlClssId"] == class_id]
 
 
 def test_scheduling_keeps_the_title_whole_and_checks_every_course(server):
