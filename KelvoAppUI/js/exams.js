@@ -109,16 +109,7 @@
   }
   function shamsiText(p) { return p[0] + '/' + pad2(p[1]) + '/' + pad2(p[2]); }
   function shamsiToday() {
-    try {
-      var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
-        { year: 'numeric', month: 'numeric', day: 'numeric' }).formatToParts(new Date());
-      var get = function (type) {
-        var part = parts.filter(function (p) { return p.type === type; })[0];
-        return part ? parseInt(part.value, 10) : 0;
-      };
-      if (get('year') > 1300) return [get('year'), get('month'), get('day')];
-    } catch (e) { /* no Persian calendar in the engine */ }
-    return [1405, 1, 1];
+    return window.KelvoShamsiToday().map(function (part) { return parseInt(part, 10); });
   }
   function numbers(from, to, padded) {
     var out = [];

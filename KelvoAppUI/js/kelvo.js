@@ -413,16 +413,23 @@
     var m = /^(\d{4})\/(\d{2})\/(\d{2})$/.exec(text || '');
     return m ? [m[1], m[2], m[3]] : null;
   }
+  // The school's day is Tehran's, as the client's clock and the server take
+  // it, whatever zone the machine keeps; the machine's own day only where the
+  // engine knows no such zone.
   function shamsiToday() {
-    try {
-      var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
-        { year: 'numeric', month: 'numeric', day: 'numeric' }).formatToParts(new Date());
-      var get = function (type) {
-        var part = parts.filter(function (p) { return p.type === type; })[0];
-        return part ? parseInt(part.value, 10) : 0;
-      };
-      if (get('year') > 1300) return [String(get('year')), pad2(get('month')), pad2(get('day'))];
-    } catch (e) { /* the engine knows no Persian calendar */ }
+    var zones = ['Asia/Tehran', undefined];
+    for (var z = 0; z < zones.length; z++) {
+      try {
+        var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
+          { timeZone: zones[z], year: 'numeric', month: 'numeric', day: 'numeric' })
+          .formatToParts(new Date());
+        var get = function (type) {
+          var part = parts.filter(function (p) { return p.type === type; })[0];
+          return part ? parseInt(part.value, 10) : 0;
+        };
+        if (get('year') > 1300) return [String(get('year')), pad2(get('month')), pad2(get('day'))];
+      } catch (e) { /* no such zone, or no Persian calendar */ }
+    }
     return ['1405', '01', '01'];
   }
   window.KelvoShamsiToday = shamsiToday;

@@ -327,3 +327,18 @@ def test_accordion_item_opens_once_per_click(main_page, inner):
     wait_for(main_page, lambda d: js(d, opened), message="the item did not open")
     main_page.execute_script("document.getElementById('acc-click').click();")
     wait_for(main_page, lambda d: not js(d, opened), message="the item did not close")
+
+
+@pytest.mark.parametrize("moment, day", [
+    # Late evening in UTC is already the next day in Tehran, where the
+    # server's "today" is.
+    ("2026-12-13T22:00:00Z", ["1405", "09", "23"]),
+    ("2026-12-13T20:00:00Z", ["1405", "09", "22"]),
+])
+def test_todays_date_is_tehrans_whatever_the_machines_zone(main_page, moment, day):
+    got = main_page.execute_script(
+        "var RealDate = Date, at = new RealDate(arguments[0]);"
+        "Date = function () { return arguments.length ? new (Function.prototype.bind.apply("
+        "  RealDate, [null].concat([].slice.call(arguments))))() : new RealDate(at); };"
+        "try { return KelvoShamsiToday(); } finally { Date = RealDate; }", moment)
+    assert got == day
