@@ -413,24 +413,26 @@
     var m = /^(\d{4})\/(\d{2})\/(\d{2})$/.exec(text || '');
     return m ? [m[1], m[2], m[3]] : null;
   }
-  // The school's day is Tehran's, as the client's clock and the server take
-  // it, whatever zone the machine keeps; the machine's own day only where the
-  // engine knows no such zone.
-  function shamsiToday() {
-    var zones = ['Asia/Tehran', undefined];
-    for (var z = 0; z < zones.length; z++) {
-      try {
-        var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
-          { timeZone: zones[z], year: 'numeric', month: 'numeric', day: 'numeric' })
-          .formatToParts(new Date());
-        var get = function (type) {
-          var part = parts.filter(function (p) { return p.type === type; })[0];
-          return part ? parseInt(part.value, 10) : 0;
-        };
-        if (get('year') > 1300) return [String(get('year')), pad2(get('month')), pad2(get('day'))];
-      } catch (e) { /* no such zone, or no Persian calendar */ }
+  // Today's Shamsi date in a time zone (the machine's for undefined), or
+  // null where the engine knows no such zone or no Persian calendar.
+  function shamsiDayIn(zone) {
+    try {
+      var parts = new Intl.DateTimeFormat('en-u-ca-persian-nu-latn',
+        { timeZone: zone, year: 'numeric', month: 'numeric', day: 'numeric' })
+        .formatToParts(new Date());
+      var get = function (type) {
+        var part = parts.filter(function (p) { return p.type === type; })[0];
+        return part ? parseInt(part.value, 10) : 0;
+      };
+      return get('year') > 1300 ? [String(get('year')), pad2(get('month')), pad2(get('day'))] : null;
+    } catch (e) {
+      return null;
     }
-    return ['1405', '01', '01'];
+  }
+  // The school's day is Tehran's, as the client's clock and the server take
+  // it, whatever zone the machine keeps.
+  function shamsiToday() {
+    return shamsiDayIn('Asia/Tehran') || shamsiDayIn(undefined) || ['1405', '01', '01'];
   }
   window.KelvoShamsiToday = shamsiToday;
   function numbers(from, to, padded) {
