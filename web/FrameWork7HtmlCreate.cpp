@@ -364,22 +364,40 @@ void PutItemBody(std::string& out, const Tf7ListRow& row, std::string& scratch) 
 // A long list's records lie over a kilobyte apart, their texts scattered on
 // the heap, and reading them is most of a row's time. While one row is
 // written, the memory of rows a little further on is asked for: first the
-// record's parts the row kinds read, later (once those are near) the texts.
+// record's parts its kind reads, later (once those are near) the texts. The
+// kind taken is the written row's: a list's rows are mostly of one kind, and
+// a coming row's kind would wait for the very memory being asked for.
+// Inlined on purpose: GCC takes a function that does nothing but prefetch for
+// one without effects, and drops the calls to it.
 constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kTextsAhead = 3;
 
 template <typename... Memory>
-void Prefetch(const Memory*... at) {
+[[gnu::always_inline]] inline void Prefetch(const Memory*... at) {
   (__builtin_prefetch(at), ...);
 }
 
-void PrefetchRecord(const Tf7ListRow& row) {
-  Prefetch(&row.AId, &row.ALiId, &row.AOnClick, &row.AAfter, &row.AText, &row.AIcon.AName,
-           &row.AImg.ASrc);
+// Every cache line from `first` to the end of `last`.
+template <typename T>
+[[gnu::always_inline]] inline void PrefetchFields(const T* first, const T* last) {
+  const char* end = reinterpret_cast<const char*>(last + 1);
+  for (const char* at = reinterpret_cast<const char*>(first); at < end; at += 64) Prefetch(at);
+  Prefetch(end - 1);
 }
 
-void PrefetchTexts(const Tf7ListRow& row) {
-  Prefetch(row.ATitle.data(), row.AOnClick.data(), row.AText.data(), row.AImg.ASrc.data());
+[[gnu::always_inline]] inline void PrefetchRecord(const Tf7ListRow& row, std::uint8_t kind) {
+  // A button row reads nothing past its style.
+  if (kind == 2) return PrefetchFields(&row.AId, &row.Astyle);
+  Prefetch(&row.AId, &row.ALiId, &row.AOnClick, &row.AAfter, &row.AText, &row.AIcon.AName,
+           &row.AImg.ASrc);
+  if (kind == 9) Prefetch(&row.AComboBox.AId, &row.AComboBox.AOptionRow);
+}
+
+[[gnu::always_inline]] inline void PrefetchTexts(const Tf7ListRow& row, std::uint8_t kind) {
+  Prefetch(row.ATitle.data(), row.AOnClick.data());
+  if (kind == 2) return;
+  Prefetch(row.AText.data(), row.AImg.ASrc.data());
+  if (kind == 9) Prefetch(row.AComboBox.AOptionRow.data());
 }
 
 void PutListItem(std::string& out, const Tf7ListRow& row, std::size_t i, bool accordion,
@@ -491,8 +509,9 @@ void F7ListAppend(const TF7List& list, std::string& out) {
       list.Astyle, "'><ul>");
   std::string scratch;
   for (std::size_t i = 0; i < rows; ++i) {
-    if (i + kRecordsAhead < rows) PrefetchRecord(list.ARow[i + kRecordsAhead]);
-    if (i + kTextsAhead < rows) PrefetchTexts(list.ARow[i + kTextsAhead]);
+    const std::uint8_t kind = list.ARow[i].ALikind;
+    if (i + kRecordsAhead < rows) PrefetchRecord(list.ARow[i + kRecordsAhead], kind);
+    if (i + kTextsAhead < rows) PrefetchTexts(list.ARow[i + kTextsAhead], kind);
     const std::size_t before = out.size();
     PutListItem(out, list.ARow[i], i, list.Akind == 2, scratch);
     // Room for the rest, guessed from the first row with a quarter to spare,
