@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -20,6 +21,8 @@ const Setting kSettings[] = {
     {"api-primary", "KELVO_API_PRIMARY", &TKelvoConfig::ApiPrimary, "API address tried first"},
     {"api-fallback", "KELVO_API_FALLBACK", &TKelvoConfig::ApiFallback,
      "API address tried after a failure"},
+    {"api-deadline-ms", "KELVO_API_DEADLINE_MS", &TKelvoConfig::ApiDeadlineMs,
+     "longest wait for an API answer in all, both addresses included (20000)"},
     {"ftp-host", "KELVO_FTP_HOST", &TKelvoConfig::FtpHost, "FTP server host"},
     {"ftp-port", "KELVO_FTP_PORT", &TKelvoConfig::FtpPort, "FTP server port (12345)"},
     {"base-dir", "KELVO_BASE_DIR", &TKelvoConfig::BaseDir,
@@ -54,6 +57,14 @@ std::string Normal(const std::string& folder) {
 }
 
 }  // namespace
+
+long TKelvoConfig::ApiDeadline() const {
+  constexpr long kDefault = 20000, kLeast = 1000, kMost = 600000;
+  char* end = nullptr;
+  const long ms = std::strtol(ApiDeadlineMs.c_str(), &end, 10);
+  if (ApiDeadlineMs.empty() || *end != '\0') return kDefault;
+  return std::clamp(ms, kLeast, kMost);
+}
 
 std::string TKelvoConfig::KelvoAppUIFolder() const {
   return UiDir.empty() ? Join(BaseDir, "../../KelvoAppUI") : Normal(UiDir);

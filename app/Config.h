@@ -18,6 +18,9 @@ struct TKelvoConfig {
   // The server listens on 12345; tests point the client at a server of their own.
   std::string FtpPort = "12345";
   std::string BaseDir;                // the process's current directory
+  // The longest a request to the API may take in all, both endpoints
+  // included, in milliseconds; tests of failing servers shorten it.
+  std::string ApiDeadlineMs = "20000";
   // Where the page bundle, the settings file and the stored data live when
   // they do not follow BaseDir's one-folder layout: an installed program finds
   // its bundle beside its executable and keeps its files where the desktop
@@ -45,6 +48,9 @@ struct TKelvoConfig {
   std::string DataFolder() const;
   // Downloaded copies, under their remote names ("files" in DataFolder).
   std::string LocalFilesFolder() const;
+  // ApiDeadlineMs as read, kept between 1 s and 10 min; the default when
+  // unreadable.
+  long ApiDeadline() const;
 };
 
 struct ConfigParseResult {

@@ -19,6 +19,12 @@ int EngineMajorVersion(const std::string& version) {
   return CommandArgToInt(std::string_view(version).substr(0, version.find('.')));
 }
 
+HttpTimeouts ApiTimeouts(long deadlineMs) {
+  // 10 s to connect and a share of 6 s kept for the fallback, out of 20 s;
+  // a shorter deadline keeps the same proportions.
+  return {std::min(10000L, deadlineMs / 2), deadlineMs, deadlineMs * 3 / 10};
+}
+
 void SetProcessFormats() {
   // GTK sets every category from the desktop's locale; a "," decimal
   // separator would corrupt numbers sent to the page and the server.
@@ -35,7 +41,8 @@ TMainForm::TMainForm(TMainFormServices services)
       Bridge(services_.Page, services_.Ui),
       Functions(Bridge, services_.Shell, services_.Config.LocalFilesFolder()),
       http_(std::make_shared<HttpConnection>(
-          ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback})),
+          ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback},
+          ApiTimeouts(services_.Config.ApiDeadline()))),
       Requester(Functions, services_.Ui, services_.Pool, http_),
       ExitTimer(services_.Ui, 3000),
       NewMassageTimer(services_.Ui, 5000),
@@ -70,6 +77,13 @@ void TMainForm::RegisterShellCommands() {
   c.Register("KeyboardHide", this, &TMainForm::KeyboardHide);
   c.Register("KeyboardAutoShowModeSetNever", this, &TMainForm::KeyboardAutoShowModeSetNever);
   c.Register("OpenURL", this, &TMainForm::OpenURL);
+  c.Register("RetryRequest", this, &TMainForm::RetryRequest);
+}
+
+void TMainForm::RetryRequest(int Id) {
+  // A card left from an earlier session or a long-gone failure: nothing to send.
+  if (Id <= 0 || !Requester.Retry(static_cast<std::uint64_t>(Id)))
+    LogInfo("RetryRequest", "no failed request " + std::to_string(Id) + " to send again");
 }
 
 // Only web addresses: a page command must not open a local file or hand the

@@ -50,6 +50,9 @@ std::string EngineUpgradeText(int majorVersion);
 // there is none, which counts as too old.
 int EngineMajorVersion(const std::string& version);
 
+// The time limits of API calls for a deadline as a whole.
+HttpTimeouts ApiTimeouts(long deadlineMs);
+
 // Makes "." the decimal separator for C and C++ number formatting in the
 // whole process, whatever locale the desktop runs in.
 void SetProcessFormats();
@@ -93,6 +96,8 @@ class TMainForm : public TFormTables, public TSessionFields {
   // Links and the update dialog: opens an http(s) address in the desktop's
   // browser; anything else is refused and logged. Package is not used.
   void OpenURL(const std::string& URL, const std::string& Package);
+  // A failure card's retry: sends its failed request again, loading in place.
+  void RetryRequest(int Id);
 
   // The exit rule at the root of the stack: the first press warns and starts
   // ExitTimer, a press while it runs closes the window.

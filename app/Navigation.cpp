@@ -39,6 +39,7 @@ void TNavigation::RegisterCommands() {
   c.Register("FirstPageStackPush", this, &TNavigation::FirstPageStackPush);
   // The page sends it from its back arrow and buttons: a press of the user.
   c.Register("BackFunc", this, &TNavigation::BackPress);
+  c.Register("CancelRequest", this, &TNavigation::CancelRequest);
   c.Register("VirtualKeyboardShownStack", this, &TNavigation::VirtualKeyboardShownStack);
   c.Register("KeyPadClosed", this, &TNavigation::KeyPadClosed);
   c.Register("DilogKeyPeress", this, &TNavigation::DilogKeyPeress);
@@ -118,6 +119,8 @@ void TNavigation::EnterMainPage() {
 }
 
 void TNavigation::ReturnToSchool() {
+  // Another tab: whatever the user waited for belongs to what was left.
+  form_.Requester.AbandonWaiting();
   std::vector<int>& codes = Codes();
   const auto school = std::find(codes.rbegin(), codes.rend(), kPlaceSchool);
   if (school == codes.rend()) {
@@ -144,6 +147,9 @@ void TNavigation::BackFunc() {
 }
 
 void TNavigation::BackPress() {
+  // Leaving a screen gives up what it waits for: its answer must not draw
+  // over the screen the user goes back to.
+  form_.Requester.AbandonWaiting();
   if (!pending_) BeginStep();
 }
 
@@ -212,14 +218,30 @@ bool TNavigation::FormKeyUp(int key) {
   return true;
 }
 
+bool TNavigation::AtRootPlace() const {
+  const int top = Top();
+  return top == kPlaceFirstPage || top == kPlaceMainPage || top == kPlaceSchool;
+}
+
 void TNavigation::BackKey() {
   if (ExamHoldsBack()) return;
+  if (form_.Requester.Waiting()) {
+    CancelRequest();
+    return;
+  }
   const int top = Top();
   if (top == kPlaceFirstPage || top == kPlaceMainPage) {
     form_.ExitOnBackKey();
     return;
   }
   BackPress();
+}
+
+void TNavigation::CancelRequest() {
+  form_.Requester.AbandonWaiting();
+  // The school's home screen and the pages before it stay: a tile's wait
+  // given up leaves the user where the tile was.
+  if (!AtRootPlace()) BackPress();
 }
 
 void TNavigation::DilogKeyPeress(int index, const std::string& date) {

@@ -105,7 +105,11 @@ class TNavigation : public TFeature {
 
   // True when key is the back key, which is then always handled.
   bool FormKeyUp(int key);
+  // While the user waits for the server, the back key gives the wait up and
+  // leaves the screen that waits; at a root place it only gives up.
   void BackKey();
+  // The waiting screen's cancel: as the back key.
+  void CancelRequest();
 
   // Answers of the page's confirmation dialog, by dialog index.
   void DilogKeyPeress(int index, const std::string& date);
@@ -141,6 +145,7 @@ class TNavigation : public TFeature {
   };
   std::vector<int>& Codes();
   bool ExamHoldsBack() const { return ChekExamBack && ChekExamBack(); }
+  bool AtRootPlace() const;
   bool BackAllowed() const;
   void BeginStep();
   void StepAnswered(const PendingStep& step, bool pageHandledIt);

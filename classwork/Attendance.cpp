@@ -441,31 +441,25 @@ void TAttendance::UpdateHozourGhiyabStatus(int StdId, int index, const std::stri
 void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
   TFunctions& f = form_.Functions;
   auto absences = std::make_shared<std::vector<TAbsence>>();
-  auto failed = std::make_shared<bool>(false);
-  auto gate = [this, &f, absences, failed] {
+  // The gate's day is asked only once the absences are in: without them the
+  // screen shows the failure card alone, and its retry starts over here.
+  auto gate = [this, &f, absences] {
+    auto draw = [this, &f, absences](const TGateDay& day) {
+      f.SimpleJsRun(
+          CreateInterExit(day) + CreatePresentAbsentParent(*absences, true, form_.StudentName),
+          kFirstTabContent);
+    };
     form_.Requester.Request({"EntExitTime", {{"StudenUserId", form_.CurentStudentId}}, kKindOp})
-        .OnRows([this, &f, absences, failed](TMemTable& t) {
+        .OnRows([&f, draw](TMemTable& t) {
           const TGateDay day = ReadGateDay(t);
           if (!day.hasTag) f.Dialog(kNoTag);
-          if (*failed) {
-            f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
-            return;
-          }
-          f.SimpleJsRun(
-              CreateInterExit(day) + CreatePresentAbsentParent(*absences, true, form_.StudentName),
-              kFirstTabContent);
+          draw(day);
         })
-        .OnEmpty([this, &f, absences, failed] {
+        .OnEmpty([&f, draw] {
           f.Dialog(kNoTag);
-          if (*failed) {
-            f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
-            return;
-          }
-          f.SimpleJsRun(
-              CreateInterExit({}) + CreatePresentAbsentParent(*absences, true, form_.StudentName),
-              kFirstTabContent);
+          draw({});
         })
-        .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
+        .OnFailCard(kListLoadFailed, kFirstTabContent)
         .Send();
   };
   form_.Requester
@@ -475,10 +469,7 @@ void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
         gate();
       })
       .OnEmpty([gate] { gate(); })
-      .OnFail([failed, gate] {
-        *failed = true;
-        gate();
-      })
+      .OnFailCard(kListLoadFailed, kFirstTabContent)
       .Send();
 }
 
@@ -490,7 +481,7 @@ void TAttendance::DrowPresentAbsentStd() {
       .OnRows([&f](TMemTable& t) {
         f.SimpleJsRun(CreatePresentAbsentParent(ReadAbsences(t), true, ""), kFirstTabContent);
       })
-      .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
+      .OnFailCard(kListLoadFailed, kFirstTabContent)
       .Send();
 }
 

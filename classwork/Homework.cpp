@@ -555,6 +555,7 @@ void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, in
         f.SimpleJsRun(CreateHomeworkCourse(t) + "<div id='homeworkteacher'></div>", kFirstTabContent);
         DrowHomework(UserId, CurentClassId, form_.CurentCrsId);
       })
+      .OnFailCard(kListLoadFailed, kFirstTabContent)
       .Send();
 }
 
@@ -580,7 +581,7 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
         f.SimpleJsRun(CreateHomework(rows_, teacher, IsLocal(), Today()), kTeacherList);
         f.SearchBar("#searchbar1", ".list", ".ItemTitle, .message-bubble");
       })
-      .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kTeacherList); })
+      .OnFailCard(kListLoadFailed, kTeacherList)
       .Send();
 }
 
@@ -705,7 +706,7 @@ void THomework::StdHomwrkAnswerList(int HomwrkId) {
         f.JsRun(CreateStdHomeworkAnsweList(ReadAnswerRows(t), IsLocal()), kEditPopupContent, false,
                 false);
       })
-      .OnFail([&f] { f.CardConnectproblemCreate(kAnswerListProblem, kEditPopupContent); })
+      .OnFailCard(kAnswerListProblem, kEditPopupContent)
       .Send();
 }
 
@@ -728,6 +729,7 @@ void THomework::DrowparenthomeworkCourse(const std::string& UserId, int CurentUs
                 kFirstTabContent, false, false);
         Drowparenthomework(UserId, CurentUser, kAllCoursesValue);
       })
+      .OnFailCard(kListLoadFailed, kFirstTabContent)
       .Send();
 }
 
@@ -749,6 +751,7 @@ void THomework::Drowparenthomework(const std::string& UserId, int CurentUser,
         f.JsRun(Createparenthomework(ReadStudentHomeworkRows(t), all, IsLocal(), Today()),
                 kParentList, false, false);
       })
+      .OnFailCard(kListLoadFailed, kParentList)
       .Send();
 }
 

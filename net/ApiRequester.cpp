@@ -1,5 +1,9 @@
 #include "net/ApiRequester.h"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <map>
 #include <optional>
 
 #include "net/TableJson.h"
@@ -20,6 +24,10 @@ struct PendingRequest::Callbacks {
   bool emptyIsFailure = false;
   bool preloader = true;
   std::uint64_t session = 0;
+  // Set for each send: a retry is a new transfer.
+  std::uint64_t id = 0;
+  std::shared_ptr<std::atomic<bool>> cancel;
+  bool abandoned = false;
 };
 
 // What continuations may still reach once the requester is gone: only the
@@ -30,7 +38,17 @@ struct ApiRequester::Shared {
   std::uint64_t session = 1;
   TFunctions* functions = nullptr;
   std::shared_ptr<IApiCaller> api;
+  std::uint64_t lastId = 0;
+  // The requests the user waits for, by id: the preloader shows while any is.
+  std::map<std::uint64_t, std::shared_ptr<PendingRequest::Callbacks>> waiting;
+  // Failed requests a failure card may send again, oldest first.
+  std::deque<std::shared_ptr<PendingRequest::Callbacks>> retryable;
 };
+
+namespace {
+// Enough for every card a screen can show at once.
+constexpr std::size_t kRetryableKept = 8;
+}  // namespace
 
 MessageAnswer ReadMessageAnswer(const TMemTable& table, std::string_view flagColumn) {
   return {table.AsString("Msg"), table.AsBoolean("ToastFlag"), table.AsBoolean(flagColumn)};
@@ -97,6 +115,12 @@ PendingRequest& PendingRequest::OnFail(std::function<void()> fn) {
   callbacks_->onFail = std::move(fn);
   return *this;
 }
+PendingRequest& PendingRequest::OnFailCard(std::string text, std::string placeHolder) {
+  TFunctions& functions = owner_.functions_;
+  return OnFail([&functions, text = std::move(text), placeHolder = std::move(placeHolder)] {
+    functions.CardConnectproblemCreate(text, placeHolder);
+  });
+}
 PendingRequest& PendingRequest::Quiet() {
   return OnFail([] {});
 }
@@ -141,26 +165,67 @@ PendingRequest ApiRequester::Request(std::string_view requestString) {
   return PendingRequest(*this, ParseRequestText(requestString));
 }
 
+void ApiRequester::Abandon(Shared& shared, std::string_view why) {
+  auto& waiting = shared.waiting;
+  for (auto& [id, request] : waiting) {
+    request->abandoned = true;
+    request->cancel->store(true);
+    LogInfo("ApiRequester", request->request.procedure + ": " + std::string(why));
+  }
+  waiting.clear();
+}
+
 void ApiRequester::EndSession() {
   ++shared_->session;
+  shared_->retryable.clear();
+  // Its page is going: nothing of it is waited for any more.
+  Abandon(*shared_, "given up with its session");
+}
+
+bool ApiRequester::AbandonWaiting() {
+  Shared& shared = *shared_;
+  if (shared.waiting.empty()) return false;
+  Abandon(shared, "abandoned by the user");
+  functions_.PreLoader(0);
+  return true;
+}
+
+bool ApiRequester::Waiting() const {
+  return !shared_->waiting.empty();
+}
+
+bool ApiRequester::Retry(std::uint64_t id) {
+  auto& kept = shared_->retryable;
+  const auto it = std::find_if(kept.begin(), kept.end(), [id](const auto& r) { return r->id == id; });
+  if (it == kept.end()) return false;
+  auto request = *it;
+  kept.erase(it);
+  Start(std::move(request));
+  return true;
 }
 
 void ApiRequester::Start(std::shared_ptr<PendingRequest::Callbacks> request) {
-  request->session = shared_->session;
-  if (request->preloader) functions_.PreLoader(1);
+  Shared& shared = *shared_;
+  request->session = shared.session;
+  request->id = ++shared.lastId;
+  request->cancel = std::make_shared<std::atomic<bool>>(false);
+  request->abandoned = false;
+  if (request->preloader) {
+    if (shared.waiting.empty()) functions_.PreLoader(1);
+    shared.waiting.emplace(request->id, request);
+  }
   // Stage 2 holds the API caller and the request, never the requester.
-  auto api = shared_->api;
+  auto api = shared.api;
   std::weak_ptr<Shared> weak = shared_;
   IUiDispatcher& ui = ui_;
   pool_.Run([api, weak, &ui, request] {
-    std::string result;
+    ApiResult result{std::string(kErrResult), FailureKind::NoConnection};
     try {
-      result = api->ApiCall(request->request);
+      result = api->Call(request->request, request->cancel.get());
     } catch (const std::exception& e) {
       LogError("ApiRequester", request->request.procedure + ": " + e.what());
-      result.clear();
     } catch (...) {
-      result.clear();
+      LogError("ApiRequester", request->request.procedure + ": unknown failure");
     }
     ui.Post([weak, request, result = std::move(result)]() mutable {
       if (auto shared = weak.lock()) Finish(shared, request, std::move(result));
@@ -168,52 +233,88 @@ void ApiRequester::Start(std::shared_ptr<PendingRequest::Callbacks> request) {
   });
 }
 
+// True when the request still counted as waited for; the preloader goes
+// with the last one.
+bool ApiRequester::StopWaiting(Shared& shared, const PendingRequest::Callbacks& request) {
+  if (!shared.waiting.erase(request.id)) return false;
+  if (shared.waiting.empty()) shared.functions->PreLoader(0);
+  return true;
+}
+
+void ApiRequester::Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,
+                        FailureKind kind, const std::function<void()>& failureCase) {
+  TFunctions& functions = *shared.functions;
+  RequestFailure failure{kind, 0};
+  // Only a screen the user waited for offers to load again.
+  if (request->preloader) {
+    failure.retryId = request->id;
+    shared.retryable.push_back(request);
+    if (shared.retryable.size() > kRetryableKept) shared.retryable.pop_front();
+  }
+  TFunctions::FailureScope scope(functions, failure);
+  if (failureCase) {
+    failureCase();
+  } else if (request->onFail) {
+    request->onFail();
+  } else if (request->request.IsOp()) {
+    functions.Toast(functions.FailureText(kConnectionFailedToast), std::string(kCenter));
+  } else {
+    functions.Dialog(functions.FailureText(kTryAgainDialog));
+  }
+}
+
 void ApiRequester::Finish(const std::shared_ptr<Shared>& shared,
                           const std::shared_ptr<PendingRequest::Callbacks>& request,
-                          std::string result) {
+                          ApiResult result) {
   if (!shared->alive) return;
-  TFunctions& functions = *shared->functions;
-  if (request->preloader) functions.PreLoader(0);
   const std::string& procedure = request->request.procedure;
+  if (request->abandoned) {
+    LogInfo("ApiRequester", procedure + ": answer of an abandoned request dropped");
+    return;
+  }
+  StopWaiting(*shared, *request);
   if (request->session != shared->session) {
     LogInfo("ApiRequester", procedure + ": answer of an ended session dropped");
     return;
   }
   if (request->guard && request->guard->expired()) return;
+  if (result.failure == FailureKind::Cancelled) return;
 
-  const bool isOp = request->request.IsOp();
-  auto fail = [&] {
-    if (request->onFail) {
-      request->onFail();
-    } else if (isOp) {
-      functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
-    } else {
-      functions.Dialog(std::string(kTryAgainDialog));
-    }
-  };
   try {
     if (request->onText) {
-      request->onText(result);
-    } else if (!isOp) {
-      if (result == kOkResult) {
+      // A raw-text reader judges failures itself, and may show their card.
+      if (result.Ok())
+        request->onText(result.text);
+      else
+        Fail(*shared, request, result.failure, [&] { request->onText(result.text); });
+    } else if (!result.Ok()) {
+      Fail(*shared, request, result.failure);
+    } else if (!request->request.IsOp()) {
+      if (result.text == kOkResult) {
         if (request->onOk) request->onOk();
       } else {
-        fail();
+        Fail(*shared, request, FailureKind::FailedAnswer);
       }
     } else {
       std::optional<TMemTable> temporary;
       TMemTable& table = request->table ? *request->table : temporary.emplace();
-      const bool filled = FillTableFromJson(result, table);
-      if (result == kEmptyAnswer) {
+      const bool filled = FillTableFromJson(result.text, table);
+      if (result.text == kEmptyAnswer) {
         if (request->emptyIsFailure) {
-          fail();
+          Fail(*shared, request, FailureKind::FailedAnswer);
         } else if (request->onEmpty) {
           request->onEmpty();
         }
       } else if (filled) {
         if (request->onRows) request->onRows(table);
       } else {
-        fail();
+        // An object where a table was due is how a server reports its own
+        // error; anything else is no answer of the service at all. (The
+        // reading took the text's first character away.)
+        const bool errorObject = !result.text.empty() && result.text[0] == '{';
+        LogError("ApiRequester", procedure + ": the answer is not a table" +
+                                     (errorObject ? std::string(" but an object") : ""));
+        Fail(*shared, request, errorObject ? FailureKind::ServerError : FailureKind::Unreadable);
       }
     }
   } catch (const std::exception& e) {

@@ -10,10 +10,16 @@
 //       .Send();
 //
 // Continuations are guarded: none runs after the requester is destroyed, none
-// runs for a session that has ended (EndSession), and none runs for a guarded
-// owner that has gone. The preloader is hidden in every one of these cases
-// unless the requester itself is gone.
+// runs for a session that has ended (EndSession), none for a guarded owner
+// that has gone, and none for a request the user abandoned (the back key, a
+// cancel, another screen chosen).
+// The preloader shows while any request the user waits for is on the wire.
+//
+// A failed request the user waited for can be sent again as it was, with its
+// continuations (Retry): the failure cards offer that, so a screen loads in
+// place without its handler knowing.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,11 +78,16 @@ class PendingRequest {
   // Failure of either kind. Without it: Op shows the connection toast, Ex the
   // "try again" dialog.
   PendingRequest& OnFail(std::function<void()> fn);
+  // Failure of a screen's load: the connection-problem card with text in
+  // placeHolder, saying what failed and offering to load again in place.
+  PendingRequest& OnFailCard(std::string text, std::string placeHolder);
   // Failure shows nothing (background reports).
   PendingRequest& Quiet();
   // No preloader: loads the user did not ask for (the class list after sign-in).
   PendingRequest& WithoutPreloader();
   // The raw result text instead of any judging (GetFileSize's bare number).
+  // A failed request's "Err" comes here too, under the failure's scope, so a
+  // card drawn for it says what failed and offers to load again.
   PendingRequest& OnText(std::function<void(const std::string&)> fn);
 
   // Stage 1: preloader on, request to the pool. From a worker thread it is
@@ -108,6 +119,15 @@ class ApiRequester {
   // Sign-out or another account: answers of requests sent before are dropped.
   void EndSession();
 
+  // The requests the user waits for (those with the preloader) are given up:
+  // their transfers end, their answers are dropped, the preloader goes.
+  // False when none was waiting.
+  bool AbandonWaiting();
+  bool Waiting() const;
+  // Sends a failed request again as it was; false when it is not known (any
+  // more): only the last few failures, and only of this session, are kept.
+  bool Retry(std::uint64_t id);
+
   TFunctions& Functions() { return functions_; }
 
  private:
@@ -115,7 +135,13 @@ class ApiRequester {
   struct Shared;
   void Start(std::shared_ptr<PendingRequest::Callbacks> request);
   static void Finish(const std::shared_ptr<Shared>& shared,
-                     const std::shared_ptr<PendingRequest::Callbacks>& request, std::string result);
+                     const std::shared_ptr<PendingRequest::Callbacks>& request, ApiResult result);
+  // Runs failureCase (by default the request's own, or the common text)
+  // under the failure's scope, keeping the request for a retry.
+  static void Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,
+                   FailureKind kind, const std::function<void()>& failureCase = {});
+  static bool StopWaiting(Shared& shared, const PendingRequest::Callbacks& request);
+  static void Abandon(Shared& shared, std::string_view why);
 
   TFunctions& functions_;
   IUiDispatcher& ui_;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -10,6 +11,14 @@
 #include "util/Log.h"
 
 namespace kelvo {
+
+ApiResult IApiCaller::Call(const ApiRequest& request, const std::atomic<bool>* cancelled) {
+  if (cancelled && cancelled->load()) return {std::string(kErrResult), FailureKind::Cancelled};
+  ApiResult result{ApiCall(request)};
+  if (result.text.starts_with(kErrResult)) result.failure = FailureKind::NoConnection;
+  return result;
+}
+
 namespace {
 
 struct EasyDeleter {
@@ -36,44 +45,18 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// The post's watch, run by libcurl's progress callback: ends the post when the
-// connection is cancelled, or when nothing has moved either way for the idle
-// time-out once connected. A large answer that keeps arriving may take as long
-// as it needs; a time limit on the whole post would cut it off.
+// Run by libcurl's progress callback: ends the post as soon as the
+// connection or this call is cancelled. The time limits are libcurl's own.
 struct PostWatch {
   const std::atomic<bool>* cancelled = nullptr;
-  CURL* curl = nullptr;
-  std::chrono::milliseconds idle{0};
-  bool connected = false;
-  bool stalled = false;
-  curl_off_t down = 0;
-  curl_off_t up = 0;
-  std::chrono::steady_clock::time_point lastMove;
+  const std::atomic<bool>* callCancelled = nullptr;
+  bool Cancelled() const {
+    return cancelled->load() || (callCancelled && callCancelled->load());
+  }
 };
 
-int WatchPost(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
-  auto& w = *static_cast<PostWatch*>(data);
-  if (w.cancelled->load()) return 1;
-  const auto now = std::chrono::steady_clock::now();
-  if (!w.connected) {
-    // Until then the connect time-out is the one that applies. A kept
-    // connection has no connect time; its post is under way once the
-    // transfer has begun.
-    curl_off_t connectUs = 0, startUs = 0;
-    curl_easy_getinfo(w.curl, CURLINFO_CONNECT_TIME_T, &connectUs);
-    curl_easy_getinfo(w.curl, CURLINFO_PRETRANSFER_TIME_T, &startUs);
-    if (connectUs <= 0 && startUs <= 0) return 0;
-    w.connected = true;
-    w.lastMove = now;
-  }
-  if (dlnow != w.down || ulnow != w.up) {
-    w.down = dlnow;
-    w.up = ulnow;
-    w.lastMove = now;
-    return 0;
-  }
-  w.stalled = now - w.lastMove > w.idle;
-  return w.stalled ? 1 : 0;
+int WatchPost(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<PostWatch*>(data)->Cancelled() ? 1 : 0;
 }
 
 void AppendFormEncoded(std::string& out, std::string_view text) {
@@ -183,12 +166,22 @@ ThreadHandle& ThisThreadsHandle() {
 struct PostOutcome {
   std::string body;
   std::string failure;  // empty when the answer arrived whole
+  FailureKind kind = FailureKind::None;
+  long status = 0;
   bool reused = false;  // the post went over a connection kept from before
-  bool stalled = false;
+  bool timedOut = false;
 };
 
-PostOutcome PostOnce(const std::string& endpoint, const std::string& form,
-                     const HttpTimeouts& timeouts, const std::atomic<bool>& cancelled) {
+// Time left until `until`, in whole milliseconds, at least 1 (libcurl reads
+// 0 as "no limit").
+long MillisecondsLeft(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
+  return std::max<long>(1, static_cast<long>(left.count()));
+}
+
+PostOutcome PostOnce(const std::string& endpoint, const std::string& form, long connectMs,
+                     std::chrono::steady_clock::time_point until, const PostWatch& watch) {
   PostOutcome r;
   CURL* c = ThisThreadsHandle().Fresh();
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
@@ -199,23 +192,23 @@ PostOutcome PostOnce(const std::string& endpoint, const std::string& form,
   }
   if (!c || !headers) {
     r.failure = "libcurl set-up failed";
+    r.kind = FailureKind::NoConnection;
     return r;
   }
+  const long limitMs = MillisecondsLeft(until);
   char errbuf[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_URL, endpoint.c_str());
   curl_easy_setopt(c, CURLOPT_POST, 1L);
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(connectMs, limitMs));
+  // The whole post: a server that answers a byte at a time ends here too.
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limitMs);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  PostWatch watch;
-  watch.cancelled = &cancelled;
-  watch.curl = c;
-  watch.idle = std::chrono::milliseconds(timeouts.responseMs);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, WatchPost);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
@@ -226,55 +219,91 @@ PostOutcome PostOnce(const std::string& endpoint, const std::string& form,
   curl_off_t startUs = 0;
   curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
   curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &startUs);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
   r.reused = connects == 0 && startUs > 0;
-  r.stalled = watch.stalled;
-  if (watch.stalled)
-    r.failure = "nothing arrived for " + std::to_string(timeouts.responseMs) + " ms";
-  else if (rc != CURLE_OK)
+  r.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+  if (rc == CURLE_ABORTED_BY_CALLBACK && watch.Cancelled()) {
+    r.failure = "cancelled";
+    r.kind = FailureKind::Cancelled;
+  } else if (rc != CURLE_OK) {
     r.failure = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    r.kind = FailureKind::NoConnection;
+  } else if (r.status < 200 || r.status >= 300) {
+    // The server was reached: its error page is not an answer.
+    r.failure = "HTTP status " + std::to_string(r.status);
+    r.kind = FailureKind::ServerError;
+  }
   return r;
 }
 
 }  // namespace
 
-std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
-  if (cancelled_) return std::string(kErrResult);
+ApiResult HttpConnection::Post(const std::vector<std::string>& lines, Clock::time_point until,
+                               const std::atomic<bool>* cancelled) {
+  ApiResult result{std::string(kErrResult), FailureKind::Cancelled};
+  const PostWatch watch{&cancelled_, cancelled};
+  if (watch.Cancelled()) return result;
   const std::string endpoint = EndpointForPost();
   const std::string form = EncodeFormBody(lines);
-  PostOutcome r = PostOnce(endpoint, form, timeouts_, cancelled_);
+  PostOutcome r = PostOnce(endpoint, form, timeouts_.connectMs, until, watch);
   // A kept connection that broke (the server closed it while it was idle,
   // or dropped it mid-answer) says nothing about the endpoint: drop it and
-  // try once on a new one. A stall is not retried, so the time limits hold.
-  if (!r.failure.empty() && r.reused && !r.stalled && !cancelled_) {
+  // try once on a new one. A time-out is not retried, so the deadline holds.
+  if (r.kind == FailureKind::NoConnection && r.reused && !r.timedOut && !watch.Cancelled() &&
+      Clock::now() < until) {
     LogInfo("ApiPost", endpoint + ": kept connection failed (" + r.failure + "), retrying");
     ThisThreadsHandle().Drop();
-    r = PostOnce(endpoint, form, timeouts_, cancelled_);
+    r = PostOnce(endpoint, form, timeouts_.connectMs, until, watch);
   }
-  std::string failure = r.failure;
-  if (failure.empty()) {
+  result.httpStatus = r.status;
+  if (r.kind == FailureKind::None) {
     try {
-      return DecompressResponse(r.body);
+      result.text = DecompressResponse(r.body);
+      result.failure = FailureKind::None;
+      return result;
     } catch (const std::exception& e) {
-      failure = e.what();
+      r.failure = std::string("unreadable answer: ") + e.what();
+      r.kind = FailureKind::Unreadable;
     }
   }
-  if (cancelled_) return std::string(kErrResult);
-  LogError("ApiPost", endpoint + ": " + failure);
+  if (r.kind == FailureKind::Cancelled || watch.Cancelled()) return result;
+  result.failure = r.kind;
+  LogError("ApiPost", endpoint + ": " + std::string(FailureKindName(r.kind)) + ": " + r.failure);
   SwitchAwayFrom(endpoint);
-  return std::string(kErrResult);
+  return result;
 }
 
-std::string HttpConnection::ApiCall(const ApiRequest& request) {
+std::string HttpConnection::ApiPost(const std::vector<std::string>& lines) {
+  return Post(lines, Clock::now() + std::chrono::milliseconds(timeouts_.totalMs), nullptr).text;
+}
+
+ApiResult HttpConnection::Call(const ApiRequest& request, const std::atomic<bool>* cancelled) {
   try {
     std::vector<std::string> lines;
     BuildRequestFields(request, lines);
-    std::string result = ApiPost(lines);
-    if (result == kErrResult) result = ApiPost(lines);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeouts_.totalMs);
+    // The first endpoint leaves the other one a share of the deadline, so a
+    // stalled primary still lets the fallback answer in time.
+    const Clock::time_point first =
+        deadline - std::chrono::milliseconds(std::min(timeouts_.fallbackReserveMs, timeouts_.totalMs / 2));
+    ApiResult result = Post(lines, first, cancelled);
+    if (result.failure != FailureKind::Cancelled && result.text == kErrResult &&
+        Clock::now() < deadline)
+      result = Post(lines, deadline, cancelled);
+    // The service's own word for a failed request.
+    if (result.Ok() && result.text.starts_with(kErrResult)) {
+      LogError("ApiCall", request.procedure + ": the server answered " + result.text);
+      result.failure = FailureKind::FailedAnswer;
+    }
     return result;
   } catch (const std::exception& e) {
     LogError("ApiCall", request.procedure + ": " + e.what());
-    return std::string(kErrResult);
+    return {std::string(kErrResult), FailureKind::NoConnection};
   }
+}
+
+std::string HttpConnection::ApiCall(const ApiRequest& request) {
+  return Call(request, nullptr).text;
 }
 
 std::string HttpConnection::ApiCall(std::string_view requestString) {

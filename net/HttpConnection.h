@@ -3,12 +3,14 @@
 // -> zlib/UTF-16LE answer -> result text, with a primary and a fallback endpoint.
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "net/ApiRequest.h"
+#include "util/Failure.h"
 
 namespace kelvo {
 
@@ -19,12 +21,21 @@ struct ApiEndpoints {
   std::string fallback;
 };
 
-// A post has no limit as a whole: an answer that keeps arriving is waited for.
-// Tests scale these down.
+// Every call has a deadline as a whole (connect, first byte and the whole
+// answer, both endpoints included): a server that stalls or trickles never
+// keeps a screen waiting longer than totalMs. The first endpoint leaves
+// fallbackReserveMs of it for the other one. Tests scale these down.
 struct HttpTimeouts {
   long connectMs = 10000;
-  // Longest wait with nothing moving either way once connected.
-  long responseMs = 15000;
+  long totalMs = 20000;
+  long fallbackReserveMs = 6000;
+};
+
+struct ApiResult {
+  std::string text;  // the result text, or "Err" on failure
+  FailureKind failure = FailureKind::None;
+  long httpStatus = 0;  // of the last post; 0 when none was answered
+  bool Ok() const { return failure == FailureKind::None; }
 };
 
 // What handlers need of the server; tests substitute their own.
@@ -33,6 +44,10 @@ class IApiCaller {
   virtual ~IApiCaller() = default;
   // Blocks; never throws. The result text, or "Err".
   virtual std::string ApiCall(const ApiRequest& request) = 0;
+  // As ApiCall, with the kind of failure, and ended early (Cancelled) once
+  // *cancelled turns true. Callers that know no more than ApiCall take any
+  // result text starting with "Err" for a lost connection.
+  virtual ApiResult Call(const ApiRequest& request, const std::atomic<bool>* cancelled);
 };
 
 // Appends "SP=..", one line per parameter (value through EncryptField), "OE=..".
@@ -53,8 +68,10 @@ class HttpConnection : public IApiCaller {
 
   std::string ApiCall(const ApiRequest& request) override;
   std::string ApiCall(std::string_view requestString);
-  // One post to the current endpoint; "Err" on any failure, which also moves
-  // the current endpoint to the other one.
+  // Tries the current endpoint, then once the other, within one deadline.
+  ApiResult Call(const ApiRequest& request, const std::atomic<bool>* cancelled) override;
+  // One post to the current endpoint with the whole deadline; "Err" on any
+  // failure, which also moves the current endpoint to the other one.
   std::string ApiPost(const std::vector<std::string>& lines);
 
   // Empty until the first post.
@@ -66,6 +83,9 @@ class HttpConnection : public IApiCaller {
   void CancelAll();
 
  private:
+  using Clock = std::chrono::steady_clock;
+  ApiResult Post(const std::vector<std::string>& lines, Clock::time_point until,
+                 const std::atomic<bool>* cancelled);
   std::string EndpointForPost();
   void SwitchAwayFrom(const std::string& failed);
 

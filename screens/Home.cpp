@@ -360,6 +360,9 @@ bool THome::Prerequisites() {
 }
 
 void THome::HomeListClick(int BgIndex, int iStr) {
+  // Another tile chosen: the one the user waited for is given up, so its
+  // answer cannot open its screen over this one.
+  form_.Requester.AbandonWaiting();
   if (!HomeListPermision(form_.LogInDetails.AsInteger("schlPermision"), iStr)) {
     Toast(SectionNotEnabledText(iStr));
     return;

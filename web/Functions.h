@@ -6,8 +6,11 @@
 // the argument back byte for byte. No caller doubles a quote.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "util/Failure.h"
 
 #include "util/ShellServices.h"
 #include "web/ScriptBridge.h"
@@ -94,7 +97,26 @@ class TFunctions {
   // texts or markup of their own.
   void CardDoesNotExistCreate(const std::string& txt, const std::string& PlaceHolder,
                               const std::string& plusstext);
+  // Inside a request's failure case the card says what failed (txt stands
+  // for a lost connection) and offers to load again in place.
   void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder);
+
+  // The failure the running failure case handles, set by the request helper
+  // for as long as the case runs.
+  class FailureScope {
+   public:
+    FailureScope(TFunctions& functions, RequestFailure failure);
+    ~FailureScope();
+    FailureScope(const FailureScope&) = delete;
+    FailureScope& operator=(const FailureScope&) = delete;
+
+   private:
+    TFunctions& functions_;
+    std::optional<RequestFailure> outer_;
+  };
+  // connectionText, or what the running failure really was.
+  std::string FailureText(std::string_view connectionText) const;
+  const std::optional<RequestFailure>& CurrentFailure() const { return failure_; }
   void LoadingCardCreate(const std::string& Title, const std::string& PlaceHolder);
 
   // Opens an http(s) address, or a file inside the local file folder, with the
@@ -109,6 +131,7 @@ class TFunctions {
   ScriptBridge& bridge_;
   IShellServices& shell_;
   std::string localFileFolder_;
+  std::optional<RequestFailure> failure_;
 };
 
 // "file://" URI of an absolute path, bytes outside the unreserved set escaped.

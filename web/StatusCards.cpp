@@ -1,9 +1,12 @@
 #include <string>
 
 #include "web/Functions.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 namespace {
+
+constexpr std::string_view kRetryButtonText = "تلاش دوباره";
 
 // The outline card of the page bundle: an icon line above one paragraph.
 std::string OutlineCard(const std::string& lead, const std::string& icon, const std::string& text) {
@@ -21,8 +24,27 @@ void TFunctions::CardDoesNotExistCreate(const std::string& txt, const std::strin
               PlaceHolder);
 }
 
+TFunctions::FailureScope::FailureScope(TFunctions& functions, RequestFailure failure)
+    : functions_(functions), outer_(functions.failure_) {
+  functions_.failure_ = failure;
+}
+
+TFunctions::FailureScope::~FailureScope() {
+  functions_.failure_ = outer_;
+}
+
+std::string TFunctions::FailureText(std::string_view connectionText) const {
+  return std::string(failure_ ? kelvo::FailureText(failure_->kind, connectionText) : connectionText);
+}
+
 void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder) {
-  SimpleJsRun(OutlineCard("", "<a ><i class='material-icons'>warning</i></a>", txt), PlaceHolder);
+  std::string text = FailureText(txt);
+  if (failure_ && failure_->retryId) {
+    text += "</p><p><button class='button button-fill kelvo-retry' " +
+            OnClickCommand("RetryRequest", {std::to_string(failure_->retryId)}) + ">" +
+            std::string(kRetryButtonText) + "</button>";
+  }
+  SimpleJsRun(OutlineCard("", "<a ><i class='material-icons'>warning</i></a>", text), PlaceHolder);
 }
 
 void TFunctions::LoadingCardCreate(const std::string& Title, const std::string& PlaceHolder) {

@@ -161,9 +161,52 @@
 
   // ---- preloader, dialogs, toasts, notifications ----
 
+  // Waiting for the server covers only the screen that waits: the open
+  // popup or sheet on top, below its navbar so its back arrow still works.
+  // With no such screen (a tile of the home screen, the sign-in page) a
+  // small bar floats at the bottom and everything else stays usable. Either
+  // offers a cancel, which is the back key's: give up and leave the screen.
+  var waitText = 'در حال دریافت اطلاعات…';
+  var cancelText = 'انصراف';
+  function topScreen() {
+    var open = document.querySelectorAll(
+      '.popup.modal-in, .sheet-modal.modal-in, .login-screen.modal-in');
+    var top = null;
+    var topZ = -Infinity;
+    open.forEach(function (node) {
+      var z = parseInt(getComputedStyle(node).zIndex, 10) || 0;
+      if (z >= topZ) { top = node; topZ = z; }
+    });
+    return top;
+  }
+  function waitingMarkup(kind) {
+    return '<div class="kelvo-wait ' + kind + '" role="status" aria-live="polite">' +
+      '<div class="kelvo-wait-box"><div class="preloader"></div>' +
+      '<span class="kelvo-wait-text">' + waitText + '</span>' +
+      '<button type="button" class="button button-small kelvo-wait-cancel">' + cancelText +
+      '</button></div></div>';
+  }
+  function hideWaiting() {
+    document.querySelectorAll('.kelvo-wait').forEach(function (node) { node.remove(); });
+  }
+  function showWaiting() {
+    hideWaiting();
+    var screen = topScreen();
+    var host = screen && (screen.querySelector('.page') || screen.querySelector('.sheet-modal-inner'));
+    var kind = host ? 'kelvo-wait-screen' : 'kelvo-wait-bar';
+    if (host && !host.querySelector(':scope > .navbar')) kind += ' kelvo-wait-full';
+    (host || document.getElementById('app') || document.body)
+      .insertAdjacentHTML('beforeend', waitingMarkup(kind));
+  }
+  document.addEventListener('click', function (event) {
+    if (event.target.closest && event.target.closest('.kelvo-wait-cancel')) {
+      hideWaiting();
+      command('CancelRequest');
+    }
+  });
   window.ShowPreloader = function (index) {
-    if (index === '1') app.preloader.show();
-    else app.preloader.hide();
+    if (index === '1') showWaiting();
+    else hideWaiting();
   };
   window.ShowDialogMsg = function (text) {
     app.dialog.alert(text);

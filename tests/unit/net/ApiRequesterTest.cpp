@@ -23,9 +23,23 @@ class FakeApi : public IApiCaller {
     if (request.procedure == "Throws") throw std::runtime_error("worker failed");
     return answers[request.procedure];
   }
+  ApiResult Call(const ApiRequest& request, const std::atomic<bool>* cancelled) override {
+    {
+      std::lock_guard lock(mutex);
+      lastCancel = cancelled;
+      if (auto it = kinds.find(request.procedure); it != kinds.end()) {
+        seen.push_back(request);
+        return {"Err", it->second};
+      }
+    }
+    return IApiCaller::Call(request, cancelled);
+  }
   std::mutex mutex;
   std::map<std::string, std::string> answers;
+  // Procedures that fail this way, whatever their answer.
+  std::map<std::string, FailureKind> kinds;
   std::vector<ApiRequest> seen;
+  const std::atomic<bool>* lastCancel = nullptr;
 };
 
 class ApiRequesterTest : public ::testing::Test {
@@ -208,7 +222,8 @@ TEST_F(ApiRequesterTest, LateAnswersAreDroppedButThePreloaderIsHidden) {
   requester->EndSession();
   ui.RunPending();
   EXPECT_TRUE(taken.empty());
-  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0", "1", "0"}));
+  // The ended session's page is going: it is not asked to hide anything.
+  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0", "1"}));
 
   // Requests of the new session go through.
   requester->Request({"List", {}, "Op"}).OnRows([&](TMemTable&) { taken.push_back("new"); }).Send();
@@ -262,6 +277,123 @@ TEST_F(ApiRequesterTest, ErrorLogReportsWholeMessagesBeforeSignIn) {
   // The answer is not read: "Err" shows nothing, the preloader comes and goes.
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0"}));
+}
+
+// The user reads what failed: a lost connection keeps the screen's own text,
+// an error of the server or an unreadable answer says so instead.
+TEST_F(ApiRequesterTest, FailureTextsSayWhatFailed) {
+  struct Case {
+    const char* name;
+    FailureKind kind;
+    std::string answer;
+    std::string toast;
+  } cases[] = {
+      {"Lost", FailureKind::NoConnection, "", std::string(kConnectionFailedToast)},
+      {"Server", FailureKind::ServerError, "", std::string(kServerErrorText)},
+      {"Page", FailureKind::Unreadable, "", std::string(kUnreadableAnswerText)},
+      // Arrived whole, yet not a table: a server's error object, or no answer
+      // of the service at all.
+      {"ErrorObject", FailureKind::None, "x{\"Message\":\"An error has occurred.\"}",
+       std::string(kServerErrorText)},
+      {"NotJson", FailureKind::None, "x<html>error</html>", std::string(kUnreadableAnswerText)},
+      // The service's own failed answer keeps the screen's text.
+      {"Err", FailureKind::None, "Err", std::string(kConnectionFailedToast)},
+  };
+  for (const Case& c : cases) {
+    if (c.kind != FailureKind::None) api->kinds[c.name] = c.kind;
+    api->answers[c.name] = c.answer;
+    page.Clear();
+    requester->Request({c.name, {}, "Op"}).Send();
+    ui.RunPending();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"ShowToastMsg:" + c.toast + "|center"}) << c.name;
+  }
+  // A screen's own connection card says the same, and offers to load again.
+  api->kinds["Card"] = FailureKind::ServerError;
+  page.Clear();
+  requester->Request({"Card", {}, "Op"})
+      .OnFail([&] { functions.CardConnectproblemCreate("اتصال را بررسی کنید", "List"); })
+      .Send();
+  ui.RunPending();
+  const std::string card = page.CallsOf("JsRunSimple").at(0).args.at(0);
+  EXPECT_NE(card.find(kServerErrorText), std::string::npos);
+  EXPECT_EQ(card.find("اتصال را بررسی کنید"), std::string::npos);
+  EXPECT_NE(card.find("RetryRequest("), std::string::npos);
+}
+
+// A failure card's retry sends the same request again with the same
+// continuations: the screen loads in place.
+TEST_F(ApiRequesterTest, ARetrySendsTheFailedRequestAgain) {
+  api->kinds["List"] = FailureKind::NoConnection;
+  std::uint64_t retryId = 0;
+  requester->Request({"List", {{"Id", "7"}}, "Op"})
+      .OnRows([&](TMemTable& t) { taken.push_back("rows " + t.AsString("A")); })
+      .OnFail([&] {
+        ASSERT_TRUE(functions.CurrentFailure());
+        retryId = functions.CurrentFailure()->retryId;
+        taken.push_back("fail");
+      })
+      .Send();
+  ui.RunPending();
+  ASSERT_NE(retryId, 0u);
+  EXPECT_FALSE(functions.CurrentFailure()) << "only while the failure case runs";
+
+  api->kinds.clear();
+  api->answers["List"] = "x[{\"A\":3}]";
+  EXPECT_TRUE(requester->Retry(retryId));
+  ui.RunPending();
+  EXPECT_EQ(taken, (std::vector<std::string>{"fail", "rows 3"}));
+  EXPECT_EQ(api->seen.back(), (ApiRequest{"List", {{"Id", "7"}}, "Op"}));
+  EXPECT_FALSE(requester->Retry(retryId)) << "a request succeeded is not sent again";
+
+  // Background loads offer no retry, and a new session forgets the old ones.
+  api->kinds["List"] = FailureKind::NoConnection;
+  retryId = 1;
+  requester->Request({"List", {}, "Op"})
+      .WithoutPreloader()
+      .OnFail([&] { retryId = functions.CurrentFailure()->retryId; })
+      .Send();
+  ui.RunPending();
+  EXPECT_EQ(retryId, 0u);
+  requester->Request({"List", {}, "Op"})
+      .OnFail([&] { retryId = functions.CurrentFailure()->retryId; })
+      .Send();
+  ui.RunPending();
+  requester->EndSession();
+  EXPECT_FALSE(requester->Retry(retryId));
+}
+
+// Given up by the user (the back key, another tile): the transfer is told
+// to stop, nothing of its answer runs, and the preloader goes at once.
+TEST_F(ApiRequesterTest, AnAbandonedRequestNeverDraws) {
+  api->answers["List"] = "x[{\"A\":1}]";
+  api->answers["Other"] = "x[{\"A\":2}]";
+  requester->Request({"List", {}, "Op"})
+      .OnRows([&](TMemTable&) { taken.push_back("list"); })
+      .OnFail([&] { taken.push_back("fail"); })
+      .Send();
+  requester->Request({"Other", {}, "Op"})
+      .OnRows([&](TMemTable&) { taken.push_back("other"); })
+      .Send();
+  EXPECT_EQ(Preloader(), std::vector<std::string>{"1"}) << "one preloader for both";
+  EXPECT_TRUE(requester->Waiting());
+  ASSERT_NE(api->lastCancel, nullptr);
+  EXPECT_TRUE(requester->AbandonWaiting());
+  EXPECT_TRUE(api->lastCancel->load()) << "the transfer on the wire is told";
+  EXPECT_FALSE(requester->Waiting());
+  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0"}));
+  ui.RunPending();
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(Preloader(), (std::vector<std::string>{"1", "0"}));
+  EXPECT_FALSE(requester->AbandonWaiting());
+
+  // Background work is not the user's wait: it is never given up this way.
+  requester->Request({"Other", {}, "Op"})
+      .WithoutPreloader()
+      .OnRows([&](TMemTable&) { taken.push_back("background"); })
+      .Send();
+  EXPECT_FALSE(requester->AbandonWaiting());
+  ui.RunPending();
+  EXPECT_EQ(taken, std::vector<std::string>{"background"});
 }
 
 // The whole road: real pool, real HTTP, a server that decrypts what it gets.

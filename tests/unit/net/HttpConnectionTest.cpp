@@ -175,9 +175,10 @@ TEST_F(HttpConnectionTest, BadBodiesAndDeadServersGiveErr) {
   }
 }
 
-// Only the time to connect and the time with nothing arriving are limited: a
-// long answer that keeps coming is waited for, however long it takes in all.
-TEST_F(HttpConnectionTest, OnlyAStallEndsAPostNotItsLength) {
+// A call has one deadline for everything: a server that says nothing, or
+// trickles its answer a few bytes at a time, ends the call by then instead of
+// holding a screen for as long as it likes; an answer in time arrives.
+TEST_F(HttpConnectionTest, ACallEndsByItsDeadlineWhateverTheServerDoes) {
   using std::chrono::milliseconds;
   using Trickle = TestApiServer::Trickle;
   std::string text = "x";
@@ -188,12 +189,13 @@ TEST_F(HttpConnectionTest, OnlyAStallEndsAPostNotItsLength) {
     Trickle trickle;
     bool arrives;
   } cases[] = {
-      // 2 s in all, past the 1 s to connect plus 0.5 s without data.
-      {"Steady", milliseconds(0), {20, milliseconds(100)}, true},
-      {"SilentBeforeAnswering", milliseconds(2000), {1, milliseconds(0)}, false},
-      {"StallsMidway", milliseconds(0), {10, milliseconds(20), 3, milliseconds(2000)}, false},
+      {"InTime", milliseconds(0), {5, milliseconds(50)}, true},
+      {"Silent", milliseconds(4000), {1, milliseconds(0)}, false},
+      // Bytes keep coming, every 150 ms, for 6 s.
+      {"Drips", milliseconds(0), {40, milliseconds(150)}, false},
   };
-  HttpConnection conn({server.Url(), server.Url()}, HttpTimeouts{1000, 500});
+  const HttpTimeouts timeouts{500, 1500, 500};
+  HttpConnection conn({server.Url(), server.Url()}, timeouts);
   for (const Case& c : cases) {
     server.OnTrickle(
         c.name,
@@ -202,8 +204,83 @@ TEST_F(HttpConnectionTest, OnlyAStallEndsAPostNotItsLength) {
           return text;
         },
         c.trickle);
-    EXPECT_EQ(conn.ApiPost({std::string("SP=") + c.name, "OE=Op"}) == text, c.arrives) << c.name;
+    const auto start = std::chrono::steady_clock::now();
+    const ApiResult r = conn.Call(ApiRequest{c.name, {}, "Op"}, nullptr);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.text == text, c.arrives) << c.name;
+    EXPECT_EQ(r.failure, c.arrives ? FailureKind::None : FailureKind::NoConnection) << c.name;
+    // Both endpoints together; the margin is for a loaded machine.
+    EXPECT_LT(took, milliseconds(timeouts.totalMs + 1000)) << c.name;
   }
+}
+
+// A primary that takes the call and never answers still leaves the fallback
+// its share of the same deadline.
+TEST_F(HttpConnectionTest, AStalledPrimaryLeavesTheFallbackTime) {
+  TestApiServer fallback;
+  fallback.On("Echo", [](const ReceivedRequest&) { return std::string("xfallback"); });
+  server.On("Echo", [](const ReceivedRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return std::string("xlate");
+  });
+  HttpConnection conn({server.Url(), fallback.Url()}, HttpTimeouts{500, 2000, 800});
+  const ApiResult r = conn.Call(ApiRequest{"Echo", {}, "Op"}, nullptr);
+  EXPECT_EQ(r.text, "xfallback");
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(conn.CurrentEndpoint(), fallback.Url());
+}
+
+// What failed decides what the user reads: the line, the server, or its answer.
+TEST_F(HttpConnectionTest, FailuresSayWhatFailed) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+    FailureKind want;
+    long wantStatus;
+  } cases[] = {
+      {"ErrorPage", "<html>Internal error</html>", 500, FailureKind::ServerError, 500},
+      {"NotFound", "Not found", 404, FailureKind::ServerError, 404},
+      {"Garbage", "\x01\x02 random bytes", 200, FailureKind::Unreadable, 200},
+      {"HtmlAsAnswer", "<html>proxy login</html>", 200, FailureKind::Unreadable, 200},
+      {"Truncated", EncodeAnswer("x[{\"A\":1}]").substr(0, 10), 200, FailureKind::Unreadable, 200},
+  };
+  HttpConnection conn({server.Url(), server.Url()});
+  for (const Case& c : cases) {
+    server.AnswerRaw(c.body, c.status);
+    const ApiResult r = conn.Call(ApiRequest{"Echo", {}, "Op"}, nullptr);
+    EXPECT_EQ(r.text, "Err") << c.name;
+    EXPECT_EQ(r.failure, c.want) << c.name;
+    EXPECT_EQ(r.httpStatus, c.wantStatus) << c.name;
+  }
+  server.AnswerRaw("");  // answers from handlers again
+  server.On("Refuses", [](const ReceivedRequest&) { return std::string("Err"); });
+  EXPECT_EQ(conn.Call(ApiRequest{"Refuses", {}, "Op"}, nullptr).failure, FailureKind::FailedAnswer);
+  HttpConnection nowhere({test::DeadUrl(), test::DeadUrl()});
+  EXPECT_EQ(nowhere.Call(ApiRequest{"Echo", {}, "Op"}, nullptr).failure, FailureKind::NoConnection);
+}
+
+// The user gave up: the transfer ends at once, without a try on the
+// fallback or a switch to it.
+TEST_F(HttpConnectionTest, ACancelledCallEndsAtOnce) {
+  std::atomic<bool> arrived = false;
+  server.On("Slow", [&](const ReceivedRequest&) {
+    arrived = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    return std::string("xlate");
+  });
+  HttpConnection conn({server.Url(), test::DeadUrl()});
+  std::atomic<bool> cancelled = false;
+  ApiResult result;
+  std::thread caller([&] { result = conn.Call(ApiRequest{"Slow", {}, "Op"}, &cancelled); });
+  while (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto start = std::chrono::steady_clock::now();
+  cancelled = true;
+  caller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(result.failure, FailureKind::Cancelled);
+  EXPECT_EQ(server.Hits(), 1u);
+  EXPECT_EQ(conn.CurrentEndpoint(), server.Url());
 }
 
 TEST_F(HttpConnectionTest, CancelAllEndsAPostOnTheWire) {

@@ -52,15 +52,17 @@ class TestApiServer {
       ReceivedRequest got = Read(req);
       Handler handler;
       std::string rawBody;
+      int rawStatus = 500;
       {
         std::lock_guard lock(mutex_);
         received_.push_back(got);
         rawBody = rawBody_;
+        rawStatus = rawStatus_;
         auto it = handlers_.find(got.Field("SP"));
         if (it != handlers_.end()) handler = it->second;
       }
       if (!rawBody.empty()) {
-        res.status = 500;
+        res.status = rawStatus;
         res.set_content(rawBody, "text/html");
         return;
       }
@@ -106,10 +108,12 @@ class TestApiServer {
     std::lock_guard lock(mutex_);
     trickles_[procedure] = trickle;
   }
-  // Every later answer is this body as-is, with status 500 (an error page).
-  void AnswerRaw(std::string body) {
+  // Every later answer is this body as-is, with this status (by default an
+  // error page).
+  void AnswerRaw(std::string body, int status = 500) {
     std::lock_guard lock(mutex_);
     rawBody_ = std::move(body);
+    rawStatus_ = status;
   }
   std::vector<ReceivedRequest> Received() {
     std::lock_guard lock(mutex_);
@@ -170,6 +174,7 @@ class TestApiServer {
   std::map<std::string, Handler> handlers_;
   std::map<std::string, Trickle> trickles_;
   std::string rawBody_;
+  int rawStatus_ = 500;
   std::vector<ReceivedRequest> received_;
 };
 
