@@ -293,3 +293,45 @@ def test_a_file_dropped_onto_the_form_becomes_its_attachment(demo, tmp_path_fact
         save_screenshot(driver, "homework_file_dropped")
     finally:
         driver.quit()
+
+
+def test_an_attachment_named_as_phones_name_scans_downloads(demo, tmp_path_factory):
+    """A file name with blanks, parentheses, a comma and a quote, as phones
+    and scanners give them, reaches the file server whole from the link."""
+    name = "Scan (1), O'Brien.pdf"
+    topic = "برگه اسکن شده e2e"
+    (demo.state_dir / "ftp" / name).write_bytes(b"%PDF-1.4 scanned sheet\n")
+    with database(demo) as db:
+        date, = db.execute("SELECT HomwrkDate FROM Homework WHERE HomerkId = 3001").fetchone()
+        homework_id = db.execute(
+            "INSERT INTO Homework (HomwrkTeachId, HomwrkClassId, HomwrkCrsId, HomwrkTopic,"
+            " HomwrkText, HomwrkFileLink, HomwrkDate) VALUES (1001, 101, 201, ?, '', ?, ?)",
+            (topic, name, date)).lastrowid
+    driver, base = signed_in(demo, tmp_path_factory.mktemp("scan"), "3333333331", "student1")
+    try:
+        open_homework_tile(driver, "homeworkparent")
+        wait_for(driver, lambda d: topic in text(d, "homeworkparent"), timeout=30,
+                 message="the student does not see the scanned sheet's homework")
+        link = ("//a[@id='TaklifJadidBtn%d']/ancestor::div[contains(@class, 'card')][1]"
+                "//*[contains(@onclick, 'AttachedFiles')]" % homework_id)
+
+        def clicked(d):
+            try:
+                element = d.find_element(By.XPATH, link)
+                # Scrolls the list, never the window's frame.
+                d.execute_script(
+                    "var e = arguments[0], c = e.closest('.page-content');"
+                    "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"
+                    "c.scrollTop += t.top - r.top - (c.clientHeight - t.height) / 2;", element)
+                element.click()
+                return True
+            except (ElementClickInterceptedException, ElementNotInteractableException):
+                return False
+        wait_for(driver, clicked, message="the attachment link could not be clicked")
+        local_copy = base / "files" / name
+        wait_for(driver, lambda d: local_copy.exists() and
+                 local_copy.read_bytes() == b"%PDF-1.4 scanned sheet\n", timeout=30,
+                 message="the attachment named with blanks and a comma was not downloaded")
+        save_screenshot(driver, "homework_scanned_attachment")
+    finally:
+        driver.quit()
