@@ -303,31 +303,23 @@ def test_an_attachment_named_as_phones_name_scans_downloads(demo, tmp_path_facto
     (demo.state_dir / "ftp" / name).write_bytes(b"%PDF-1.4 scanned sheet\n")
     with database(demo) as db:
         date, = db.execute("SELECT HomwrkDate FROM Homework WHERE HomerkId = 3001").fetchone()
-        homework_id = db.execute(
+        db.execute(
             "INSERT INTO Homework (HomwrkTeachId, HomwrkClassId, HomwrkCrsId, HomwrkTopic,"
             " HomwrkText, HomwrkFileLink, HomwrkDate) VALUES (1001, 101, 201, ?, '', ?, ?)",
-            (topic, name, date)).lastrowid
+            (topic, name, date))
     driver, base = signed_in(demo, tmp_path_factory.mktemp("scan"), "3333333331", "student1")
     try:
         open_homework_tile(driver, "homeworkparent")
         wait_for(driver, lambda d: topic in text(d, "homeworkparent"), timeout=30,
                  message="the student does not see the scanned sheet's homework")
-        link = ("//a[@id='TaklifJadidBtn%d']/ancestor::div[contains(@class, 'card')][1]"
-                "//*[contains(@onclick, 'AttachedFiles')]" % homework_id)
-
-        def clicked(d):
-            try:
-                element = d.find_element(By.XPATH, link)
-                # Scrolls the list, never the window's frame.
-                d.execute_script(
-                    "var e = arguments[0], c = e.closest('.page-content');"
-                    "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"
-                    "c.scrollTop += t.top - r.top - (c.clientHeight - t.height) / 2;", element)
-                element.click()
-                return True
-            except (ElementClickInterceptedException, ElementNotInteractableException):
-                return False
-        wait_for(driver, clicked, message="the attachment link could not be clicked")
+        # The link's command carries the name written for the address (a blank
+        # as "%2520"); the list is scrolled to it, never the window's frame.
+        link = "#homeworkparent [onclick*='AttachedFiles(Scan%2520']"
+        driver.execute_script(
+            "var e = document.querySelector(arguments[0]), c = e.closest('.page-content');"
+            "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"
+            "c.scrollTop += t.top - r.top - (c.clientHeight - t.height) / 2;", link)
+        click(driver, link)
         local_copy = base / "files" / name
         wait_for(driver, lambda d: local_copy.exists() and
                  local_copy.read_bytes() == b"%PDF-1.4 scanned sheet\n", timeout=30,
