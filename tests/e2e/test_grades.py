@@ -1,10 +1,11 @@
 """Grades, attendance and the timetable in the real window against the demo
 servers: a teacher records grades for the class list (one typed with Persian
 digits, one holding another student's id behind typed separators, which is no
-number and is refused, never saved for that other student), marks two students absent
-for today's first period and records the one the gate saw come in but staff
-had not recorded yet as present; the parent of one of them sees the grade and the
-absence; the student sees the week's timetable with today marked."""
+number and is refused, never saved for that other student), marks two
+students absent for today's first period and records the one the gate saw come
+in but staff had not recorded yet as present; the parent of one of them sees
+the grade and the absence; the student sees the week's timetable with today
+marked."""
 import os
 import pathlib
 import time
