@@ -17,6 +17,7 @@
 #include "net/FormTables.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/PageCommand.h"
 
 namespace kelvo {
 
@@ -112,11 +113,15 @@ bool IsLocalCopyName(std::string_view name) {
 }
 
 bool MayRunAsProgram(std::string_view name, std::string_view head) {
+  // Programs, scripts and installers, the launchers of Java and Flatpak, and
+  // documents the desktop hands to a web browser, which runs their script.
   static constexpr std::string_view kRunnable[] = {
-      "desktop", "sh",  "bash", "zsh", "csh", "ksh", "fish", "command", "run", "bin",
-      "appimage", "py", "pyw",  "pl",  "rb",  "php", "lua", "tcl",     "js",  "jar",
-      "exe",     "com", "bat",  "cmd", "msi", "scr", "ps1", "vbs",     "wsf", "deb",
-      "rpm",     "so",  "out",  "elf", "x86_64", "flatpakref", "snap"};
+      "desktop", "sh",         "bash",        "zsh",  "csh",  "ksh", "fish",  "command", "run",
+      "bin",     "appimage",   "py",          "pyw",  "pl",   "rb",  "php",   "lua",     "tcl",
+      "js",      "jar",        "jnlp",        "exe",  "com",  "bat", "cmd",   "msi",     "scr",
+      "ps1",     "vbs",        "wsf",         "deb",  "rpm",  "so",  "out",   "elf",     "x86_64",
+      "flatpak", "flatpakref", "flatpakrepo", "snap", "html", "htm", "xhtml", "xht",     "shtml",
+      "mht",     "mhtml",      "svg",         "svgz"};
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
     std::string ext(name.substr(dot + 1));
@@ -127,9 +132,15 @@ bool MayRunAsProgram(std::string_view name, std::string_view head) {
   }
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
   const std::size_t text = head.find_first_not_of(" \t\r\n");
-  const std::string_view start = text == std::string_view::npos ? "" : head.substr(text);
+  std::string start(text == std::string_view::npos ? "" : head.substr(text, 15));
+  std::transform(start.begin(), start.end(), start.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // A page under another name still opens in a browser when the desktop
+  // reads its first bytes.
+  const bool page = start.starts_with("<!doctype html") || start.starts_with("<html") ||
+                    start.starts_with("<svg") || start.starts_with("<script");
   return head.substr(0, 2) == "#!" || head.substr(0, 4) == "\x7F" "ELF" ||
-         head.substr(0, 2) == "MZ" || start.substr(0, 15) == "[Desktop Entry]";
+         head.substr(0, 2) == "MZ" || start == "[desktop entry]" || page;
 }
 
 std::string OpenProgramQuestion(std::string_view name) {
@@ -195,7 +206,10 @@ void TFileTransfer::RegisterCommands() {
   c.Register("OpenFile", this, &TFileTransfer::OpenFile);
   c.Register("FileOpenPermision", this, &TFileTransfer::FileOpenPermision);
   c.Register("FileOpenPermisionV2", this, &TFileTransfer::FileOpenPermisionV2);
-  c.Register("AttachedFiles", this, &TFileTransfer::AttachedFiles);
+  // The command of the attachment links in markup: the name was written
+  // with CommandArg, and a name may hold blanks, "," or parentheses.
+  c.Register("AttachedFiles",
+             [this](const std::string& FileName) { AttachedFiles(CommandArgText(FileName)); });
   c.Register("AttachedFilesV2", this, &TFileTransfer::AttachedFilesV2);
   c.Register("Upload", this, &TFileTransfer::Upload);
   c.Register("DownLoad", this, &TFileTransfer::DownLoad);
@@ -245,6 +259,11 @@ bool TFileTransfer::AcceptUploadSource(const std::string& path, const char* wher
 
 void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFlag,
                                    bool /*FileOpenFlag*/, const std::string& PicId) {
+  DownloadNames(SplitRemoteNames(AFiles), DialogShowFlag, PicId);
+}
+
+void TFileTransfer::DownloadNames(std::vector<std::string> names, bool DialogShowFlag,
+                                  const std::string& PicId) {
   if (DialogShowFlag) {
     form_.Functions.PreLoader(1);
     // Only a download with a dialog owns the dialog's state; a silent picture
@@ -254,7 +273,6 @@ void TFileTransfer::FileDownloding(const std::string& AFiles, bool DialogShowFla
     form_.UploadTimer.Tag = 0;
     form_.UploadTimer.SetEnabled(true);
   }
-  auto names = SplitRemoteNames(AFiles);
   // Refused names are skipped like names the server lacks; a refused first
   // name shows no picture.
   std::string first = names.empty() || !IsLocalCopyName(names.front()) ? "" : names.front();
@@ -648,7 +666,7 @@ bool TFileTransfer::OpenCheck(const std::string& AFileName, std::function<void()
 // Only the local folder holds local copies, whatever folder the caller names.
 bool TFileTransfer::FileOpenPermision(const std::string& /*AFilePath*/,
                                       const std::string& AFileName) {
-  return OpenCheck(AFileName, [this, AFileName] { FileDownloding(AFileName, true, true, "0"); });
+  return OpenCheck(AFileName, [this, AFileName] { DownloadNames({AFileName}, true, "0"); });
 }
 
 bool TFileTransfer::FileOpenPermisionV2(const std::string& /*AFilePath*/,
@@ -663,7 +681,7 @@ bool TFileTransfer::FileOpenPermisionV2(const std::string& /*AFilePath*/,
 
 std::string TFileTransfer::AttachedFiles(const std::string& FileName) {
   form_.Functions.PreLoader(1);
-  if (!FileOpenPermision(localFolder_, FileName)) FileDownloding(FileName, true, true, "0");
+  if (!FileOpenPermision(localFolder_, FileName)) DownloadNames({FileName}, true, "0");
   return "";
 }
 
@@ -696,7 +714,7 @@ bool TFileTransfer::FileDisplayPermision(const std::string& /*AFilePath*/,
         if (!ProgPId.empty())
           DownLoad(APicId, AFileName, "", ProgPId);
         else
-          FileDownloding(AFileName, false, false, APicId);
+          DownloadNames({AFileName}, false, APicId);
       },
       "FileDisplayPermision");
   return true;
@@ -720,7 +738,7 @@ std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string&
   if (!ProgPId.empty())
     DownLoad(PicId, Pic, "", ProgPId);
   else
-    FileDownloding(Pic, false, false, PicId);
+    DownloadNames({Pic}, false, PicId);
   return placeholder;
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Features.h"
 #include "app/Places.h"
@@ -57,9 +58,11 @@ std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_
 bool IsLocalCopyName(std::string_view name);
 
 // Whether a downloaded file may run as a program when the desktop opens it:
-// by its name (a desktop entry, a script, an executable or installer) or by
-// its first bytes (a "#!" line, an ELF or Windows executable, a desktop entry
-// under any name). Such a file opens only after the user has confirmed it.
+// by its name (a desktop entry, a script, an executable or installer, a Java
+// or Flatpak launcher, a web page or SVG picture, whose script the browser
+// runs) or by its first bytes (a "#!" line, an ELF or Windows executable, a
+// desktop entry or a web page under any name). Such a file opens only after
+// the user has confirmed it.
 bool MayRunAsProgram(std::string_view name, std::string_view head);
 std::string OpenProgramQuestion(std::string_view name);
 
@@ -184,6 +187,9 @@ class TFileTransfer : public TFeature {
   void AttachWorkEvents(TFtpClient& client);
 
   void RegisterCommands();
+  // The simple download of FileDownloding for names already apart: a single
+  // attachment or picture name may hold a ",".
+  void DownloadNames(std::vector<std::string> names, bool DialogShowFlag, const std::string& PicId);
   int TopPlace() const;
   bool OnExamScreen() const;
   // A plain remote name; otherwise logged under `where`.

@@ -1,6 +1,8 @@
 #include "classes/OnlineClasses.h"
 
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <utility>
 
 #include "app/MainForm.h"
@@ -419,6 +421,18 @@ std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
   return out + "</ul></div>";
 }
 
+std::string RecordingSizeText(std::string_view RcrdSize) {
+  std::string_view digits = RcrdSize;
+  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+    digits.remove_prefix(1);
+  while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back())))
+    digits.remove_suffix(1);
+  std::int64_t bytes = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bytes);
+  if (ec != std::errc() || end != digits.data() + digits.size() || bytes < 0) return "نامشخص";
+  return FileSizeText(bytes);
+}
+
 std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
   std::string out = "<div class='list media-list'><ul>";
   for (const auto& r : RcrdList) {
@@ -428,7 +442,7 @@ std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList)
            "style='color:blue;font-weight:bold;font-size:14px'>تاریخ برگزاری: " +
            RecordingShamsiDate(r.RcrdDate) +
            "</div><div class='item-after'>مشاهده</div></div><div class='item-subtitle'>حجم:" +
-           FileSizeText(StrToInt(r.RcrdSize)) + "</div></div></a></li>";
+           RecordingSizeText(r.RcrdSize) + "</div></div></a></li>";
   }
   return out + "</ul></div>";
 }

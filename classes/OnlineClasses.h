@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,9 @@ using TPictureSource = std::function<std::string(const std::string& Pic, const s
 std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic);
 std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel);
 std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList);
+// A recording's size in bytes as the list shows it: any 64-bit size, and
+// "نامشخص" for one that is empty, negative or not a number.
+std::string RecordingSizeText(std::string_view RcrdSize);
 // The running-meetings view: only meetings whose id is one of knownMeetings
 // are shown and counted; others are skipped, the walk goes on.
 std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -365,14 +366,19 @@ std::string SOnlClssListUserDefinedCreate(TMemTable& t) {
   return FramedList(items);
 }
 
-std::string VideoCoursesListCreate(TMemTable& t) {
+std::string VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
   std::string items;
   int k = 0;
   for (t.First(); !t.Eof(); t.Next()) {
     const std::string id = Num(t.AsInteger("Id"));
+    const std::string img = "SOCimg-" + Num(++k);
+    // The cover is a file of the file server, fetched into the local folder
+    // like every other picture; an address or a path never becomes a source.
+    const std::string cover = t.AsString("Cover");
+    const std::string src = IsLocalCopyName(cover) ? pic(cover, img) : kCoverPlaceholder;
     items += "<li><a href='#' class='item-link item-content' id='VideoCourse-" + id +
-             "' onclick='VideoSessions(" + id + ")'><div class='item-media'><img id='SOCimg-" +
-             Num(++k) + "' style='width: 80px;height:80px;' src='" + Esc(t.AsString("Cover")) +
+             "' onclick='VideoSessions(" + id + ")'><div class='item-media'><img id='" + img +
+             "' style='width: 80px;height:80px;' src='" + Esc(src) +
              "'></div><div class='item-inner'><div class='item-title-row'><div "
              "class='item-title font-weight-bold' id='Title-" +
              id + "'>" + Line(t.AsString("Title")) +
@@ -672,7 +678,9 @@ void TPlatformClasses::VideoCoursesList(int CrsId, int EduBId) {
                 {{"CourseId", Num(CrsId)}, {"SchoolId", "-1"}, {"EduBId", Num(EduBId)}},
                 kKindOp})
       .Into(videoCourses_)
-      .OnRows([&f](TMemTable& t) { f.SimpleJsRun(VideoCoursesListCreate(t), kVideoList); })
+      .OnRows([this, &f](TMemTable& t) {
+        f.SimpleJsRun(VideoCoursesListCreate(t, form_.PicIsExist), kVideoList);
+      })
       .OnEmpty([&f, CrsId] {
         f.CardDoesNotExistCreate(CrsId == -1 ? kNoVideosOfGrade : kNoVideosOfCourse, kVideoList,
                                  "");

@@ -33,7 +33,10 @@ std::string SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
 // registration button on a class he teaches.
 std::string SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic, std::int64_t userId);
 std::string SOnlClssListUserDefinedCreate(TMemTable& rows);
-std::string VideoCoursesListCreate(TMemTable& rows);
+// Covers come from the file server through pic; a cover that is not a plain
+// file name (an address, a path) shows kCoverPlaceholder.
+inline constexpr const char* kCoverPlaceholder = "../svg/MoviePlayer.svg";
+std::string VideoCoursesListCreate(TMemTable& rows, const TPictureSource& pic);
 std::string VideoSessionsListCreate(TMemTable& rows);
 std::string WebinarPageCreate();
 

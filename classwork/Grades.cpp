@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -177,20 +178,19 @@ std::string GradeTitleText(const std::string& value, int classLevel, const std::
   return Trimmed(type) == kGradeTypeOutOfTwenty ? text : text + "%";
 }
 
-std::vector<TGradeItem> ReadGradeItems(const std::string& list) {
-  std::string text = list;
-  if (!text.empty() && text.back() == '|') text.pop_back();
+std::optional<std::vector<TGradeItem>> ReadGradeItems(const std::string& list) {
+  const auto json = nlohmann::json::parse(list, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_array()) return std::nullopt;
+  auto text = [](const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? Trimmed(found->get<std::string>())
+                                                      : std::string();
+  };
   std::vector<TGradeItem> items;
-  std::size_t from = 0;
-  while (from <= text.size() && !text.empty()) {
-    const auto bar = text.find('|', from);
-    const std::string item = text.substr(from, bar == std::string::npos ? bar : bar - from);
-    const auto star = item.find('*');
-    if (star != std::string::npos && !Trimmed(item.substr(0, star)).empty() &&
-        !Trimmed(item.substr(star + 1)).empty())
-      items.push_back({Trimmed(item.substr(0, star)), Trimmed(item.substr(star + 1))});
-    if (bar == std::string::npos) break;
-    from = bar + 1;
+  for (const auto& entry : json) {
+    if (!entry.is_object()) continue;
+    TGradeItem item{text(entry, "id"), text(entry, "grade")};
+    if (!item.studentId.empty() && !item.grade.empty()) items.push_back(std::move(item));
   }
   return items;
 }
@@ -434,6 +434,11 @@ const TGradeType* TGrades::TypeOf(const std::string& kind) const {
   return nullptr;
 }
 
+bool TGrades::IsListedStudent(const std::string& id) const {
+  return std::any_of(students_.begin(), students_.end(),
+                     [&id](const TGradeStudent& s) { return s.id == id; });
+}
+
 std::string TGrades::StudentName(const std::string& id) const {
   for (const auto& s : students_)
     if (s.id == id) return s.name;
@@ -587,7 +592,8 @@ void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::str
                               const std::string& Kind, const std::string& Date) {
   TFunctions& f = form_.Functions;
   const auto items = ReadGradeItems(StdAndGradeList);
-  if (items.empty()) {
+  if (!items) LogError("GradeInsertList", "the grade list is no JSON array");
+  if (!items || items->empty()) {
     f.Toast(kNothingTyped, std::string(kCenter));
     return;
   }
@@ -595,9 +601,20 @@ void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::str
     f.Dialog(kNoDate);
     return;
   }
-  for (const auto& item : items) queue_.push_back({item, CrsId, Kind, Date});
+  std::vector<std::string> unlisted;
+  for (const auto& item : *items) {
+    // A grade goes only to a student of the list on the screen; any other
+    // entry is reported as not saved, never passed over in silence.
+    if (!IsListedStudent(item.studentId)) {
+      LogError("GradeInsertList", "no student " + item.studentId.substr(0, 40) + " on the list");
+      unlisted.push_back(item.studentId);
+      continue;
+    }
+    queue_.push_back({item, CrsId, Kind, Date});
+  }
+  if (!listRunning_) notSaved_.clear();
+  notSaved_.insert(notSaved_.end(), unlisted.begin(), unlisted.end());
   if (listRunning_) return;
-  notSaved_.clear();
   listRunning_ = true;
   SendNextEntry();
 }

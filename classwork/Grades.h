@@ -44,14 +44,16 @@ std::string DescriptiveGradeText(double value);
 // else the number; "%" unless the type is out of twenty.
 std::string GradeTitleText(const std::string& value, int classLevel, const std::string& type);
 
-// One "student*grade" item of the whole-list entry.
+// One student's grade of the whole-list entry.
 struct TGradeItem {
   std::string studentId;
   std::string grade;
 };
-// The page's list "id*grade|id*grade|": a trailing "|" is dropped when there,
-// items without "*" or with nothing typed are skipped.
-std::vector<TGradeItem> ReadGradeItems(const std::string& list);
+// The page's list, a JSON array of {"id": ..., "grade": ...} with both as
+// text: each grade stays what was typed into its own field, whatever it
+// holds. Entries that are not such an object, or with nothing typed, are
+// skipped; nullopt when the list is no JSON array at all.
+std::optional<std::vector<TGradeItem>> ReadGradeItems(const std::string& list);
 
 // The first and last day of a Shamsi month as eight digits; the last is
 // always day 31, the range the server expects whatever the month's length.
@@ -140,6 +142,7 @@ class TGrades : public TFeature {
   std::string RefusalOf(const std::string& grade, const std::string& kind) const;
   const TGradeType* TypeOf(const std::string& kind) const;
   std::string StudentName(const std::string& id) const;
+  bool IsListedStudent(const std::string& id) const;
   // done: nullptr for a single grade, which toasts its own outcome.
   void SendGrade(const TEntry& entry, std::function<void(bool saved)> done);
   // Sends the queued list entries one after the other, in list order, then

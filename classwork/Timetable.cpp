@@ -10,6 +10,7 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/PageElements.h"
@@ -20,8 +21,12 @@ namespace {
 constexpr const char* kNoTimetable = "برنامه کلاسی برای شما تعریف نشده است.";
 constexpr const char* kEmptyCell =
     "<td class='karname text-align-center' style='min-width:30px;'>-</td>";
-constexpr const char* kDayNames[] = {"شنبه", "1شنبه", "2شنبه", "3شنبه", "4شنبه", "5شنبه", "جمعه"};
-constexpr int kDays = 7;
+constexpr const char* kDayNames[kTimetableDays] = {"شنبه",  "1شنبه", "2شنبه", "3شنبه",
+                                                   "4شنبه", "5شنبه", "جمعه"};
+
+bool InGrid(std::int64_t day, std::int64_t zang) {
+  return day >= 1 && day <= kTimetableDays && zang >= 1 && zang <= kMaxTimetablePeriods;
+}
 
 std::string Field(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
@@ -71,14 +76,22 @@ std::string SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek
 
 }  // namespace
 
-std::vector<TTimetableRow> ReadTimetable(TMemTable& t) {
+std::optional<std::vector<TTimetableRow>> ReadTimetable(TMemTable& t) {
+  if (t.RecordCount() > kMaxTimetableRows) return std::nullopt;
   std::vector<TTimetableRow> rows;
-  for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({static_cast<int>(t.AsInteger("TtableDay")),
-                    static_cast<int>(t.AsInteger("TtableZang")),
-                    static_cast<int>(t.AsInteger("TtableOddEnent")), Field(t, "TtableTimeStart"),
-                    Field(t, "TtableTimeEnd"), Field(t, "CrsName"), Field(t, "UserLname"),
-                    Field(t, "RoomName")});
+  rows.reserve(t.RecordCount());
+  for (t.First(); !t.Eof(); t.Next()) {
+    // Read whole before narrowing: 2^32 + 1 must not pass for period 1.
+    const std::int64_t day = t.AsInteger("TtableDay");
+    const std::int64_t zang = t.AsInteger("TtableZang");
+    if (!InGrid(day, zang)) {
+      t.First();
+      return std::nullopt;
+    }
+    rows.push_back({static_cast<int>(day), static_cast<int>(zang), t.AsInteger("TtableOddEnent"),
+                    Field(t, "TtableTimeStart"), Field(t, "TtableTimeEnd"), Field(t, "CrsName"),
+                    Field(t, "UserLname"), Field(t, "RoomName")});
+  }
   t.First();
   return rows;
 }
@@ -101,8 +114,17 @@ std::string WeekText(const std::string& shamsi) {
 }
 
 std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today) {
+  // The rows of each slot, in table order, gathered in one pass: the grid's
+  // size comes from these bounds, never from a number the server sent.
+  std::vector<const TTimetableRow*> slots[kTimetableDays][kMaxTimetablePeriods];
+  const TTimetableRow* firstOfPeriod[kMaxTimetablePeriods] = {};
   int M = 0;
-  for (const auto& r : rows) M = std::max(M, r.zang);
+  for (const auto& r : rows) {
+    if (!InGrid(r.day, r.zang)) continue;
+    M = std::max(M, r.zang);
+    slots[r.day - 1][r.zang - 1].push_back(&r);
+    if (!firstOfPeriod[r.zang - 1]) firstOfPeriod[r.zang - 1] = &r;
+  }
   std::string h =
       "<div class='fontDastNevis padding-top kelvo-timetable' "
       "style='height:100%;width:100%'><table "
@@ -110,16 +132,14 @@ std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetabl
       "bold;font-size: 14px;color:#002b80;background-color:#d9e7f2;'><th class='text-align-center "
       "karname' style='font-weight: bold;font-size: 14px;color:#002b80;'>روز</th>";
   for (int p = 1; p <= M; ++p) {
-    const auto first =
-        std::find_if(rows.begin(), rows.end(), [p](const TTimetableRow& r) { return r.zang == p; });
-    const std::string text =
-        first == rows.end() ? "-" : TimeText(first->start) + " - " + TimeText(first->end);
+    const TTimetableRow* first = firstOfPeriod[p - 1];
+    const std::string text = first ? TimeText(first->start) + " - " + TimeText(first->end) : "-";
     h += "<th class='text-align-center karname' style='min-width:30px;font-weight: bold;font-size: "
          "14px;color:#002b80'>" +
          text + "</th>";
   }
   h += "</tr></thead><tbody>";
-  for (int d = 1; d <= kDays; ++d) {
+  for (int d = 1; d <= kTimetableDays; ++d) {
     const bool isToday = d == today.day;
     h += std::string(isToday ? "<tr class='kelvo-today'>" : "<tr>") +
          "<td class='text-align-center karname' style='font-weight: bold;font-size: "
@@ -129,9 +149,7 @@ std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetabl
     // Each slot is looked up on its own: a row repeated, out of order or
     // missing its other week never shifts or stops the rest of the week.
     for (int p = 1; p <= M; ++p) {
-      std::vector<const TTimetableRow*> slot;
-      for (const auto& r : rows)
-        if (r.day == d && r.zang == p) slot.push_back(&r);
+      const auto& slot = slots[d - 1][p - 1];
       h += slot.empty() ? kEmptyCell : SlotCell(slot, today.oddWeek);
     }
     h += "</tr>";
@@ -143,6 +161,25 @@ TTimetable::TTimetable(TMainForm& form) : form_(form) {
   form.Sections.Set("DrowClassProgram", [this](const TSectionArgs& a) {
     DrowClassProgram(a.empty() ? std::string() : a[0], a.size() > 1 ? CommandArgToInt(a[1]) : 0);
   });
+}
+
+void TTimetable::ShowTimetable() {
+  const auto rows = ReadTimetable(form_.BarnameClasiMemTable);
+  if (!rows) {
+    LogError("DrowClassProgram", "timetable answer out of range: a day outside 1 to " +
+                                     std::to_string(kTimetableDays) + ", a period outside 1 to " +
+                                     std::to_string(kMaxTimetablePeriods) + " or more than " +
+                                     std::to_string(kMaxTimetableRows) + " rows");
+    ShowFailure();
+    return;
+  }
+  form_.Functions.SimpleJsRun(ClassroomApp(*rows, Today()), kFirstTabContent);
+}
+
+void TTimetable::ShowFailure() {
+  // The next opening asks again.
+  if (form_.BarnameClasiMemTable.Active()) form_.BarnameClasiMemTable.EmptyDataSet();
+  form_.Functions.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
 }
 
 TTimetableToday TTimetable::Today() const {
@@ -166,7 +203,7 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
                 kFirstTabTitle);
   TMemTable& cached = form_.BarnameClasiMemTable;
   if (!cached.IsEmpty()) {
-    f.SimpleJsRun(ClassroomApp(ReadTimetable(cached), Today()), kFirstTabContent);
+    ShowTimetable();
     return;
   }
   ApiRequest request = manager ? ApiRequest{"BarnameClassiCelasHa",
@@ -180,14 +217,8 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
   form_.Requester.Request(std::move(request))
       .Into(cached)
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoTimetable, kFirstTabContent, ""); })
-      .OnRows([this, &f](TMemTable& t) {
-        f.SimpleJsRun(ClassroomApp(ReadTimetable(t), Today()), kFirstTabContent);
-      })
-      .OnFail([this, &f] {
-        // The next opening asks again.
-        if (form_.BarnameClasiMemTable.Active()) form_.BarnameClasiMemTable.EmptyDataSet();
-        f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
-      })
+      .OnRows([this](TMemTable&) { ShowTimetable(); })
+      .OnFail([this] { ShowFailure(); })
       .Send();
 }
 

@@ -5,6 +5,9 @@
 // too. The rows are kept in the form's table until the class or child
 // changes, so opening the section again needs no request.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,22 @@ class TMainForm;
 class TMemTable;
 
 struct TTimetableRow {
-  int day = 0;             // 1 Saturday .. 7 Friday
-  int zang = 0;            // period, from 1
-  int oddEven = 0;         // 0 every week, else alternating
-  std::string start, end;  // hhmm as the server sent them
+  int day = 0;               // 1 Saturday .. 7 Friday
+  int zang = 0;              // period, from 1
+  std::int64_t oddEven = 0;  // 0 every week, else alternating
+  std::string start, end;    // hhmm as the server sent them
   std::string course, teacher, room;
 };
-std::vector<TTimetableRow> ReadTimetable(TMemTable& table);
+// The grid's bounds: the server's numbers size its columns, so a period or a
+// row count past these is a broken answer, never a week to draw.
+inline constexpr int kTimetableDays = 7;
+inline constexpr int kMaxTimetablePeriods = 20;
+// Every slot of the week, each with its two alternating entries repeated a
+// few times over.
+inline constexpr std::size_t kMaxTimetableRows = kTimetableDays * kMaxTimetablePeriods * 8;
+// nullopt when a row's day or period lies outside the grid or the answer
+// holds more rows than a week can.
+std::optional<std::vector<TTimetableRow>> ReadTimetable(TMemTable& table);
 
 // The week of the Shamsi year a date falls in, weeks running Saturday to
 // Friday and week 1 the one holding 1 Farvardin; 0 for no date.
@@ -36,6 +48,7 @@ struct TTimetableToday {
   int day = 0;
   bool oddWeek = true;
 };
+// Rows outside the grid are left out.
 std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
 
 class TTimetable : public TFeature {
@@ -48,6 +61,11 @@ class TTimetable : public TFeature {
 
  private:
   TTimetableToday Today() const;
+  // The grid of the rows in the form's table, or the failure when they cannot
+  // be drawn.
+  void ShowTimetable();
+  // The failure card; the table is emptied, so the next opening asks again.
+  void ShowFailure();
 
   TMainForm& form_;
 };

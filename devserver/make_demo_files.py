@@ -96,6 +96,24 @@ def shape(kind):
     return pixel
 
 
+def video_cover(colour):
+    # A video course's cover: a white play sign on the course's colour.
+    light = lighter(colour)
+
+    def pixel(x, y):
+        play = 34 <= x <= 72 and abs(y - 44) <= (72 - x) * 0.6
+        return (0xFF, 0xFF, 0xFF) if play else (light if y >= 84 else colour)
+    return pixel
+
+
+# The covers of the demo video courses (the Cover of the seed).
+COVERS = {
+    "Cover-601.png": (0x23, 0x51, 0xAA),
+    "Cover-602.png": (0x2D, 0x86, 0x2D),
+    "Cover-603.png": (0x8E, 0x24, 0xAA),
+}
+
+
 def pdf(path, lines):
     text = "BT /F1 18 Tf 72 760 Td 24 TL " + " ".join(f"({line}) '" for line in lines) + " ET"
     objects = [
@@ -124,6 +142,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, colour in AVATARS.items():
         png(os.path.join(OUT, name), avatar(colour))
+    for name, colour in COVERS.items():
+        png(os.path.join(OUT, name), video_cover(colour))
     png(os.path.join(OUT, "schl1-logo.png"), school_logo)
     png(os.path.join(OUT, "Event-sport.png"), sport_banner)
     pdf(os.path.join(OUT, "Attach-demo.pdf"),

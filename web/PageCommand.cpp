@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "web/CommaText.h"
+#include "web/CommandAddress.h"
 
 namespace kelvo {
 namespace {
@@ -14,8 +15,10 @@ bool Unreserved(unsigned char c) {
 
 // What the bridge's reading of a decoded address acts on: it splits at
 // ",", "(" and ")", trims blanks, drops a trailing ";" and enclosing quotes.
+// "%" goes with them, so that what arrives reads back in one way only.
 bool Grammar(unsigned char c) {
-  return c <= ' ' || c == ',' || c == '(' || c == ')' || c == ';' || c == '\'' || c == '"';
+  return c <= ' ' || c == ',' || c == '(' || c == ')' || c == ';' || c == '\'' || c == '"' ||
+         c == '%';
 }
 
 std::string PercentEncoded(std::string_view text) {
@@ -44,6 +47,10 @@ void RequireIdentifier(std::string_view what, std::string_view text) {
 }
 
 }  // namespace
+
+std::string CommandArgText(std::string_view arrived) {
+  return PercentDecode(arrived);
+}
 
 CommandArg::CommandArg(int number) : text_(std::to_string(number)) {}
 CommandArg::CommandArg(std::string_view id) : text_(PercentEncoded(id)) {}

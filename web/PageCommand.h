@@ -17,9 +17,10 @@ namespace kelvo {
 // percent-encoded (all but ASCII letters, digits and "-_.~"), so no quote,
 // markup or blank of it can leave the attribute; the bridge decodes it back.
 // The bridge would still split the decoded command at "," "(" ")" and trim
-// blanks, ";" and quotes from its pieces, so those bytes arrive written as
-// text ("%2C" for ","): such an id then names nothing, and the command keeps
-// its number of arguments.
+// blanks, ";" and quotes from its pieces, so those bytes, and "%" itself,
+// arrive written as text ("%2C" for ","): such an id then names nothing, and
+// the command keeps its number of arguments. A handler that takes a name in
+// place of an id reads it whole with CommandArgText.
 class CommandArg {
  public:
   CommandArg(int number);             // NOLINT: numbers read as themselves
@@ -31,6 +32,11 @@ class CommandArg {
  private:
   std::string text_;
 };
+
+// An argument written with CommandArg as the bridge hands it over, back to
+// the text it was made from: a file's name ("Scan (1).pdf") arrives whole.
+// Ids of letters, digits and "-_.~" come through as they are.
+std::string CommandArgText(std::string_view arrived);
 
 // "KelvoSch:Name(a,b)". name must be a script identifier (a fixed handler name).
 std::string CommandAddress(std::string_view name, std::initializer_list<CommandArg> args);

@@ -33,17 +33,18 @@
       value('demo-jcalendar-default'), grade]);
   };
 
-  // ids: the students' ids joined by "|"; only what was typed is sent.
+  // ids: the students' ids joined by "|"; only what was typed is sent, as a
+  // list of {id, grade}: a "|" or "*" typed into a field stays in its grade.
   window.SabtHameNomre = function (ids) {
     if (!entryReady()) return;
-    var list = '';
+    var entries = [];
     String(ids).split('|').forEach(function (id) {
       var grade = id ? value('GrdIn-' + id) : '';
-      if (grade) list += id + '*' + grade + '|';
+      if (grade) entries.push({ id: id, grade: grade });
     });
-    if (!list) { toast('نمره ای وارد نشده است.'); return; }
-    window.KelvoCommand('GradeInsertList', [list, value('mySelect'), gradeKind(),
-      value('demo-jcalendar-default')]);
+    if (!entries.length) { toast('نمره ای وارد نشده است.'); return; }
+    window.KelvoCommand('GradeInsertList', [JSON.stringify(entries), value('mySelect'),
+      gradeKind(), value('demo-jcalendar-default')]);
   };
 
   var LEVELS = [['1', 'خیلی خوب'], ['2', 'خوب'], ['3', 'قابل قبول'], ['4', 'نیازبه آموزش بیشتر']];

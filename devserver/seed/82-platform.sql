@@ -92,11 +92,11 @@ CREATE TABLE VideoCourses (
   Description TEXT NOT NULL DEFAULT ''
 );
 INSERT INTO VideoCourses (Id, Title, Cover, Teacher, CourseId, EduBId, Description) VALUES
-  (601, 'ریاضی هفتم - فصل به فصل', '../svg/MoviePlayer.svg', 'مریم احمدی', 9001, 7,
+  (601, 'ریاضی هفتم - فصل به فصل', 'Cover-601.png', 'مریم احمدی', 9001, 7,
    'همه فصل های کتاب ریاضی هفتم' || char(10) || 'با مثال و تمرین.'),
-  (602, 'علوم هفتم در خانه', '../svg/online-learning.svg', 'نرگس حسینی', 9002, 7,
+  (602, 'علوم هفتم در خانه', 'Cover-602.png', 'نرگس حسینی', 9002, 7,
    'آزمایش هایی که با وسایل خانه انجام می شوند.'),
-  (603, 'ریاضی هشتم', '../svg/MoviePlayer.svg', 'مریم احمدی', 9004, 8, 'مرور سال هشتم.');
+  (603, 'ریاضی هشتم', 'Cover-603.png', 'مریم احمدی', 9004, 8, 'مرور سال هشتم.');
 
 CREATE TABLE VideoSessions (
   Id INTEGER PRIMARY KEY,

@@ -1,9 +1,11 @@
 """Grades, attendance and the timetable in the real window against the demo
 servers: a teacher records grades for the class list (one typed with Persian
-digits, one that is no number and is refused), marks two students absent
-for today's first period and records the one the gate saw come in but staff
-had not recorded yet as present; the parent of one of them sees the grade and the
-absence; the student sees the week's timetable with today marked."""
+digits, one holding another student's id behind typed separators, which is no
+number and is refused, never saved for that other student), marks two
+students absent for today's first period and records the one the gate saw come
+in but staff had not recorded yet as present; the parent of one of them sees
+the grade and the absence; the student sees the week's timetable with today
+marked."""
 import os
 import pathlib
 import time
@@ -82,7 +84,8 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         open_tile(driver, GRADES_TILE, "#GrdIn-%d" % SARA)
         pick_today(driver)
         type_into(driver, "GrdIn-%d" % SARA, "۱۸")
-        type_into(driver, "GrdIn-%d" % MAHDI, "abc")
+        smuggled = "18|%d*20" % SARA
+        type_into(driver, "GrdIn-%d" % MAHDI, smuggled)
         save_screenshot(driver, "grades_teacher_entry")
         click_when_free(driver, "#ButtonSabtHame button")
         wait_for(driver, lambda d: "صادقی" in dialog_text(d), timeout=30,
@@ -95,7 +98,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         assert query(demo, "SELECT COUNT(*) FROM Grades WHERE GrdStdUserId = ? AND "
                      "GrdTeacherId = 1001 AND GrdValue NOT IN (70, 15.25)", MAHDI) == [(0,)]
         # What was refused stays for the teacher to correct; the saved field is empty.
-        assert driver.find_element(By.ID, "GrdIn-%d" % MAHDI).get_attribute("value") == "abc"
+        assert driver.find_element(By.ID, "GrdIn-%d" % MAHDI).get_attribute("value") == smuggled
         assert driver.find_element(By.ID, "GrdIn-%d" % SARA).get_attribute("value") == ""
         click_when_free(driver, ".dialog.modal-in .dialog-button")
 

@@ -293,3 +293,37 @@ def test_a_file_dropped_onto_the_form_becomes_its_attachment(demo, tmp_path_fact
         save_screenshot(driver, "homework_file_dropped")
     finally:
         driver.quit()
+
+
+def test_an_attachment_named_as_phones_name_scans_downloads(demo, tmp_path_factory):
+    """A file name with blanks, parentheses, a comma and a quote, as phones
+    and scanners give them, reaches the file server whole from the link."""
+    name = "Scan (1), O'Brien.pdf"
+    topic = "برگه اسکن شده e2e"
+    (demo.state_dir / "ftp" / name).write_bytes(b"%PDF-1.4 scanned sheet\n")
+    with database(demo) as db:
+        date, = db.execute("SELECT HomwrkDate FROM Homework WHERE HomerkId = 3001").fetchone()
+        db.execute(
+            "INSERT INTO Homework (HomwrkTeachId, HomwrkClassId, HomwrkCrsId, HomwrkTopic,"
+            " HomwrkText, HomwrkFileLink, HomwrkDate) VALUES (1001, 101, 201, ?, '', ?, ?)",
+            (topic, name, date))
+    driver, base = signed_in(demo, tmp_path_factory.mktemp("scan"), "3333333331", "student1")
+    try:
+        open_homework_tile(driver, "homeworkparent")
+        wait_for(driver, lambda d: topic in text(d, "homeworkparent"), timeout=30,
+                 message="the student does not see the scanned sheet's homework")
+        # The link's command carries the name written for the address (a blank
+        # as "%2520"); the list is scrolled to it, never the window's frame.
+        link = "#homeworkparent [onclick*='AttachedFiles(Scan%2520']"
+        driver.execute_script(
+            "var e = document.querySelector(arguments[0]), c = e.closest('.page-content');"
+            "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"
+            "c.scrollTop += t.top - r.top - (c.clientHeight - t.height) / 2;", link)
+        click(driver, link)
+        local_copy = base / "files" / name
+        wait_for(driver, lambda d: local_copy.exists() and
+                 local_copy.read_bytes() == b"%PDF-1.4 scanned sheet\n", timeout=30,
+                 message="the attachment named with blanks and a comma was not downloaded")
+        save_screenshot(driver, "homework_scanned_attachment")
+    finally:
+        driver.quit()

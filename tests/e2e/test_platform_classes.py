@@ -56,6 +56,13 @@ def test_student_opens_a_video_course_session_in_the_browser(demo, browser, stud
                  message="the video courses were not listed")
         settled(student, ".edit-popup")
         assert "ریاضی هفتم - فصل به فصل" in content_of(student, "VideoCoursesList")
+        # Each cover is fetched from the file server into the local folder,
+        # like every other picture, and shown from there.
+        wait_for(student, lambda d: d.execute_script(
+            "return Array.from(document.querySelectorAll('#VideoCoursesList img'))"
+            ".every(function (i) { return i.src.startsWith('file:') &&"
+            " /\\/files\\/Cover-60[0-9]\\.png$/.test(i.src) && i.complete && i.naturalWidth > 0; });"),
+            timeout=30, message="the covers were not fetched from the file server")
         save_screenshot(student, "platform_video_courses")
 
         click_when_free(student, "#VideoCourse-601")

@@ -538,6 +538,46 @@ TEST_F(OnlineClassesTest, RecordingsEmptyAnswerNoneOrAListToOpen) {
   EXPECT_EQ(shell.started[0].at(1), "https://rec.example/p?id=1");
 }
 
+TEST(OnlineClassRecordings, SizesAre64BitAndAnUnreadableOneIsUnknown) {
+  struct Case {
+    std::string size, shown;
+  };
+  const Case cases[] = {
+      {"1024", "1024 Bytes"},
+      {"3221225472", "3 GB"},  // past 2 GiB
+      {"9223372036854775807", "8 EB"},
+      {" 2048 ", "2 KB"},
+      {"", "نامشخص"},
+      {"-5", "نامشخص"},
+      {"12MB", "نامشخص"},
+      {"99999999999999999999", "نامشخص"},  // past 64 bits
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecordingSizeText(c.size), c.shown) << c.size;
+}
+
+// One recording with a size the list cannot read never hides the others.
+TEST_F(OnlineClassesTest, RecordingsWithLargeOrMissingSizesAreAllListed) {
+  WithList(3);
+  auto recording = [](const std::string& id, const std::string& size) {
+    return "<recording><recordID>" + id +
+           "</recordID><startTime>1700000000000</startTime>"
+           "<playback><format><url>https://rec.example/" +
+           id + "</url><size>" + size + "</size></format></playback></recording>";
+  };
+  conference.Answer("/recordings", "<response><recordings>" + recording("big", "3221225472") +
+                                       recording("empty", "") + recording("odd", "x") +
+                                       recording("small", "2048") + "</recordings></response>");
+  Dispatch("OnlineClassRecordedUrl", {"7"});
+  SettleFetches();
+  const std::string list = Content("edit-popup-pagecontent");
+  for (const char* id : {"big", "empty", "odd", "small"})
+    EXPECT_TRUE(Has(list, std::string("OnlClssId-") + id)) << id;
+  EXPECT_TRUE(Has(list, "حجم:3 GB"));
+  EXPECT_TRUE(Has(list, "حجم:2 KB"));
+  EXPECT_EQ(Count(list, "حجم:نامشخص"), 2u);
+  EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
+}
+
 TEST_F(OnlineClassesTest, RunningClassesOnlyForTodaysList) {
   WithList(4);
   server.On("OnlineClassesStatus", [this](const ReceivedRequest&) {

@@ -3,6 +3,7 @@
 // page and desktop.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -173,12 +174,56 @@ TEST(PlatformWebinar, CodesAreDigitStringsOfAnyLength) {
     EXPECT_FALSE(IsWebinarCode(code)) << code;
 }
 
+// A cover is fetched from the file server like every other picture: the
+// server's text never becomes the source itself, and only a plain file name
+// is asked for.
+TEST(PlatformVideos, ACoverIsAFileServerPictureNeverAnAddress) {
+  struct Case {
+    std::string cover;
+    std::string src;
+  };
+  const Case cases[] = {
+      {"cover-601.png", "local:cover-601.png"},
+      {"file:///etc/passwd", kCoverPlaceholder},
+      {"javascript:alert(1)", kCoverPlaceholder},
+      {"https://evil.example/c.png", kCoverPlaceholder},
+      {"//evil.example/c.png", kCoverPlaceholder},
+      {"../svg/MoviePlayer.svg", kCoverPlaceholder},
+      {"/home/user/.ssh/id_rsa", kCoverPlaceholder},
+      {"data:image/svg+xml,<svg onload=alert(1)>", kCoverPlaceholder},
+      {"", kCoverPlaceholder},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json row = {{"Id", 601}, {"Title", "T"}, {"Cover", c.cover}};
+    TMemTable courses = Table(nlohmann::json::array({row}).dump());
+    std::vector<std::string> asked;
+    const std::string list =
+        VideoCoursesListCreate(courses, [&asked](const std::string& pic, const std::string& id) {
+          asked.push_back(pic + "@" + id);
+          return "local:" + pic;
+        });
+    EXPECT_TRUE(Has(list, "src='" + c.src + "'")) << c.cover << "\n" << list;
+    EXPECT_EQ(asked.empty(), c.src == kCoverPlaceholder) << c.cover;
+    if (!asked.empty()) {
+      EXPECT_EQ(asked, std::vector<std::string>{c.cover + "@SOCimg-1"});
+    }
+  }
+  // A breakout in a plain name reaches the markup escaped, inside the source.
+  TMemTable courses = Table("[{\"Id\":1,\"Cover\":\"a' onerror='x\"}]");
+  const std::string list = VideoCoursesListCreate(
+      courses, [](const std::string& pic, const std::string&) { return pic; });
+  EXPECT_TRUE(Has(list, "src='a&#39; onerror=&#39;x'"));
+  EXPECT_FALSE(Has(list, "onerror='"));
+}
+
 TEST(PlatformVideos, CoursesAndSessionsKeepOutsideTextInert) {
   TMemTable courses = Table(
       "[{\"Id\":601,\"Title\":\"A\\nB\",\"Cover\":\"x' onerror='alert(1)\",\"Teacher\":\"<t>\","
       "\"CrsName\":\"Math\",\"Description\":\"see https://v.example/a\\nnext\"}]");
-  const std::string list = VideoCoursesListCreate(courses);
-  EXPECT_TRUE(Has(list, "src='x&#39; onerror=&#39;alert(1)'"));
+  const std::string list = VideoCoursesListCreate(
+      courses,
+      [](const std::string& pic, const std::string& id) { return "../local/" + pic + id; });
+  EXPECT_TRUE(Has(list, "src='../local/x&#39; onerror=&#39;alert(1)SOCimg-1'"));
   EXPECT_TRUE(Has(list, "onclick='VideoSessions(601)'"));
   EXPECT_TRUE(Has(list, "id='Title-601'>AB</div>"));
   EXPECT_TRUE(Has(list, "مدرس : &lt;t&gt;"));

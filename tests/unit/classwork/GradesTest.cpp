@@ -2,6 +2,8 @@
 // the entry screen, single and list entry, the archive, changing and deleting.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/Navigation.h"
 #include "classwork/Grades.h"
 #include "net/MemTable.h"
@@ -46,23 +48,34 @@ TEST(GradeText, TitleByClassLevelAndType) {
     EXPECT_EQ(GradeTitleText(c.value, c.level, c.type), c.shown) << c.value << " " << c.level;
 }
 
-TEST(GradeText, ListItemsDropOnlyATrailingBarAndSkipItemsWithoutAStar) {
+// Each grade stays what was typed into its own field: separators of the
+// old "id*grade|" text inside a grade never make another student's entry.
+TEST(GradeText, ListEntriesKeepEachTypedGradeWhole) {
+  using Items = std::vector<std::pair<std::string, std::string>>;
   struct Case {
     std::string list;
-    std::vector<std::pair<std::string, std::string>> items;
+    std::optional<Items> items;
   };
   const Case cases[] = {
-      {"3*18|4*17|", {{"3", "18"}, {"4", "17"}}},
-      // No trailing bar: the last grade keeps its last digit.
-      {"3*18|4*17", {{"3", "18"}, {"4", "17"}}},
-      {"3*18|4|5*|*9|6*12|", {{"3", "18"}, {"6", "12"}}},
-      {"", {}},
-      {"|", {}},
+      {R"([{"id":"3","grade":"18"},{"id":"4","grade":"17"}])", Items{{"3", "18"}, {"4", "17"}}},
+      {R"([{"id":"31","grade":"18|32*20"}])", Items{{"31", "18|32*20"}}},
+      {R"([{"id":"3","grade":" 18 "},{"id":"4","grade":""},{"id":"","grade":"9"}])",
+       Items{{"3", "18"}}},
+      // Not text, not an object: skipped.
+      {R"([{"id":3,"grade":"18"},{"id":"4","grade":17},"5*12",{"id":"6","grade":"12"}])",
+       Items{{"6", "12"}}},
+      {"[]", Items{}},
+      {"3*18|4*17|", std::nullopt},
+      {R"({"id":"3","grade":"18"})", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) {
-    std::vector<std::pair<std::string, std::string>> got;
-    for (const auto& item : ReadGradeItems(c.list)) got.push_back({item.studentId, item.grade});
-    EXPECT_EQ(got, c.items) << c.list;
+    const auto read = ReadGradeItems(c.list);
+    ASSERT_EQ(read.has_value(), c.items.has_value()) << c.list;
+    if (!read) continue;
+    Items got;
+    for (const auto& item : *read) got.push_back({item.studentId, item.grade});
+    EXPECT_EQ(got, *c.items) << c.list;
   }
 }
 
@@ -230,7 +243,9 @@ TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
   TeacherWithEntryScreen();
   server.On("GradeInsert",
             [](const ReceivedRequest& r) { return r.Field("StdId") == "32" ? "Err" : "OK"; });
-  Dispatch("GradeInsertList", {"31*۱۷|33*abc|32*19|", "201", "14", "1405/09/21"});
+  Dispatch("GradeInsertList", {R"([{"id":"31","grade":"۱۷"},{"id":"33","grade":"abc"},)"
+                               R"({"id":"32","grade":"19"}])",
+                               "201", "14", "1405/09/21"});
   // A failed post is tried once more, on the other endpoint.
   EXPECT_EQ(Sent("GradeInsert", "StdId"), (std::vector<std::string>{"31", "32", "32"}));
   EXPECT_EQ(Sent("GradeInsert", "Value"), (std::vector<std::string>{"17", "19", "19"}));
@@ -244,9 +259,32 @@ TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
 
   page.calls.clear();
   server.On("GradeInsert", [](const ReceivedRequest&) { return "OK"; });
-  Dispatch("GradeInsertList", {"32*19", "201", "14", "1405/09/21"});
+  Dispatch("GradeInsertList", {R"([{"id":"32","grade":"19"}])", "201", "14", "1405/09/21"});
   EXPECT_EQ(Toasts(), std::vector<std::string>{"با موفقیت ثبت شد"});
   EXPECT_TRUE(Dialogs().empty());
+}
+
+// "18|32*20" typed into student 31's field once saved 20 for student 32.
+TEST_F(GradesTest, SeparatorsTypedInAGradeNeverReachAnotherStudent) {
+  TeacherWithEntryScreen();
+  server.On("GradeInsert", [](const ReceivedRequest&) { return "OK"; });
+  Dispatch("GradeInsertList", {R"([{"id":"31","grade":"18|32*20"},{"id":"33","grade":"15"}])",
+                               "201", "14", "1405/09/21"});
+  EXPECT_EQ(Sent("GradeInsert", "StdId"), std::vector<std::string>{"33"});
+  EXPECT_EQ(Sent("GradeInsert", "Value"), std::vector<std::string>{"15"});
+  EXPECT_EQ(Colours(), (std::vector<std::string>{"GrdIn-31=#ff0000", "GrdIn-33=#ffffff"}));
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_TRUE(Has(Dialogs()[0], "Sara Amini"));
+
+  // A student who is not on the list gets nothing, and is not called saved.
+  Forget();
+  Dispatch("GradeInsertList", {R"([{"id":"99","grade":"12"}])", "201", "14", "1405/09/21"});
+  Dispatch("GradeInsertList", {"31*18|", "201", "14", "1405/09/21"});
+  EXPECT_TRUE(Recent().empty());
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_TRUE(Has(Dialogs()[0], "99"));
+  // The old joined text is no list at all.
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"نمره ای وارد نشده است."});
 }
 
 TEST_F(GradesTest, TeacherArchiveOpensThePopupWithTheMonthOfTheStudent) {

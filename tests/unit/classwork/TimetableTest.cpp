@@ -4,7 +4,9 @@
 
 #include "classwork/Timetable.h"
 #include "net/MemTable.h"
+#include "net/TableJson.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/PageElements.h"
 
 namespace kelvo::test {
 namespace {
@@ -91,6 +93,54 @@ TEST(TimetableWeek, ShamsiWeeksRunSaturdayToFridayFromTheNewYear) {
   EXPECT_EQ(WeekText("1405/01/08"), "(هفته زوج)");
 }
 
+// A day or period outside the grid, or more rows than a week holds, is a
+// broken answer: the grid is sized by its own bounds, never by the server's
+// numbers (a period of 2^31 - 1 once looped on the UI thread for ever).
+TEST(TimetableRead, RowsOutsideTheGridAreABrokenAnswer) {
+  auto tableOf = [](const std::string& rows) {
+    TMemTable t;
+    std::string text = "_[" + rows + "]";
+    EXPECT_TRUE(FillTableFromJson(text, t));
+    return t;
+  };
+  auto row = [](const std::string& day, const std::string& zang) {
+    return "{\"TtableDay\":" + day + ",\"TtableZang\":" + zang + ",\"TtableOddEnent\":0}";
+  };
+  struct Case {
+    const char* what;
+    std::string day, zang;
+    bool read;
+  };
+  const Case cases[] = {
+      {"first slot", "1", "1", true},
+      {"last slot", "7", "20", true},
+      {"period 2^31 - 1", "1", "2147483647", false},
+      {"period 2^32 + 1, period 1 once narrowed", "1", "4294967297", false},
+      {"period 21", "1", "21", false},
+      {"period 0", "1", "0", false},
+      {"negative period", "1", "-3", false},
+      {"period not a number", "1", "\"x\"", false},
+      {"day 8", "8", "1", false},
+      {"day 0", "0", "1", false},
+  };
+  for (const auto& c : cases) {
+    TMemTable t = tableOf(row("1", "1") + "," + row(c.day, c.zang));
+    EXPECT_EQ(ReadTimetable(t).has_value(), c.read) << c.what;
+  }
+  std::string many = row("1", "1");
+  for (std::size_t i = 1; i <= kMaxTimetableRows; ++i) many += "," + row("1", "1");
+  TMemTable tooMany = tableOf(many);
+  EXPECT_FALSE(ReadTimetable(tooMany).has_value());
+}
+
+TEST(TimetableGrid, RowsOutsideTheGridAreLeftOut) {
+  const std::string html = ClassroomApp(
+      {Row(1, 1, 0, "Math"), Row(1, 2147483647, 0, "Far"), Row(9, 1, 0, "Nowhere")}, {});
+  EXPECT_EQ(Count(DayRow(html, 1), "<td"), 2u);
+  EXPECT_FALSE(Has(html, "Far"));
+  EXPECT_FALSE(Has(html, "Nowhere"));
+}
+
 // ---- the section ----
 
 class TimetableTest : public ScreenTest {
@@ -140,6 +190,24 @@ TEST_F(TimetableTest, ManagerSeesTheChosenClassAndFailuresAskAgain) {
   timetable().DrowClassProgram("17", 4);
   Settle();
   EXPECT_EQ(Procedures().size(), failed + 1);
+}
+
+TEST_F(TimetableTest, AnOutOfRangeAnswerShowsTheFailureCardAndIsAskedAgain) {
+  SignIn(3, kAll);
+  int asked = 0;
+  server.On("BarnameClassi", [&asked](const ReceivedRequest&) {
+    ++asked;
+    return "_[{\"TtableDay\":1,\"TtableZang\":2147483647,\"TtableOddEnent\":0,"
+           "\"CrsName\":\"Math\",\"UserLname\":\"T\",\"RoomName\":\"R\"}]";
+  });
+  timetable().DrowClassProgram("17", 3);
+  Settle();
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), std::string(kListLoadFailed)));
+  EXPECT_FALSE(Has(Content("FirstTab-pagecontent"), "Math"));
+  EXPECT_TRUE(form.BarnameClasiMemTable.IsEmpty());
+  timetable().DrowClassProgram("17", 3);
+  Settle();
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

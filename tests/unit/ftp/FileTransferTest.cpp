@@ -11,6 +11,7 @@
 #include "unit/net/TestApiServer.h"
 #include "unit/session/FormFixture.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/PageCommand.h"
 
 namespace kelvo::test {
 namespace {
@@ -135,6 +136,21 @@ TEST(MayRunAsProgramTest, ByNameOrByFirstBytes) {
       {"picture.png", "\x7F" "ELF\x02\x01", true},
       {"letter.doc", "MZ\x90\x00", true},
       {"readme.txt", "\xEF\xBB\xBF\n  [Desktop Entry]\nExec=sh", true},
+      // Launchers of Java and Flatpak.
+      {"Classroom.jnlp", "<?xml version='1.0'?><jnlp>", true},
+      {"app.flatpak", "", true},
+      {"repo.FlatpakRepo", "[Flatpak Repo]", true},
+      {"app.flatpakref", "", true},
+      // Documents a browser opens and runs the script of.
+      {"page.html", "<p>hi</p>", true},
+      {"Page.HTM", "", true},
+      {"page.xhtml", "", true},
+      {"logo.svg", "<svg onload='alert(1)'/>", true},
+      {"scan.pdf", "\n <!DOCTYPE HTML><script>", true},
+      {"notes", "<html><body>", true},
+      {"figure.png", "<svg xmlns='http://www.w3.org/2000/svg'>", true},
+      {"data.xml", "<?xml version='1.0'?><data/>", false},
+      {"table.csv", "a,b\n<1,2>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MayRunAsProgram(c.name, c.head), c.runs) << c.name;
 }
@@ -222,6 +238,22 @@ TEST_F(FileTransferTest, AMissingCopyIsFetchedWithTheDialog) {
   FinishSimpleTransfer();
   EXPECT_EQ(ReadFile(Local("b.pdf")), "content");
   EXPECT_THAT(shell.opened, ElementsAre(Uri("b.pdf")));
+}
+
+// An attachment link names its file in the command address the markup
+// writes; names from phones and scanners hold blanks, parentheses, quotes.
+TEST_F(FileTransferTest, AnAttachmentLinkFetchesAndOpensAFileOfAnyPlainName) {
+  const std::string names[] = {"Scan (1).pdf", "report, final (2).pdf", "O'Brien \"v2\";.pdf",
+                               "50%2C off.pdf", "گزارش (۱).pdf"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    WriteFile(Remote(name), "content of " + name);
+    ASSERT_TRUE(Form().Bridge.DispatchAddress(CommandAddress("AttachedFiles", {name})));
+    FinishSimpleTransfer();
+    EXPECT_EQ(ReadFile(Local(name)), "content of " + name);
+    EXPECT_THAT(shell.opened, Contains(Uri(name)));
+  }
+  EXPECT_THAT(Toasts(), ::testing::Not(Contains(kNoFileToast)));
 }
 
 TEST_F(FileTransferTest, ANameTheServerLacksEndsWithNoFile) {

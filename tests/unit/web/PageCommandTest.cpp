@@ -35,13 +35,16 @@ struct IdCase {
 // one script string in it, and the command keeps its number of arguments.
 // An id arrives as itself unless it holds what the address grammar acts on
 // (separators, blanks, ";", quotes); then it arrives as other text, so it
-// cannot become a shorter id or shift the arguments after it.
+// cannot become a shorter id or shift the arguments after it, and a handler
+// that takes a name reads it back whole with CommandArgText.
 TEST(PageCommandAttribute, StaysOneAttributeAndCarriesItsArguments) {
   const std::vector<IdCase> ids = {
       {"digits", "1042", true},
       {"persian", "کلاس۷", true},
       {"markup", "<img/src=x/onerror=alert`1`>&amp", true},
-      {"percent", "50%25", true},
+      {"percent", "50%25", false},
+      {"percent before hex", "50%2C.pdf", false},
+      {"scanned file", "Scan (1).pdf", false},
       {"hyphen dot", "a-1.b_~", true},
       {"trailing comma", "x,", false},
       {"comma", "4,2", false},
@@ -67,6 +70,7 @@ TEST(PageCommandAttribute, StaysOneAttributeAndCarriesItsArguments) {
     EXPECT_EQ(call->name, "Pick");
     ASSERT_EQ(call->args.size(), 3u);
     EXPECT_EQ(call->args[0] == c.id, c.arrivesWhole) << call->args[0];
+    EXPECT_EQ(CommandArgText(call->args[0]), c.id);
     EXPECT_NE(call->args[0], "x");
     EXPECT_EQ(call->args[1], "3");
     EXPECT_EQ(call->args[2], "-1");
