@@ -18,24 +18,6 @@ CREATE VIEW SchoolStaff (UserId, SchlId, Manages) AS
   SELECT UserId, UserSchlId, UserRol IN (4, 6) FROM Users
    WHERE UserRol IN (1, 4, 6) AND UserRgstFlag;
 
--- The classes a staff member works with: a teacher's by the courses given in
--- them, every class of the school for its managers and deputies.
-CREATE VIEW ClassStaff (UserId, ClassId) AS
-  SELECT CrsTeacherId, CrsClassId FROM Courses
-  UNION
-  SELECT s.UserId, c.ClassId FROM SchoolStaff s JOIN Classes c ON c.ClassSchlId = s.SchlId
-   WHERE s.Manages;
-
--- The student accounts an account may see the school records of: a
--- student's own, a parent's children, the students of a staff member's
--- classes.
-CREATE VIEW StudentReaders (ReaderId, StdUserId) AS
-  SELECT StdUserId, StdUserId FROM Students
-  UNION
-  SELECT StdParentId, StdUserId FROM Students WHERE StdParentId IS NOT NULL
-  UNION
-  SELECT k.UserId, s.StdUserId FROM ClassStaff k JOIN Students s ON s.StdClassId = k.ClassId;
-
 -- The online classes (of the school's timetable) an account may change: the
 -- class's own teacher and the managers and deputies of its school.
 CREATE VIEW OnlineClassHosts (OnlClssId, UserId) AS
