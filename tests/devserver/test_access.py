@@ -36,6 +36,11 @@ def allowed_change(server, procedure, params):
     return not server.call(procedure, list(params.items())).startswith("Err")
 
 
+def saved_data_shown(server, procedure, params):
+    """The wizard's step always has its rows; what it may withhold is the saved data."""
+    return any(r["StdRgsNCode"] for r in list_rows(server, procedure, params))
+
+
 def flag(column):
     """A message answer: allowed when its success column is true (or not empty)."""
     def judge(server, procedure, params):
@@ -75,6 +80,11 @@ def pre_registration(parent, child):
 def cancellation(user):
     return {"OCCTId": "-1", "OCCTOnlClssId": "1", "OCCTUserId": user, "OCCTDesc": "",
             "OCCtDate": "14990101" if user == TEACHER else "14990102"}
+
+
+def consent_letter(classes):
+    return {"CnstShoolId": "1", "CnstTitle": "اردو", "CnstText": "متن", "CnstDate": "14991229",
+            "CnstClassId": classes}
 
 
 def online_class(teacher):
@@ -146,6 +156,14 @@ CASES = [
      survey_answer(STUDENT, "21", OTHER_TEACHER), survey_answer(STUDENT, "21", STUDENT2)),
     ("a parent pre-registers an own child, not another family's", "StdRejstredStep1InUp",
      flag("StdRgsId"), pre_registration(PARENT, "5002"), pre_registration(PARENT, "5003")),
+    ("a pre-registration's data come only with its own child", "StdRejstredSelectStep1",
+     saved_data_shown,
+     {"StdRgsId": "1", "StdId": "5001", "Flag": "1"}, {"StdRgsId": "1", "StdId": "5002", "Flag": "1"}),
+    ("a receipt comes only with its own child", "StdRejstredSelectStep5", allowed_list,
+     {"StdRgsId": "1", "StdId": "5001", "Flag": "1", "SchlId": "1"},
+     {"StdRgsId": "1", "StdId": "5003", "Flag": "1", "SchlId": "1"}),
+    ("a consent letter goes to classes of its own school", "ConsentLetterIN", allowed_change,
+     consent_letter("101/102"), consent_letter("101/301")),
     ("only the class's teacher or the school's managers cancel its dates",
      "OnlineClassCancelTimeInsertUpdate", flag("ExecFlag"), cancellation(TEACHER),
      cancellation(STUDENT)),
