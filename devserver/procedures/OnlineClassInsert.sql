@@ -29,9 +29,6 @@ SELECT kelvo_fail('a course that its class does not have')
                                    WHERE c.CrsId = p.CrsId AND c.CrsClassId = p.OnlClssClassId))
     OR NOT EXISTS (SELECT 1 FROM OnlineClassParts WHERE OnlClssId = (SELECT Id FROM NewClassId));
 SELECT kelvo_fail('a teacher or a class of another school')
- WHERE NOT EXISTS (SELECT 1 FROM SchoolStaff
-                    WHERE UserId = CAST(:OnlClssTeacherId AS INTEGER) AND SchlId = CAST(:OnlClssSchlId AS INTEGER))
-    OR EXISTS (SELECT 1 FROM OnlineClassParts p JOIN Classes c ON c.ClassId = p.OnlClssClassId
-                WHERE p.OnlClssId = (SELECT Id FROM NewClassId) AND c.ClassSchlId <> CAST(:OnlClssSchlId AS INTEGER));
+ WHERE (SELECT Id FROM NewClassId) IN (SELECT OnlClssId FROM OnlineClassesAcrossSchools);
 DROP TABLE NewClassId;
 SELECT 'کلاس آنلاین با موفقیت ثبت شد' AS Msg, 1 AS ToastFlag, 1 AS InsertFlag;

@@ -30,8 +30,5 @@ SELECT kelvo_fail('a course that its class does not have')
                                    WHERE c.CrsId = p.CrsId AND c.CrsClassId = p.OnlClssClassId))
     OR NOT EXISTS (SELECT 1 FROM OnlineClassParts WHERE OnlClssId = CAST(:OnlClssId AS INTEGER));
 SELECT kelvo_fail('a teacher or a class of another school')
- WHERE NOT EXISTS (SELECT 1 FROM SchoolStaff
-                    WHERE UserId = CAST(:OnlClssTeacherId AS INTEGER) AND SchlId = (SELECT OnlClssSchlId FROM OnlineClasses WHERE OnlClssId = CAST(:OnlClssId AS INTEGER)))
-    OR EXISTS (SELECT 1 FROM OnlineClassParts p JOIN Classes c ON c.ClassId = p.OnlClssClassId
-                WHERE p.OnlClssId = CAST(:OnlClssId AS INTEGER) AND c.ClassSchlId <> (SELECT OnlClssSchlId FROM OnlineClasses WHERE OnlClssId = CAST(:OnlClssId AS INTEGER)));
+ WHERE CAST(:OnlClssId AS INTEGER) IN (SELECT OnlClssId FROM OnlineClassesAcrossSchools);
 SELECT 'تغییرات با موفقیت ثبت شد' AS Msg, 1 AS ToastFlag, 1 AS InsertFlag;

@@ -26,6 +26,18 @@ CREATE VIEW OnlineClassHosts (OnlClssId, UserId) AS
   SELECT o.OnlClssId, s.UserId FROM OnlineClasses o
     JOIN SchoolStaff s ON s.SchlId = o.OnlClssSchlId AND s.Manages;
 
+-- Online classes that reach beyond their school: a teacher who is not of its
+-- staff, or a class taking part of another school.
+CREATE VIEW OnlineClassesAcrossSchools (OnlClssId) AS
+  SELECT o.OnlClssId FROM OnlineClasses o
+   WHERE NOT EXISTS (SELECT 1 FROM SchoolStaff s
+                      WHERE s.UserId = o.OnlClssTeacherId AND s.SchlId = o.OnlClssSchlId)
+  UNION
+  SELECT p.OnlClssId FROM OnlineClassParts p
+    JOIN OnlineClasses o ON o.OnlClssId = p.OnlClssId
+    JOIN Classes c ON c.ClassId = p.OnlClssClassId
+   WHERE c.ClassSchlId <> o.OnlClssSchlId;
+
 -- Where an answer to a survey question may go: the survey's school, and each
 -- case the survey asks about (0 for a survey without cases).
 CREATE VIEW SurveyAnswerSlots (SrvQstId, SchlId, CaseUserId) AS
