@@ -4,15 +4,22 @@
 The client logs in as "Kelvo" and moves files in passive mode through the data
 ports 60000-63870; every setting can be moved aside for tests, so a test and a
 running demo never share a port.
+
+Every client shares the one account, so the account may only add new files
+and read: a stored file is never deleted, renamed, overwritten or appended to,
+and no folder is made or removed. Attachment names carry their sender's id and
+the moment they were sent, so the client never needs to replace one.
 """
 
 import argparse
+import errno
 import logging
 import os
 import signal
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -20,8 +27,35 @@ USER = "Kelvo"
 PASSWORD = "580317264"
 
 
+# cd, list, read and store; no append, delete, rename, folders, mode or time.
+PERMISSIONS = "elrw"
+
+
+class AddOnlyFS(AbstractedFS):
+    """Stores only under a name that is free: STOR over a stored file, and a
+    resumed STOR (REST), which would write into one, are refused."""
+
+    def open(self, filename, mode):
+        if "+" in mode or "a" in mode:
+            raise PermissionError(errno.EACCES, "a stored file is never changed")
+        if "w" in mode:
+            # Exclusive creation: the check and the creation are one step.
+            mode = mode.replace("w", "x")
+        return super().open(filename, mode)
+
+
 class KelvoHandler(FTPHandler):
     """The account's files are all binary; their size is their byte count."""
+
+    abstracted_fs = AddOnlyFS
+
+    def on_incomplete_file_received(self, file):
+        # An upload that broke off leaves no half file behind: its name could
+        # never be completed, since nothing may write into a stored file.
+        try:
+            os.remove(file)
+        except OSError as e:
+            logging.warning("cannot remove the incomplete %s: %s", file, e)
 
     def ftp_SIZE(self, path):
         # pyftpdlib refuses SIZE before "TYPE I"; the client compares byte counts
@@ -56,9 +90,8 @@ def main():
         parser.error(f"--root {root} is not a folder")
 
     authorizer = DummyAuthorizer()
-    # Read, list, upload, delete, rename and size; no folder changes outside root
-    # (pyftpdlib confines the account to it).
-    authorizer.add_user(args.user, args.password, root, perm="elradfmwT")
+    # pyftpdlib confines the account to root.
+    authorizer.add_user(args.user, args.password, root, perm=PERMISSIONS)
 
     handler = KelvoHandler
     handler.authorizer = authorizer

@@ -5,9 +5,10 @@ SELECT t.TtableDay, t.TtableZang, t.TtableOddEnent, t.TtableTimeStart, t.TtableT
   FROM Timetable t
   JOIN Courses c ON c.CrsId = t.TtableCrsId
   JOIN Users u ON u.UserId = c.CrsTeacherId
- WHERE (CAST(:Rool AS INTEGER) = 1 AND c.CrsTeacherId = :ID)
-    OR (CAST(:Rool AS INTEGER) = 3 AND t.TtableClassId =
-          (SELECT StdClassId FROM Students WHERE StdUserId = :ID))
-    OR (CAST(:Rool AS INTEGER) = 2 AND t.TtableClassId =
-          (SELECT StdClassId FROM Students WHERE StdUserId = :studentUserId AND StdParentId = :ID))
+ WHERE EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:ID AS INTEGER) AND Rool = CAST(:Rool AS INTEGER))
+   AND ((CAST(:Rool AS INTEGER) = 1 AND c.CrsTeacherId = :ID)
+        OR (CAST(:Rool AS INTEGER) = 3 AND t.TtableClassId =
+              (SELECT StdClassId FROM Students WHERE StdUserId = :ID))
+        OR (CAST(:Rool AS INTEGER) = 2 AND t.TtableClassId =
+              (SELECT StdClassId FROM Students WHERE StdUserId = :studentUserId AND StdParentId = :ID)))
  ORDER BY t.TtableDay, t.TtableZang, t.TtableOddEnent;

@@ -1,11 +1,13 @@
 -- One student's grades between two dates, of one course or (-1) of all: the
--- student's own (Rool 3 with ID the student), a parent's child (Rool 2), or
--- the student StudentUserId that a teacher or manager opened.
+-- student's own (Rool 3 with ID the student; staff ask so for the student
+-- they opened) or a parent's child (Rool 2). A role the account ID does not
+-- have reads nothing.
 SELECT g.GrdId, g.GrdValue, g.GrdType, t.GradTypeName, g.GrdRegDate, c.CrsName
   FROM Grades g
   JOIN GradeTypes t ON t.GradTypeId = g.GrdType
   JOIN Courses c ON c.CrsId = g.GrdCrsId
- WHERE g.GrdStdUserId = CASE CAST(:Rool AS INTEGER)
+ WHERE EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:ID AS INTEGER) AND Rool = CAST(:Rool AS INTEGER))
+   AND g.GrdStdUserId = CASE CAST(:Rool AS INTEGER)
                           WHEN 2 THEN (SELECT StdUserId FROM Students
                                         WHERE StdUserId = :StudentUserId AND StdParentId = :ID)
                           ELSE :ID END

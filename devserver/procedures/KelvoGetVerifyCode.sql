@@ -2,14 +2,17 @@
 -- (registration, before anyone signs in), to the newest self-registered
 -- account of that mobile number. The code goes by text message (the server
 -- log) only: RandomPass stays empty, so the code is checked at sign-in and a
--- caller cannot read anyone's code from the answer. A new code also ends the
--- refusal after five wrong ones.
+-- caller cannot read anyone's code from the answer. For an account, the
+-- number posted must be the account's own: the code signs in as the account,
+-- so a number of the caller's choosing would hand the account over. A new
+-- code also ends the refusal after five wrong ones.
 
 CREATE TEMP TABLE IF NOT EXISTS CodeTarget (UserName TEXT);
 DELETE FROM CodeTarget;
 INSERT INTO CodeTarget (UserName)
 SELECT UserName FROM Users
- WHERE (CAST(:UserId AS INTEGER) > 0 AND UserId = CAST(:UserId AS INTEGER))
+ WHERE (CAST(:UserId AS INTEGER) > 0 AND UserId = CAST(:UserId AS INTEGER)
+        AND UserPhoneNumber = :UserPhoneNumber)
     OR (CAST(:UserId AS INTEGER) <= 0 AND UserSelfRgst AND UserPhoneNumber = :UserPhoneNumber
         AND length(:UserPhoneNumber) > 0)
  ORDER BY UserId DESC LIMIT 1;

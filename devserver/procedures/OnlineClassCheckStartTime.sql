@@ -1,4 +1,5 @@
--- Joining an online class: refused for a barred user, on another weekday,
+-- Joining an online class: refused for a barred user or one of another
+-- school, on another weekday,
 -- outside the class's dates and on a cancelled date; otherwise the join
 -- address (moderator for the class's teacher and the school's staff, who
 -- also get the address that creates the meeting) and, for students, an
@@ -7,9 +8,11 @@
 DROP TABLE IF EXISTS temp.Joining;
 CREATE TEMP TABLE Joining AS
 SELECT o.OnlClssId, o.OnlClssBBMeetingID AS MeetingId, o.OnlClssTitle, u.UserId, u.UserRol,
-       (o.OnlClssTeacherId = u.UserId OR u.UserRol IN (4, 6)) AS Moderator,
-       EXISTS (SELECT 1 FROM OnlineClassDeniedUsers d
-                WHERE d.OnlClssId = o.OnlClssId AND d.UserId = u.UserId) AS Barred,
+       EXISTS (SELECT 1 FROM OnlineClassHosts h
+                WHERE h.OnlClssId = o.OnlClssId AND h.UserId = u.UserId) AS Moderator,
+       u.UserSchlId <> o.OnlClssSchlId
+         OR EXISTS (SELECT 1 FROM OnlineClassDeniedUsers d
+                     WHERE d.OnlClssId = o.OnlClssId AND d.UserId = u.UserId) AS Barred,
        o.OnlClssStartDay = ((CAST(strftime('%w', 'now', '+210 minutes') AS INTEGER) + 1) % 7) + 1
          AS OnItsDay,
        kelvo_shamsi_today(0) BETWEEN o.OnlClssStartDate AND o.OnlClssStopDate AS InTerm,

@@ -1,5 +1,6 @@
 -- A new online class. OnlClssCrsAndClassLists is "class:course|class:course"
--- as the form sends it; every pair must be a course of that class.
+-- as the form sends it; every pair must be a course of that class, and the
+-- classes and the teacher of the school.
 SELECT kelvo_fail('no title') WHERE trim(:OnlClssTitle) = '';
 SELECT kelvo_fail('no weekday') WHERE CAST(:OnlClssStartDay AS INTEGER) NOT BETWEEN 1 AND 7;
 INSERT INTO OnlineClasses (OnlClssSchlId, OnlClssTitle, OnlClssStartDay, OnlClssStartTime,
@@ -27,5 +28,7 @@ SELECT kelvo_fail('a course that its class does not have')
                   AND NOT EXISTS (SELECT 1 FROM Courses c
                                    WHERE c.CrsId = p.CrsId AND c.CrsClassId = p.OnlClssClassId))
     OR NOT EXISTS (SELECT 1 FROM OnlineClassParts WHERE OnlClssId = (SELECT Id FROM NewClassId));
+SELECT kelvo_fail('a teacher or a class of another school')
+ WHERE (SELECT Id FROM NewClassId) IN (SELECT OnlClssId FROM OnlineClassesAcrossSchools);
 DROP TABLE NewClassId;
 SELECT 'کلاس آنلاین با موفقیت ثبت شد' AS Msg, 1 AS ToastFlag, 1 AS InsertFlag;

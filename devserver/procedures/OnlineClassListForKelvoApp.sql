@@ -1,5 +1,6 @@
 -- The online classes of one weekday, one row per class and course taking
--- part. Managers and deputies (4, 6) see the school's classes, a teacher his
+-- part, for the role Rool of the account UserId. Managers and deputies (4, 6)
+-- see the school's classes, a teacher his
 -- own classes that the class in hand takes part in, a student (3, his own
 -- class whatever ClassId says) and a parent (2, ClassId is the child's user
 -- id) those of the child's class that run on the day listed. TmpDate is the date of the next such weekday,
@@ -12,7 +13,8 @@ WITH today AS (
   SELECT CAST(:Rool AS INTEGER) AS Rool, CAST(:UserId AS INTEGER) AS UserId,
          CASE CAST(:Rool AS INTEGER)
               WHEN 2 THEN (SELECT StdClassId FROM Students
-                            WHERE StdUserId = CAST(:ClassId AS INTEGER))
+                            WHERE StdUserId = CAST(:ClassId AS INTEGER)
+                              AND StdParentId = CAST(:UserId AS INTEGER))
               WHEN 3 THEN (SELECT StdClassId FROM Students
                             WHERE StdUserId = CAST(:UserId AS INTEGER))
               ELSE CAST(:ClassId AS INTEGER) END AS ClassId
@@ -32,6 +34,8 @@ SELECT o.OnlClssId, o.OnlClssTitle, o.OnlClssStartDay, o.OnlClssStartTime, o.Onl
   JOIN Users t ON t.UserId = o.OnlClssTeacherId
   CROSS JOIN listed l CROSS JOIN asked a CROSS JOIN OnlineConference f
  WHERE o.OnlClssSchlId = CAST(:SchId AS INTEGER)
+   AND EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:UserId AS INTEGER) AND Rool = CAST(:Rool AS INTEGER)
+                 AND SchlId = CAST(:SchId AS INTEGER))
    AND o.OnlClssStartDay = CAST(:Day AS INTEGER)
    AND (a.Rool IN (4, 6)
         OR (a.Rool = 1 AND o.OnlClssTeacherId = a.UserId

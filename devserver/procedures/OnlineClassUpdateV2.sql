@@ -1,4 +1,5 @@
--- Changes an online class and replaces its classes and courses.
+-- Changes an online class and replaces its classes and courses; the classes
+-- and the teacher stay of the online class's school.
 SELECT kelvo_fail('no such online class')
  WHERE NOT EXISTS (SELECT 1 FROM OnlineClasses WHERE OnlClssId = CAST(:OnlClssId AS INTEGER));
 SELECT kelvo_fail('no title') WHERE trim(:OnlClssTitle) = '';
@@ -28,4 +29,6 @@ SELECT kelvo_fail('a course that its class does not have')
                   AND NOT EXISTS (SELECT 1 FROM Courses c
                                    WHERE c.CrsId = p.CrsId AND c.CrsClassId = p.OnlClssClassId))
     OR NOT EXISTS (SELECT 1 FROM OnlineClassParts WHERE OnlClssId = CAST(:OnlClssId AS INTEGER));
+SELECT kelvo_fail('a teacher or a class of another school')
+ WHERE CAST(:OnlClssId AS INTEGER) IN (SELECT OnlClssId FROM OnlineClassesAcrossSchools);
 SELECT 'تغییرات با موفقیت ثبت شد' AS Msg, 1 AS ToastFlag, 1 AS InsertFlag;

@@ -3,6 +3,8 @@
 -- "-", "0" or a blank for what the user left empty; they are kept as sent.
 
 SELECT kelvo_fail('no such account') WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserId = :Id);
+SELECT kelvo_fail('not a role of this account')
+ WHERE NOT EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:Id AS INTEGER) AND Rool = CAST(:Rool AS INTEGER));
 SELECT kelvo_fail('a name is needed') WHERE trim(:Fname) = '' OR trim(:Lname) = '';
 
 UPDATE Users SET UserSname = :Fname, UserLname = :Lname WHERE UserId = :Id;

@@ -1,8 +1,20 @@
 -- The student's data: a new pre-registration (StdRgsId -1) or a change of
--- one of this parent's. Answers the registration id that later steps carry,
+-- one of this parent's. A new one is for one of the parent's children
+-- (StdRgsStdId, a student id) or a child new to the school (-1), at the
+-- parent's own school. Answers the registration id that later steps carry,
 -- or an empty id with the reason.
 CREATE TEMP TABLE IF NOT EXISTS RgsSaved (Id INTEGER, Msg TEXT);
 DELETE FROM RgsSaved;
+INSERT INTO RgsSaved (Id, Msg)
+  SELECT NULL, 'این دانش آموز فرزند شما نیست'
+   WHERE CAST(:StdRgsId AS INTEGER) = -1
+     AND (NOT EXISTS (SELECT 1 FROM AccountRoles
+                       WHERE UserId = CAST(:ParentUserId AS INTEGER) AND Rool = 2
+                         AND SchlId = CAST(:StdRgsSchlId AS INTEGER))
+          OR (CAST(:StdRgsStdId AS INTEGER) <> -1
+              AND NOT EXISTS (SELECT 1 FROM Students
+                               WHERE StdId = CAST(:StdRgsStdId AS INTEGER)
+                                 AND StdParentId = CAST(:ParentUserId AS INTEGER))));
 INSERT INTO RgsSaved (Id, Msg)
   SELECT NULL, 'نام و نام خانوادگی دانش آموز را وارد کنید'
    WHERE trim(:StdRgsFName) = '' OR trim(:StdRgsLName) = '';

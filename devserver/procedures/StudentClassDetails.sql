@@ -5,6 +5,7 @@ SELECT c.ClassId, c.ClassName, c.Classlev, s.StdUserId, u.UserSname AS stdSname,
   FROM Students s
   JOIN Classes c ON c.ClassId = s.StdClassId
   JOIN Users u ON u.UserId = s.StdUserId
- WHERE (CAST(:Rool AS INTEGER) = 3 AND s.StdUserId = :UserId)
-    OR (CAST(:Rool AS INTEGER) = 2 AND s.StdParentId = :UserId)
+ WHERE EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:UserId AS INTEGER) AND Rool = CAST(:Rool AS INTEGER))
+   AND ((CAST(:Rool AS INTEGER) = 3 AND s.StdUserId = :UserId)
+        OR (CAST(:Rool AS INTEGER) = 2 AND s.StdParentId = :UserId))
  ORDER BY s.StdUserId;

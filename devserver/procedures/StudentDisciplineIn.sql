@@ -1,4 +1,9 @@
--- Records a case for a student of the registrant's school, dated today.
+-- Records a case for a student of the registrant's school, dated today; the
+-- registrant is one of the school's staff.
+SELECT kelvo_fail('not staff of this school')
+ WHERE NOT EXISTS (SELECT 1 FROM SchoolStaff
+                    WHERE UserId = CAST(:RegistrantUserId AS INTEGER)
+                      AND SchlId = CAST(:SchlId AS INTEGER));
 SELECT kelvo_fail('no such student')
  WHERE NOT EXISTS (SELECT 1 FROM Students s JOIN Classes c ON c.ClassId = s.StdClassId
                     WHERE s.StdId = CAST(:StdDscpStdId AS INTEGER)

@@ -2,6 +2,10 @@
 -- same replaces the first. Options arrive as "True" or "False".
 SELECT kelvo_fail('no such question')
  WHERE NOT EXISTS (SELECT 1 FROM SurveyQuestions WHERE SrvQstId = CAST(:SrvAnswSrvQstId AS INTEGER));
+SELECT kelvo_fail('not a survey of this user''s school, or not its case')
+ WHERE NOT EXISTS (SELECT 1 FROM SurveyAnswerSlots a JOIN Users u ON u.UserSchlId = a.SchlId
+                    WHERE a.SrvQstId = CAST(:SrvAnswSrvQstId AS INTEGER) AND u.UserId = CAST(:SrvAnswUserId AS INTEGER)
+                      AND a.CaseUserId = CAST(:SrvAnswCaseUserId AS INTEGER));
 SELECT kelvo_fail('not an option flag')
  WHERE :SrvAnswOption1 NOT IN ('True', 'False') OR :SrvAnswOption2 NOT IN ('True', 'False')
     OR :SrvAnswOption3 NOT IN ('True', 'False') OR :SrvAnswOption4 NOT IN ('True', 'False')

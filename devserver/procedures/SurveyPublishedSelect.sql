@@ -3,7 +3,8 @@
 WITH Me AS (
   SELECT CASE CAST(:Rool AS INTEGER)
            WHEN 3 THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:UserId AS INTEGER))
-           WHEN 2 THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:ClassId AS INTEGER))
+           WHEN 2 THEN (SELECT StdClassId FROM Students WHERE StdUserId = CAST(:ClassId AS INTEGER)
+                                                          AND StdParentId = CAST(:UserId AS INTEGER))
          END AS ClassId
 )
 SELECT s.SrvId, s.SrvTitle, COALESCE(u.UserSname, '') AS UserSname,
@@ -14,6 +15,8 @@ SELECT s.SrvId, s.SrvTitle, COALESCE(u.UserSname, '') AS UserSname,
   LEFT JOIN SurveyCases c ON c.SrvId = s.SrvId
   LEFT JOIN Users u ON u.UserId = c.CaseUserId
  WHERE s.SrvSchlId = CAST(:SchId AS INTEGER)
+   AND EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:UserId AS INTEGER) AND Rool = CAST(:Rool AS INTEGER)
+                 AND SchlId = CAST(:SchId AS INTEGER))
    AND instr(',' || replace(s.AdnRol, ' ', '') || ',', ',' || CAST(:Rool AS INTEGER) || ',') > 0
    AND (s.SrvClassId IS NULL OR CAST(:Rool AS INTEGER) = 1 OR s.SrvClassId = Me.ClassId)
    AND s.SrvPublished = 1

@@ -19,4 +19,4 @@ SELECT COALESCE(p.AddrTelNumber1, '') AS AddrTelNumber1,
   LEFT JOIN Profiles p ON p.UserId = u.UserId
   LEFT JOIN Students s ON s.StdUserId = u.UserId
   LEFT JOIN Classes c ON c.ClassId = s.StdClassId
- WHERE u.UserId = :id AND CAST(:Rool AS INTEGER) BETWEEN 1 AND 6;
+ WHERE u.UserId = :id AND EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:id AS INTEGER) AND Rool = CAST(:Rool AS INTEGER));

@@ -2,6 +2,8 @@
 -- own (:Rool 3), or a parent's child :StudentUserId; nobody else's.
 
 SELECT kelvo_fail('a tag is digits') WHERE :TagId = '' OR :TagId GLOB '*[^0-9]*';
+SELECT kelvo_fail('not a role of this account')
+ WHERE NOT EXISTS (SELECT 1 FROM AccountRoles WHERE UserId = CAST(:ID AS INTEGER) AND Rool = CAST(:Rool AS INTEGER));
 SELECT kelvo_fail('not your student')
  WHERE CAST(:Rool AS INTEGER) NOT IN (1, 3)
    AND NOT EXISTS (SELECT 1 FROM Students s

@@ -50,7 +50,7 @@ class DemoFileServer : public ::testing::Test {
   FtpAccount account_;
 };
 
-TEST_F(DemoFileServer, TheClientReadsSizesFetchesStoresAndDeletes) {
+TEST_F(DemoFileServer, TheClientReadsSizesFetchesAndStoresButNeverReplaces) {
   TFtpClient ftp(account_, kThreadedFtpTimeouts);
   ftp.Connect();
   const auto picture = dir_ / "ftp" / "u1001.png";
@@ -65,8 +65,13 @@ TEST_F(DemoFileServer, TheClientReadsSizesFetchesStoresAndDeletes) {
   std::ofstream(dir_ / "local" / "answer.pdf", std::ios::binary) << "%PDF-1.4 answer";
   ftp.Put((dir_ / "local" / "answer.pdf").string(), answer);
   EXPECT_EQ(ReadFile(dir_ / "ftp" / answer), "%PDF-1.4 answer");
-  ftp.Delete(answer);
-  EXPECT_FALSE(fs::exists(dir_ / "ftp" / answer));
+
+  // The shared account only adds: a stored name is neither deleted nor
+  // written again, and the client hears a failure.
+  EXPECT_THROW(ftp.Delete(answer), FtpError);
+  std::ofstream(dir_ / "local" / "other.pdf", std::ios::binary) << "%PDF-1.4 other";
+  EXPECT_THROW(ftp.Put((dir_ / "local" / "other.pdf").string(), answer), FtpError);
+  EXPECT_EQ(ReadFile(dir_ / "ftp" / answer), "%PDF-1.4 answer");
   ftp.Disconnect();
 }
 

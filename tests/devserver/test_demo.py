@@ -56,9 +56,56 @@ def test_the_account_reads_sizes_and_moves_files_in_passive_mode(ftp_server):
     assert data_port == passive
     ftp.storbinary("STOR 1001-261212093000123.pdf", io.BytesIO(b"%PDF-1.4 demo"))
     assert (root / "1001-261212093000123.pdf").read_bytes() == b"%PDF-1.4 demo"
-    ftp.delete("1001-261212093000123.pdf")
-    assert not (root / "1001-261212093000123.pdf").exists()
     ftp.quit()
+
+
+def rest_then_store(ftp, name):
+    ftp.storbinary(f"STOR {name}", io.BytesIO(b"tail"), rest=2)
+
+
+# What the shared account may not do to a stored file: each is refused and the
+# file and the folder stay as they were.
+REFUSED = [
+    ("delete", lambda ftp: ftp.delete("u1001.png")),
+    ("rename", lambda ftp: ftp.rename("u1001.png", "taken.png")),
+    ("overwrite", lambda ftp: ftp.storbinary("STOR u1001.png", io.BytesIO(b"replaced"))),
+    ("append", lambda ftp: ftp.storbinary("APPE u1001.png", io.BytesIO(b"more"))),
+    ("resume into", lambda ftp: rest_then_store(ftp, "u1001.png")),
+    ("make a folder", lambda ftp: ftp.mkd("extra")),
+    ("remove a folder", lambda ftp: ftp.rmd("kept")),
+    ("change its time", lambda ftp: ftp.sendcmd("MFMT 20200101000000 u1001.png")),
+    ("change its mode", lambda ftp: ftp.sendcmd("SITE CHMOD 777 u1001.png")),
+]
+
+
+@pytest.mark.parametrize("label,action", REFUSED, ids=[r[0] for r in REFUSED])
+def test_the_shared_account_never_changes_a_stored_file(ftp_server, label, action):
+    root, port, _ = ftp_server
+    (root / "kept").mkdir()
+    before = sorted(p.name for p in root.iterdir())
+    picture = (root / "u1001.png").read_bytes()
+    ftp = connect(port)
+    with pytest.raises(ftplib.error_perm):
+        action(ftp)
+    assert ftp.size("u1001.png") == len(picture)  # the session goes on
+    ftp.quit()
+    assert (root / "u1001.png").read_bytes() == picture
+    assert sorted(p.name for p in root.iterdir()) == before
+
+
+def test_an_upload_that_breaks_off_leaves_no_file_and_the_name_stays_free(ftp_server):
+    root, port, _ = ftp_server
+    ftp = connect(port)
+    data = ftp.transfercmd("STOR 1003-261212093000123.pdf")
+    data.sendall(b"%PDF-1.4 half")
+    ftp.abort()  # answered once the server has closed the transfer
+    data.close()
+    ftp.close()
+    assert not (root / "1003-261212093000123.pdf").exists()
+    ftp = connect(port)
+    ftp.storbinary("STOR 1003-261212093000123.pdf", io.BytesIO(b"%PDF-1.4 whole"))
+    ftp.quit()
+    assert (root / "1003-261212093000123.pdf").read_bytes() == b"%PDF-1.4 whole"
 
 
 def test_wrong_password_is_refused_and_nothing_lands_outside_the_folder(ftp_server):
