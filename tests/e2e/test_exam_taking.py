@@ -171,14 +171,34 @@ def open_exams(driver, name):
     assert gap is None or gap >= 4, "the exam switch touches the title bar (%s px)" % gap
 
 
+def start_exam(driver, name):
+    open_exams(driver, name)
+    open_exam_item(driver, "شروع آزمون")
+
+
+def open_exam_item(driver, caption):
+    """The running exam's item of the list shown opened and its button
+    pressed: the first question."""
+    driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
+    click_in(driver, "Ac%d" % EXAM, caption)
+    wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+
+
+def submit_until_queued(driver):
+    """The final submission from the answer sheet, failing: two retries, then
+    the notice that it was queued (returned, still open)."""
+    click_when_free(driver, "#ExamSabtFab a")
+    dialog_yes(driver, "ثبت نهایی")
+    for _ in range(2):
+        dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
+    return open_dialog(driver, "به طور خودکار ثبت نهایی")
+
+
 def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factory):  # noqa: F811
     api = ApiServer(demo)
     driver, cwd = signed_in(demo, tmp_path_factory.mktemp("student"), *STUDENT)
     try:
-        open_exams(driver, "student")
-        driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
-        click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
-        wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        start_exam(driver, "student")
         wait_for(driver, lambda d: "دقیقه" in (content_of(d, "AzmonTime") or ""),
                  message="the countdown never showed")
         answer(driver, 8004, 2)
@@ -199,11 +219,7 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         save_screenshot(driver, "exam_taking_answer_sheet")
 
         api.stop()
-        click_when_free(driver, "#ExamSabtFab a")
-        dialog_yes(driver, "ثبت نهایی")
-        for _ in range(2):
-            dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
-        notice = open_dialog(driver, "به طور خودکار ثبت نهایی")
+        notice = submit_until_queued(driver)
         save_screenshot(driver, "exam_taking_queued")
         queue_file = cwd / "TmExSbtNhy.xml"
         assert "StdExmInv3" in queue_file.read_text()
@@ -244,22 +260,14 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
     hold_results(demo, True)
     driver, cwd = signed_in(demo, tmp_path_factory.mktemp("classmate"), *CLASSMATE)
     try:
-        open_exams(driver, "classmate")
-        driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
-        click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
-        wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        start_exam(driver, "classmate")
         answer(driver, 8004, 2)
         click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)
         click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
-        click_when_free(driver, "#ExamSabtFab a")
-        dialog_yes(driver, "ثبت نهایی")
-        for _ in range(2):
-            dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
-        open_dialog(driver, "به طور خودکار ثبت نهایی").find_element(
-            By.CSS_SELECTOR, ".dialog-button").click()
+        submit_until_queued(driver).find_element(By.CSS_SELECTOR, ".dialog-button").click()
         assert "StdExmInv3" in (cwd / "TmExSbtNhy.xml").read_text()
     finally:
         driver.quit()
@@ -270,9 +278,7 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
         item = content_of(driver, "Ac%d" % EXAM)
         assert "در صف ارسال" in item, "the list does not say the submission is queued"
         assert "شروع آزمون" not in item, "the queued exam is offered again"
-        driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
-        click_in(driver, "Ac%d" % EXAM, "مشاهده پاسخ ها")
-        wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        open_exam_item(driver, "مشاهده پاسخ ها")
         wait_for(driver, lambda d: ticked(d, 8004, 2), message="the queued answer is not shown")
         save_screenshot(driver, "exam_taking_queued_read_only")
         click_when_free(driver, "#ExamOption3")
