@@ -128,7 +128,8 @@ TEST_F(ExamTakingTest, ARefusedFlushKeepsItsAnswersUntilTheExamIsKnownClosed) {
   EXPECT_EQ(sent[1].Field("StdExmExmId"), "41");
   EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "501*3") << "a refusal may pass";
   EXPECT_EQ(taking.Buffer().AnswerList(17, 41), "");
-  ASSERT_EQ(Sent("ErrorLogInsert").size(), 1u) << "the refusal is reported";
+  ASSERT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+  EXPECT_NE(Sent("ErrorLogInsert").back().Field("ELError").find("exam 40"), std::string::npos);
 
   struct Case {
     const char* list;  // the exam row of 40 in the list last drawn
