@@ -403,7 +403,7 @@ TEST_F(ExamTakingTest, AQueuedExamOpensReadOnlyWithTheQueuedAnswers) {
   EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
   EXPECT_FALSE(form->ExamTimer.Enabled());
   Command("ExmQstAnswerSabt(R12,2,501,1)");
-  EXPECT_EQ(Toasts().back(), kQueuedFinalDialog);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{kQueuedFinalDialog});
   EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "") << "nothing is stored beside the queue";
   Command("ExamSlideHtmlCreate(1,1)");
   EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
@@ -430,7 +430,7 @@ TEST_F(ExamTakingTest, ARefusedFinalSubmissionIsShownAndKeepsTheAnswers) {
   page.Clear();
   Command("DilogKeyPeress(162,-1/1)");
   Settle();
-  EXPECT_EQ(Toasts().back(), "closed");
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"closed"});
   EXPECT_TRUE(page.CallsOf("ConfirmDialog").empty()) << "no retry";
   EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 0u);
   EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "501*3");
