@@ -275,9 +275,12 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
     driver = restarted(demo, cwd)
     try:
         open_exams(driver, "queued")
-        item = content_of(driver, "Ac%d" % EXAM)
-        assert "در صف ارسال" in item, "the list does not say the submission is queued"
-        assert "شروع آزمون" not in item, "the queued exam is offered again"
+        assert "در صف ارسال" in content_of(driver, "Ac%d" % EXAM), \
+            "the list does not say the submission is queued"
+        assert driver.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('#Ac%d button'),"
+            " function (b) { return b.textContent.trim(); });" % EXAM) == ["مشاهده پاسخ ها"], \
+            "the queued exam is offered again"
         open_exam_item(driver, "مشاهده پاسخ ها")
         wait_for(driver, lambda d: ticked(d, 8004, 2), message="the queued answer is not shown")
         save_screenshot(driver, "exam_taking_queued_read_only")
