@@ -10,9 +10,10 @@ import signal
 import subprocess
 import time
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, slid_in, start_program, wait_for
+from conftest import click_still, save_screenshot, slid_in, start_program, wait_for
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -150,9 +151,14 @@ def open_dialog(driver, text):
 
 def dialog_yes(driver, text):
     dialog = open_dialog(driver, text)
-    dialog.find_element(By.CSS_SELECTOR, ".dialog-buttons .dialog-button:last-child").click()
-    wait_for(driver, lambda d: "modal-in" not in (dialog.get_attribute("class") or ""),
-             message="the dialog %r stayed open" % text)
+    click_still(driver, ".dialog.modal-in .dialog-buttons .dialog-button:last-child")
+
+    def closed(d):
+        try:
+            return "modal-in" not in (dialog.get_attribute("class") or "")
+        except StaleElementReferenceException:
+            return True  # closed and already taken out of the page
+    wait_for(driver, closed, message="the dialog %r stayed open" % text)
 
 
 def open_exams(driver, name):
@@ -186,7 +192,7 @@ def open_exam_item(driver, caption):
 
 def submit_until_queued(driver):
     """The final submission from the answer sheet, failing: two retries, then
-    the notice that it was queued (returned, still open)."""
+    the notice that it was queued, left open."""
     click_when_free(driver, "#ExamSabtFab a")
     dialog_yes(driver, "ثبت نهایی")
     for _ in range(2):
@@ -219,12 +225,12 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         save_screenshot(driver, "exam_taking_answer_sheet")
 
         api.stop()
-        notice = submit_until_queued(driver)
+        submit_until_queued(driver)
         save_screenshot(driver, "exam_taking_queued")
         queue_file = cwd / "TmExSbtNhy.xml"
         assert "StdExmInv3" in queue_file.read_text()
         assert result_row(demo) is None
-        notice.find_element(By.CSS_SELECTOR, ".dialog-button").click()
+        click_still(driver, ".dialog.modal-in .dialog-button")
 
         api.start()
         wait_for(driver, lambda d: result_row(demo) is not None, timeout=60,
@@ -267,7 +273,8 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
         answer(driver, 8005, 3)
         click_when_free(driver, "#RightFabExam a")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
-        submit_until_queued(driver).find_element(By.CSS_SELECTOR, ".dialog-button").click()
+        submit_until_queued(driver)
+        click_still(driver, ".dialog.modal-in .dialog-button")
         assert "StdExmInv3" in (cwd / "TmExSbtNhy.xml").read_text()
     finally:
         driver.quit()
