@@ -70,8 +70,8 @@ class TAnswerBuffer {
   TErrorSink errors_;
 };
 
-// "501*3^502*1" read back: question id to option. Pieces that are not two
-// numbers are skipped.
+// "501*3^502*1" read back: question id to option. Pieces that are not a
+// question number and an option from 0 to 4 are skipped.
 std::map<std::int64_t, int> ParseAnswerList(std::string_view list);
 
 // The final submission a stored request makes: whose, which exam, what.
@@ -82,7 +82,8 @@ struct TQueuedSubmission {
 };
 TQueuedSubmission ReadQueuedSubmission(std::string_view storedText);
 
-// Final submissions waiting for the server, oldest first.
+// Final submissions waiting for the server, oldest first; one that could not
+// be delivered goes behind the others.
 class TSubmissionQueue {
  public:
   // asidePath: the file of refused submissions (none: kept in memory only).

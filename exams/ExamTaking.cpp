@@ -208,7 +208,6 @@ TExamTaking::TExamTaking(TMainForm& form)
 }
 
 TExamTaking::~TExamTaking() {
-  *alive_ = false;
   navigation_.ChekExamBack = nullptr;
 }
 

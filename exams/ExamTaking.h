@@ -165,7 +165,6 @@ class TExamTaking : public TFeature {
   // Exams whose final submission the server refused in this session: the
   // student may leave them.
   std::set<int> refusedExams_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kelvo
