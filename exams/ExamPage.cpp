@@ -286,6 +286,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
     return;
   }
   authoring->CurentExamId = id;
+  if (StudentLike() && EditOrSeenFlag == 1 && StudentMayTake && !StudentMayTake(ExamId)) return;
   const TMemTable& exam = form_.ExamMemTable;
   if (Role() == kTeacher && EditOrSeenFlag == 1) {
     const long long start = Number(Field(exam, "ExmStartDate"));
@@ -331,7 +332,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
         }
         f.CardDoesNotExistCreate(kNoQuestions, kExamContent, "");
       })
-      .OnRows([this, &f, open, editing, id, EditOrSeenFlag](TMemTable& t) {
+      .OnRows([this, &f, open, editing, id, ExamId, EditOrSeenFlag](TMemTable& t) {
         // The server's question rows carry an empty Err; a refusal fills it.
         const std::string err = Trimmed(Field(t, "Err"));
         if (!err.empty()) {
@@ -340,6 +341,14 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
           if (StudentLike())
             f.Dialog(left.empty() || left == "x" ? std::string(kNotYet)
                                                  : kNotYetWithTime + EscapeUserText(left));
+          return;
+        }
+        if (!ExamQuestionsInBounds(t)) {
+          LogError("EXamEditOpen", "exam " + id + ": questions out of bounds in the answer");
+          t.EmptyDataSet();
+          open();
+          f.SimpleJsRun(ExamRetryCard(OnClickCommand("EXamEditOpen", {ExamId, EditOrSeenFlag})),
+                        kExamContent);
           return;
         }
         open();
@@ -369,6 +378,18 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
                       kExamContent);
       })
       .Send();
+}
+
+bool ExamQuestionsInBounds(const TMemTable& questions) {
+  const auto& rows = questions.AllRows();
+  if (rows.size() > kMaxExamQuestions) return false;
+  auto within = [&questions](const TMemTable::Row& row, std::string_view column, int low) {
+    const FieldValue& v = questions.ValueIn(row, column);
+    return v.IsNull() || (v.AsInteger() >= low && v.AsInteger() <= 4);
+  };
+  return std::all_of(rows.begin(), rows.end(), [&within](const TMemTable::Row& row) {
+    return within(row, "EqaAnswer", 0) && within(row, "QstCorrectAnsw", -1);
+  });
 }
 
 // ---- slides ----

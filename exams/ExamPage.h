@@ -46,6 +46,13 @@ struct TImageSlot {
 };
 const std::vector<TImageSlot>& ImageSlots();
 
+// The most questions an exam may have; more in an answer is a broken answer.
+inline constexpr std::size_t kMaxExamQuestions = 500;
+// Whether the question rows of an answer are within what the exam screens
+// draw: at most kMaxExamQuestions, every option number (chosen, correct) a
+// real option. Counts that size the screens come only from bounded rows.
+bool ExamQuestionsInBounds(const TMemTable& questions);
+
 // The navigation buttons: FabFlag 1 both, 2 only the right (back) one, 3 only
 // the left (forward) one. role is the one the page's NextSlideExam receives.
 std::string ExamLeftRightFabCreateContent(int EditOrSeenFlag, int FabFlag, int role);
@@ -81,9 +88,12 @@ class TExamPage : public TFeature {
 
   void SignOut() override;
 
-  // Exam taking's seams. StudentExamOpened runs when a student opens an
-  // exam to take it (the questions are in ExamQstionMemTable, the first
-  // current) and answers the option to show on the first slide.
+  // Exam taking's seams. StudentMayTake is asked before a student's exam is
+  // fetched for taking (the exam row current); false leaves it closed.
+  std::function<bool(int examId)> StudentMayTake;
+  // StudentExamOpened runs when a student opens an exam to take it (the
+  // questions are in ExamQstionMemTable, the first current) and answers the
+  // option to show on the first slide.
   std::function<int(const std::string& examId)> StudentExamOpened;
   // Draws slide Slideid for a parent or student (a question, or past the
   // last the answer sheet).

@@ -50,6 +50,7 @@ std::string DateRows(const TMemTable& t, const TMemTable::Row& r) {
   const std::string start = ExamDateText(t.ValueIn(r, "ExmStartDate").AsString());
   const std::string end = ExamDateText(t.ValueIn(r, "ExmEndDate").AsString());
   const std::string time = ExamTimeText(t.ValueIn(r, "ExmStartTime").AsString());
+  const std::string stop = ExamTimeText(t.ValueIn(r, "ExmStopTime").AsString());
   if (t.ValueIn(r, "ExmStartDate").AsString() == t.ValueIn(r, "ExmEndDate").AsString())
     return "<div class='item-row'><div class='item-cell text-color-blue'>تاریخ برگزاری دقیقا در "
            "تاریخ: &nbsp;<span>" +
@@ -61,7 +62,7 @@ std::string DateRows(const TMemTable& t, const TMemTable::Row& r) {
          "</span> </div></div><div class='item-row'><div class='item-cell' ><span "
          "style='color:#cc6699'>پایان آزمون :</span>&nbsp;<span  class='text-color-blue'>در "
          "تاریخ&nbsp;" +
-         end + "</span>&nbsp;<span class='text-color-blue'>و ساعت &nbsp;" + time +
+         end + "</span>&nbsp;<span class='text-color-blue'>و ساعت &nbsp;" + stop +
          "</span></div></div>";
 }
 
@@ -114,12 +115,15 @@ std::string ViewButton(int examId, const char* caption) {
          OnClickCommand("EXamEditOpen", {examId, 0}) + " >" + caption + "</button>";
 }
 
-std::string Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, bool hasResult) {
+// A queued exam offers no second start or submission: it opens read-only with
+// the answers that wait to be sent.
+std::string Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, bool hasResult,
+                    bool queued) {
   if (hasResult) return ViewButton(examId, "مشاهده نتیجه");
   const auto state = t.ValueIn(r, "ExpirationDateFlag").AsInteger();
   if (state == 1) {
     std::string html = ViewButton(examId, "مشاهده سوالات");
-    if (t.ValueIn(r, "ExamShowResult").AsBoolean())
+    if (t.ValueIn(r, "ExamShowResult").AsBoolean() && !queued)
       html +=
           "<button class='button text-color-green' onclick='ConfirmDialog(\" درصورت ثبت نهایی "
           "نمره آزمون برای شما ثبت خواهد شد.آیا از ثبت نهایی مطمئن هستید؟\"," +
@@ -129,14 +133,17 @@ std::string Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, boo
   }
   if (state == 2)
     return "<button class='button' style='color:#29a3a3' " +
-           OnClickCommand("EXamEditOpen", {examId, 1}) + " >شروع آزمون</button>";
+           OnClickCommand("EXamEditOpen", {examId, 1}) + " >" +
+           (queued ? "مشاهده پاسخ ها" : "شروع آزمون") + "</button>";
   return "";
 }
 
-std::string StudentListItem(const TMemTable& t, const TMemTable::Row& r, int flag) {
+std::string StudentListItem(const TMemTable& t, const TMemTable::Row& r, int flag,
+                            const std::set<int>& queuedExams) {
   const int examId = static_cast<int>(t.ValueIn(r, "ExmId").AsInteger());
   const std::string id = "Ac" + std::to_string(examId);
   const bool hasResult = !t.ValueIn(r, "StdMark").AsString().empty();
+  const bool queued = !hasResult && queuedExams.count(examId) > 0;
   std::string html = "<li class='accordion-item' onclick='Accordion(\"#" + id + "\")' id='" + id +
                      "'" + (hasResult ? " style='background-color:#f5fcfc' " : "") +
                      "><a href='#' class='item-link item-content'><div class='item-inner "
@@ -144,7 +151,10 @@ std::string StudentListItem(const TMemTable& t, const TMemTable::Row& r, int fla
                      "class='item-text' style='font-size: 18px;font-weight:bold;color:black;"
                      "width:100%'>" +
                      ExamTitleText(t.ValueIn(r, "ExmTitle").AsString()) + "</div></div>";
-  if (!hasResult && flag == 2)
+  if (queued)
+    html += Row("style='font-weight:bold;color:#e68a00'>",
+                "( ثبت نهایی این آزمون در صف ارسال است و به طور خودکار انجام خواهد شد )");
+  else if (!hasResult && flag == 2)
     html +=
         "<div class='item-row' style='margin-top:8px'><div class='item-cell' "
         "style='font-weight:bold;color:#cc0000'>( در این آزمون نتیجه ای برای شما ثبت نشده است "
@@ -160,7 +170,7 @@ std::string StudentListItem(const TMemTable& t, const TMemTable::Row& r, int fla
     html +=
         "<div class='accordion-item-content' style='background-color:#f2f2f2'><div "
         "class='block'><p class='segmented '>" +
-        Buttons(t, r, examId, hasResult) + "</p></div></div>";
+        Buttons(t, r, examId, hasResult, queued) + "</p></div></div>";
   return html + "</li>";
 }
 
@@ -198,10 +208,12 @@ std::string ExamListSegmentedCreate(int ExamSlistFlag) {
          button(1, "لیست آزمون های جدید") + button(2, "لیست آزمون های گذشته") + "</p></center><br>";
 }
 
-std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag) {
+std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag,
+                                 const std::set<int>& queuedExams) {
   std::string html = ExamListSegmentedCreate(ExamSlistFlag) +
                      "<div class='list media-list  accordion-list' style='margin-top:-18px'><ul>";
-  for (const auto& row : table.AllRows()) html += StudentListItem(table, row, ExamSlistFlag);
+  for (const auto& row : table.AllRows())
+    html += StudentListItem(table, row, ExamSlistFlag, queuedExams);
   return html + "</ul></div>";
 }
 
@@ -294,7 +306,8 @@ void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
       .OnEmpty([this] { form_.Functions.CardDoesNotExistCreate(kNoExamText, kProblemCard, ""); })
       .OnRows([this, ExamSlistFlag](TMemTable& exams) {
         if (form_.CurentUser != kParent && form_.CurentUser != kStudent) return;
-        form_.Functions.SimpleJsRun(ExamListCreateForStd(exams, ExamSlistFlag), kExamsPopupContent);
+        form_.Functions.SimpleJsRun(
+            ExamListCreateForStd(exams, ExamSlistFlag, Taking().QueuedExams()), kExamsPopupContent);
         Taking().ExmQstAnswrBufferToServer();
       })
       .OnFail([this, ExamSlistFlag] {

@@ -5,6 +5,7 @@
 // and one student's answer sheet and result card inside the exam page.
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/Features.h"
@@ -27,8 +28,10 @@ inline constexpr const char* kAskSupportText = "مشکلی پیش اومده ل�
 std::string ExamTitleText(const std::string& title);
 
 std::string ExamListSegmentedCreate(int ExamSlistFlag);
-// The segmented control and the accordion list of the rows of table.
-std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag);
+// The segmented control and the accordion list of the rows of table;
+// queuedExams: those whose final submission waits in the queue.
+std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag,
+                                 const std::set<int>& queuedExams = {});
 // The class's students with their marks; picture(UserPic) gives a source.
 std::string ExamStudentsResultHtml(const TMemTable& table,
                                    const std::function<std::string(const std::string&)>& picture);

@@ -28,6 +28,10 @@ constexpr const char* kResultsHiddenCard =
     "text-align-center'>به دلیل طراحی خاص آزمون توسط دبیر، نتیجه آزمون برای شما قابل مشاهده نمی "
     "باشدو شما فقط مجاز به مشاهده گزینه های انتخابی خود در پاسخنامه سوالات می باشد.</div></div>";
 constexpr const char* kOptionalIconStyle = "background-color:#d9b3ff";
+constexpr const char* kQueuedNotice =
+    "<div class='block block-strong text-align-center'>این آزمون به طور خودکار ثبت نهایی خواهد "
+    "شد.</div>";
+constexpr const char* kFlushLabel = "ExmQstAnswrBufferToServer";
 
 std::string OptionalIcon(int k) {
   return "<i class='icon demo-list-icon text-align-center' style='" +
@@ -190,7 +194,10 @@ TExamTaking::TExamTaking(TMainForm& form)
           [&form](const TMemTable& t) {
             return form.SaveBufferTable(t, form.Config().DataFolder());
           },
-          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); }) {
+          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); },
+          form.Config().DataFolder().empty()
+              ? std::string()
+              : TFormTables::BufferPath(form.Config().DataFolder(), kRefusedSubmissionsFile)) {
   RegisterCommands();
   form_.ExamTimer.OnTimer = [this] { ExamTimerTimer(); };
   form_.ExmSbtNhyTimer.OnTimer = [this] { ExmSbtNhyTimerTimer(); };
@@ -201,7 +208,6 @@ TExamTaking::TExamTaking(TMainForm& form)
 }
 
 TExamTaking::~TExamTaking() {
-  *alive_ = false;
   navigation_.ChekExamBack = nullptr;
 }
 
@@ -229,10 +235,14 @@ void TExamTaking::SetCurentExamId(int ExamId) {
 void TExamTaking::HookIntoExamPage() {
   auto* page = form_.Feature<TExamPage>();
   if (!page) return;
+  page->StudentMayTake = [this](int examId) { return StudentMayTake(examId); };
   page->StudentExamOpened = [this](const std::string& examId) {
-    const int id = CommandArgToInt(examId);
-    ExmQstAnswrMemTableSynchron(id);
     TMemTable& q = form_.ExamQstionMemTable;
+    if (queuedView_) {
+      q.First();
+      return ShownAnswer(static_cast<int>(q.AsInteger("Qstid")));
+    }
+    ExmQstAnswrMemTableSynchron(CommandArgToInt(examId));
     const int answer = OpeningAnswer(static_cast<int>(q.AsInteger("Qstid")),
                                      static_cast<int>(q.AsInteger("EqaAnswer")));
     ExamTimerEnabled(true);
@@ -270,11 +280,57 @@ int TExamTaking::OpeningAnswer(int qstId, int serverAnswer) const {
   return buffer_.Answer(Owner(), qstId).value_or(serverAnswer);
 }
 
+int TExamTaking::ShownAnswer(int qstId) const {
+  if (!queuedView_) return buffer_.Answer(Owner(), qstId).value_or(0);
+  const auto it = queuedView_->find(qstId);
+  return it == queuedView_->end() ? 0 : it->second;
+}
+
+// The student the exam row names, else the one in hand.
+std::string TExamTaking::SubmittingStudent() {
+  LocateExam();
+  std::string student = form_.ExamMemTable.AsString("StdId");
+  if (student.empty() || student == "0") student = std::to_string(form_.StdID);
+  return student;
+}
+
+bool TExamTaking::StudentMayTake(int examId) {
+  queuedView_.reset();
+  SetCurentExamId(examId);
+  if (const auto stored = queue_.Find(SubmittingStudent(), std::to_string(examId))) {
+    queuedView_ = ParseAnswerList(ReadQueuedSubmission(*stored).answers);
+    return true;
+  }
+  // Read as 0, the countdown would end the exam, unanswered, at its first tick.
+  const FieldValue& length = form_.ExamMemTable.Field("ExmTime");
+  if (ReadExamMinutes(length)) return true;
+  form_.ErrorLog("exam " + std::to_string(examId) + " not opened: its length \"" +
+                     length.AsString() + "\" is not a number of minutes",
+                 "ExamTimerEnabled");
+  form_.Functions.Dialog(kUnreadableLengthDialog);
+  return false;
+}
+
+std::set<int> TExamTaking::QueuedExams() const {
+  std::set<int> exams;
+  const TMemTable& t = form_.ExamSabtNahayiMemTable;
+  const std::string student = std::to_string(form_.StdID);
+  for (const auto& row : t.AllRows()) {
+    const TQueuedSubmission s = ReadQueuedSubmission(t.ValueIn(row, kExecCommend).AsString());
+    if (s.student == student) exams.insert(CommandArgToInt(s.exam));
+  }
+  return exams;
+}
+
 void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Qstid,
                                    const std::string& CheckedRadio) {
   TFunctions& f = form_.Functions;
   if (form_.CurentUser != kStudent || Qstid != form_.ExamQstionMemTable.AsInteger("Qstid")) {
     f.Toast(kWrongQuestionToast, std::string(kCenter));
+    return;
+  }
+  if (queuedView_) {
+    f.Toast(kQueuedFinalDialog, std::string(kCenter));
     return;
   }
   const int answer = CheckedRadio == "0" ? 0 : QstAnsr;
@@ -304,8 +360,7 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
   const int qstId = static_cast<int>(q.AsInteger("Qstid"));
   const bool take = EditOrSeenFlag != 0;
   const int id = take ? qstId : -1;
-  const int answer = take ? buffer_.Answer(Owner(), qstId).value_or(0)
-                          : static_cast<int>(q.AsInteger("EqaAnswer"));
+  const int answer = take ? ShownAnswer(qstId) : static_cast<int>(q.AsInteger("EqaAnswer"));
   LocateExam();
   const TMemTable& exam = form_.ExamMemTable;
   form_.Functions.CallPage(PageCallText(
@@ -344,7 +399,7 @@ std::vector<TAnswerSheetRow> TExamTaking::SheetRows(int EditOrSeenFlag) {
   for (const auto& row : q.AllRows()) {
     TAnswerSheetRow r;
     const int qstId = static_cast<int>(q.ValueIn(row, "Qstid").AsInteger());
-    r.answer = EditOrSeenFlag != 0 ? buffer_.Answer(Owner(), qstId).value_or(0)
+    r.answer = EditOrSeenFlag != 0 ? ShownAnswer(qstId)
                                    : static_cast<int>(q.ValueIn(row, "EqaAnswer").AsInteger());
     r.correct = static_cast<int>(q.ValueIn(row, "QstCorrectAnsw").AsInteger());
     r.mandatory = q.ValueIn(row, "ExmQstForcibleFlag").IsNull() ||
@@ -364,7 +419,8 @@ void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
                               kExamPageContent);
   form_.Functions.PreLoader(0);
   if (EditOrSeenFlag != 0) {
-    form_.Functions.SimpleJsRun(ExamFinalSubmitFab(), kSubmitFabHolder);
+    form_.Functions.SimpleJsRun(queuedView_ ? kQueuedNotice : ExamFinalSubmitFab(),
+                                kSubmitFabHolder);
   } else if (ParentOrStudent()) {
     const TMemTable& e = form_.ExamMemTable;
     StudentExamResult =
@@ -385,9 +441,13 @@ std::string TExamTaking::ExamPanelResultCreate(const TResultNumbers& n) {
 void TExamTaking::ExmQstAnswrMemTableSynchron(int ExamId) {
   TMemTable& q = form_.ExamQstionMemTable;
   if (form_.CurentUser != kStudent) return;
+  // A buffered answer has not reached the server yet (accepted ones leave the
+  // buffer), so it is newer than the server's copy and stays.
   for (const auto& row : q.AllRows()) {
     const int answer = static_cast<int>(q.ValueIn(row, "EqaAnswer").AsInteger());
-    if (answer != 0) buffer_.InUp(Owner(), ExamId, q.ValueIn(row, "Qstid").AsInteger(), answer);
+    const std::int64_t qstId = q.ValueIn(row, "Qstid").AsInteger();
+    if (answer != 0 && !buffer_.Answer(Owner(), qstId))
+      buffer_.InUp(Owner(), ExamId, qstId, answer);
   }
   q.First();
 }
@@ -422,9 +482,16 @@ void TExamTaking::ExamTimerEnabled(bool Flag) {
     return;
   }
   LocateExam();
+  const auto minutes = ReadExamMinutes(form_.ExamMemTable.Field("ExmTime"));
+  if (!minutes) {
+    // Without a length there is no time-up: nothing may be submitted for the
+    // student by the clock.
+    StopExamTimer();
+    return;
+  }
   const TMemTable& q = form_.ExamQstionMemTable;
-  countdown_ = TExamCountdown(static_cast<int>(form_.ExamMemTable.AsInteger("ExmTime")),
-                              q.AsInteger(kExamElapsedColumn), form_.Services().Clock.Now());
+  countdown_ =
+      TExamCountdown(*minutes, q.AsInteger(kExamElapsedColumn), form_.Services().Clock.Now());
   shownMinutes_ = -1;
   form_.ExamTimer.Tag = 0;
   // Every exam starts with a one-second first tick, whatever an earlier exam
@@ -467,9 +534,7 @@ void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
   const auto [exam, attempt] = SplitExamIdAndFlag(ExmIdAndFlag);
   if (exam != -1) SetCurentExamId(exam);
   const int examId = CurentExamId();
-  LocateExam();
-  std::string student = form_.ExamMemTable.AsString("StdId");
-  if (student.empty() || student == "0") student = std::to_string(form_.StdID);
+  const std::string student = SubmittingStudent();
   const ApiRequest request{"StdExmInv3",
                            {{"StdExmExmId", std::to_string(examId)},
                             {"StdExmStdId", student},
@@ -483,9 +548,11 @@ void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
       .OnRows([this, examId, fromInside](TMemTable& answer) {
         if (IsSuccess(answer)) {
           SubmissionAccepted(examId, fromInside, answer);
-        } else {
-          ShowMessageAnswer(form_.Functions, ReadMessageAnswer(answer, "InsertFlag"));
+          return;
         }
+        // The answers stay in the buffer; the student may leave the exam.
+        refusedExams_.insert(examId);
+        ShowMessageAnswer(form_.Functions, ReadMessageAnswer(answer, "InsertFlag"));
       })
       .OnEmpty([this, e, t, request] { SubmissionFailed(e, t, request); })
       .OnFail([this, e, t, request] { SubmissionFailed(e, t, request); })
@@ -544,48 +611,75 @@ void TExamTaking::SubmissionFailed(int examId, int attempt, const ApiRequest& re
 
 // ---- the background work ----
 
+// Each exam with buffered answers is sent in turn; a refusal of one holds up
+// none of the others, and a transport failure leaves the rest for the next
+// list drawing.
 void TExamTaking::ExmQstAnswrBufferToServer() {
   if (flushing_ || form_.CurentUser != kStudent || form_.StdID == 0) return;
-  const auto exam = buffer_.FirstExam(Owner());
-  if (!exam) return;
+  flushPending_ = buffer_.Exams(Owner());
+  FlushNext();
+}
+
+void TExamTaking::FlushNext() {
+  if (flushPending_.empty()) return;
+  const std::int64_t examId = flushPending_.front();
+  flushPending_.erase(flushPending_.begin());
+  const std::string list = buffer_.AnswerList(Owner(), examId);
   flushing_ = true;
   form_.Functions.InfinitPrgressDialog(kFlushProgressText);
-  const std::int64_t examId = *exam;
-  std::weak_ptr<bool> alive = alive_;
+  auto stop = [this] {
+    flushing_ = false;
+    flushPending_.clear();
+    form_.Functions.CloseDialog();
+  };
   form_.Requester
       .Request({"StdExmInv3",
                 {{"StdExmExmId", std::to_string(examId)},
                  {"StdExmStdId", std::to_string(form_.StdID)},
-                 {"QstAnswList", buffer_.AnswerList(Owner(), examId)},
+                 {"QstAnswList", list},
                  {"SabtNahayiFlag", "0"}},
                 "op"})
       .WithoutPreloader()
       .Quiet()
-      .OnRows([this, examId](TMemTable& answer) {
+      .OnRows([this, examId, list](TMemTable& answer) {
         flushing_ = false;
         form_.Functions.CloseDialog();
         const MessageAnswer m = ReadMessageAnswer(answer, "InsertFlag");
-        if (!m.Success) {
-          // Refused for good (the exam is closed or already submitted): the
-          // rows would otherwise stand before every later exam's answers.
-          form_.ErrorLog(
-              "answers refused by the server for exam " + std::to_string(examId) + ": " + m.Msg,
-              "ExmQstAnswrBufferToServer");
-          buffer_.DeleteExam(Owner(), examId);
-          return;
+        if (m.Success) {
+          ShowMessageAnswer(form_.Functions, m);
+          buffer_.DeleteSent(Owner(), examId, list);
+        } else {
+          FlushRefused(examId, m.Msg);
         }
-        ShowMessageAnswer(form_.Functions, m);
-        if (buffer_.DeleteExam(Owner(), examId)) ExmQstAnswrBufferToServer();
+        FlushNext();
       })
-      .OnEmpty([this] {
-        flushing_ = false;
-        form_.Functions.CloseDialog();
-      })
-      .OnFail([this] {
-        flushing_ = false;
-        form_.Functions.CloseDialog();
-      })
+      .OnEmpty(stop)
+      .OnFail(stop)
       .Send();
+}
+
+// A refusal may pass (the server busy, the exam not yet open): the answers
+// are dropped only once the exam is known to be over for the student.
+void TExamTaking::FlushRefused(std::int64_t examId, const std::string& msg) {
+  const std::string what =
+      "answers of exam " + std::to_string(examId) + " refused by the server (" + msg + ")";
+  if (!ExamKnownClosed(examId)) {
+    form_.ErrorLog(what + "; kept until the exam is submitted or closed", kFlushLabel);
+    return;
+  }
+  form_.ErrorLog(what + "; dropped: the exam is closed or already submitted", kFlushLabel);
+  buffer_.DeleteExam(Owner(), examId);
+}
+
+// From the list last drawn: past, or submitted with a mark the server gave.
+bool TExamTaking::ExamKnownClosed(std::int64_t examId) const {
+  const TMemTable& e = form_.ExamMemTable;
+  for (const auto& row : e.AllRows()) {
+    if (e.ValueIn(row, "ExmId").AsInteger() != examId) continue;
+    const std::string mark = e.ValueIn(row, "StdMark").AsString();
+    return (!mark.empty() && mark != "-1") || e.ValueIn(row, "ExpirationDateFlag").AsInteger() == 1;
+  }
+  return false;
 }
 
 void TExamTaking::ExmSbtNhyTimerTimer() {
@@ -598,28 +692,45 @@ void TExamTaking::ExmSbtNhyTimerTimer() {
   SendQueued(*stored);
 }
 
+// One delivery a tick. A submission that does not get through goes behind the
+// others and a refused one is set aside, so no entry holds up the rest.
 void TExamTaking::SendQueued(const std::string& stored) {
+  auto failed = [this, stored] {
+    form_.ExmSbtNhyTimer.SetEnabled(true);
+    queue_.MoveToBack(stored);
+  };
   form_.Requester.Request(ParseStoredText(stored))
       .WithoutPreloader()
       .Quiet()
       .OnRows([this, stored](TMemTable& answer) {
         form_.ExmSbtNhyTimer.SetEnabled(true);
         const MessageAnswer m = ReadMessageAnswer(answer, "InsertFlag");
-        // A refusal is final: retrying it would hold up every later one.
-        if (!m.Success)
-          form_.ErrorLog("queued final submission refused: " + m.Msg, "ExamSabtNahayiSendToServe");
-        queue_.Remove(stored);
+        if (m.Success)
+          queue_.Remove(stored);
+        else
+          QueuedRefused(stored, m);
       })
-      .OnEmpty([this] { form_.ExmSbtNhyTimer.SetEnabled(true); })
-      .OnFail([this] { form_.ExmSbtNhyTimer.SetEnabled(true); })
+      .OnEmpty(failed)
+      .OnFail(failed)
       .Send();
+}
+
+void TExamTaking::QueuedRefused(const std::string& stored, const MessageAnswer& m) {
+  const TQueuedSubmission s = ReadQueuedSubmission(stored);
+  form_.ErrorLog("queued final submission of exam " + s.exam + " for student " + s.student +
+                     " refused (" + m.Msg + "); kept aside in " +
+                     std::string(kRefusedSubmissionsFile),
+                 "ExamSabtNahayiSendToServe");
+  queue_.SetAside(stored, m.Msg);
+  if (form_.CurentUser == kStudent && s.student == std::to_string(form_.StdID))
+    ShowMessageAnswer(form_.Functions, {kQueuedRefusedText + m.Msg, false, false});
 }
 
 // ---- leaving ----
 
 bool TExamTaking::ChekExamBack() {
   if (navigation_.Top() != kPlaceExamPage || form_.CurentUser != kStudent) return false;
-  if (!LocateExam()) return false;
+  if (queuedView_ || refusedExams_.count(CurentExamId()) || !LocateExam()) return false;
   const TMemTable& e = form_.ExamMemTable;
   if (e.AsInteger("ExpirationDateFlag") != 2 || !e.AsString("StdMark").empty()) return false;
   form_.Functions.Dialog(kBackRefusedDialog);
@@ -629,6 +740,9 @@ bool TExamTaking::ChekExamBack() {
 void TExamTaking::SignOut() {
   StopExamTimer();
   flushing_ = false;
+  flushPending_.clear();
+  queuedView_.reset();
+  refusedExams_.clear();
   StudentExamResult.clear();
   SetCurentExamId(0);
 }

@@ -9,13 +9,17 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/Features.h"
 #include "exams/AnswerBuffer.h"
 #include "net/ApiRequest.h"
+#include "net/ApiRequester.h"
 #include "net/MemTable.h"
 
 namespace kelvo {
@@ -43,6 +47,9 @@ inline constexpr const char* kTimeUpToast =
 inline constexpr const char* kBackRefusedDialog =
     "لطفا ابتدا آزمون خود را ثبت نهایی کنید سپس از برنامه خارج شوید.";
 inline constexpr const char* kFlushProgressText = "در حال ارسال اطلاعات لطفا منتظر بمانید.";
+inline constexpr const char* kUnreadableLengthDialog =
+    "مدت زمان این آزمون مشخص نیست و آزمون باز نمی شود. لطفا با دبیر خود تماس بگیرید.";
+inline constexpr const char* kQueuedRefusedText = "ثبت نهایی آزمون شما پذیرفته نشد: ";
 
 // ---- builders (pure) ----
 
@@ -101,6 +108,12 @@ class TExamTaking : public TFeature {
   // The answer a student sees ticked on opening: the buffered one, else the
   // server's.
   int OpeningAnswer(int qstId, int serverAnswer) const;
+  // Asked before a student's exam is fetched for taking: false (the student
+  // told why) when it must not open; an exam whose final submission is
+  // queued opens read-only with the queued answers.
+  bool StudentMayTake(int examId);
+  // The exams of the signed-in student whose final submission is queued.
+  std::set<int> QueuedExams() const;
 
   // Timer events.
   void ExamTimerTimer();
@@ -129,6 +142,14 @@ class TExamTaking : public TFeature {
   void WriteMarks(int examId, const TResultNumbers& n);
   void StopExamTimer();
   void SendQueued(const std::string& stored);
+  void QueuedRefused(const std::string& stored, const MessageAnswer& m);
+  void FlushNext();
+  void FlushRefused(std::int64_t examId, const std::string& msg);
+  bool ExamKnownClosed(std::int64_t examId) const;
+  // The answer shown for a question while taking: the queued one in a
+  // read-only exam, else the buffered one.
+  int ShownAnswer(int qstId) const;
+  std::string SubmittingStudent();
   void HookIntoExamPage();
 
   TMainForm& form_;
@@ -138,7 +159,12 @@ class TExamTaking : public TFeature {
   TExamCountdown countdown_;
   int shownMinutes_ = -1;
   bool flushing_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<std::int64_t> flushPending_;
+  // Set while an exam with a queued final submission is shown read-only.
+  std::optional<std::map<std::int64_t, int>> queuedView_;
+  // Exams whose final submission the server refused in this session: the
+  // student may leave them.
+  std::set<int> refusedExams_;
 };
 
 }  // namespace kelvo

@@ -1,15 +1,30 @@
 -- A student's answers to an exam. QstAnswList is "501*3^502*1": question ids
 -- (Qstid) and the chosen option (0 withdrawn). SabtNahayiFlag 0 keeps them;
--- 1 also records the final submission with its mark. Refused, with
--- InsertFlag false and nothing stored, once the student's final submission
--- is recorded, or when the student is not in the exam's class.
+-- 1 also records the final submission with its mark; an empty sheet is
+-- marked 0. Refused, with InsertFlag false, a message and nothing stored,
+-- outside the exam's window (not yet started, or over), once the student's
+-- final submission is recorded, or when the student is not in the exam's
+-- class.
 DROP TABLE IF EXISTS temp.Inv3;
 CREATE TEMP TABLE Inv3 AS
+WITH Clock AS (
+  SELECT kelvo_shamsi_today(0) AS TmpDate,
+         CAST(strftime('%H%M%S', 'now', '+210 minutes') AS INTEGER) AS TmpTime
+)
 SELECT s.StdUserId, e.ExmId, e.ExamForcebleGrad, e.ExamNegativeFlag,
-       NOT EXISTS (SELECT 1 FROM ExamResults r
-                    WHERE r.ExrExmId = e.ExmId AND r.ExrStdUserId = s.StdUserId) AS Ok
-  FROM Exams e
-  JOIN Students s ON s.StdId = :StdExmStdId AND s.StdClassId = e.ExmClassId
+       CASE
+         WHEN s.StdUserId IS NULL THEN 'class'
+         WHEN EXISTS (SELECT 1 FROM ExamResults r
+                       WHERE r.ExrExmId = e.ExmId AND r.ExrStdUserId = s.StdUserId) THEN 'done'
+         WHEN c.TmpDate > e.ExmEndDate
+           OR (c.TmpDate = e.ExmEndDate AND c.TmpTime > CAST(e.ExmStopTime AS INTEGER)) THEN 'over'
+         WHEN c.TmpDate >= e.ExmStartDate
+           AND c.TmpTime >= CAST(e.ExmStartTime AS INTEGER)
+           AND c.TmpTime <= CAST(e.ExmStopTime AS INTEGER) THEN 'open'
+         ELSE 'early'
+       END AS Status
+  FROM Exams e CROSS JOIN Clock c
+  LEFT JOIN Students s ON s.StdId = :StdExmStdId AND s.StdClassId = e.ExmClassId
  WHERE e.ExmId = :StdExmExmId AND e.ExamShowFlag;
 
 WITH RECURSIVE Pieces (Piece, Rest) AS (
@@ -27,9 +42,10 @@ SELECT eq.ExmQstId, i.StdUserId, a.Answer
   FROM Inv3 i
   JOIN ExamQuestions eq ON eq.ExmQstExmId = i.ExmId
   JOIN Answers a ON a.Qstid = eq.ExmQstQstId
- WHERE i.Ok AND a.Answer BETWEEN 0 AND 4
+ WHERE i.Status = 'open' AND a.Answer BETWEEN 0 AND 4
 ON CONFLICT (EqaExamQstId, EqaStdUserId) DO UPDATE SET EqaAnswer = excluded.EqaAnswer;
 
+-- Sums over no answered question are NULL: an unanswered sheet counts 0.
 INSERT INTO ExamResults (ExrExmId, ExrStdUserId, StdMark, StdExmQuestionCount,
                          StdExmCorectCount, StdExmwrongCount)
 SELECT i.ExmId, i.StdUserId,
@@ -39,24 +55,31 @@ SELECT i.ExmId, i.StdUserId,
        c.Total, c.Correct, c.Wrong
   FROM Inv3 i,
        (SELECT count(*) AS Total,
-               sum(a.EqaAnswer = q.QstCorrectAnsw) AS Correct,
-               sum(a.EqaAnswer > 0 AND a.EqaAnswer <> q.QstCorrectAnsw) AS Wrong
+               COALESCE(sum(a.EqaAnswer = q.QstCorrectAnsw), 0) AS Correct,
+               COALESCE(sum(a.EqaAnswer > 0 AND a.EqaAnswer <> q.QstCorrectAnsw), 0) AS Wrong
           FROM Inv3 i2
           JOIN ExamQuestions eq ON eq.ExmQstExmId = i2.ExmId
           JOIN Questions q ON q.Qstid = eq.ExmQstQstId
           LEFT JOIN ExamAnswers a ON a.EqaExamQstId = eq.ExmQstId
                                  AND a.EqaStdUserId = i2.StdUserId) c
- WHERE i.Ok AND CAST(:SabtNahayiFlag AS INTEGER) = 1;
+ WHERE i.Status = 'open' AND CAST(:SabtNahayiFlag AS INTEGER) = 1;
 
-SELECT COALESCE((SELECT Ok FROM Inv3), 0) AS InsertFlag,
+SELECT COALESCE(i.Status = 'open', 0) AS InsertFlag,
        1 AS ToastFlag,
-       CASE WHEN NOT COALESCE((SELECT Ok FROM Inv3), 0) THEN 'این آزمون قبلا ثبت نهایی شده است.'
-            WHEN CAST(:SabtNahayiFlag AS INTEGER) = 1 THEN 'آزمون شما با موفقیت ثبت نهایی شد.'
-            ELSE '' END AS Msg,
+       CASE COALESCE(i.Status, 'none')
+         WHEN 'open' THEN CASE WHEN CAST(:SabtNahayiFlag AS INTEGER) = 1
+                               THEN 'آزمون شما با موفقیت ثبت نهایی شد.' ELSE '' END
+         WHEN 'done' THEN 'این آزمون قبلا ثبت نهایی شده است.'
+         WHEN 'over' THEN 'زمان این آزمون به پایان رسیده است و پاسخی پذیرفته نمی شود.'
+         WHEN 'early' THEN 'زمان این آزمون هنوز شروع نشده است.'
+         WHEN 'class' THEN 'این آزمون برای کلاس شما نیست.'
+         ELSE 'این آزمون یافت نشد.'
+       END AS Msg,
        COALESCE(CAST(r.StdMark AS TEXT), '') AS StdMark,
        COALESCE(r.StdExmQuestionCount, 0) AS StdExmQuestionCount,
        COALESCE(r.StdExmCorectCount, 0) AS StdExmCorectCount,
        COALESCE(r.StdExmwrongCount, 0) AS StdExmwrongCount
   FROM (SELECT 1) one
   LEFT JOIN Inv3 i ON 1
-  LEFT JOIN ExamResults r ON r.ExrExmId = i.ExmId AND r.ExrStdUserId = i.StdUserId;
+  LEFT JOIN ExamResults r ON r.ExrExmId = i.ExmId AND r.ExrStdUserId = i.StdUserId
+                         AND i.Status IN ('open', 'done');

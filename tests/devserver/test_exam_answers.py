@@ -62,3 +62,32 @@ def test_the_teacher_sees_who_took_part(server):
 
 def test_a_student_outside_the_class_is_refused(server):
     assert not submit(server, "8004*1", final=True, student="5002")["InsertFlag"]
+
+
+def test_an_empty_sheet_is_marked_zero(server):
+    done = submit(server, "", final=True, student=CLASSMATE)
+    assert (done["InsertFlag"], done["StdExmQuestionCount"], done["StdExmCorectCount"],
+            done["StdExmwrongCount"]) == (1, 2, 0, 0)
+    assert float(done["StdMark"]) == 0
+
+
+def result_of(server, exam, student=CLASSMATE):
+    return [e for e in rows(server, "ExamListForStdV2", StdId=student, ListFlag="2")
+            if e["ExmId"] == int(exam) and e["StdMark"] != ""]
+
+
+def test_answers_outside_the_exams_window_or_class_are_refused_with_a_reason(server):
+    cases = [  # exam, student, final, why
+        ("7001", CLASSMATE, True, "not started"),
+        ("7001", CLASSMATE, False, "not started"),
+        ("7003", CLASSMATE, True, "over"),
+        ("7003", CLASSMATE, False, "over"),
+        (RUNNING, "5002", True, "outside the class"),
+    ]
+    for exam, student, final, why in cases:
+        answer = submit(server, "8001*1^8006*1", final=final, student=student, exam=exam)
+        assert answer["InsertFlag"] == 0 and answer["Msg"], why
+        assert answer["StdMark"] == "", why
+    assert not result_of(server, "7003") and not result_of(server, "7001")
+    past = rows(server, "ExamSelectV2Std", ExamId="7003", StdId=CLASSMATE, EditOrSeenFlag="0")
+    assert [q["EqaAnswer"] for q in past] == [0, 0], "nothing stored after the end"

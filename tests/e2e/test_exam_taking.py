@@ -2,15 +2,18 @@
 the running exam, every click is on disk before it shows ticked, the API
 server is stopped before the final submission, which is retried twice and
 then queued on disk; the server comes back, the queue empties by itself, the
-result shows in the student's past list, and the parent sees it too."""
+result shows in the student's past list, and the parent sees it too. A
+classmate's final submission stays queued across a restart: the list says
+so and the exam opens read-only with the queued answers until it is sent."""
 import os
 import signal
 import subprocess
 import time
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, slid_in, wait_for
+from conftest import click_still, save_screenshot, slid_in, start_program, wait_for
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -18,6 +21,8 @@ STUDENT = ("3333333331", "student1")
 PARENT = ("2222222222", "parent1")
 EXAM, TITLE = 7002, "آزمون شکل‌ها و مساحت"
 STUDENT_USER_ID = 1003
+CLASSMATE = ("3333333333", "student3")
+CLASSMATE_USER_ID = 1011
 
 
 class ApiServer:
@@ -56,11 +61,57 @@ class ApiServer:
         self.pid_file.write_text(str(self.process.pid))
 
 
-def result_row(demo):  # noqa: F811
+def result_row(demo, user=STUDENT_USER_ID):  # noqa: F811
     with database(demo) as db:
         return db.execute("SELECT StdMark, StdExmQuestionCount FROM ExamResults"
                           " WHERE ExrExmId = ? AND ExrStdUserId = ?",
-                          (EXAM, STUDENT_USER_ID)).fetchone()
+                          (EXAM, user)).fetchone()
+
+
+def hold_results(demo, held):  # noqa: F811
+    """While held, the server fails every final submission (its mark cannot
+    be stored), as a server that answers but cannot take it yet."""
+    with database(demo) as db:
+        if held:
+            db.execute("CREATE TRIGGER IF NOT EXISTS hold_results BEFORE INSERT ON ExamResults"
+                       " BEGIN SELECT RAISE(ABORT, 'held'); END")
+        else:
+            db.execute("DROP TRIGGER IF EXISTS hold_results")
+
+
+def stored_answers(demo, user):  # noqa: F811
+    with database(demo) as db:
+        return dict(db.execute("SELECT eq.ExmQstQstId, a.EqaAnswer FROM ExamAnswers a"
+                               " JOIN ExamQuestions eq ON eq.ExmQstId = a.EqaExamQstId"
+                               " WHERE eq.ExmQstExmId = ? AND a.EqaStdUserId = ?",
+                               (EXAM, user)).fetchall())
+
+
+def restarted(demo, cwd):  # noqa: F811
+    """The program started again on the same base folder: it signs in by
+    itself with what it stored."""
+    env = demo.client_env
+    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
+                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
+                           "--ftp-host=" + env["KELVO_FTP_HOST"],
+                           "--ftp-port=" + env["KELVO_FTP_PORT"], base_dir=str(cwd))
+    try:
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
+                 message="the work-mode page never appeared after the restart")
+        driver.find_element(By.ID, "WorkModeSchool").click()
+        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+                 message="the home tiles never appeared after the restart")
+    except Exception:
+        save_screenshot(driver, "exam_restart_failed")
+        driver.quit()
+        raise
+    return driver
+
+
+def ticked(driver, qst, option):
+    return driver.execute_script(
+        "var b = document.getElementById(arguments[0]); return !!b && b.checked;",
+        "ExamAnswer%d-%d" % (qst, option))
 
 
 def title(driver):
@@ -100,9 +151,14 @@ def open_dialog(driver, text):
 
 def dialog_yes(driver, text):
     dialog = open_dialog(driver, text)
-    dialog.find_element(By.CSS_SELECTOR, ".dialog-buttons .dialog-button:last-child").click()
-    wait_for(driver, lambda d: "modal-in" not in (dialog.get_attribute("class") or ""),
-             message="the dialog %r stayed open" % text)
+    click_still(driver, ".dialog.modal-in .dialog-buttons .dialog-button:last-child")
+
+    def closed(d):
+        try:
+            return "modal-in" not in (dialog.get_attribute("class") or "")
+        except StaleElementReferenceException:
+            return True  # closed and already taken out of the page
+    wait_for(driver, closed, message="the dialog %r stayed open" % text)
 
 
 def open_exams(driver, name):
@@ -121,14 +177,34 @@ def open_exams(driver, name):
     assert gap is None or gap >= 4, "the exam switch touches the title bar (%s px)" % gap
 
 
+def start_exam(driver, name):
+    open_exams(driver, name)
+    open_exam_item(driver, "شروع آزمون")
+
+
+def open_exam_item(driver, caption):
+    """The running exam's item of the list shown opened and its button
+    pressed: the first question."""
+    driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
+    click_in(driver, "Ac%d" % EXAM, caption)
+    wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+
+
+def submit_until_queued(driver):
+    """The final submission from the answer sheet, failing: two retries, then
+    the notice that it was queued, left open."""
+    click_when_free(driver, "#ExamSabtFab a")
+    dialog_yes(driver, "ثبت نهایی")
+    for _ in range(2):
+        dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
+    return open_dialog(driver, "به طور خودکار ثبت نهایی")
+
+
 def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factory):  # noqa: F811
     api = ApiServer(demo)
     driver, cwd = signed_in(demo, tmp_path_factory.mktemp("student"), *STUDENT)
     try:
-        open_exams(driver, "student")
-        driver.execute_script("document.getElementById('Ac%d').click();" % EXAM)
-        click_in(driver, "Ac%d" % EXAM, "شروع آزمون")
-        wait_for(driver, lambda d: title(d) == "1/3", timeout=30, message="the exam never opened")
+        start_exam(driver, "student")
         wait_for(driver, lambda d: "دقیقه" in (content_of(d, "AzmonTime") or ""),
                  message="the countdown never showed")
         answer(driver, 8004, 2)
@@ -149,16 +225,12 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         save_screenshot(driver, "exam_taking_answer_sheet")
 
         api.stop()
-        click_when_free(driver, "#ExamSabtFab a")
-        dialog_yes(driver, "ثبت نهایی")
-        for _ in range(2):
-            dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
-        notice = open_dialog(driver, "به طور خودکار ثبت نهایی")
+        submit_until_queued(driver)
         save_screenshot(driver, "exam_taking_queued")
         queue_file = cwd / "TmExSbtNhy.xml"
         assert "StdExmInv3" in queue_file.read_text()
         assert result_row(demo) is None
-        notice.find_element(By.CSS_SELECTOR, ".dialog-button").click()
+        click_still(driver, ".dialog.modal-in .dialog-button")
 
         api.start()
         wait_for(driver, lambda d: result_row(demo) is not None, timeout=60,
@@ -187,4 +259,50 @@ def test_parent_sees_the_childs_result(demo, tmp_path_factory):  # noqa: F811
         assert "نمره شما در این آزمون" in content_of(driver, "Ac7003")
         save_screenshot(driver, "exam_results_parent")
     finally:
+        driver.quit()
+
+
+def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory):  # noqa: F811
+    hold_results(demo, True)
+    driver, cwd = signed_in(demo, tmp_path_factory.mktemp("classmate"), *CLASSMATE)
+    try:
+        start_exam(driver, "classmate")
+        answer(driver, 8004, 2)
+        click_when_free(driver, "#RightFabExam a")
+        wait_for(driver, lambda d: title(d) == "2/3")
+        answer(driver, 8005, 3)
+        click_when_free(driver, "#RightFabExam a")
+        wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
+        submit_until_queued(driver)
+        click_still(driver, ".dialog.modal-in .dialog-button")
+        assert "StdExmInv3" in (cwd / "TmExSbtNhy.xml").read_text()
+    finally:
+        driver.quit()
+
+    driver = restarted(demo, cwd)
+    try:
+        open_exams(driver, "queued")
+        assert "در صف ارسال" in content_of(driver, "Ac%d" % EXAM), \
+            "the list does not say the submission is queued"
+        assert driver.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('#Ac%d button'),"
+            " function (b) { return b.textContent.trim(); });" % EXAM) == ["مشاهده پاسخ ها"], \
+            "the queued exam is offered again"
+        open_exam_item(driver, "مشاهده پاسخ ها")
+        wait_for(driver, lambda d: ticked(d, 8004, 2), message="the queued answer is not shown")
+        save_screenshot(driver, "exam_taking_queued_read_only")
+        click_when_free(driver, "#ExamOption3")
+        wait_for(driver, lambda d: "به طور خودکار ثبت نهایی" in (d.execute_script(
+            "var t = document.querySelector('.toast.modal-in'); return t && t.textContent;")
+            or ""), message="the refused click was not explained")
+        assert ticked(driver, 8004, 2) and not ticked(driver, 8004, 3)
+        assert "دقیقه" not in (content_of(driver, "AzmonTime") or ""), "a countdown runs"
+        assert result_row(demo, CLASSMATE_USER_ID) is None
+
+        hold_results(demo, False)
+        wait_for(driver, lambda d: result_row(demo, CLASSMATE_USER_ID) is not None, timeout=60,
+                 message="the queued submission never reached the server")
+        assert stored_answers(demo, CLASSMATE_USER_ID) == {8004: 2, 8005: 3}
+    finally:
+        hold_results(demo, False)
         driver.quit()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "exams/AnswerBuffer.h"
@@ -126,6 +128,79 @@ TEST_F(AnswerBufferTest, QueueKeepsWholeRequestsOldestFirst) {
   EXPECT_EQ(Reloaded().ExamSabtNahayiMemTable.AllRows().size(), 0u);
 }
 
+TEST_F(AnswerBufferTest, AFailedSubmissionGoesBehindTheOthers) {
+  const ApiRequest a{"StdExmInv3", {{"StdExmExmId", "40"}}, "op"};
+  const ApiRequest b{"StdExmInv3", {{"StdExmExmId", "41"}}, "op"};
+  ASSERT_TRUE(queue.Add(a));
+  ASSERT_TRUE(queue.Add(b));
+  ASSERT_TRUE(queue.MoveToBack(a.ToStoredText()));
+  EXPECT_EQ(ParseStoredText(*queue.Front()), b);
+  const TFormTables back = Reloaded();
+  const TMemTable& stored = back.ExamSabtNahayiMemTable;
+  EXPECT_EQ(ParseStoredText(stored.ValueIn(stored.AllRows().front(), kExecCommend).AsString()), b);
+  ASSERT_TRUE(queue.MoveToBack(a.ToStoredText())) << "already last";
+  EXPECT_EQ(queue.Count(), 2u);
+  failSaves = true;
+  EXPECT_FALSE(queue.MoveToBack(b.ToStoredText()));
+  EXPECT_EQ(ParseStoredText(*queue.Front()), b) << "memory never claims more than disk";
+}
+
+TEST_F(AnswerBufferTest, ARefusedSubmissionIsSetAsideOnDisk) {
+  const std::string aside = dir.Root() + "/" + std::string(kRefusedSubmissionsFile);
+  TSubmissionQueue withAside{tables.ExamSabtNahayiMemTable, Save(), Errors(), aside};
+  const ApiRequest a{"StdExmInv3",
+                     {{"StdExmExmId", "40"}, {"StdExmStdId", "5001"}, {"QstAnswList", "501*3"}},
+                     "op"};
+  ASSERT_TRUE(withAside.Add(a));
+  ASSERT_TRUE(withAside.SetAside(a.ToStoredText(), "closed"));
+  EXPECT_EQ(withAside.Count(), 0u);
+  EXPECT_EQ(Reloaded().ExamSabtNahayiMemTable.AllRows().size(), 0u);
+  TFormTables again;
+  TSubmissionQueue reloaded{again.ExamSabtNahayiMemTable, Save(), Errors(), aside};
+  ASSERT_EQ(reloaded.Aside().AllRows().size(), 1u);
+  const TQueuedSubmission s = ReadQueuedSubmission(
+      reloaded.Aside().ValueIn(reloaded.Aside().AllRows()[0], kExecCommend).AsString());
+  EXPECT_EQ(s.exam, "40");
+  EXPECT_EQ(s.student, "5001");
+  EXPECT_EQ(s.answers, "501*3");
+}
+
+TEST_F(AnswerBufferTest, SendingDropsOnlyTheAnswersSent) {
+  ASSERT_TRUE(buffer.InUp(17, 40, 501, 3));
+  ASSERT_TRUE(buffer.InUp(17, 40, 502, 2));
+  ASSERT_TRUE(buffer.InUp(17, 41, 601, 1));
+  ASSERT_TRUE(buffer.InUp(18, 40, 501, 4));
+  EXPECT_EQ(buffer.Exams(17), (std::vector<std::int64_t>{40, 41}));
+  ASSERT_TRUE(buffer.DeleteSent(17, 40, "501*3^502*1"));
+  EXPECT_EQ(buffer.AnswerList(17, 40), "502*2") << "changed since it was sent";
+  EXPECT_EQ(buffer.AnswerList(18, 40), "501*4") << "another student's";
+  EXPECT_EQ(buffer.AnswerList(17, 41), "601*1");
+}
+
+TEST(AnswerListTest, ReadsBackWhatWasSentSkippingBrokenPieces) {
+  EXPECT_EQ(ParseAnswerList("501*3^502*0"), (std::map<std::int64_t, int>{{501, 3}, {502, 0}}));
+  EXPECT_EQ(ParseAnswerList(""), (std::map<std::int64_t, int>{}));
+  EXPECT_EQ(ParseAnswerList("x*1^503*9^504^505*2^*1^506*"),
+            (std::map<std::int64_t, int>{{505, 2}}));
+}
+
+TEST(ExamMinutesTest, OnlyAWholeNumberOfMinutesInRangeTimesAnExam) {
+  const std::pair<FieldValue, std::optional<int>> cases[] = {
+      {FieldValue{FieldValue::Kind::Integer, "90"}, 90},
+      {FieldValue{FieldValue::Kind::Text, "45"}, 45},
+      {FieldValue{FieldValue::Kind::Text, "90 min"}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Text, ""}, std::nullopt},
+      {FieldValue{}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Integer, "0"}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Integer, "-30"}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Integer, "1441"}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Integer, "99999999999999999999"}, std::nullopt},
+      {FieldValue{FieldValue::Kind::Float, "1e3"}, std::nullopt},
+  };
+  for (const auto& [value, minutes] : cases)
+    EXPECT_EQ(ReadExamMinutes(value), minutes) << value.text;
+}
+
 TEST(ExamCountdownTest, RemainingTimeFollowsTheServerStartAndTheClock) {
   const auto t0 = std::chrono::system_clock::time_point{} + 1000h;
   struct Case {
@@ -134,13 +209,14 @@ TEST(ExamCountdownTest, RemainingTimeFollowsTheServerStartAndTheClock) {
     std::chrono::seconds later;
     int left;
   } cases[] = {
-      {90, 0, 0s, 90},                         // just opened
-      {90, 0, 59s, 90},                        // a minute is shown until it has passed
-      {90, 0, 60s, 89},    {90, 600, 0s, 80},  // reopened ten minutes after the server's start
-      {90, 0, 3600s, 30},                      // an hour asleep counts
-      {90, 0, -3600s, 90},                     // a clock set back gives no extra time
-      {90, 5399, 0s, 1},   {90, 5400, 0s, 0},  // time is up
-      {90, 99999, 0s, 0},
+      {90, 0, 0s, 90},                             // just opened
+      {90, 0, 59s, 90},                            // a minute is shown until it has passed
+      {90, 0, 60s, 89},        {90, 600, 0s, 80},  // reopened ten minutes after the server's start
+      {90, 0, 3600s, 30},                          // an hour asleep counts
+      {90, 0, -3600s, 90},                         // a clock set back gives no extra time
+      {90, 5399, 0s, 1},       {90, 5400, 0s, 0},  // time is up
+      {90, 99999, 0s, 0},      {90, INT64_MAX, 0s, 0},  // no overflow on a figure from the server
+      {90, INT64_MIN, 0s, 90},
   };
   for (const auto& c : cases) {
     TExamCountdown countdown(c.minutes, c.elapsed, t0);

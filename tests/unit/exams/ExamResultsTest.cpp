@@ -155,6 +155,7 @@ TEST_F(ExamResultsTest, StudentsNewExamsShowTheirDayAndStartTime) {
            "\"ExamShowResult\":true},"
            "{\"ExmId\":42,\"ExmTitle\":\"Two days\",\"CrsName\":\"Math\","
            "\"ExmStartDate\":14050922,\"ExmEndDate\":14050923,\"ExmStartTime\":\"83000\","
+           "\"ExmStopTime\":\"235959\","
            "\"ExmTime\":30,\"ExamType\":0,\"StdMark\":\"\",\"ExpirationDateFlag\":2,"
            "\"ExamShowResult\":true}]";
   });
@@ -171,12 +172,49 @@ TEST_F(ExamResultsTest, StudentsNewExamsShowTheirDayAndStartTime) {
   EXPECT_TRUE(Has(list,
                   "از تاریخ&nbsp;1405/09/22</span> <span class='text-color-blue'>و ساعت "
                   "&nbsp;08:30"));
+  // ... to the last day's end, not its start.
+  EXPECT_TRUE(Has(list,
+                  "تاریخ&nbsp;1405/09/23</span>&nbsp;<span class='text-color-blue'>و ساعت "
+                  "&nbsp;23:59"));
   EXPECT_EQ(Count(list, ">شروع آزمون</button>"), 1u) << "only the running exam can be started";
 
   server.On("ExamListForStdV2", [](const ReceivedRequest&) { return "Err: down"; });
   Command("ExamListForStdDrow(2)");
   Settle();
   EXPECT_TRUE(Has(Content(kExamsPopupContent), "KelvoSch:ExamListForStdDrow(2)"));
+}
+
+// While an exam's final submission waits in the queue, the list says so and
+// offers no second start or submission: the running exam opens read-only.
+TEST_F(ExamResultsTest, AQueuedExamIsListedAsQueued) {
+  SignInAs(3, 1003);
+  ASSERT_TRUE(form->Feature<TExamTaking>()->Queue().Add(
+      {"StdExmInv3",
+       {{"StdExmExmId", "42"}, {"StdExmStdId", "5001"}, {"QstAnswList", "1*2"}},
+       "op"}));
+  struct Case {
+    int state;
+    const char* button;  // the button the queued exam shows
+    const char* absent;
+  };
+  const Case cases[] = {{2, ">مشاهده پاسخ ها</button>", ">شروع آزمون</button>"},
+                        {1, ">مشاهده سوالات</button>", ">ثبت نهایی</button>"}};
+  for (const auto& c : cases) {
+    const std::string row =
+        "_[{\"ExmId\":42,\"ExmTitle\":\"T\",\"CrsName\":\"Math\","
+        "\"ExmStartDate\":14050922,\"ExmEndDate\":14050922,"
+        "\"ExmStartTime\":\"080000\",\"ExmStopTime\":\"090000\","
+        "\"ExmTime\":30,\"ExamType\":0,\"StdMark\":\"\","
+        "\"ExamShowResult\":true,\"ExpirationDateFlag\":" +
+        std::to_string(c.state) + "}]";
+    server.On("ExamListForStdV2", [row](const ReceivedRequest&) { return row; });
+    Command("ExamListForStdDrow(1)");
+    Settle();
+    const std::string list = Content(kExamsPopupContent);
+    EXPECT_TRUE(Has(list, "در صف ارسال")) << c.state;
+    EXPECT_TRUE(Has(list, c.button)) << c.state;
+    EXPECT_FALSE(Has(list, c.absent)) << c.state;
+  }
 }
 
 }  // namespace

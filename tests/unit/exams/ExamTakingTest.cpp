@@ -3,6 +3,7 @@
 // the countdown and the back guard.
 #include <gtest/gtest.h>
 
+#include "exams/ExamPage.h"
 #include "exams/ExamTaking.h"
 #include "unit/exams/TakingFixture.h"
 
@@ -110,7 +111,10 @@ TEST_F(ExamTakingTest, AnotherStudentNeitherSendsNorSeesTheAnswers) {
   EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().FirstExam(17), std::nullopt);
 }
 
-TEST_F(ExamTakingTest, ARefusedFlushDoesNotHoldUpLaterExams) {
+// One flush sends every exam in turn. A refusal holds up none of the others
+// and loses nothing while the exam may still be running; the rows go (with
+// the reason in the log) only once the list shows the exam over.
+TEST_F(ExamTakingTest, ARefusedFlushKeepsItsAnswersUntilTheExamIsKnownClosed) {
   TExamTaking& taking = *form->Feature<TExamTaking>();
   ASSERT_TRUE(taking.Buffer().InUp(17, 40, 501, 3));
   ASSERT_TRUE(taking.Buffer().InUp(17, 41, 601, 2));
@@ -119,12 +123,47 @@ TEST_F(ExamTakingTest, ARefusedFlushDoesNotHoldUpLaterExams) {
   });
   taking.ExmQstAnswrBufferToServer();
   Settle();
-  taking.ExmQstAnswrBufferToServer();
-  Settle();
-  const auto sent = Sent("StdExmInv3");
+  auto sent = Sent("StdExmInv3");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].Field("StdExmExmId"), "41");
-  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+  EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "501*3") << "a refusal may pass";
+  EXPECT_EQ(taking.Buffer().AnswerList(17, 41), "");
+  ASSERT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+  EXPECT_NE(Sent("ErrorLogInsert").back().Field("ELError").find("exam 40"), std::string::npos);
+
+  struct Case {
+    const char* list;  // the exam row of 40 in the list last drawn
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"[{\"ExmId\":40,\"StdMark\":\"\",\"ExpirationDateFlag\":2}]", false},
+      {"[{\"ExmId\":40,\"StdMark\":\"-1\",\"ExpirationDateFlag\":2}]", false},
+      {"[{\"ExmId\":40,\"StdMark\":\"\",\"ExpirationDateFlag\":1}]", true},
+      {"[{\"ExmId\":40,\"StdMark\":\"12\",\"ExpirationDateFlag\":1}]", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(taking.Buffer().InUp(17, 40, 501, 1 + static_cast<int>(&c - cases) % 2));
+    Fill(form->ExamMemTable, c.list);
+    taking.ExmQstAnswrBufferToServer();
+    Settle();
+    EXPECT_EQ(taking.Buffer().AnswerList(17, 40).empty(), c.dropped) << c.list;
+  }
+  const auto logs = Sent("ErrorLogInsert");
+  EXPECT_NE(logs.back().Field("ELError").find("closed"), std::string::npos)
+      << "why they were dropped";
+}
+
+// The server stores what was sent; a click made while the flush was on the
+// wire is newer and stays buffered.
+TEST_F(ExamTakingTest, AFlushDropsOnlyTheAnswersItSent) {
+  TExamTaking& taking = *form->Feature<TExamTaking>();
+  ASSERT_TRUE(taking.Buffer().InUp(17, 40, 501, 3));
+  ASSERT_TRUE(taking.Buffer().InUp(17, 40, 502, 1));
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  taking.ExmQstAnswrBufferToServer();
+  ASSERT_TRUE(taking.Buffer().InUp(17, 40, 502, 2));  // before the answer arrives
+  Settle();
+  EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "502*2");
 }
 
 TEST_F(ExamTakingTest, FinalSubmissionShowsTheResultAndEmptiesTheBuffer) {
@@ -191,35 +230,44 @@ TEST_F(ExamTakingTest, TheThirdFailureLeavesOnlyTheExamPage) {
   EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 1u);
 }
 
-// Only a transport failure is tried again: a refusal is dropped (and
-// reported), so it cannot stand before later submissions.
-TEST_F(ExamTakingTest, QueueDropsRefusalsAndRetriesTransportFailures) {
+// A refusal is set aside on disk with its reason and told to the student; a
+// submission that does not get through goes behind the others. No entry
+// holds up the rest.
+TEST_F(ExamTakingTest, QueueSetsRefusalsAsideAndRotatesFailures) {
   TExamTaking& taking = *form->Feature<TExamTaking>();
-  ASSERT_TRUE(taking.Queue().Add({"StdExmInv3", {{"StdExmExmId", "40"}}, "op"}));
-  ASSERT_TRUE(taking.Queue().Add({"StdExmInv3", {{"StdExmExmId", "41"}}, "op"}));
-  std::string answer41 = "Err";
-  server.On("StdExmInv3", [&answer41](const ReceivedRequest& r) {
-    return r.Field("StdExmExmId") == "40" ? std::string(kRefused) : answer41;
+  const auto submission = [](const char* exam) {
+    return ApiRequest{"StdExmInv3",
+                      {{"StdExmExmId", exam}, {"StdExmStdId", "5001"}, {"QstAnswList", "501*3"}},
+                      "op"};
+  };
+  ASSERT_TRUE(taking.Queue().Add(submission("39")));
+  ASSERT_TRUE(taking.Queue().Add(submission("40")));
+  ASSERT_TRUE(taking.Queue().Add(submission("41")));
+  std::string answer39 = "Err";
+  server.On("StdExmInv3", [&answer39](const ReceivedRequest& r) {
+    if (r.Field("StdExmExmId") == "39") return answer39;
+    return std::string(r.Field("StdExmExmId") == "40" ? kRefused : kAccepted);
   });
   form->ExmSbtNhyTimer.SetEnabled(true);
-  struct Tick {
-    std::string sentExam;
-    std::size_t left;
-  };
-  std::vector<Tick> ticks;
-  for (int i = 0; i < 3; ++i) {
-    if (i == 2) answer41 = kAccepted;
+  std::vector<std::string> sent;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) answer39 = kAccepted;
     ui.AdvanceBy(10s);
     Settle();
-    ticks.push_back({Sent("StdExmInv3").back().Field("StdExmExmId"), taking.Queue().Count()});
+    sent.push_back(Sent("StdExmInv3").back().Field("StdExmExmId"));
   }
-  EXPECT_EQ(ticks[0].sentExam, "40");
-  EXPECT_EQ(ticks[0].left, 1u);
-  EXPECT_EQ(ticks[1].sentExam, "41");
-  EXPECT_EQ(ticks[1].left, 1u) << "a transport failure keeps it";
-  EXPECT_EQ(ticks[2].left, 0u);
-  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+  EXPECT_EQ(sent, (std::vector<std::string>{"39", "40", "41", "39"}));
+  EXPECT_EQ(taking.Queue().Count(), 0u);
   EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
+  EXPECT_EQ(Args("ShowDialogMsg").at(0), std::string(kQueuedRefusedText) + "closed");
+  EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
+
+  Build();  // the refused one is still there after a restart, and never sent again
+  const TMemTable& aside = form->Feature<TExamTaking>()->Queue().Aside();
+  ASSERT_EQ(aside.AllRows().size(), 1u);
+  EXPECT_EQ(ReadQueuedSubmission(aside.ValueIn(aside.AllRows()[0], kExecCommend).AsString()).exam,
+            "40");
+  EXPECT_EQ(aside.ValueIn(aside.AllRows()[0], kRefusalMsg).AsString(), "closed");
 }
 
 TEST_F(ExamTakingTest, CountdownFollowsTheServerStartAndSubmitsAtTimeUp) {
@@ -267,6 +315,156 @@ TEST_F(ExamTakingTest, BackIsRefusedOnlyOnARunningUnsubmittedExam) {
 
 namespace kelvo::test {
 namespace {
+
+std::string WithExamTime(const std::string& value) {
+  std::string exam = kRunningExam;
+  const std::string field = "\"ExmTime\":90,";
+  const auto at = exam.find(field);
+  return exam.replace(at, field.size(), value.empty() ? "" : "\"ExmTime\":" + value + ",");
+}
+
+// An exam whose length cannot be read would be over at the first tick: it is
+// not opened (nor started on the server), the student is told, nothing is
+// submitted.
+TEST_F(ExamTakingTest, AnExamWhoseLengthCannotBeReadIsNotOpened) {
+  server.On("ExamSelectV2Std",
+            [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
+  struct Case {
+    std::string time;  // the JSON value of ExmTime; empty: absent
+    bool opens;
+  };
+  const Case cases[] = {{"\"90 min\"", false}, {"\"\"", false}, {"", false},
+                        {"0", false},          {"-5", false},   {"99999999999", false},
+                        {"\"90\"", true},      {"90", true}};
+  for (const auto& c : cases) {
+    Build();
+    Fill(form->ExamMemTable, WithExamTime(c.time));
+    const std::size_t asked = Sent("ExamSelectV2Std").size();
+    page.Clear();
+    Command("EXamEditOpen(40,1)");
+    Settle();
+    EXPECT_EQ(Sent("ExamSelectV2Std").size() - asked, c.opens ? 1u : 0u) << c.time;
+    EXPECT_EQ(form->ExamTimer.Enabled(), c.opens) << c.time;
+    if (!c.opens) {
+      EXPECT_EQ(Args("ShowDialogMsg").at(0), kUnreadableLengthDialog) << c.time;
+      form->Feature<TExamTaking>()->ExamTimerEnabled(true);  // the page asks anyway
+      EXPECT_FALSE(form->ExamTimer.Enabled()) << c.time;
+    }
+    ui.AdvanceBy(2min);
+    Settle();
+    EXPECT_TRUE(Sent("StdExmInv3").empty()) << c.time;
+  }
+}
+
+// Killed with 3 ticked and not yet sent, restarted while the server could not
+// be reached: the server's older 1 must not replace the 3.
+TEST_F(ExamTakingTest, ABufferedAnswerWinsOverTheServersCopy) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  Build();
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string("Err"); });
+  form->Feature<TExamTaking>()->ExmQstAnswrBufferToServer();
+  Settle();
+  std::string questions = kTwoQuestions;
+  for (int n = 0; n < 2; ++n) {  // the server holds 1 for 501 and 2 for 502
+    const auto at = questions.find("\"EqaAnswer\":0");
+    questions.replace(at, 13, n == 0 ? "\"EqaAnswer\":1" : "\"EqaAnswer\":2");
+  }
+  server.On("ExamSelectV2Std", [questions](const ReceivedRequest&) { return "#" + questions; });
+  Fill(form->ExamMemTable, kRunningExam);
+  Command("EXamEditOpen(40,1)");
+  Settle();
+  EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
+  Command("DilogKeyPeress(162,-1/1)");
+  Settle();
+  EXPECT_EQ(Sent("StdExmInv3").back().Field("QstAnswList"), "501*3^502*2");
+}
+
+// After a restart with the final submission still queued the exam opens
+// read-only with the queued answers: nothing can be ticked, no second
+// submission, no countdown, and the student may leave.
+TEST_F(ExamTakingTest, AQueuedExamOpensReadOnlyWithTheQueuedAnswers) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string("Err"); });
+  Command("DilogKeyPeress(162,-1/3)");
+  Settle();
+  ASSERT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 1u);
+  Build();
+  server.On("ExamSelectV2Std",
+            [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
+  Fill(form->ExamMemTable, kRunningExam);
+  page.Clear();
+  Command("EXamEditOpen(40,1)");
+  Settle();
+  TExamTaking& taking = *form->Feature<TExamTaking>();
+  EXPECT_EQ(taking.QueuedExams(), (std::set<int>{40}));
+  EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
+  EXPECT_FALSE(form->ExamTimer.Enabled());
+  Command("ExmQstAnswerSabt(R12,2,501,1)");
+  EXPECT_EQ(Toasts(), std::vector<std::string>{kQueuedFinalDialog});
+  EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "") << "nothing is stored beside the queue";
+  Command("ExamSlideHtmlCreate(1,1)");
+  EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
+  page.Clear();
+  Command("ExmQstGoPaskNamePage(1)");
+  const auto sheet = page.CallsOf("JsRunSimple");
+  bool fab = false, notice = false;
+  for (const auto& c : sheet) {
+    fab |= c.args.at(0).find("ثبت نهایی</div>") != std::string::npos;
+    notice |=
+        c.args.at(1) == "ExamSabtFab" && c.args.at(0).find(kQueuedFinalDialog) != std::string::npos;
+  }
+  EXPECT_FALSE(fab) << "no second submission";
+  EXPECT_TRUE(notice);
+  EXPECT_FALSE(taking.ChekExamBack());
+}
+
+// A refused final submission is shown and not retried; the answers stay
+// buffered and the student may leave the exam.
+TEST_F(ExamTakingTest, ARefusedFinalSubmissionIsShownAndKeepsTheAnswers) {
+  OpenExam();
+  Command("ExmQstAnswerSabt(R13,3,501,1)");
+  server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kRefused); });
+  page.Clear();
+  Command("DilogKeyPeress(162,-1/1)");
+  Settle();
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"closed"});
+  EXPECT_TRUE(page.CallsOf("ConfirmDialog").empty()) << "no retry";
+  EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 0u);
+  EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "501*3");
+  EXPECT_FALSE(form->Feature<TExamTaking>()->ChekExamBack());
+}
+
+// Counts from the server are bounded before they size the screens: more
+// questions than an exam may have, or an option that is none of the four,
+// end in the failure card.
+TEST_F(ExamTakingTest, QuestionsOutOfBoundsEndInTheFailureCard) {
+  std::string many = "[";
+  for (std::size_t i = 0; i <= kMaxExamQuestions; ++i)
+    many += std::string(i ? "," : "") + "{\"Qstid\":" + std::to_string(600 + i) + "}";
+  many += "]";
+  std::string wrongOption = kTwoQuestions;
+  wrongOption.replace(wrongOption.find("\"EqaAnswer\":0"), 13, "\"EqaAnswer\":9");
+  std::string wrongCorrect = kTwoQuestions;
+  wrongCorrect.replace(wrongCorrect.find("\"QstCorrectAnsw\":3"), 18, "\"QstCorrectAnsw\":70000");
+  for (const std::string& rows : {many, wrongOption, wrongCorrect}) {
+    Build();
+    Fill(form->ExamMemTable, kRunningExam);
+    server.On("ExamSelectV2Std", [rows](const ReceivedRequest&) { return "#" + rows; });
+    page.Clear();
+    Command("EXamEditOpen(40,1)");
+    Settle();
+    EXPECT_TRUE(page.CallsOf("AzmonQuestionSlideCreate").empty());
+    EXPECT_FALSE(form->ExamTimer.Enabled());
+    EXPECT_EQ(form->ExamQstionMemTable.RecordCount(), 0u);
+    bool retry = false;
+    for (const auto& c : page.CallsOf("JsRunSimple"))
+      retry |= c.args.at(0).find("KelvoSch:EXamEditOpen(40,1)") != std::string::npos;
+    EXPECT_TRUE(retry);
+  }
+}
 
 TEST_F(ExamTakingTest, OpeningAnExamToTakeShowsTheFirstSlideAndStartsTheCountdown) {
   Fill(form->ExamMemTable, kRunningExam);
