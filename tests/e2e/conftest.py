@@ -284,7 +284,12 @@ class Start:
         self.started_in = test
         self.ended_in = None
         self.last_saved = None  # the walk's last save_screenshot
-        self.parting_look = None  # the window as a failing test quit it
+        # The window and the display as a failing test quit the program.
+        self.parting_look = None
+        self.parting_screen = None
+
+    def running(self):
+        return self.driver is not None and self.ended_in is None
 
     def watch(self, driver):
         self.driver = driver
@@ -296,6 +301,7 @@ class Start:
             # the window goes with the session, so it is pictured first.
             if sys.exc_info()[0] is not None:
                 self.parting_look = look(driver)
+                self.parting_screen = picture_screen()
             self.ended_in = STARTS.test
             quit_session()
         driver.quit = quit
@@ -331,22 +337,69 @@ def failure_folder(nodeid):
     return FAILURES / re.sub(r"[^\w.-]+", "_", nodeid.replace(".py::", "."))
 
 
+# The whole display as X draws it, by GDK in a process of its own.
+SCREEN_PICTURE = """
+import sys
+import gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+Gdk.init([])
+root = Gdk.get_default_root_window()
+picture = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+picture.savev(sys.argv[1], "png", [], [])
+"""
+
+
+def picture_screen():
+    """The display as a PNG, or None: the program's windows with what
+    WebDriver does not see (the file chooser, a window whose page process
+    has ended)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "screen.png"
+        try:
+            done = subprocess.run([sys.executable, "-c", SCREEN_PICTURE, str(path)],
+                                  capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            return None
+        return path.read_bytes() if done.returncode == 0 and path.exists() else None
+
+
+def errors_in(log, last=5):
+    """The last errors the program logged (a page process that ended, a
+    script that failed): often the failure's cause, so the report shows them."""
+    text = log.read_text(errors="replace").splitlines()
+    return [line for line in text if line.startswith("[error]")][-last:]
+
+
+def keep_picture(path, picture):
+    if picture is None:
+        return False
+    path.write_bytes(picture)
+    return True
+
+
 def keep_failure(folder, starts):
-    """Copies into folder, for each program start of a failed test, the
-    program's log and a picture of its window: as it is now, when the program
-    still answers, else as the test last saw it. Returns the report's lines."""
+    """Keeps in folder a picture of the display and, for each program start
+    of a failed test, the program's log and a picture of its window: as it is
+    now, when the program still answers, else as the test last saw it.
+    Returns the report's lines."""
     folder.mkdir(parents=True, exist_ok=True)
     lines = ["kept in %s:" % folder.resolve()]
+    screen = picture_screen() if any(start.running() for start in starts) else None
+    if keep_picture(folder / "screen.png", screen):
+        lines.append("  screen.png  the display when the test failed, dialogs (the file chooser) too")
     for number, start in enumerate(starts, start=1):
         name = "program-%d" % number
+        if keep_picture(folder / (name + "-screen.png"), start.parting_screen):
+            lines.append("  %s-screen.png  the display as the test quit it" % name)
         if start.log.exists():
             shutil.copyfile(start.log, folder / (name + ".log"))
             lines.append("  %s.log  the program's log (its stderr and its web processes')" % name)
-        picture = start.parting_look
-        if picture is None and start.driver is not None and start.ended_in is None:
-            picture = look(start.driver)
-        if picture is not None:
-            (folder / (name + ".png")).write_bytes(picture)
+            lines.extend("    " + line for line in errors_in(start.log))
+        else:
+            lines.append("  (the log of %s, %s, is gone)" % (name, start.log))
+        picture = start.parting_look or (look(start.driver) if start.running() else None)
+        if keep_picture(folder / (name + ".png"), picture):
             lines.append("  %s.png  the window when the test failed" % name)
             continue
         lines.append("  (the window of %s did not answer: no picture of it now)" % name)

@@ -2,9 +2,9 @@
 program's log and a picture of the window, in a folder of its own under the
 build tree that the failure's report names. Tried on walks that fail on
 purpose, in a pytest run of their own: one whose program still runs, one
-that quits its program on the way out, and one whose program is gone (as
-after a crash, when WebDriver answers "session deleted because of page crash
-or hang")."""
+that quits its program on the way out, and one whose page process crashes
+(WebDriver then answers "session deleted because of page crash or hang",
+and the program shows its first page again)."""
 import os
 import pathlib
 import subprocess
@@ -13,6 +13,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 
 FAILING_WALKS = '''
+import os
 import signal
 import subprocess
 
@@ -40,14 +41,20 @@ def test_quits_on_the_way_out():
         driver.quit()
 
 
-def test_program_gone():
+def children(pid, name=None):
+    found = subprocess.run(["pgrep", "-P", str(pid)] + (["-x", name] if name else []),
+                           capture_output=True, text=True).stdout.split()
+    return [int(child) for child in found]
+
+
+def test_page_process_crashes():
     driver = start_program()
     try:
         first_page(driver)
-        save_screenshot(driver, "before_the_end")
-        program = subprocess.run(["pgrep", "-P", str(driver.service.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-        subprocess.run(["kill", "-%d" % signal.SIGKILL, *program], check=True)
+        save_screenshot(driver, "before_the_crash")
+        (program,) = children(driver.service.process.pid)
+        for page_process in children(program, "WebKitWebProces"):
+            os.kill(page_process, signal.SIGABRT)
         wait_for(driver, lambda d: d.title is None, timeout=5)
     finally:
         driver.quit()
@@ -59,10 +66,11 @@ def test_passes():
 
 # test name: files its folder must hold, files it must not.
 EXPECTED = {
-    "test_still_running": ({"program-1.log", "program-1.png"}, set()),
-    "test_quits_on_the_way_out": ({"program-1.log", "program-1.png"}, set()),
-    "test_program_gone": ({"program-1.log", "program-1-last-before_the_end.png"},
-                          {"program-1.png"}),
+    "test_still_running": ({"program-1.log", "program-1.png", "screen.png"}, set()),
+    "test_quits_on_the_way_out": ({"program-1.log", "program-1.png", "program-1-screen.png"},
+                                  {"screen.png"}),
+    "test_page_process_crashes": ({"program-1.log", "program-1-last-before_the_crash.png",
+                                   "program-1-screen.png"}, {"program-1.png", "screen.png"}),
 }
 
 
@@ -82,6 +90,8 @@ def test_a_failed_walk_keeps_the_programs_log_and_window(tmp_path):
     assert "3 failed, 1 passed" in output, output
 
     assert not stale.exists(), "a passing test kept an earlier run's folder"
+    # The report shows the program's own word for the crash.
+    assert "[error] window: the page's web process ended: crashed" in output, output
     for test, (present, absent) in EXPECTED.items():
         folder = failures / ("test_failing." + test)
         assert "kept in %s:" % folder in output, output
