@@ -321,10 +321,12 @@ class Starts:
 
     def of(self, item):
         """The starts a test saw: those started or ended while it ran, and
-        the programs of its fixtures (a module's program serves every test
-        of the module)."""
-        used = [value.kelvo_start for value in getattr(item, "funcargs", {}).values()
-                if hasattr(value, "kelvo_start")]
+        the programs of its fixtures, alone or in a tuple (a module's program
+        serves every test of the module)."""
+        values = []
+        for value in getattr(item, "funcargs", {}).values():
+            values.extend(value if isinstance(value, tuple) else [value])
+        used = [value.kelvo_start for value in values if hasattr(value, "kelvo_start")]
         return [start for start in self.all
                 if item.nodeid in (start.started_in, start.ended_in) or start in used]
 

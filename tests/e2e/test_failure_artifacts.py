@@ -1,8 +1,9 @@
-"""A failed walk keeps what it saw: for each program it started, the
+"""A failed walk keeps what it saw: for each program it used, the
 program's log and a picture of the window, in a folder of its own under the
 build tree that the failure's report names. Tried on walks that fail on
-purpose, in a pytest run of their own: one whose program still runs, one
-that quits its program on the way out, and one whose page process crashes
+purpose, in a pytest run of their own: one whose program (the module's,
+started for an earlier test) still runs, one that quits its program on the
+way out, and one whose page process crashes
 (WebDriver then answers "session deleted because of page crash or hang",
 and the program shows its first page again)."""
 import os
@@ -17,6 +18,7 @@ import os
 import signal
 import subprocess
 
+import pytest
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, start_program, wait_for
@@ -27,8 +29,19 @@ def first_page(driver):
              message="the first page never loaded")
 
 
-def test_still_running(kelvo):
-    first_page(kelvo)
+@pytest.fixture(scope="module")
+def program():
+    driver = start_program()
+    yield driver, "started by the module's first test"
+    driver.quit()
+
+
+def test_passes(program):
+    first_page(program[0])
+
+
+def test_still_running(program):
+    first_page(program[0])
     assert False, "on purpose"
 
 
@@ -52,16 +65,13 @@ def test_page_process_crashes():
     try:
         first_page(driver)
         save_screenshot(driver, "before_the_crash")
-        (program,) = children(driver.service.process.pid)
-        for page_process in children(program, "WebKitWebProces"):
+        (kelvo,) = children(driver.service.process.pid)
+        for page_process in children(kelvo, "WebKitWebProces"):
             os.kill(page_process, signal.SIGABRT)
         wait_for(driver, lambda d: d.title is None, timeout=5)
     finally:
         driver.quit()
 
-
-def test_passes():
-    pass
 '''
 
 # test name: files its folder must hold, files it must not.
