@@ -187,7 +187,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     assert (start, end, start_time, minutes, kind, shown) == (day, day, "101500", 45, 0, 0)
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".AzmonIn.modal-in"),
              message="the exam form never closed")
-    time.sleep(0.5)  # the form slides away
+    wait_for(driver, at_rest, message="the exam form never finished sliding away")
     no_toast(driver)
     driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
                           "Examid-%d" % exam_id)
