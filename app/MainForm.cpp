@@ -58,8 +58,12 @@ TMainForm::TMainForm(TMainFormServices services)
 }
 
 // Requests still on the wire would otherwise hold the exit up to their time-outs.
+// A feature may reach one built before it (the exam taking clears its hook in
+// the navigation) until it is gone itself: the last made goes first, as the
+// program's exit would otherwise write into a feature already freed.
 TMainForm::~TMainForm() {
   http_->CancelAll();
+  while (!features_.empty()) features_.pop_back();
 }
 
 void TMainForm::ErrorLog(const std::string& ErrStr, const std::string& FuncName) {

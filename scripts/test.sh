@@ -12,7 +12,13 @@ export KELVO_BUILD_DIR="$BUILD"
 bash "$ROOT/scripts/setup.sh" || { echo "test: setup or build failed"; exit 1; }
 
 failed=()
+# What the failed walks saw (each failure's report names its folder); only this run's.
+FAILURES="$BUILD/tests/e2e/failures"
+rm -rf "$FAILURES"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" || failed+=("main build tests")
+if [[ -n "$(ls -A "$FAILURES" 2>/dev/null)" ]]; then
+  echo "test: the failed walks' program logs and window pictures are in $FAILURES"
+fi
 
 if [[ ! -f "$FUZZ_BUILD/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -G Ninja -S "$ROOT" -B "$FUZZ_BUILD" -DKELVO_FUZZ=ON \

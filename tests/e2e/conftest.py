@@ -1,10 +1,13 @@
 """Starts the real program under WebDriver, once per test module."""
 import os
 import pathlib
+import re
+import shutil
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 
 import pytest
 from selenium import webdriver
@@ -36,6 +39,14 @@ def fresh_base_dir():
     return tempfile.mkdtemp(prefix="start-", dir=str(parent))
 
 
+def new_program_log():
+    parent = RUN_DIR / "e2e"
+    parent.mkdir(parents=True, exist_ok=True)
+    handle, path = tempfile.mkstemp(prefix="program-", suffix=".log", dir=str(parent))
+    os.close(handle)
+    return path
+
+
 def start_program(*args, base_dir=None):
     """The program with --automation, a fresh base folder (or base_dir) and
     the given extra arguments."""
@@ -48,9 +59,14 @@ def start_program(*args, base_dir=None):
     for arg in args:
         options.add_argument(arg)
     options.set_capability("browserName", APP_NAME)
-    # KELVO_PROGRAM_LOG=FILE keeps the program's own log (stderr) of a run.
-    return webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options,
-                               service_log_path=os.environ.get("KELVO_PROGRAM_LOG"))
+    # The program's own log (its stderr, and its web processes'): in
+    # KELVO_PROGRAM_LOG=FILE when the run names one, else in a file of this
+    # start's own beside the base folders.
+    start = STARTS.started(os.environ.get("KELVO_PROGRAM_LOG") or new_program_log())
+    driver = webdriver.WebKitGTK(executable_path=WEBDRIVER, options=options,
+                                 service_log_path=str(start.log))
+    start.watch(driver)
+    return driver
 
 
 def show_bare_main_page(driver):
@@ -231,7 +247,187 @@ def save_screenshot(driver, name):
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
+    if hasattr(driver, "kelvo_start"):
+        driver.kelvo_start.last_saved = path
     return path
+
+
+# ---- what a failed test leaves behind ----
+
+FAILURES = ARTIFACTS.parent / "failures"
+
+
+def look(driver, timeout=10):
+    """The window as a PNG, or None when the program does not answer within
+    timeout (it crashed, or its page hangs): a stuck look must not keep the
+    failure's report from being written."""
+    taken = []
+
+    def take():
+        try:
+            taken.append(driver.get_screenshot_as_png())
+        except Exception:  # noqa: BLE001 (a dead session fails in many ways)
+            pass
+    worker = threading.Thread(target=take, daemon=True)
+    worker.start()
+    worker.join(timeout)
+    return taken[0] if taken else None
+
+
+class Start:
+    """One start of the program: its log, and the pictures of its window a
+    failed test keeps."""
+
+    def __init__(self, log, test):
+        self.log = pathlib.Path(log)
+        self.driver = None
+        self.started_in = test
+        self.ended_in = None
+        self.last_saved = None  # the walk's last save_screenshot
+        # The window and the display as a failing test quit the program.
+        self.parting_look = None
+        self.parting_screen = None
+
+    def running(self):
+        return self.driver is not None and self.ended_in is None
+
+    def watch(self, driver):
+        self.driver = driver
+        driver.kelvo_start = self
+        quit_session = driver.quit
+
+        def quit():
+            # Quit on the way out of a failing test (its finally or except):
+            # the window goes with the session, so it is pictured first.
+            if sys.exc_info()[0] is not None:
+                self.parting_look = look(driver)
+                self.parting_screen = picture_screen()
+            self.ended_in = STARTS.test
+            quit_session()
+        driver.quit = quit
+
+
+class Starts:
+    """The program starts of this pytest run, and the test running now."""
+
+    def __init__(self):
+        self.all = []
+        self.test = None
+
+    def started(self, log):
+        start = Start(log, self.test)
+        self.all.append(start)
+        return start
+
+    def of(self, item):
+        """The starts a test saw: those started or ended while it ran, and
+        the programs of its fixtures, alone or in a tuple (a module's program
+        serves every test of the module)."""
+        values = []
+        for value in getattr(item, "funcargs", {}).values():
+            values.extend(value if isinstance(value, tuple) else [value])
+        used = [value.kelvo_start for value in values if hasattr(value, "kelvo_start")]
+        return [start for start in self.all
+                if item.nodeid in (start.started_in, start.ended_in) or start in used]
+
+
+STARTS = Starts()
+
+
+def failure_folder(nodeid):
+    """FAILURES/<module>.<test>, its parameters included."""
+    return FAILURES / re.sub(r"[^\w.-]+", "_", nodeid.replace(".py::", "."))
+
+
+# The whole display as X draws it, by GDK in a process of its own.
+SCREEN_PICTURE = """
+import sys
+import gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+Gdk.init([])
+root = Gdk.get_default_root_window()
+picture = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+picture.savev(sys.argv[1], "png", [], [])
+"""
+
+
+def picture_screen():
+    """The display as a PNG, or None: the program's windows with what
+    WebDriver does not see (the file chooser, a window whose page process
+    has ended)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "screen.png"
+        try:
+            done = subprocess.run([sys.executable, "-c", SCREEN_PICTURE, str(path)],
+                                  capture_output=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            return None
+        return path.read_bytes() if done.returncode == 0 and path.exists() else None
+
+
+def errors_in(log, last=5):
+    """The last errors the program logged (a page process that ended, a
+    script that failed): often the failure's cause, so the report shows them."""
+    text = log.read_text(errors="replace").splitlines()
+    return [line for line in text if line.startswith("[error]")][-last:]
+
+
+def keep_picture(path, picture):
+    if picture is None:
+        return False
+    path.write_bytes(picture)
+    return True
+
+
+def keep_failure(folder, starts):
+    """Keeps in folder a picture of the display and, for each program start
+    of a failed test, the program's log and a picture of its window: as it is
+    now, when the program still answers, else as the test last saw it.
+    Returns the report's lines."""
+    folder.mkdir(parents=True, exist_ok=True)
+    lines = ["kept in %s:" % folder.resolve()]
+    screen = picture_screen() if any(start.running() for start in starts) else None
+    if keep_picture(folder / "screen.png", screen):
+        lines.append("  screen.png  the display when the test failed, dialogs (the file chooser) too")
+    for number, start in enumerate(starts, start=1):
+        name = "program-%d" % number
+        if keep_picture(folder / (name + "-screen.png"), start.parting_screen):
+            lines.append("  %s-screen.png  the display as the test quit it" % name)
+        if start.log.exists():
+            shutil.copyfile(start.log, folder / (name + ".log"))
+            lines.append("  %s.log  the program's log (its stderr and its web processes')" % name)
+            lines.extend("    " + line for line in errors_in(start.log))
+        else:
+            lines.append("  (the log of %s, %s, is gone)" % (name, start.log))
+        picture = start.parting_look or (look(start.driver) if start.running() else None)
+        if keep_picture(folder / (name + ".png"), picture):
+            lines.append("  %s.png  the window when the test failed" % name)
+            continue
+        lines.append("  (the window of %s did not answer: no picture of it now)" % name)
+        if start.last_saved is not None and start.last_saved.exists():
+            kept = "%s-last-%s" % (name, start.last_saved.name)
+            shutil.copyfile(start.last_saved, folder / kept)
+            lines.append("  %s  the last screenshot the test saved of it" % kept)
+    return lines
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_protocol(item):
+    # A folder left by an earlier failure of the test would read as this run's.
+    shutil.rmtree(failure_folder(item.nodeid), ignore_errors=True)
+    STARTS.test = item.nodeid
+    yield
+    STARTS.test = None
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    report = (yield).get_result()
+    starts = STARTS.of(item) if report.failed else []
+    if starts:
+        lines = keep_failure(failure_folder(item.nodeid), starts)
+        report.sections.append(("what the failed test left", "\n".join(lines)))
 
 
 @pytest.fixture(scope="module")

@@ -13,7 +13,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import RUN_DIR, assert_clear_of_floating_button, save_screenshot, slid_in, wait_for
+from conftest import (RUN_DIR, assert_clear_of_floating_button, at_rest, save_screenshot, slid_in,
+                      wait_for)
 from test_home import click_when_free, content_of
 from test_homework import attach, database, demo, signed_in  # noqa: F401
 
@@ -53,11 +54,18 @@ def fill(driver, element_id, text):
 
 
 def click_text(driver, css, caption):
-    """Clicks the shown element of css whose text is caption."""
+    """Clicks the shown element of css whose text is caption once it rests:
+    a dialog zooms in and a sheet slides up, and a click on the way lands
+    beside the button, unheard (the publishing dialog then stays open)."""
+    last = [None]
+
     def attempt(d):
         try:
             for element in d.find_elements(By.CSS_SELECTOR, css):
                 if element.is_displayed() and element.get_attribute("textContent").strip() == caption:
+                    rect, last[0] = last[0], element.rect
+                    if rect != last[0] or not at_rest(d):
+                        return False
                     element.click()
                     return True
         except (ElementClickInterceptedException, ElementNotInteractableException,
@@ -113,7 +121,6 @@ def open_exam_actions(driver, exam_id, caption):
                 pass
         return False
     wait_for(driver, sheet_open, message="the exam's action sheet never opened")
-    time.sleep(0.5)  # the sheet slides up
     click_text(driver, ".actions-modal.modal-in .actions-button", caption)
 
 
@@ -135,14 +142,7 @@ def write_question(driver, text, options, correct):
 
 
 def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_path):  # noqa: F811
-    try:
-        walk(demo, teacher, tmp_path)
-    except Exception:
-        save_screenshot(teacher, "exam_teacher_failed")
-        raise
-
-
-def walk(demo, driver, tmp_path):  # noqa: F811
+    driver = teacher
     click_when_free(driver, "#HomePageBtn7 button")
     wait_for(driver, lambda d: "آزمون هندسه" in (content_of(d, "AzmoonArchiveList") or ""),
              timeout=30, message="the teacher's exam list never showed")
@@ -187,7 +187,7 @@ def walk(demo, driver, tmp_path):  # noqa: F811
     assert (start, end, start_time, minutes, kind, shown) == (day, day, "101500", 45, 0, 0)
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".AzmonIn.modal-in"),
              message="the exam form never closed")
-    time.sleep(0.5)  # the form slides away
+    wait_for(driver, at_rest, message="the exam form never finished sliding away")
     no_toast(driver)
     driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
                           "Examid-%d" % exam_id)
@@ -309,50 +309,46 @@ def unscrolled(driver, popup):
 
 def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # noqa: F811
     driver = teacher
-    try:
-        if not slid_in(driver, ".Azmon-popup"):
-            click_when_free(driver, "#HomePageBtn7 button")
-        wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
-                 timeout=30, message="the teacher's exam list never showed")
-        open_exam_actions(driver, PAST_EXAM, "نتایج آزمون")
-        sara = "#AzmonIn-pagecontent a[onclick*='EXamStudentResult(1003,']"
-        wait_for(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
-                 and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
-                 message="the class's marks never showed")
-        unscrolled(driver, ".AzmonIn")
-        wait_for(driver, lambda d: slid_in(d, ".AzmonIn"), message="the exam page did not settle")
-        marks = content_of(driver, "AzmonIn-pagecontent")
-        assert "سارا" in marks and "شرکت نکرده است." in marks, marks
-        save_screenshot(driver, "exam_results_teacher_marks")
+    if not slid_in(driver, ".Azmon-popup"):
+        click_when_free(driver, "#HomePageBtn7 button")
+    wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
+             timeout=30, message="the teacher's exam list never showed")
+    open_exam_actions(driver, PAST_EXAM, "نتایج آزمون")
+    sara = "#AzmonIn-pagecontent a[onclick*='EXamStudentResult(1003,']"
+    wait_for(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
+             and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
+             message="the class's marks never showed")
+    unscrolled(driver, ".AzmonIn")
+    wait_for(driver, lambda d: slid_in(d, ".AzmonIn"), message="the exam page did not settle")
+    marks = content_of(driver, "AzmonIn-pagecontent")
+    assert "سارا" in marks and "شرکت نکرده است." in marks, marks
+    save_screenshot(driver, "exam_results_teacher_marks")
 
-        click_when_free(driver, sara)
-        question = "#AzmonIn-pagecontent [onclick*='ExamSlideHtmlCreate(1,0)']"
-        wait_for(driver, lambda d: exam_title(d) == "نتیجه آزمون"
-                 and d.find_elements(By.CSS_SELECTOR, question), timeout=30,
-                 message="the student's answer sheet never showed")
-        card = content_of(driver, "AzmonIn-StudentResult")
-        assert "نمره  در آزمون" in card and "10" in card, card
-        no_toast(driver)
-        save_screenshot(driver, "exam_results_answer_sheet")
+    click_when_free(driver, sara)
+    question = "#AzmonIn-pagecontent [onclick*='ExamSlideHtmlCreate(1,0)']"
+    wait_for(driver, lambda d: exam_title(d) == "نتیجه آزمون"
+             and d.find_elements(By.CSS_SELECTOR, question), timeout=30,
+             message="the student's answer sheet never showed")
+    card = content_of(driver, "AzmonIn-StudentResult")
+    assert "نمره  در آزمون" in card and "10" in card, card
+    no_toast(driver)
+    save_screenshot(driver, "exam_results_answer_sheet")
 
-        click_when_free(driver, question)
-        wait_for(driver, lambda d: exam_title(d) == "سوال 1", timeout=30,
-                 message="the question of the sheet never showed")
-        save_screenshot(driver, "exam_results_question")
+    click_when_free(driver, question)
+    wait_for(driver, lambda d: exam_title(d) == "سوال 1", timeout=30,
+             message="the question of the sheet never showed")
+    save_screenshot(driver, "exam_results_question")
 
-        # Back: the question to the sheet, the sheet to the marks, then out.
-        back_on_exam_page(driver, lambda d: exam_title(d) == "نتیجه آزمون"
-                          and d.find_elements(By.CSS_SELECTOR, question))
-        assert content_of(driver, "AzmonIn-StudentResult") == card
-        back_on_exam_page(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
-                          and d.find_elements(By.CSS_SELECTOR, sara))
-        save_screenshot(driver, "exam_results_teacher_marks_again")
-        back_on_exam_page(driver, lambda d: not slid_in(d, ".AzmonIn"))
-        wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"),
-                 message="the exams popup did not stay open")
-    except Exception:
-        save_screenshot(driver, "exam_results_teacher_failed")
-        raise
+    # Back: the question to the sheet, the sheet to the marks, then out.
+    back_on_exam_page(driver, lambda d: exam_title(d) == "نتیجه آزمون"
+                      and d.find_elements(By.CSS_SELECTOR, question))
+    assert content_of(driver, "AzmonIn-StudentResult") == card
+    back_on_exam_page(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
+                      and d.find_elements(By.CSS_SELECTOR, sara))
+    save_screenshot(driver, "exam_results_teacher_marks_again")
+    back_on_exam_page(driver, lambda d: not slid_in(d, ".AzmonIn"))
+    wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"),
+             message="the exams popup did not stay open")
 
 
 def test_student_sees_the_published_exam_with_its_start_time(demo, tmp_path_factory):  # noqa: F811
@@ -374,8 +370,5 @@ def test_student_sees_the_published_exam_with_its_start_time(demo, tmp_path_fact
                               ".scrollIntoView({block: 'center'});", item)
         no_toast(driver)
         save_screenshot(driver, "exam_student_list_published")
-    except Exception:
-        save_screenshot(driver, "exam_student_list_failed")
-        raise
     finally:
         driver.quit()

@@ -84,6 +84,30 @@ TEST_F(MainFormTest, ALostPageStartsAgainFromTheFirstPage) {
   EXPECT_EQ(form->Stack, std::vector<int>{0});
 }
 
+// A feature may reach one built before it (the exam taking clears its hook in
+// the navigation) until it is gone itself, so the form ends them last first.
+TEST_F(MainFormTest, FeaturesGoInTheReverseOrderOfTheirMaking) {
+  struct Earlier : TFeature {
+    bool* gone;
+    explicit Earlier(bool* g) : gone(g) {}
+    ~Earlier() override { *gone = true; }
+  };
+  struct Later : TFeature {
+    const bool* earlierGone;
+    bool* sawEarlierGone;
+    Later(const bool* e, bool* s) : earlierGone(e), sawEarlierGone(s) {}
+    ~Later() override { *sawEarlierGone = *earlierGone; }
+  };
+  bool earlierGone = false;
+  bool sawEarlierGone = true;
+  auto form = MakeForm();
+  form->AddFeature<Earlier>(&earlierGone);
+  form->AddFeature<Later>(&earlierGone, &sawEarlierGone);
+  form.reset();
+  EXPECT_TRUE(earlierGone);
+  EXPECT_FALSE(sawEarlierGone);
+}
+
 TEST_F(MainFormTest, FirstPageShowsTheVersionLabelOrOnlyTheUpgradeDialog) {
   const Call label{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}};
   const auto upgrade = [](const char* n) {
