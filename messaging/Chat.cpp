@@ -280,13 +280,6 @@ bool TChat::ShowsTab(const std::vector<int>& asked) const {
   return now == asked;
 }
 
-void TChat::ShowLoadFailed(const std::string& text, const std::string& place,
-                           const std::string& retryAttribute) {
-  form_.Functions.CardConnectproblemCreate(
-      text + "<br><a class='link text-color-red' " + retryAttribute + ">" + kTryAgain + "</a>",
-      place);
-}
-
 void TChat::DrowChat(int AIndex, std::int64_t UserId) {
   const std::vector<int> asked = form_.Stack.Codes();
   tabLoad_ = std::make_shared<const int>(0);
@@ -315,7 +308,7 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         const std::string place = "ChatLoadFailed";
         form_.Functions.JsRun("<div id='" + place + "'></div>" + SetFab(AIndex, 1),
                               std::string(kChatTabContent), false, true);
-        ShowLoadFailed(std::string(kConnectionFailedDialog), place,
+        ShowLoadFailed(form_.Functions, std::string(kConnectionFailedDialog), place,
                        OnClickCommand("TabPageClick", {kChatTabPlace}));
       })
       .Send();
@@ -360,7 +353,7 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         ShowChip();
         // The card stands where the history would; the texts kept unsent
         // still show under it, with their retries.
-        ShowLoadFailed(kHistoryFailed, std::string(kConversationContent),
+        ShowLoadFailed(form_.Functions, kHistoryFailed, std::string(kConversationContent),
                        OnClickCommand("ListClick", {contactId, unread}));
         ShowUnsent(contactId);
       })

@@ -135,10 +135,6 @@ class TChat : public TFeature {
   // The chat tab is in front with the places open that a load of it found
   // (a conversation opened over it meanwhile does not hide it).
   bool ShowsTab(const std::vector<int>& asked) const;
-  // A load of the chat that failed, said where its content belongs, with a
-  // link that loads it again in place.
-  void ShowLoadFailed(const std::string& text, const std::string& place,
-                      const std::string& retryAttribute);
   int NewFileNumber() const;
   bool IsLocalCopy(const std::string& name) const;
   void OnUploadDone(const std::string& field, int MsgId);
