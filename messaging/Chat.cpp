@@ -193,6 +193,16 @@ std::string CreateHistoryChat(
   return h + "</ul></div><br></div></div></div>";
 }
 
+const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId) {
+  for (const auto& row : list.AllRows())
+    if (std::to_string(list.ValueIn(row, "UserId").AsInteger()) == contactId) return &row;
+  return nullptr;
+}
+
+std::string ContactRowName(const TMemTable& list, const TMemTable::Row& row) {
+  return list.ValueIn(row, "UserSname").AsString() + " " + list.ValueIn(row, "UserLname").AsString();
+}
+
 std::string MessageGroup(const std::string& body, std::string_view direction,
                          const std::string& footer, std::int64_t MsgId) {
   const auto field = [](const std::string& text) {
@@ -252,16 +262,16 @@ bool TChat::ShowsConversation(const std::string& contactId) const {
   return !contactId.empty() && contactId == contactId_ && navigation_.Top() == kPlaceConversation;
 }
 
+TChat::ContactChip TChat::ContactChip::Of(const TMemTable& list, const TMemTable::Row& row) {
+  return {ContactRowName(list, row), list.ValueIn(row, "UserPic").AsString()};
+}
+
 std::optional<TChat::ContactChip> TChat::FindContact(const std::string& contactId) const {
   const TFormTables& t = form_;
   for (const TMemTable* list : {&conversations_, &t.MessageContact1MemTable,
                                 &t.MessageContact2MemTable, &t.MessageContact3MemTable}) {
-    for (const auto& row : list->AllRows()) {
-      if (std::to_string(list->ValueIn(row, "UserId").AsInteger()) == contactId)
-        return ContactChip{list->ValueIn(row, "UserSname").AsString() + " " +
-                               list->ValueIn(row, "UserLname").AsString(),
-                           list->ValueIn(row, "UserPic").AsString()};
-    }
+    if (const TMemTable::Row* row = FindContactRow(*list, contactId))
+      return ContactChip::Of(*list, *row);
   }
   return std::nullopt;
 }
@@ -365,9 +375,9 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
 // with.
 void TChat::LookUpContact(const std::string& contactId) {
   auto table = std::make_shared<TMemTable>();
-  const auto found = [this, contactId](std::optional<ContactChip> contact) {
+  const auto found = [this, contactId](const TMemTable* list, const TMemTable::Row* row) {
     if (contactId != contactId_) return;
-    contact_ = contact ? *contact : ContactChip{std::string(kUnknownContact), ""};
+    contact_ = row ? ContactChip::Of(*list, *row) : ContactChip{std::string(kUnknownContact), ""};
     if (ShowsConversation(contactId)) ShowChip();
   };
   form_.Requester.Request({"TotalMessageList", {{"ID", std::to_string(form_.UserID)}}, kKindOp})
@@ -375,17 +385,9 @@ void TChat::LookUpContact(const std::string& contactId) {
       .Guard(conversation_)
       .WithoutPreloader()
       .Quiet()
-      .OnRows([table, contactId, found](TMemTable& t) {
-        for (const auto& row : t.AllRows()) {
-          if (std::to_string(t.ValueIn(row, "UserId").AsInteger()) != contactId) continue;
-          return found(ContactChip{
-              t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString(),
-              t.ValueIn(row, "UserPic").AsString()});
-        }
-        found(std::nullopt);
-      })
-      .OnEmpty([found] { found(std::nullopt); })
-      .OnFail([found] { found(std::nullopt); })
+      .OnRows([table, contactId, found](TMemTable& t) { found(&t, FindContactRow(t, contactId)); })
+      .OnEmpty([found] { found(nullptr, nullptr); })
+      .OnFail([found] { found(nullptr, nullptr); })
       .Send();
 }
 
@@ -549,13 +551,12 @@ void TChat::ShowUnsentBubble(int number, const std::string& text) {
   form_.Functions.CallPage(PageCallText(
       "AddMessageChat",
       {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
-       Quoted("<div class='row no-gap'><div class='col-90 text-color-red'>" +
-              std::string(kNotSent) + "</div><a class='link text-color-red' " +
-              OnClickCommand("ChatResendText", {number}) + " " + std::string(kLinkStyle) +
-              kTryAgain + "</a><a class='link text-color-red' aria-label='" + kDeleteText + "' " +
+       Quoted("<div class='row no-gap kelvo-chat-unsent'><span class='text-color-red'>" +
+              std::string(kNotSent) + "</span><a class='link text-color-red' " +
+              OnClickCommand("ChatResendText", {number}) + ">" + kTryAgain +
+              "</a><a class='link text-color-red' aria-label='" + kDeleteText + "' " +
               OnClickCommand("ChatDeleteText", {number}) +
-              "><i class='f7-icons' style='font-size: 14px;font-weight:bold'>trash_fill</i></a>"
-              "</div>"),
+              "><i class='f7-icons'>trash_fill</i></a></div>"),
        Quoted("Unsent" + std::to_string(number))}));
 }
 

@@ -60,6 +60,11 @@ std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, b
 std::string CreateHistoryChat(const TMemTable& table,
                               const std::function<std::string(const std::string& pic,
                                                               const std::string& id)>& picture);
+// A contact list's row of the user id contactId (UserId); nullptr when none.
+const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId);
+// The name a contact list's row shows: UserSname and UserLname.
+std::string ContactRowName(const TMemTable& list, const TMemTable::Row& row);
+
 // One group of the batch AddAllMessageChat splits at "|": a "|" inside a
 // field is written as its entity, so it can never shift the fields.
 std::string MessageGroup(const std::string& body, std::string_view direction,
@@ -110,6 +115,7 @@ class TChat : public TFeature {
   struct ContactChip {
     std::string name;
     std::string pic;
+    static ContactChip Of(const TMemTable& list, const TMemTable::Row& row);
   };
   // Where a text being sent came from: the typing area follows it (emptied
   // once it is sent or kept), while a kept text sent again leaves whatever

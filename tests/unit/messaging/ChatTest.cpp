@@ -255,6 +255,13 @@ class ChatTest : public ScreenTest {
     return out;
   }
 
+  // A text the server could not be reached for: kept, with its retry.
+  void FailToSend(const std::string& text) {
+    insertAnswers = {"Err"};
+    Dispatch("ChatInsert", {text, "0", "-1"});
+    Settle();
+    insertAnswers.clear();
+  }
   // The ids of the bubbles of texts kept unsent, in the order drawn.
   std::vector<std::string> UnsentBubbles() {
     std::vector<std::string> out;
@@ -439,10 +446,7 @@ TEST_F(ChatTest, AnUnsentTextIsKeptAcrossConversationsAndSentByItsRetry) {
   history["41"] = history["42"] = "_[]";
   OpenList();
   Open("41");
-  insertAnswers = {"Err"};
-  Dispatch("ChatInsert", {"salam, ) | %", "0", "-1"});
-  Settle();
-  insertAnswers.clear();
+  FailToSend("salam, ) | %");
   const std::string id = page.CallsOf("AddMessageChat").at(0).args.at(3);
   // Away and back: the text is still there, once.
   form.Feature<TNavigation>()->BackFunc();
@@ -547,10 +551,7 @@ TEST_F(ChatTest, BackClosesTheConversation) {
 TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
   history["41"] = "_[]";
   Open("41");
-  insertAnswers = {"Err"};
-  Dispatch("ChatInsert", {"salam, ) | % <b>", "0", "-1"});
-  Settle();
-  insertAnswers.clear();
+  FailToSend("salam, ) | % <b>");
   // Another text is on its way when the program ends: its answer never comes.
   Dispatch("ChatInsert", {"in flight", "0", "-1"});
   form.Requester.EndSession();
@@ -587,10 +588,7 @@ TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
 TEST_F(ChatTest, AKeptTextIsSeenAndSentOnlyByItsOwnAccount) {
   history["41"] = "_[]";
   Open("41");
-  insertAnswers = {"Err"};
-  Dispatch("ChatInsert", {"mine", "0", "-1"});
-  Settle();
-  insertAnswers.clear();
+  FailToSend("mine");
   const std::string number = UnsentBubbles().at(0).substr(6);
   form.Feature<TNavigation>()->BackFunc();
   form.SignOutFeatures();
@@ -687,11 +685,8 @@ TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
   // The conversation's history the same way, inside the conversation, and
   // the texts kept unsent still show under the card.
   history["41"] = "Err";
-  insertAnswers = {"Err"};
   Open("41");
-  Dispatch("ChatInsert", {"kept", "0", "-1"});
-  Settle();
-  insertAnswers.clear();
+  FailToSend("kept");
   page.calls.clear();
   form.Feature<TNavigation>()->BackFunc();
   Open("41");
