@@ -12,8 +12,7 @@ namespace kelvo {
 namespace {
 
 std::vector<FieldDef> Columns() {
-  return {{"Number", FieldType::Integer},
-          {"UserId", FieldType::Integer},
+  return {{"UserId", FieldType::Integer},
           {"ContactId", FieldType::Text, 20},
           {"MsgText", FieldType::Text, 4000}};
 }
@@ -37,8 +36,6 @@ void TUnsentTexts::Load() {
     LogError("TUnsentTexts", path_ + ": unreadable, moved to " + aside);
     return;
   }
-  // Numbered afresh: numbers only name bubbles of this run, and a number
-  // read from the file could be anything.
   for (const auto& row : table.AllRows()) {
     texts_.push_back({++lastNumber_, table.ValueIn(row, "UserId").AsInteger(),
                       table.ValueIn(row, "ContactId").AsString(),
@@ -49,8 +46,8 @@ void TUnsentTexts::Load() {
 void TUnsentTexts::Save() const {
   std::vector<TMemTable::Row> rows;
   for (const auto& t : texts_) {
-    rows.push_back({FieldValue::Integer(t.Number), FieldValue::Integer(t.UserId),
-                    FieldValue::Text(t.ContactId), FieldValue::Text(t.MsgText)});
+    rows.push_back({FieldValue::Integer(t.UserId), FieldValue::Text(t.ContactId),
+                    FieldValue::Text(t.MsgText)});
   }
   TMemTable table;
   table.Assign(Columns(), std::move(rows));

@@ -17,7 +17,7 @@ namespace kelvo {
 inline constexpr std::string_view kUnsentTextsFile = "TmChatUnsent.xml";
 
 struct TUnsentText {
-  int Number = 0;  // unique in the file; names the bubble and its retry
+  int Number = 0;  // names the bubble and its links in this run of the program
   std::int64_t UserId = 0;  // the account that wrote it
   std::string ContactId;
   std::string MsgText;  // what is still to be sent
