@@ -1,12 +1,12 @@
 // The chat against a real form: conversations, history batches, sending text
-// in pieces and files, deleting, and the polling of new messages and badges.
+// in pieces and files, texts kept on disk until sent, deleting, failed loads
+// shown in place, and the polling of new messages and badges.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
