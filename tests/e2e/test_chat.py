@@ -252,6 +252,11 @@ class SwitchableProxy:
 
     def close(self):
         self.switch(False)
+        # shutdown() wakes the blocked accept(), which close() alone would not.
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
         self.listener.close()
 
 
