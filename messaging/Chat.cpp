@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
+#include "net/FormTables.h"
 #include "screens/Fab.h"
 #include "screens/ScreenText.h"
 #include "screens/Segments.h"
@@ -26,6 +27,7 @@ constexpr std::string_view kLinkStyle =
 constexpr std::string_view kChatPopup = "my-popup";
 constexpr std::string_view kMessageArea = "message-area";
 constexpr const char* kHistoryFailed = "ارتباط با سرور برقرار نشد.";
+constexpr const char* kDeleteText = "حذف";
 constexpr const char* kTextNotStoredDialog = "لطفا دوباره تلاش نمایید.";
 constexpr const char* kTextNotSentToast = "پیام ارسال نشد. لطفا دوباره تلاش نمایید.";
 constexpr const char* kDeleteEmptyDialog = "دوباره تلاش نمایید.";
@@ -38,6 +40,10 @@ constexpr const char* kCancelSend = "لغو ارسال";
 constexpr const char* kNotSent = "ارسال نشد";
 // The temporary numbers of file bubbles, until the server numbers the message.
 constexpr int kMaxFileNumber = 99;
+// The bottom tab of the chat, as the form counts its tabs.
+constexpr int kChatTabPlace = 3;
+constexpr std::string_view kChatTabContent = "tab-3";
+constexpr std::string_view kConversationContent = "ShowMessages";
 
 // Length in bytes of the UTF-8 sequence that starts with lead; 1 for a byte
 // that starts none, so broken text still moves on.
@@ -187,6 +193,16 @@ std::string CreateHistoryChat(
   return h + "</ul></div><br></div></div></div>";
 }
 
+const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId) {
+  for (const auto& row : list.AllRows())
+    if (std::to_string(list.ValueIn(row, "UserId").AsInteger()) == contactId) return &row;
+  return nullptr;
+}
+
+std::string ContactRowName(const TMemTable& list, const TMemTable::Row& row) {
+  return list.ValueIn(row, "UserSname").AsString() + " " + list.ValueIn(row, "UserLname").AsString();
+}
+
 std::string MessageGroup(const std::string& body, std::string_view direction,
                          const std::string& footer, std::int64_t MsgId) {
   const auto field = [](const std::string& text) {
@@ -203,7 +219,10 @@ std::string MessageGroup(const std::string& body, std::string_view direction,
 TChat::TChat(TMainForm& form)
     : form_(form),
       navigation_(*form.Feature<TNavigation>()),
-      files_(form.Feature<TFileTransfer>()) {
+      files_(form.Feature<TFileTransfer>()),
+      unsent_([&form] {
+        return TFormTables::BufferPath(form.Config().DataFolder(), kUnsentTextsFile);
+      }) {
   CommandTable& c = form_.Commands();
   c.Register("ListClick", this, &TChat::ListClick);
   c.Register("ReadMessage", this, &TChat::ReadMessage);
@@ -215,6 +234,7 @@ TChat::TChat(TMainForm& form)
   c.Register("MessagReSendFile", this, &TChat::MessagReSendFile);
   c.Register("MessageCancelSendFile", this, &TChat::MessageCancelSendFile);
   c.Register("ChatResendText", this, &TChat::ChatResendText);
+  c.Register("ChatDeleteText", this, &TChat::ChatDeleteText);
   form_.Sections.Set("DrowChat", [this](const TSectionArgs& a) {
     DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
   });
@@ -242,87 +262,137 @@ bool TChat::ShowsConversation(const std::string& contactId) const {
   return !contactId.empty() && contactId == contactId_ && navigation_.Top() == kPlaceConversation;
 }
 
-const TMemTable::Row* TChat::FindContact(const std::string& contactId,
-                                         const TMemTable** table) const {
+TChat::ContactChip TChat::ContactChip::Of(const TMemTable& list, const TMemTable::Row& row) {
+  return {ContactRowName(list, row), list.ValueIn(row, "UserPic").AsString()};
+}
+
+std::optional<TChat::ContactChip> TChat::FindContact(const std::string& contactId) const {
   const TFormTables& t = form_;
   for (const TMemTable* list : {&conversations_, &t.MessageContact1MemTable,
                                 &t.MessageContact2MemTable, &t.MessageContact3MemTable}) {
-    for (const auto& row : list->AllRows()) {
-      if (std::to_string(list->ValueIn(row, "UserId").AsInteger()) == contactId) {
-        *table = list;
-        return &row;
-      }
-    }
+    if (const TMemTable::Row* row = FindContactRow(*list, contactId))
+      return ContactChip::Of(*list, *row);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::string TChat::ContactName(const std::string& contactId) const {
-  const TMemTable* table = nullptr;
-  const TMemTable::Row* row = FindContact(contactId, &table);
-  if (row == nullptr) return {};
-  return table->ValueIn(*row, "UserSname").AsString() + " " +
-         table->ValueIn(*row, "UserLname").AsString();
+  const auto contact = FindContact(contactId);
+  return contact ? contact->name : std::string();
+}
+
+bool TChat::ShowsTab(const std::vector<int>& asked) const {
+  if (form_.CurentPlace != kChatTabPlace) return false;
+  std::vector<int> now = form_.Stack.Codes();
+  if (!now.empty() && now.back() == kPlaceConversation &&
+      (asked.empty() || asked.back() != kPlaceConversation))
+    now.pop_back();
+  return now == asked;
 }
 
 void TChat::DrowChat(int AIndex, std::int64_t UserId) {
+  const std::vector<int> asked = form_.Stack.Codes();
+  tabLoad_ = std::make_shared<const int>(0);
   form_.Requester.Request({"TotalMessageList", {{"ID", std::to_string(UserId)}}, kKindOp})
       .Into(conversations_)
-      .OnEmpty([this, AIndex] {
+      .Guard(tabLoad_)
+      .OnEmpty([this, AIndex, asked] {
         conversations_.EmptyDataSet();
+        if (!ShowsTab(asked)) return;
         // Nobody to talk with yet: the contacts to start a conversation with.
         if (auto* segments = form_.Feature<TSegments>())
           segments->DrowList(SetSegmentActiv(AIndex, 1, 1), 1);
       })
-      .OnRows([this, AIndex](TMemTable& t) {
+      .OnRows([this, AIndex, asked](TMemTable& t) {
+        if (!ShowsTab(asked)) return;
         form_.Functions.SimpleJsRun("پیام", "navbar-title");
         const auto picture = [this](const std::string& pic, const std::string& id) {
           return PictureFor(form_, pic, id);
         };
-        form_.Functions.JsRun(CreateHistoryChat(t, picture) + SetFab(AIndex, 1), "tab-3", false,
-                              true);
+        form_.Functions.JsRun(CreateHistoryChat(t, picture) + SetFab(AIndex, 1),
+                              std::string(kChatTabContent), false, true);
       })
-      .OnFail([this, AIndex] {
+      .OnFail([this, AIndex, asked] {
+        if (!ShowsTab(asked)) return;
         form_.Functions.SimpleJsRun("پیام", "navbar-title");
-        form_.Functions.JsRun(SetFab(AIndex, 1), "tab-3", false, true);
-        form_.Functions.Dialog(std::string(kConnectionFailedDialog));
+        const std::string place = "ChatLoadFailed";
+        form_.Functions.JsRun("<div id='" + place + "'></div>" + SetFab(AIndex, 1),
+                              std::string(kChatTabContent), false, true);
+        ShowLoadFailed(form_.Functions, std::string(kConnectionFailedDialog), place,
+                       OnClickCommand("TabPageClick", {kChatTabPlace}));
       })
       .Send();
 }
 
 std::string TChat::ListClick(const std::string& ContactId, int unread) {
-  const TMemTable* table = nullptr;
-  const TMemTable::Row* row = FindContact(ContactId, &table);
-  const std::string name = ContactName(ContactId);
-  const std::string pic = row ? table->ValueIn(*row, "UserPic").AsString() : std::string();
   navigation_.PushUnlessOnTop(kPlaceConversation);
   contactId_ = ContactId;
+  conversation_ = std::make_shared<const int>(0);
   fileNames_.clear();
   shown_.clear();
-  TFunctions& f = form_.Functions;
-  f.CallPage(PageCallText("ClearMessages", {}));
+  form_.Functions.CallPage(PageCallText("ClearMessages", {}));
+  contact_ = FindContact(ContactId);
+  if (!contact_) LookUpContact(ContactId);
+  LoadHistory(ContactId, unread);
+  return "";
+}
+
+void TChat::LoadHistory(const std::string& contactId, int unread) {
   form_.Requester
       .Request({"ChatHistorylist",
                 {{"CurentID", std::to_string(form_.UserID)},
-                 {"ContactID", ContactId},
+                 {"ContactID", contactId},
                  {"unread", std::to_string(unread)}},
                 kKindOp})
-      .OnEmpty([this, ContactId, name, pic] {
-        if (!ShowsConversation(ContactId)) return;
-        SetChatChip(name, pic);
-        ShowUnsent(ContactId);
+      .Guard(conversation_)
+      .OnEmpty([this, contactId] {
+        if (!ShowsConversation(contactId)) return;
+        ShowChip();
+        ShowUnsent(contactId);
       })
-      .OnRows([this, ContactId, name, pic](TMemTable& t) {
+      .OnRows([this, contactId](TMemTable& t) {
         // A conversation left or changed meanwhile keeps its own messages.
-        if (!ShowsConversation(ContactId)) return;
-        form_.Functions.SimpleJsRun("", "ChatBadg-" + ContactId);
-        SetChatChip(name, pic);
+        if (!ShowsConversation(contactId)) return;
+        form_.Functions.SimpleJsRun("", "ChatBadg-" + contactId);
+        ShowChip();
         CtrateChatMessages(t);
-        ShowUnsent(ContactId);
+        ShowUnsent(contactId);
       })
-      .OnFail([this] { form_.Functions.Dialog(kHistoryFailed); })
+      .OnFail([this, contactId, unread] {
+        if (!ShowsConversation(contactId)) return;
+        ShowChip();
+        // The card stands where the history would; the texts kept unsent
+        // still show under it, with their retries.
+        ShowLoadFailed(form_.Functions, kHistoryFailed, std::string(kConversationContent),
+                       OnClickCommand("ListClick", {contactId, unread}));
+        ShowUnsent(contactId);
+      })
       .Send();
-  return "";
+}
+
+// A conversation opened from a notification may be with someone no list
+// loaded yet: the conversations list names everyone the user has written
+// with.
+void TChat::LookUpContact(const std::string& contactId) {
+  auto table = std::make_shared<TMemTable>();
+  const auto found = [this, contactId](const TMemTable* list, const TMemTable::Row* row) {
+    if (contactId != contactId_) return;
+    contact_ = row ? ContactChip::Of(*list, *row) : ContactChip{std::string(kUnknownContact), ""};
+    if (ShowsConversation(contactId)) ShowChip();
+  };
+  form_.Requester.Request({"TotalMessageList", {{"ID", std::to_string(form_.UserID)}}, kKindOp})
+      .Into(*table)
+      .Guard(conversation_)
+      .WithoutPreloader()
+      .Quiet()
+      .OnRows([table, contactId, found](TMemTable& t) { found(&t, FindContactRow(t, contactId)); })
+      .OnEmpty([found] { found(nullptr, nullptr); })
+      .OnFail([found] { found(nullptr, nullptr); })
+      .Send();
+}
+
+void TChat::ShowChip() {
+  if (contact_) SetChatChip(contact_->name, contact_->pic);
 }
 
 void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
@@ -395,10 +465,14 @@ void TChat::ChatInsert(const std::string& iStr, int MsgType, int MsgId) {
     return;
   }
   if (contactId_.empty() || IsBlankMessage(iStr)) return;
-  SendText(contactId_, iStr);
+  // On disk before it leaves: whatever happens to the request or the
+  // program, the text is either stored by the server or still here.
+  SendText(unsent_.Add(form_.UserID, contactId_, iStr), contactId_, iStr, TextSource::MessageArea);
 }
 
-void TChat::SendText(const std::string& receiver, const std::string& text) {
+void TChat::SendText(int number, const std::string& receiver, const std::string& text,
+                     TextSource source) {
+  sending_.insert(number);
   // Named copies, not a structured binding: lambdas below capture them.
   std::string piece, rest;
   std::tie(piece, rest) = SplitChatPiece(text);
@@ -410,22 +484,23 @@ void TChat::SendText(const std::string& receiver, const std::string& text) {
                  {"MsgFileLink", ""},
                  {"MsgText", piece}},
                 kKindOp})
-      .OnEmpty([this, receiver, text] {
+      .OnEmpty([this, number, receiver, text, source] {
         form_.Functions.Dialog(kTextNotStoredDialog);
-        TextNotStored(receiver, text);
+        TextNotStored(number, receiver, text, source);
       })
-      .OnRows([this, receiver, piece, rest, text](TMemTable& t) {
-        if (!TextStored(receiver, piece, rest, t)) TextNotStored(receiver, text);
+      .OnRows([this, number, receiver, piece, rest, text, source](TMemTable& t) {
+        if (!TextStored(number, receiver, piece, rest, source, t))
+          TextNotStored(number, receiver, text, source);
       })
-      .OnFail([this, receiver, text] {
+      .OnFail([this, number, receiver, text, source] {
         form_.Functions.Toast(kTextNotSentToast, std::string(kCenter));
-        TextNotStored(receiver, text);
+        TextNotStored(number, receiver, text, source);
       })
       .Send();
 }
 
-bool TChat::TextStored(const std::string& receiver, const std::string& piece,
-                       const std::string& rest, const TMemTable& t) {
+bool TChat::TextStored(int number, const std::string& receiver, const std::string& piece,
+                       const std::string& rest, TextSource source, const TMemTable& t) {
   TFunctions& f = form_.Functions;
   const MessageAnswer answer = ReadMessageAnswer(t, "ExecFuncFlag");
   ShowMessageAnswer(f, answer);
@@ -433,6 +508,7 @@ bool TChat::TextStored(const std::string& receiver, const std::string& piece,
   // A refused piece ends the text; nothing of the rest is sent.
   if (!answer.Success) return false;
   const std::int64_t id = t.AsInteger("MsgId");
+  const bool showsArea = source == TextSource::MessageArea && ShowsConversation(receiver);
   if (ShowsConversation(receiver) && shown_.insert(id).second) {
     f.CallPage(PageCallText(
         "AddMessageChat",
@@ -441,49 +517,60 @@ bool TChat::TextStored(const std::string& receiver, const std::string& piece,
          Bare(std::to_string(id))}));
   }
   if (!rest.empty()) {
-    if (ShowsConversation(receiver)) f.JsRunSetInputValue(rest, std::string(kMessageArea), false);
-    SendText(receiver, rest);
+    // Only what the server does not have yet is kept.
+    unsent_.SetRest(number, rest);
+    if (showsArea) f.JsRunSetInputValue(rest, std::string(kMessageArea), false);
+    SendText(number, receiver, rest, source);
     return true;
   }
-  if (ShowsConversation(receiver)) {
+  unsent_.Remove(number);
+  sending_.erase(number);
+  if (showsArea) {
     f.JsRunSetInputValue("", std::string(kMessageArea), false);
     f.Setheight(std::string(kMessageArea), "45");
   }
   return true;
 }
 
-void TChat::TextNotStored(const std::string& receiver, const std::string& text) {
-  unsent_[++lastUnsent_] = Unsent{receiver, text};
-  if (ShowsConversation(receiver)) {
-    // The text now stands in the conversation, with its retry.
+void TChat::TextNotStored(int number, const std::string& receiver, const std::string& text,
+                          TextSource source) {
+  sending_.erase(number);
+  if (!ShowsConversation(receiver)) return;
+  // The text now stands in the conversation, with its retry.
+  if (source == TextSource::MessageArea)
     form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
-    ShowUnsentBubble(lastUnsent_, text);
-  }
+  ShowUnsentBubble(number, text);
 }
 
 void TChat::ShowUnsent(const std::string& contactId) {
-  for (const auto& [number, unsent] : unsent_)
-    if (unsent.receiver == contactId) ShowUnsentBubble(number, unsent.text);
+  for (const auto& text : unsent_.Of(form_.UserID, contactId))
+    if (!sending_.count(text.Number)) ShowUnsentBubble(text.Number, text.MsgText);
 }
 
 void TChat::ShowUnsentBubble(int number, const std::string& text) {
   form_.Functions.CallPage(PageCallText(
       "AddMessageChat",
       {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
-       Quoted("<div class='row no-gap'><div class='col-90 text-color-red'>" +
-              std::string(kNotSent) + "</div><a class='link text-color-red' " +
-              OnClickCommand("ChatResendText", {number}) + " " + std::string(kLinkStyle) +
-              kTryAgain + "</a></div>"),
+       Quoted("<div class='row no-gap kelvo-chat-unsent'><span class='text-color-red'>" +
+              std::string(kNotSent) + "</span><a class='link text-color-red' " +
+              OnClickCommand("ChatResendText", {number}) + ">" + kTryAgain +
+              "</a><a class='link text-color-red' aria-label='" + kDeleteText + "' " +
+              OnClickCommand("ChatDeleteText", {number}) +
+              "><i class='f7-icons'>trash_fill</i></a></div>"),
        Quoted("Unsent" + std::to_string(number))}));
 }
 
 void TChat::ChatResendText(int Number) {
-  const auto unsent = unsent_.find(Number);
-  if (unsent == unsent_.end()) return;
-  const Unsent text = unsent->second;
-  unsent_.erase(unsent);
+  const auto text = unsent_.Find(form_.UserID, Number);
+  if (!text || sending_.count(Number)) return;
   form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
-  SendText(text.receiver, text.text);
+  SendText(Number, text->ContactId, text->MsgText, TextSource::Kept);
+}
+
+void TChat::ChatDeleteText(int Number) {
+  if (!unsent_.Find(form_.UserID, Number) || sending_.count(Number)) return;
+  unsent_.Remove(Number);
+  form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
 }
 
 void TChat::SendFileRecord(const std::string& receiver, const std::string& file, int MsgId) {
@@ -640,14 +727,20 @@ void TChat::CloseConversation() {
   form_.Functions.CallPage(PageCallText("ClearMessages", {}));
   form_.Functions.ClosePopUp(std::string(kChatPopup));
   contactId_.clear();
+  contact_.reset();
+  conversation_.reset();
   fileNames_.clear();
   shown_.clear();
 }
 
 void TChat::SignOut() {
   conversations_.EmptyDataSet();
-  unsent_.clear();
+  // The kept texts stay on disk for their account's next sign-in.
+  sending_.clear();
   contactId_.clear();
+  contact_.reset();
+  conversation_.reset();
+  tabLoad_.reset();
   fileNames_.clear();
   fileSends_.clear();
   shown_.clear();

@@ -9,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/Features.h"
+#include "messaging/UnsentTexts.h"
 #include "net/KelvoFtpCmp.h"
 #include "net/MemTable.h"
 #include "web/F7TypeDef.h"
@@ -30,6 +33,8 @@ inline constexpr std::size_t kChatPieceUnits = 2048;
 
 inline constexpr std::string_view kMessageSentDirection = "sent";
 inline constexpr std::string_view kMessageReceivedDirection = "received";
+// The chip of a contact whom neither the lists nor the server could name.
+inline constexpr std::string_view kUnknownContact = "مخاطب ناشناس";
 
 // The first piece of a text to send and the rest: at most maxUnits UTF-16
 // units, cut only between characters (never inside a UTF-8 sequence or a
@@ -55,6 +60,11 @@ std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, b
 std::string CreateHistoryChat(const TMemTable& table,
                               const std::function<std::string(const std::string& pic,
                                                               const std::string& id)>& picture);
+// A contact list's row of the user id contactId (UserId); nullptr when none.
+const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId);
+// The name a contact list's row shows: UserSname and UserLname.
+std::string ContactRowName(const TMemTable& list, const TMemTable::Row& row);
+
 // One group of the batch AddAllMessageChat splits at "|": a "|" inside a
 // field is written as its entity, so it can never shift the fields.
 std::string MessageGroup(const std::string& body, std::string_view direction,
@@ -75,8 +85,9 @@ class TChat : public TFeature {
   void MessageDownloadFile(int MsgId);
   void MessagReSendFile(int MsgId);
   void MessageCancelSendFile(int MsgId);
-  // Sends again a text that could not be sent, by its number.
+  // A text that could not be sent, by its number: sent again, or deleted.
   void ChatResendText(int Number);
+  void ChatDeleteText(int Number);
 
   // Page builders.
   void DrowChat(int AIndex, std::int64_t UserId);
@@ -101,40 +112,63 @@ class TChat : public TFeature {
     std::string receiver;
     bool cancelled = false;
   };
-  void SendText(const std::string& receiver, const std::string& text);
-  void TextNotStored(const std::string& receiver, const std::string& text);
+  struct ContactChip {
+    std::string name;
+    std::string pic;
+    static ContactChip Of(const TMemTable& list, const TMemTable::Row& row);
+  };
+  // Where a text being sent came from: the typing area follows it (emptied
+  // once it is sent or kept), while a kept text sent again leaves whatever
+  // the user is typing now alone.
+  enum class TextSource { MessageArea, Kept };
+  // Sends the kept text of this number (or what remains of it).
+  void SendText(int number, const std::string& receiver, const std::string& text,
+                TextSource source);
+  void TextNotStored(int number, const std::string& receiver, const std::string& text,
+                     TextSource source);
   void SendFileRecord(const std::string& receiver, const std::string& file, int MsgId);
   // False when the server refused the piece.
-  bool TextStored(const std::string& receiver, const std::string& piece, const std::string& rest,
-                  const TMemTable& row);
+  bool TextStored(int number, const std::string& receiver, const std::string& piece,
+                  const std::string& rest, TextSource source, const TMemTable& row);
   void CloseConversation();
   // A text that was not stored stays in its conversation, marked, with a retry.
   void ShowUnsent(const std::string& contactId);
   void ShowUnsentBubble(int number, const std::string& text);
+  void LoadHistory(const std::string& contactId, int unread);
+  // Asks the server who a contact missing from the loaded lists is.
+  void LookUpContact(const std::string& contactId);
+  void ShowChip();
+  // The chat tab is in front with the places open that a load of it found
+  // (a conversation opened over it meanwhile does not hide it).
+  bool ShowsTab(const std::vector<int>& asked) const;
   int NewFileNumber() const;
   bool IsLocalCopy(const std::string& name) const;
   void OnUploadDone(const std::string& field, int MsgId);
   void OnProgress(const std::string& field, int MsgId, int code, TWorkMode mode);
-  // The row of the contact in the loaded lists; nullptr when none has it.
-  const TMemTable::Row* FindContact(const std::string& contactId, const TMemTable** table) const;
+  // The contact as the loaded lists have it; nullopt when none has it.
+  std::optional<ContactChip> FindContact(const std::string& contactId) const;
 
   TMainForm& form_;
   TNavigation& navigation_;
   TFileTransfer* files_;
   TMemTable conversations_;
   std::string contactId_;
+  // Who the open conversation is with; nullopt while the server is asked.
+  std::optional<ContactChip> contact_;
+  // Owners that answers are guarded with: the conversation opened last,
+  // until it closes, and the chat tab's latest load (a newer load drops the
+  // older one's answer).
+  std::shared_ptr<const int> conversation_;
+  std::shared_ptr<const int> tabLoad_;
   // Remote names of the open conversation's file messages, by bubble id.
   std::map<int, std::string> fileNames_;
   // Files being sent, by their bubble's temporary number.
   std::map<int, FileSend> fileSends_;
   // Message ids shown in the open conversation.
   std::set<std::int64_t> shown_;
-  struct Unsent {
-    std::string receiver;
-    std::string text;
-  };
-  std::map<int, Unsent> unsent_;
-  int lastUnsent_ = 0;
+  TUnsentTexts unsent_;
+  // Numbers of the kept texts on their way to the server.
+  std::set<int> sending_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

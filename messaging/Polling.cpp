@@ -83,9 +83,7 @@ void TMessagePolling::AnnounceNewMessage() {
       .OnRows([this, table, plain](TMemTable& t) {
         for (const auto& row : t.AllRows()) {
           if (std::atoll(t.ValueIn(row, "unread").AsString().c_str()) <= 0) continue;
-          NotifyFrom(std::to_string(t.ValueIn(row, "UserId").AsInteger()),
-                     t.ValueIn(row, "UserSname").AsString() + " " +
-                         t.ValueIn(row, "UserLname").AsString());
+          NotifyFrom(std::to_string(t.ValueIn(row, "UserId").AsInteger()), ContactRowName(t, row));
           return;
         }
         plain();

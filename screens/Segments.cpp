@@ -168,10 +168,16 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
   }
 }
 
-// A segment without contacts says why, under its bar, instead of staying blank.
+// A segment without contacts, or whose contacts did not load, says so under
+// its bar instead of staying blank or showing another list.
+std::string TSegments::ShowUnderBar(const std::string& bar) {
+  const std::string place = "notchat";
+  form_.Functions.JsRun(bar + "<div id='" + place + "'></div>", "tab-3", true, true);
+  return place;
+}
+
 void TSegments::ShowNoContacts(const std::string& bar, std::string_view message) {
-  form_.Functions.JsRun(bar + "<div id='notchat'></div>", "tab-3", true, true);
-  form_.Functions.CardDoesNotExistCreate(std::string(message), "notchat", "");
+  form_.Functions.CardDoesNotExistCreate(std::string(message), ShowUnderBar(bar), "");
 }
 
 void TSegments::DrowList(const std::string& Segment, int SegmentID) {
@@ -200,6 +206,11 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
       .OnEmpty([this, Segment, table, latest] {
         table->EmptyDataSet();
         if (latest()) ShowNoContacts(Segment, kNoContactsText);
+      })
+      .OnFail([this, Segment, SegmentID, latest] {
+        if (!latest()) return;
+        ShowLoadFailed(form_.Functions, std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
+                       OnClickCommand("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
       })
       .Send();
 }

@@ -60,6 +60,8 @@ class TSegments : public TFeature {
   TMemTable* ContactTable(int segment);
   std::vector<TContact> Contacts(const TMemTable& table) const;
   void ShowList(const std::string& bar, const TMemTable& table);
+  // The place under the bar for a card; its id.
+  std::string ShowUnderBar(const std::string& bar);
   void ShowNoContacts(const std::string& bar, std::string_view message);
 
   TMainForm& form_;

@@ -2,17 +2,23 @@
 conversation with the teacher, sends a text holding ", ) | %" and a file
 chosen in the desktop's file chooser, sees the teacher's new messages arrive
 through polling (a hostile one shown as text), and watches the chat badge
-rise on the home screen and clear when the chat tab opens."""
+rise on the home screen and clear when the chat tab opens. A teacher whose
+server drops away sees the chat tab fail in place, keeps a text that could
+not be sent across a restart of the program, and sends it then."""
 import os
 import pathlib
+import socket
 import sqlite3
+import stat
 import subprocess
+import threading
 import time
+import urllib.parse
 
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, wait_for
+from conftest import save_screenshot, start_program, wait_for
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -178,3 +184,207 @@ def test_home_chat_badge_rises_and_clears_when_the_tab_opens(student, demo):
              message="the server's counter was not reset")
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""))
     save_screenshot(student, "chat_badge_cleared")
+
+
+# ---- a server that drops away ----
+
+MANAGER = 1005
+KEPT = "پیام بدون اینترنت, (ساعت ۱۰) | ۵۰ %"
+
+
+class SwitchableProxy:
+    """Forwards connections to the demo API until it is switched off; then it
+    drops the open ones and every new one, as a server gone from the network
+    does to the client."""
+
+    def __init__(self, target_url):
+        target = urllib.parse.urlsplit(target_url)
+        self.target = (target.hostname, target.port)
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.url = "http://127.0.0.1:%d%s" % (self.port, target.path)
+        self.up = True
+        self.open = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            with self.lock:
+                if not self.up:
+                    client.close()
+                    continue
+                server = socket.create_connection(self.target)
+                self.open += [client, server]
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def switch(self, up):
+        with self.lock:
+            self.up = up
+            if not up:
+                for connection in self.open:
+                    try:
+                        connection.shutdown(socket.SHUT_RDWR)
+                    except OSError:
+                        pass
+                self.open = []
+
+    def close(self):
+        self.switch(False)
+        # shutdown() wakes the blocked accept(), which close() alone would not.
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.listener.close()
+
+
+class TeacherThroughProxy:
+    """The teacher's program, started again as often as a test needs in one
+    base folder (so with its stored sign-in and its kept texts), reaching the
+    API only through the proxy."""
+
+    def __init__(self, demo, base_root):
+        env = demo.client_env
+        self.proxy = SwitchableProxy(env["KELVO_API_PRIMARY"])
+        self.base = base_root / "work" / "cwd"
+        self.base.mkdir(parents=True)
+        (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
+        self.args = ("--api-primary=" + self.proxy.url, "--api-fallback=" + self.proxy.url,
+                     "--ftp-host=" + env["KELVO_FTP_HOST"], "--ftp-port=" + env["KELVO_FTP_PORT"])
+        self.driver = None
+
+    def start(self):
+        self.driver = start_program(*self.args, base_dir=str(self.base))
+        return self.driver
+
+    def start_signing_in(self):
+        """The first start: the teacher signs in and enters the school part."""
+        driver = self.start()
+        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
+                 message="the first page never loaded")
+        driver.find_element(By.ID, "demo-username-1").send_keys("1111111111")
+        driver.find_element(By.ID, "demo-password-1").send_keys("teacher1")
+        driver.find_element(By.ID, "LoginBtn").click()
+        enter_school_part(driver)
+        return driver
+
+    def quit(self):
+        if self.driver:
+            self.driver.quit()
+            self.driver = None
+
+
+@pytest.fixture
+def teacher(demo, tmp_path):
+    started = TeacherThroughProxy(demo, tmp_path)
+    yield started
+    started.quit()
+    started.proxy.close()
+
+
+def enter_school_part(driver):
+    wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool")
+             and d.find_element(By.ID, "WorkModeSchool").is_displayed(), timeout=30,
+             message="the work-mode page never appeared")
+    driver.find_element(By.ID, "WorkModeSchool").click()
+    wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+             message="the home tiles never appeared")
+
+
+def open_conversation_with_manager(driver):
+    click_when_free(driver, "#TabLink3")
+    row = "#tab-3 a[onclick*='ListClick(%d,']" % MANAGER
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, row),
+             message="the conversations list never showed the manager")
+    click_when_free(driver, row)
+    wait_for(driver, lambda d: "حسین کریمی" in (content_of(d, "ChatChip") or ""),
+             message="the conversation never opened")
+
+
+def kept_bubble(driver):
+    """The bubble of a text kept unsent, with its retry link, or None."""
+    found = driver.find_elements(By.CSS_SELECTOR, "#ShowMessages [id^='Unsent']")
+    shown = [b for b in found if "ارسال نشد" in (b.get_attribute("textContent") or "")]
+    return shown[0] if shown else None
+
+
+def no_dialog(driver):
+    return not driver.find_elements(By.CSS_SELECTOR, ".dialog.modal-in")
+
+
+def sent_to_manager(demo, text):
+    with sqlite3.connect(demo.database, timeout=10) as db:
+        return db.execute("SELECT COUNT(*) FROM Messages WHERE MsgSenderId = ? AND"
+                          " MsgReceiverId = ? AND MsgText = ?", (TEACHER, MANAGER, text)).fetchone()[0]
+
+
+def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
+    driver = teacher.start_signing_in()
+    teacher.proxy.switch(False)
+    click_when_free(driver, "#TabLink3")
+    retry = "#tab-3 a[onclick*='TabPageClick(3)']"
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, retry),
+             message="the failed load never showed its card in the tab")
+    assert "مشکل در برقراری ارتباط" in content_of(driver, "tab-3")
+    assert no_dialog(driver)
+    save_screenshot(driver, "chat_tab_failed")
+    teacher.proxy.switch(True)
+    click_when_free(driver, retry)
+    wait_for(driver, lambda d: "حسین کریمی" in (content_of(d, "tab-3") or ""),
+             message="the retry never loaded the conversations")
+
+
+def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
+    driver = teacher.start_signing_in()
+    open_conversation_with_manager(driver)
+
+    teacher.proxy.switch(False)
+    driver.find_element(By.ID, "message-area").send_keys(KEPT)
+    click_when_free(driver, "#message-send")
+    wait_for(driver, lambda d: kept_bubble(d) is not None,
+             message="the text that could not be sent was not kept in the conversation")
+    assert KEPT in kept_bubble(driver).get_attribute("textContent")
+    save_screenshot(driver, "chat_text_kept_unsent")
+    kept_file = teacher.base / "TmChatUnsent.xml"
+    assert stat.S_IMODE(kept_file.stat().st_mode) == 0o600
+    teacher.quit()
+
+    # Started again with the server back: signed in by itself, the text is
+    # still in the conversation, and its retry sends it.
+    teacher.proxy.switch(True)
+    driver = teacher.start()
+    enter_school_part(driver)
+    open_conversation_with_manager(driver)
+    wait_for(driver, lambda d: kept_bubble(d) is not None,
+             message="the kept text did not survive the restart")
+    assert KEPT in kept_bubble(driver).get_attribute("textContent")
+    assert sent_to_manager(demo, KEPT) == 0
+    save_screenshot(driver, "chat_text_kept_after_restart")
+    click_when_free(driver, "#ShowMessages [id^='Unsent'] a[onclick*='ChatResendText(']")
+    wait_for(driver, lambda d: sent_to_manager(demo, KEPT) == 1,
+             message="the kept text never reached the server")
+    wait_for(driver, lambda d: kept_bubble(d) is None and KEPT in messages_text(d),
+             message="the sent text still showed as not sent")
+    assert KEPT not in kept_file.read_text(encoding="utf-8")

@@ -1,8 +1,12 @@
 // The chat against a real form: conversations, history batches, sending text
-// in pieces and files, deleting, and the polling of new messages and badges.
+// in pieces and files, texts kept on disk until sent, deleting, failed loads
+// shown in place, and the polling of new messages and badges.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +14,8 @@
 #include "app/Navigation.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
+#include "messaging/UnsentTexts.h"
+#include "net/AtomicFile.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -117,9 +123,78 @@ std::vector<std::vector<std::string>> Groups(const std::string& batch) {
   return groups;
 }
 
+// A folder of the test's own, gone afterwards.
+class TestFolder {
+ public:
+  TestFolder() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path_ = std::filesystem::temp_directory_path() /
+            ("kelvo-chat-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() { std::filesystem::remove_all(path_); }
+  std::string File(std::string_view name) const { return (path_ / name).string(); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(UnsentTexts, KeepsEachAccountsTextsOnDiskUntilRemoved) {
+  TestFolder folder;
+  const std::string file = folder.File(kUnsentTextsFile);
+  int kept = 0;
+  {
+    TUnsentTexts texts([&] { return file; });
+    kept = texts.Add(17, "41", "salam, ) | % \"q\" <b>\n");
+    const int other = texts.Add(18, "41", "another account's");
+    texts.Add(17, "42", "to someone else");
+    texts.SetRest(kept, "the rest");
+    texts.Remove(other);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  // As the next start reads them.
+  TUnsentTexts again([&] { return file; });
+  const auto mine = again.Of(17, "41");
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0].MsgText, "the rest");
+  EXPECT_EQ(again.Of(17, "42").size(), 1u);
+  EXPECT_TRUE(again.Of(18, "41").empty());
+  // Another account cannot reach it by its number.
+  EXPECT_FALSE(again.Find(18, mine[0].Number));
+  // A number is never given twice in a run, so an old retry link reaches nothing.
+  const int removed = again.Of(17, "42")[0].Number;
+  again.Remove(removed);
+  EXPECT_NE(again.Add(17, "43", "x"), removed);
+}
+
+TEST(UnsentTexts, ABrokenFileIsKeptAsideAndTheTextsStartEmpty) {
+  TestFolder folder;
+  const std::string file = folder.File(kUnsentTextsFile);
+  for (const std::string& content :
+       {std::string("<KelvoTable version='1'><Fields><Field name='Other' type='Text'/>"
+                    "</Fields><Rows/></KelvoTable>"),
+        std::string("not a table \x01\xff")}) {
+    ASSERT_TRUE(AtomicWriteFile(file, content));
+    TUnsentTexts texts([&] { return file; });
+    EXPECT_TRUE(texts.Of(17, "41").empty()) << content;
+    std::string aside;
+    EXPECT_TRUE(ReadWholeFile(file + ".broken", aside)) << content;
+    EXPECT_EQ(aside, content);
+    // The next text is kept in a fresh file.
+    texts.Add(17, "41", "new");
+    EXPECT_EQ(TUnsentTexts([&] { return file; }).Of(17, "41").size(), 1u);
+    std::filesystem::remove(file);
+  }
+}
+
 class ChatTest : public ScreenTest {
  protected:
   ChatTest() {
+    form.Services().Config.DataDir = folder.Path();
     // The real chat entry, not the fixture's recorder.
     form.Sections.Replace("DrowChat", [this](const TSectionArgs& a) {
       chat().DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
@@ -153,8 +228,9 @@ class ChatTest : public ScreenTest {
   void Dispatch(const std::string& name, std::vector<std::string> args) {
     ASSERT_TRUE(form.Commands().Dispatch({name, std::move(args)})) << name;
   }
+  // The chat tab, as the user opens it.
   void OpenList() {
-    chat().DrowChat(3, 17);
+    Dispatch("TabPageClick", {"3"});
     Settle();
   }
   void Open(const std::string& contact) {
@@ -179,6 +255,27 @@ class ChatTest : public ScreenTest {
     return out;
   }
 
+  // A text the server could not be reached for: kept, with its retry.
+  void FailToSend(const std::string& text) {
+    insertAnswers = {"Err"};
+    Dispatch("ChatInsert", {text, "0", "-1"});
+    Settle();
+    insertAnswers.clear();
+  }
+  // The ids of the bubbles of texts kept unsent, in the order drawn.
+  std::vector<std::string> UnsentBubbles() {
+    std::vector<std::string> out;
+    for (const auto& c : page.CallsOf("AddMessageChat"))
+      if (c.args.at(3).rfind("Unsent", 0) == 0) out.push_back(c.args.at(3));
+    return out;
+  }
+  std::string KeptFile() {
+    std::string content;
+    ReadWholeFile(folder.File(kUnsentTextsFile), content);
+    return content;
+  }
+
+  TestFolder folder;
   std::map<std::string, std::string> history, unread;
   std::vector<std::string> insertAnswers;
   int nextId = 100;
@@ -349,10 +446,7 @@ TEST_F(ChatTest, AnUnsentTextIsKeptAcrossConversationsAndSentByItsRetry) {
   history["41"] = history["42"] = "_[]";
   OpenList();
   Open("41");
-  insertAnswers = {"Err"};
-  Dispatch("ChatInsert", {"salam, ) | %", "0", "-1"});
-  Settle();
-  insertAnswers.clear();
+  FailToSend("salam, ) | %");
   const std::string id = page.CallsOf("AddMessageChat").at(0).args.at(3);
   // Away and back: the text is still there, once.
   form.Feature<TNavigation>()->BackFunc();
@@ -369,6 +463,8 @@ TEST_F(ChatTest, AnUnsentTextIsKeptAcrossConversationsAndSentByItsRetry) {
   EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), "salam, ) | %");
   EXPECT_EQ(Sent("MessageInsert").back().Field("MsgReceiverId"), "41");
   EXPECT_EQ(Into(id), std::vector<std::string>{""});
+  // What the user types meanwhile is not the resent text's to clear.
+  EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty());
   // Sent now: it is not kept any more.
   page.calls.clear();
   Open("41");
@@ -448,6 +544,196 @@ TEST_F(ChatTest, BackClosesTheConversation) {
   EXPECT_EQ(form.Stack.back(), kPlaceSchool);
   EXPECT_EQ(chat().CurentContactId(), "");
   EXPECT_EQ(page.CallsOf("ClosePopUpM").back().args.at(0), ".my-popup");
+}
+
+// ---- texts the server has not stored ----
+
+TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
+  history["41"] = "_[]";
+  Open("41");
+  FailToSend("salam, ) | % <b>");
+  // Another text is on its way when the program ends: its answer never comes.
+  Dispatch("ChatInsert", {"in flight", "0", "-1"});
+  form.Requester.EndSession();
+
+  // The next start, in the same data folder, the same account signed in.
+  TMainFormServices services = Services();
+  services.Config.DataDir = folder.Path();
+  TMainForm restarted(services);
+  restarted.PicIsExist = form.PicIsExist;
+  restarted.UserID = 17;
+  restarted.Feature<TNavigation>()->ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
+  page.calls.clear();
+  ASSERT_TRUE(restarted.Commands().Dispatch({"ListClick", {"41", "0"}}));
+  Settle();
+  const auto bubbles = page.CallsOf("AddMessageChat");
+  ASSERT_EQ(bubbles.size(), 2u);
+  EXPECT_EQ(bubbles[0].args.at(0), "salam, ) | % &lt;b&gt;");
+  EXPECT_EQ(bubbles[1].args.at(0), "in flight");
+  EXPECT_NE(bubbles[0].args.at(2).find("KelvoSch:ChatResendText("), std::string::npos);
+
+  // Its retry sends it, and then it is kept no more; what the user is typing
+  // meanwhile stays in the typing area.
+  page.calls.clear();
+  const std::string id = bubbles[0].args.at(3);
+  ASSERT_TRUE(restarted.Commands().Dispatch({"ChatResendText", {id.substr(6)}}));
+  Settle();
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), "salam, ) | % <b>");
+  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgReceiverId"), "41");
+  EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty());
+  EXPECT_EQ(KeptFile().find("salam"), std::string::npos);
+  EXPECT_NE(KeptFile().find("in flight"), std::string::npos);
+}
+
+TEST_F(ChatTest, AKeptTextIsSeenAndSentOnlyByItsOwnAccount) {
+  history["41"] = "_[]";
+  Open("41");
+  FailToSend("mine");
+  const std::string number = UnsentBubbles().at(0).substr(6);
+  form.Feature<TNavigation>()->BackFunc();
+  form.SignOutFeatures();
+
+  // Another account of the same computer, with the same contact.
+  form.UserID = 18;
+  page.calls.clear();
+  Open("41");
+  EXPECT_TRUE(UnsentBubbles().empty());
+  const std::size_t sends = Sent("MessageInsert").size();
+  for (const char* command : {"ChatResendText", "ChatDeleteText"}) Dispatch(command, {number});
+  Settle();
+  EXPECT_EQ(Sent("MessageInsert").size(), sends);
+  EXPECT_NE(KeptFile().find("mine"), std::string::npos);
+
+  // Its own account deletes it: gone from the page and from the disk.
+  form.Feature<TNavigation>()->BackFunc();
+  form.UserID = 17;
+  Open("41");
+  page.calls.clear();
+  Dispatch("ChatDeleteText", {number});
+  EXPECT_EQ(Into("Unsent" + number), std::vector<std::string>{""});
+  EXPECT_EQ(KeptFile().find("mine"), std::string::npos);
+  page.calls.clear();
+  form.Feature<TNavigation>()->BackFunc();
+  Open("41");
+  EXPECT_TRUE(UnsentBubbles().empty());
+}
+
+TEST_F(ChatTest, ALongTextPartlyStoredKeepsOnlyItsRest) {
+  history["41"] = "_[]";
+  Open("41");
+  insertAnswers = {Stored(7), "Err"};
+  Dispatch("ChatInsert", {std::string(2048, 'a') + "rest", "0", "-1"});
+  Settle();
+  Settle();
+  insertAnswers.clear();
+  const std::string kept = KeptFile();
+  EXPECT_NE(kept.find(">rest<"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("aaaa"), std::string::npos);
+}
+
+// ---- who the conversation is with ----
+
+TEST_F(ChatTest, AContactNoListLoadedIsLookedUpOrShownAsUnknown) {
+  struct Case {
+    const char* what;
+    const char* contact;
+    std::string lists;  // the conversations list's answer
+    std::string chip;
+  };
+  const std::string listed =
+      "_[{\"UserId\":43,\"UserSname\":\"Sara\",\"UserLname\":\"<i>Moh</i>\","
+      "\"UserPic\":\"u43.png\",\"unread\":\"1\"}]";
+  const Case cases[] = {
+      {"named by the server", "43", listed, "Sara &lt;i&gt;Moh&lt;/i&gt;"},
+      {"unknown to the server", "44", listed, std::string(kUnknownContact)},
+      {"no conversations", "43", "_[]", std::string(kUnknownContact)},
+      {"lookup failed", "43", "Err", std::string(kUnknownContact)},
+  };
+  for (const auto& c : cases) {
+    server.On("TotalMessageList", [&c](const ReceivedRequest&) { return c.lists; });
+    history[c.contact] = Rows({MessageRow(1, 17, 0, "hi")});
+    page.calls.clear();
+    // As a notification's click opens it, before any list was loaded.
+    Open(c.contact);
+    const auto chip = ArgOf("JsRun", "ChatChip");
+    EXPECT_NE(chip.find("chip-label fontDastNevis'>" + c.chip + "</div>"), std::string::npos)
+        << c.what << ": " << chip;
+    EXPECT_TRUE(Dialogs().empty()) << c.what;
+    EXPECT_FALSE(AllBatches().empty()) << c.what;
+    form.Feature<TNavigation>()->BackFunc();
+  }
+}
+
+// ---- failures in place, and answers for what was left ----
+
+TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
+  server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("Err"); });
+  OpenList();
+  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_TRUE(Has(Content("tab-3"), "id='ChatLoadFailed'"));
+  const std::string card = Content("ChatLoadFailed");
+  EXPECT_TRUE(Has(card, kConnectionFailedDialog.data())) << card;
+  EXPECT_TRUE(Has(card, "KelvoSch:TabPageClick(3)")) << card;
+  server.On("TotalMessageList", [](const ReceivedRequest&) {
+    return std::string("_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\","
+                       "\"UserPic\":\"\",\"unread\":\"0\"}]");
+  });
+  Dispatch("TabPageClick", {"3"});
+  Settle();
+  EXPECT_TRUE(Has(Content("tab-3"), "KelvoSch:ListClick(41,0)"));
+
+  // The conversation's history the same way, inside the conversation, and
+  // the texts kept unsent still show under the card.
+  history["41"] = "Err";
+  Open("41");
+  FailToSend("kept");
+  page.calls.clear();
+  form.Feature<TNavigation>()->BackFunc();
+  Open("41");
+  EXPECT_TRUE(Dialogs().empty());
+  const std::string historyCard = Content("ShowMessages");
+  EXPECT_TRUE(Has(historyCard, "ارتباط با سرور برقرار نشد.")) << historyCard;
+  EXPECT_TRUE(Has(historyCard, "KelvoSch:ListClick(41,0)")) << historyCard;
+  EXPECT_EQ(UnsentBubbles().size(), 1u);
+  EXPECT_TRUE(Has(ArgOf("JsRun", "ChatChip"), "Ana B"));
+  history["41"] = Rows({MessageRow(5, 17, 0, "back again")});
+  Dispatch("ListClick", {"41", "0"});
+  Settle();
+  EXPECT_EQ(form.Stack.back(), kPlaceConversation);
+  ASSERT_FALSE(AllBatches().empty());
+  EXPECT_TRUE(Has(AllBatches().back(), "back again"));
+}
+
+TEST_F(ChatTest, AnAnswerForATabOrConversationLeftDrawsNothing) {
+  struct Case {
+    const char* what;
+    std::string lists, history;
+  };
+  const Case cases[] = {
+      {"answers", "", Rows({MessageRow(1, 17, 0, "late")})},
+      {"failures", "Err", "Err"},
+  };
+  for (const auto& c : cases) {
+    if (!c.lists.empty())
+      server.On("TotalMessageList", [&c](const ReceivedRequest&) { return c.lists; });
+    history["41"] = c.history;
+    // The tab's list is asked for, then the user goes to the home tab.
+    Dispatch("TabPageClick", {"3"});
+    Dispatch("TabPageClick", {"1"});
+    page.calls.clear();
+    Settle();
+    EXPECT_EQ(Content("tab-3"), "") << c.what;
+    EXPECT_TRUE(Dialogs().empty()) << c.what;
+    // A conversation is opened, and closed before its history comes.
+    Dispatch("ListClick", {"41", "0"});
+    form.Feature<TNavigation>()->BackFunc();
+    page.calls.clear();
+    Settle();
+    EXPECT_TRUE(AllBatches().empty()) << c.what;
+    EXPECT_EQ(Content("ShowMessages"), "") << c.what;
+    EXPECT_EQ(ArgOf("JsRun", "ChatChip"), "<none>") << c.what;
+    EXPECT_TRUE(Dialogs().empty()) << c.what;
+  }
 }
 
 // ---- polling ----

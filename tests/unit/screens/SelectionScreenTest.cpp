@@ -307,6 +307,23 @@ TEST_F(SelectionScreenTest, ContactSegmentLoadsOnceThenShowsItsCache) {
   EXPECT_EQ(form.Stack, (std::vector<int>{31, 31, 31}));
 }
 
+TEST_F(SelectionScreenTest, AContactSegmentThatDidNotLoadSaysSoUnderItsBarWithARetry) {
+  SignIn(1, kAll);
+  Serve("MessageContactlistTeacher", "Err");
+  Dispatch("SegmentActivChange", {"1", "1", "2"});
+  Settle();
+  EXPECT_TRUE(Has(Content("tab-3"), "<div id='notchat'></div>"));
+  const std::string card = Content("notchat");
+  EXPECT_TRUE(Has(card, "مشکل در برقراری ارتباط")) << card;
+  EXPECT_TRUE(Has(card, "KelvoSch:SegmentActivChange(1,1,2)")) << card;
+  // Its retry loads the segment again, in place.
+  Serve("MessageContactlistTeacher",
+        "[{\"UserId\":42,\"UserSname\":\"Sara\",\"UserLname\":\"Amini\",\"UserPic\":\"\"}]");
+  Dispatch("SegmentActivChange", {"1", "1", "2"});
+  Settle();
+  EXPECT_TRUE(Has(Content("tab-3"), "KelvoSch:ListClick(42,0)"));
+}
+
 // A slow answer for a segment left before it came keeps its rows for the
 // next press but never covers what the user chose after it.
 TEST_F(SelectionScreenTest, ALateSegmentAnswerNeverCoversALaterChoice) {

@@ -1,0 +1,57 @@
+#pragma once
+// Chat texts the server has not stored yet. Each is written to disk before it
+// is sent and stays there until the server has stored all of it or the user
+// deletes it, so neither a failed send nor a sign-out, exit or crash loses
+// what was typed. Rows carry the account they belong to: one computer may be
+// shared by several accounts, and none sees another's texts.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+inline constexpr std::string_view kUnsentTextsFile = "TmChatUnsent.xml";
+
+struct TUnsentText {
+  int Number = 0;  // names the bubble and its links in this run of the program
+  std::int64_t UserId = 0;  // the account that wrote it
+  std::string ContactId;
+  std::string MsgText;  // what is still to be sent
+};
+
+class TUnsentTexts {
+ public:
+  // The file's path is asked for, and the file read, on first use: the data
+  // folder may be set up after the chat is built.
+  explicit TUnsentTexts(std::function<std::string()> path);
+
+  // Keeps a new text; its number. The text is kept in memory even when the
+  // file cannot be written (that is logged).
+  int Add(std::int64_t UserId, const std::string& ContactId, const std::string& MsgText);
+  // After a piece was stored: what remains to be sent.
+  void SetRest(int Number, const std::string& rest);
+  void Remove(int Number);
+  // The account's text of that number; another account's is not found.
+  std::optional<TUnsentText> Find(std::int64_t UserId, int Number);
+  // The account's texts to the contact, oldest first.
+  std::vector<TUnsentText> Of(std::int64_t UserId, const std::string& ContactId);
+
+ private:
+  void Load();
+  void Save() const;
+  TUnsentText* At(int Number);
+
+  std::function<std::string()> pathOf_;
+  std::string path_;
+  bool loaded_ = false;
+  // Numbers are never given twice in a run, so that a retry link left in the
+  // page can never reach a newer text.
+  int lastNumber_ = 0;
+  std::vector<TUnsentText> texts_;
+};
+
+}  // namespace kelvo
