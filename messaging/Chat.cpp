@@ -318,8 +318,8 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         const std::string place = "ChatLoadFailed";
         form_.Functions.JsRun("<div id='" + place + "'></div>" + SetFab(AIndex, 1),
                               std::string(kChatTabContent), false, true);
-        ShowLoadFailed(form_.Functions, std::string(kConnectionFailedDialog), place,
-                       OnClickCommand("TabPageClick", {kChatTabPlace}));
+        form_.Functions.CardConnectproblemCreate(std::string(kConnectionFailedDialog), place,
+                                                 OnClickCommand("TabPageClick", {kChatTabPlace}));
       })
       .Send();
 }
@@ -363,8 +363,8 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         ShowChip();
         // The card stands where the history would; the texts kept unsent
         // still show under it, with their retries.
-        ShowLoadFailed(form_.Functions, kHistoryFailed, std::string(kConversationContent),
-                       OnClickCommand("ListClick", {contactId, unread}));
+        form_.Functions.CardConnectproblemCreate(kHistoryFailed, std::string(kConversationContent),
+                                                 OnClickCommand("ListClick", {contactId, unread}));
         ShowUnsent(contactId);
       })
       .Send();

@@ -209,8 +209,9 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
       })
       .OnFail([this, Segment, SegmentID, latest] {
         if (!latest()) return;
-        ShowLoadFailed(form_.Functions, std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
-                       OnClickCommand("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
+        form_.Functions.CardConnectproblemCreate(
+            std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
+            OnClickCommand("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
       })
       .Send();
 }

@@ -98,8 +98,11 @@ class TFunctions {
   void CardDoesNotExistCreate(const std::string& txt, const std::string& PlaceHolder,
                               const std::string& plusstext);
   // Inside a request's failure case the card says what failed (txt stands
-  // for a lost connection) and offers to load again in place.
-  void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder);
+  // for a lost connection) and offers to load again in place: with
+  // retryAttribute (from OnClickCommand) when the screen has a command that
+  // loads it again, else by sending the failed request again.
+  void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
+                                const std::string& retryAttribute = "");
 
   // The failure the running failure case handles, set by the request helper
   // for as long as the case runs.

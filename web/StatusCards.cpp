@@ -37,11 +37,14 @@ std::string TFunctions::FailureText(std::string_view connectionText) const {
   return std::string(failure_ ? kelvo::FailureText(failure_->kind, connectionText) : connectionText);
 }
 
-void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder) {
+void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
+                                          const std::string& retryAttribute) {
   std::string text = FailureText(txt);
-  if (failure_ && failure_->retryId) {
-    text += "</p><p><button class='button button-fill kelvo-retry' " +
-            OnClickCommand("RetryRequest", {std::to_string(failure_->retryId)}) + ">" +
+  std::string retry = retryAttribute;
+  if (retry.empty() && failure_ && failure_->retryId)
+    retry = OnClickCommand("RetryRequest", {std::to_string(failure_->retryId)});
+  if (!retry.empty()) {
+    text += "</p><p><button class='button button-fill kelvo-retry' " + retry + ">" +
             std::string(kRetryButtonText) + "</button>";
   }
   SimpleJsRun(OutlineCard("", "<a ><i class='material-icons'>warning</i></a>", text), PlaceHolder);

@@ -344,7 +344,7 @@ def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
     driver = teacher.start_signing_in()
     teacher.proxy.switch(False)
     click_when_free(driver, "#TabLink3")
-    retry = "#tab-3 a[onclick*='TabPageClick(3)']"
+    retry = "#tab-3 .kelvo-retry[onclick*='TabPageClick(3)']"
     wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, retry),
              message="the failed load never showed its card in the tab")
     assert "مشکل در برقراری ارتباط" in content_of(driver, "tab-3")
