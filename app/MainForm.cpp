@@ -113,7 +113,7 @@ void TMainForm::InitMainForm() {
   // Page caching is the web view's setting, turned off by the adapter.
   CurentUser = 0;
   ShowPageView(true);
-  services_.Page.LoadPage(Config().FirstPagePath());
+  LoadPage(Config().FirstPagePath());
   RunStartupSteps();
 }
 
@@ -149,7 +149,7 @@ void TMainForm::PageProcessEnded() {
   // Every place on the stack stood for something on the lost page.
   Stack.codes_.clear();
   ExitTimer.SetEnabled(false);
-  services_.Page.LoadPage(Config().FirstPagePath());
+  LoadPage(Config().FirstPagePath());
 }
 
 std::string TMainForm::GetIEVersion() {
@@ -158,7 +158,13 @@ std::string TMainForm::GetIEVersion() {
   return version.empty() ? "0" : version;
 }
 
+void TMainForm::LoadPage(const std::string& path) {
+  Functions.SetPageLoading(true);
+  services_.Page.LoadPage(path);
+}
+
 void TMainForm::firstPageloaded() {
+  Functions.SetPageLoading(false);
   // The first page replaces every page before it, and the places opened there.
   Stack.codes_ = {kPlaceFirstPage};
   ShowPageView(true);

@@ -76,6 +76,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   void PageProcessEnded();
   // Escape or the mouse's back button.
   void BackKey();
+  // The one way a page is loaded: until it says it has loaded, nothing is
+  // asked of its functions that can wait.
+  void LoadPage(const std::string& path);
   void ExitTimerTimer();
 
   void InitMainForm();

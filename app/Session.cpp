@@ -281,7 +281,7 @@ void TSession::LogInDetailsFill(int UId, bool LoginFlag) {
   form_.DeviceId.clear();
   form_.BgArray.Fill([&details](std::string_view column) { return details.AsString(column); });
   if (LoginFlag) {
-    form_.Services().Page.LoadPage(form_.Config().MainPagePath());
+    form_.LoadPage(form_.Config().MainPagePath());
   } else {
     form_.Sections.Run("DrowHome", {"1"});
     navigation_.BackFunc();
@@ -298,11 +298,12 @@ void TSession::LogOut() {
   form_.ExmSbtNhyTimer.SetEnabled(false);
   EndSession();
   form_.SetMemTablesEmptyDataSet();
-  form_.Services().Page.LoadPage(form_.Config().FirstPagePath());
+  form_.LoadPage(form_.Config().FirstPagePath());
   settings_.Write({{kSettingsUser, ""}, {kSettingsPass, ""}});
 }
 
 void TSession::MainPageloaded() {
+  form_.Functions.SetPageLoading(false);
   navigation_.EnterMainPage();
   KelvoSelectWorkModePageCreate();
   ShowPageView();

@@ -75,7 +75,13 @@ void TFunctions::Send(std::string_view name, std::initializer_list<PageArg> args
 }
 
 void TFunctions::PreLoader(int Index) {
-  Send("ShowPreloader", {Quoted(Bare(Index).text)});
+  preloaderShown_ = Index == 1;
+  if (!pageLoading_) Send("ShowPreloader", {Quoted(Bare(Index).text)});
+}
+
+void TFunctions::SetPageLoading(bool loading) {
+  pageLoading_ = loading;
+  if (!loading && preloaderShown_) Send("ShowPreloader", {Quoted("1")});
 }
 
 void TFunctions::Dialog(const std::string& Text) {

@@ -50,7 +50,10 @@ class TFunctions {
   // Hands a page-call text to the bridge; the page's answer is ignored.
   void CallPage(const std::string& pageCallText);
 
+  // Shows (1) or hides (0) the wait; while a page loads the last wish is
+  // kept and shown once it has loaded: its functions do not exist before.
   void PreLoader(int Index);
+  void SetPageLoading(bool loading);
   void Dialog(const std::string& Text);
   void Toast(const std::string& Text, const std::string& position);
   void ToastWithIcon(const std::string& Text, const std::string& position, int Timeout,
@@ -135,6 +138,8 @@ class TFunctions {
   IShellServices& shell_;
   std::string localFileFolder_;
   std::optional<RequestFailure> failure_;
+  bool pageLoading_ = false;
+  bool preloaderShown_ = false;
 };
 
 // "file://" URI of an absolute path, bytes outside the unreserved set escaped.

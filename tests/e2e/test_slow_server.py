@@ -5,12 +5,14 @@ screen that waits covers only itself and can be left with the back key, every
 wait ends by the deadline in a card that says what failed and loads again in
 place, and an answer given up never draws over what the user went on to."""
 import pathlib
+import subprocess
 import time
 
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import click_still, press_on_window, save_screenshot, wait_for
+from conftest import (click_still, press_on_window, program_windows, save_screenshot,
+                      start_program, wait_for)
 from faultproxy import FaultProxy
 import test_home  # noqa: E402
 
@@ -101,12 +103,11 @@ def test_a_stalled_tile_waits_in_its_screen_and_escape_leaves_it(teacher, proxy)
              message="Escape did not give the wait up and leave the screen")
     # The home screen is usable at once: another tile opens its screen.
     proxy.set("pass")
-    open_tile(teacher, 12)
-    wait_for(teacher, lambda d: popup_open(d) and "اطلاعیه" in list_text(d) or
-             d.find_elements(By.CSS_SELECTOR, LIST + " .card"),
-             timeout=15, message="the announcements did not open after a cancelled wait")
+    open_tile(teacher, 5)
+    wait_for(teacher, lambda d: popup_open(d) and not waiting(d) and list_text(d).strip(),
+             timeout=15, message="the grades did not open after a cancelled wait")
     press_on_window("key", "Escape")
-    wait_for(teacher, lambda d: not popup_open(d), message="the announcements stayed open")
+    wait_for(teacher, lambda d: not popup_open(d), message="the grades stayed open")
 
 
 @pytest.mark.parametrize("mode,knobs,text", [
@@ -154,7 +155,9 @@ def test_sign_in_wait_is_cancelled_by_escape_without_closing(demo, proxy, tmp_pa
     cwd = base / "work" / "cwd"
     cwd.mkdir(parents=True)
     (base / "KelvoAppUI").symlink_to(test_home.RUN_DIR / "KelvoAppUI")
-    from conftest import start_program
+    # The teacher's window of the module is still on the display: keys go to
+    # this program's own window.
+    others = set(program_windows())
     driver = start_program("--api-primary=" + proxy.url, "--api-fallback=" + proxy.url,
                            "--api-deadline-ms=%d" % DEADLINE_MS, base_dir=str(cwd))
     try:
@@ -166,8 +169,12 @@ def test_sign_in_wait_is_cancelled_by_escape_without_closing(demo, proxy, tmp_pa
         driver.find_element(By.ID, "LoginBtn").click()
         wait_for(driver, waiting, message="no wait shown while signing in")
         save_screenshot(driver, "slow_server_sign_in_waiting")
-        press_on_window("key", "Escape")
-        wait_for(driver, lambda d: not waiting(d), message="Escape did not give the sign-in up")
+        own = [w for w in program_windows() if w not in others]
+        assert own, "the program's window is not on the display"
+        subprocess.run(["xdotool", "windowfocus", "--sync", own[0]], check=True)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for(driver, lambda d: not waiting(d), timeout=DEADLINE_MS / 1000 / 2,
+                 message="Escape did not give the sign-in up")
         assert not driver.find_elements(By.CSS_SELECTOR, ".toast.modal-in, .dialog.modal-in"), \
             "Escape while signing in offered to close the program"
         proxy.set("pass")

@@ -392,6 +392,37 @@ TEST_F(NavigationTest, BackKeyElsewhereStepsBackAndOtherKeysPass) {
   EXPECT_TRUE(page.CallsOf("ShowToastMsg").empty());
 }
 
+// While the user waits for the server, the back key gives the wait up first:
+// at the pages and the school's home it does no more (no offer to close the
+// program), on a screen above them it also leaves that screen. The answer
+// draws nothing.
+TEST_F(NavigationTest, TheBackKeyGivesAWaitUpBeforeAnythingElse) {
+  struct Case {
+    std::vector<int> stack;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {{0}, {0}}, {{0, 1}, {0, 1}}, {{0, 1, 2}, {0, 1, 2}}, {{0, 1, 2, 41}, {0, 1, 2}}};
+  for (const Case& c : cases) {
+    SetStack(c.stack);
+    page.Clear();
+    bool drawn = false;
+    Form().Requester.Request({"List", {}, "Op"})
+        .OnRows([&](TMemTable&) { drawn = true; })
+        .OnEmpty([&] { drawn = true; })
+        .OnFail([&] { drawn = true; })
+        .Send();
+    ASSERT_TRUE(Form().Requester.Waiting());
+    Form().BackKey();
+    EXPECT_FALSE(Form().Requester.Waiting());
+    ui.RunPending();
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(Form().Stack, c.after);
+    EXPECT_TRUE(page.CallsOf("ShowToastMsg").empty()) << "no offer to close";
+    EXPECT_FALSE(shell.closed);
+  }
+}
+
 TEST_F(NavigationTest, TheExamScreenCanHoldTheBackKey) {
   SetStack({0, 1, 162});
   bool hold = true;

@@ -163,6 +163,21 @@ TEST_F(FunctionsTest, EveryHelperCallsItsPageFunctionWithTheArgumentsInOrder) {
 
 // Any text given to Quoted reaches the page function byte for byte, as one
 // argument, whatever quotes, separators or line breaks it holds.
+// A page that is still loading has no page functions yet: the wait asked
+// for meanwhile is shown once it has loaded, a wait already over is not.
+TEST_F(FunctionsTest, TheWaitWaitsForALoadingPage) {
+  f.SetPageLoading(true);
+  f.PreLoader(1);
+  EXPECT_TRUE(page.calls.empty());
+  f.SetPageLoading(false);
+  EXPECT_EQ(page.calls, (Calls{{"ShowPreloader", {"1"}}}));
+  page.Clear();
+  f.SetPageLoading(true);
+  f.PreLoader(0);
+  f.SetPageLoading(false);
+  EXPECT_TRUE(page.calls.empty());
+}
+
 TEST_F(FunctionsTest, QuotedTextRoundTripsThroughThePageCallReading) {
   const std::string texts[] = {
       "",
