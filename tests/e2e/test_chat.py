@@ -7,11 +7,9 @@ server drops away sees the chat tab fail in place, keeps a text that could
 not be sent across a restart of the program, and sends it then."""
 import os
 import pathlib
-import socket
 import sqlite3
 import stat
 import subprocess
-import threading
 import time
 import urllib.parse
 
@@ -19,6 +17,7 @@ import pytest
 from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, start_program, wait_for
+from faultproxy import FaultProxy
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -192,74 +191,6 @@ MANAGER = 1005
 KEPT = "پیام بدون اینترنت, (ساعت ۱۰) | ۵۰ %"
 
 
-class SwitchableProxy:
-    """Forwards connections to the demo API until it is switched off; then it
-    drops the open ones and every new one, as a server gone from the network
-    does to the client."""
-
-    def __init__(self, target_url):
-        target = urllib.parse.urlsplit(target_url)
-        self.target = (target.hostname, target.port)
-        self.listener = socket.create_server(("127.0.0.1", 0))
-        self.port = self.listener.getsockname()[1]
-        self.url = "http://127.0.0.1:%d%s" % (self.port, target.path)
-        self.up = True
-        self.open = []
-        self.lock = threading.Lock()
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            with self.lock:
-                if not self.up:
-                    client.close()
-                    continue
-                server = socket.create_connection(self.target)
-                self.open += [client, server]
-            for source, sink in ((client, server), (server, client)):
-                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
-
-    @staticmethod
-    def _pump(source, sink):
-        try:
-            while True:
-                data = source.recv(65536)
-                if not data:
-                    break
-                sink.sendall(data)
-        except OSError:
-            pass
-        for end in (source, sink):
-            try:
-                end.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-
-    def switch(self, up):
-        with self.lock:
-            self.up = up
-            if not up:
-                for connection in self.open:
-                    try:
-                        connection.shutdown(socket.SHUT_RDWR)
-                    except OSError:
-                        pass
-                self.open = []
-
-    def close(self):
-        self.switch(False)
-        # shutdown() wakes the blocked accept(), which close() alone would not.
-        try:
-            self.listener.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        self.listener.close()
-
-
 class TeacherThroughProxy:
     """The teacher's program, started again as often as a test needs in one
     base folder (so with its stored sign-in and its kept texts), reaching the
@@ -267,7 +198,7 @@ class TeacherThroughProxy:
 
     def __init__(self, demo, base_root):
         env = demo.client_env
-        self.proxy = SwitchableProxy(env["KELVO_API_PRIMARY"])
+        self.proxy = FaultProxy(urllib.parse.urlsplit(env["KELVO_API_PRIMARY"]).port)
         self.base = base_root / "work" / "cwd"
         self.base.mkdir(parents=True)
         (base_root / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
@@ -342,7 +273,7 @@ def sent_to_manager(demo, text):
 
 def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
     driver = teacher.start_signing_in()
-    teacher.proxy.switch(False)
+    teacher.proxy.set("refused")
     click_when_free(driver, "#TabLink3")
     retry = "#tab-3 .kelvo-retry[onclick*='TabPageClick(3)']"
     wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, retry),
@@ -350,7 +281,7 @@ def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
     assert "مشکل در برقراری ارتباط" in content_of(driver, "tab-3")
     assert no_dialog(driver)
     save_screenshot(driver, "chat_tab_failed")
-    teacher.proxy.switch(True)
+    teacher.proxy.set("pass")
     click_when_free(driver, retry)
     wait_for(driver, lambda d: "حسین کریمی" in (content_of(d, "tab-3") or ""),
              message="the retry never loaded the conversations")
@@ -360,7 +291,7 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
     driver = teacher.start_signing_in()
     open_conversation_with_manager(driver)
 
-    teacher.proxy.switch(False)
+    teacher.proxy.set("refused")
     driver.find_element(By.ID, "message-area").send_keys(KEPT)
     click_when_free(driver, "#message-send")
     wait_for(driver, lambda d: kept_bubble(d) is not None,
@@ -373,7 +304,7 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
 
     # Started again with the server back: signed in by itself, the text is
     # still in the conversation, and its retry sends it.
-    teacher.proxy.switch(True)
+    teacher.proxy.set("pass")
     driver = teacher.start()
     enter_school_part(driver)
     open_conversation_with_manager(driver)

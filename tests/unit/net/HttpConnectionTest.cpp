@@ -260,45 +260,37 @@ TEST_F(HttpConnectionTest, FailuresSayWhatFailed) {
   EXPECT_EQ(nowhere.Call(ApiRequest{"Echo", {}, "Op"}, nullptr).failure, FailureKind::NoConnection);
 }
 
-// The user gave up: the transfer ends at once, without a try on the
-// fallback or a switch to it.
-TEST_F(HttpConnectionTest, ACancelledCallEndsAtOnce) {
+// A post on the wire ends at once when the user gives its call up, or when
+// the program shuts the connection down: without a try on the fallback or a
+// switch to it.
+TEST_F(HttpConnectionTest, ACancelEndsAPostOnTheWire) {
+  using std::chrono::milliseconds;
   std::atomic<bool> arrived = false;
   server.On("Slow", [&](const ReceivedRequest&) {
     arrived = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    std::this_thread::sleep_for(milliseconds(3000));
     return std::string("xlate");
   });
-  HttpConnection conn({server.Url(), test::DeadUrl()});
-  std::atomic<bool> cancelled = false;
-  ApiResult result;
-  std::thread caller([&] { result = conn.Call(ApiRequest{"Slow", {}, "Op"}, &cancelled); });
-  while (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto start = std::chrono::steady_clock::now();
-  cancelled = true;
-  caller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-  EXPECT_EQ(result.failure, FailureKind::Cancelled);
-  EXPECT_EQ(server.Hits(), 1u);
-  EXPECT_EQ(conn.CurrentEndpoint(), server.Url());
-}
-
-TEST_F(HttpConnectionTest, CancelAllEndsAPostOnTheWire) {
-  std::atomic<bool> arrived = false;
-  server.On("Slow", [&](const ReceivedRequest&) {
-    arrived = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    return std::string("xlate");
-  });
-  HttpConnection conn({server.Url(), test::DeadUrl()});
-  std::string result;
-  std::thread caller([&] { result = conn.ApiCall(std::string_view("Slow;;Op;")); });
-  while (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  conn.CancelAll();
-  caller.join();
-  EXPECT_EQ(result, "Err");
-  EXPECT_EQ(server.Hits(), 1u);                     // no retry after the cancel
-  EXPECT_EQ(conn.CurrentEndpoint(), server.Url());  // and no switch
+  for (const bool wholeConnection : {false, true}) {
+    arrived = false;
+    const std::size_t hitsBefore = server.Hits();
+    HttpConnection conn({server.Url(), test::DeadUrl()});
+    std::atomic<bool> cancelled = false;
+    ApiResult result;
+    std::thread caller([&] { result = conn.Call(ApiRequest{"Slow", {}, "Op"}, &cancelled); });
+    while (!arrived) std::this_thread::sleep_for(milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    if (wholeConnection)
+      conn.CancelAll();
+    else
+      cancelled = true;
+    caller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(1500)) << wholeConnection;
+    EXPECT_EQ(result.text, "Err");
+    EXPECT_EQ(result.failure, FailureKind::Cancelled);
+    EXPECT_EQ(server.Hits(), hitsBefore + 1) << "no retry after the cancel";
+    EXPECT_EQ(conn.CurrentEndpoint(), server.Url()) << "and no switch";
+  }
 }
 
 TEST_F(HttpConnectionTest, SeveralCallsInFlightGetTheirOwnAnswers) {
