@@ -41,7 +41,7 @@ def button_labelled(driver, css, label):
 
 
 def close_modals(driver):
-    driver.execute_script("kelvoApp.dialog.close(); kelvoApp.toast.close(); kelvoApp.preloader.hide();"
+    driver.execute_script("kelvoApp.dialog.close(); kelvoApp.toast.close(); ShowPreloader('0');"
                           "document.querySelectorAll('.actions-modal.modal-in').forEach("
                           "function (a) { kelvoApp.actions.close(a); });")
 
@@ -224,10 +224,20 @@ def test_custom_dialog_button_sends_only_a_command_address(main_page):
 
 
 def test_dialogs_toasts_and_preloader_show_and_go(main_page):
+    # With no screen open the wait is a bar that leaves the window usable;
+    # over an open popup it covers that popup's content, below its navbar.
     call(main_page, "ShowPreloader", "1")
-    wait_for(main_page, lambda d: shown_text(d, ".preloader-modal") is not None)
+    wait_for(main_page, lambda d: shown_text(d, ".kelvo-wait-bar .kelvo-wait-text") is not None)
+    assert not main_page.find_elements(By.CSS_SELECTOR, ".preloader-backdrop, .preloader-modal")
     call(main_page, "ShowPreloader", "0")
-    wait_for(main_page, lambda d: shown_text(d, ".preloader-modal") is None)
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
+    call(main_page, "OpenPopUpM", ".FirstTab-popup")
+    call(main_page, "ShowPreloader", "1")
+    wait_for(main_page, lambda d: d.find_elements(By.CSS_SELECTOR,
+                                                  "#FirstTab-popup .page > .kelvo-wait-screen"))
+    call(main_page, "ShowPreloader", "0")
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
+    call(main_page, "ClosePopUpM", ".FirstTab-popup")
 
     call(main_page, "ShowDialogMsg", "خط یک<br>خط دو")
     wait_for(main_page, lambda d: shown_text(d, ".dialog.modal-in .dialog-text") == "خط یک\nخط دو")

@@ -67,15 +67,15 @@ def test_sign_in_sends_the_command_and_shows_the_preloader(signing_in):
     driver.find_element(By.ID, "LoginBtn").click()
     sent = driver.execute_script("return kelvoSentCommands()")
     assert sent[-1] == 'LogIn("0012345678","p%s\'1")'
-    wait_for(driver, lambda d: shown_text(d, ".preloader-modal") is not None,
-             message="the preloader never appeared")
+    wait_for(driver, lambda d: shown_text(d, ".kelvo-wait .kelvo-wait-text") is not None,
+             message="the wait never appeared")
     wait_for(driver, lambda d: server.connections, message="no request reached the server")
     save_screenshot(driver, "sign_in_preloader")
 
 
 def test_empty_form_asks_for_both_fields_without_a_command(signing_in):
     driver, _ = signing_in
-    driver.execute_script("kelvoApp.preloader.hide();")
+    driver.execute_script("ShowPreloader('0');")
     before = driver.execute_script("return kelvoSentCommands().length")
     driver.find_element(By.ID, "demo-username-1").clear()
     driver.find_element(By.ID, "LoginBtn").click()
