@@ -8,6 +8,7 @@
 #include "net/MemTable.h"
 #include "net/TableJson.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/PageElements.h"
 
 namespace kelvo::test {
 namespace {
@@ -203,6 +204,35 @@ TEST_F(AttendanceTest, ParentSeesTheChildsGateTimesAndAbsences) {
   EXPECT_TRUE(Has(html, "-- : --"));
   EXPECT_TRUE(Has(html, "1405/09/10"));
   EXPECT_EQ(page.CallsOf("ShowDialogMsg").size(), 1u);  // no tag registered
+}
+
+// The absences that did not load end the screen at once in a card whose
+// retry starts the chain again; the gate is not asked meanwhile, so a
+// failing server holds the parent one wait, not two.
+TEST_F(AttendanceTest, AParentsFailedAbsencesEndInACardThatLoadsAgain) {
+  SignIn(2, kAll);
+  form.CurentStudentId = "31";
+  server.On("AbsentDate", [](const ReceivedRequest&) { return std::string("Err"); });
+  server.On("EntExitTime", [](const ReceivedRequest&) {
+    return std::string("_[{\"EnxTagId\":1,\"fTime\":0,\"lTime\":0}]");
+  });
+  attendance().DrowPresentAbsentParent("17");
+  Settle();
+  // The call's one try on the other address included.
+  EXPECT_EQ(Procedures(), (std::vector<std::string>{"AbsentDate", "AbsentDate"}));
+  const std::string card = Content("FirstTab-pagecontent");
+  ASSERT_TRUE(Has(card, std::string(kListLoadFailed)));
+  const std::size_t at = card.find("RetryRequest(");
+  ASSERT_NE(at, std::string::npos);
+  const std::string id = card.substr(at + 13, card.find(')', at) - at - 13);
+
+  server.On("AbsentDate", [](const ReceivedRequest&) {
+    return std::string("_[{\"AbsDATE\":14050910,\"TtableZang\":2,\"AbsCrstechID\":12}]");
+  });
+  Dispatch("RetryRequest", {id});
+  EXPECT_EQ(Procedures(),
+            (std::vector<std::string>{"AbsentDate", "AbsentDate", "AbsentDate", "EntExitTime"}));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "1405/09/10"));
 }
 
 TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {

@@ -182,6 +182,26 @@ TEST_F(HomeworkTest, EmptyAndFailedListsShowTheirCards) {
   EXPECT_TRUE(Has(Content("homeworkteacher"), "مشکلی رخ داده"));
 }
 
+// The course lists that open the screen fail into a card in the screen,
+// with a retry, for the teacher and for the parent; never a toast over an
+// empty screen.
+TEST_F(HomeworkTest, AFailedCourseListEndsInACardThatLoadsAgain) {
+  Teacher();
+  for (const char* procedure : {"teacherCourseClass", "COURSELIST"}) {
+    page.Clear();
+    server.On(procedure, [](const ReceivedRequest&) { return std::string("Err"); });
+    if (std::string(procedure) == "COURSELIST")
+      homework().DrowparenthomeworkCourse("17", 2);
+    else
+      homework().DrowHomeworkCourse(1, "17", 5);
+    Settle();
+    const std::string card = Content("FirstTab-pagecontent");
+    EXPECT_TRUE(Has(card, "مشکلی رخ داده")) << procedure;
+    EXPECT_TRUE(Has(card, "RetryRequest(")) << procedure;
+    EXPECT_TRUE(Toasts().empty()) << procedure;
+  }
+}
+
 TEST_F(HomeworkTest, NewHomeworkReachesTheServerWholeAndTheFormStartsAgain) {
   Teacher();
   form.FileNameTemp = "/tmp/earlier-choice.pdf";
