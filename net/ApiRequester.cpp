@@ -233,12 +233,9 @@ void ApiRequester::Start(std::shared_ptr<PendingRequest::Callbacks> request) {
   });
 }
 
-// True when the request still counted as waited for; the preloader goes
-// with the last one.
-bool ApiRequester::StopWaiting(Shared& shared, const PendingRequest::Callbacks& request) {
-  if (!shared.waiting.erase(request.id)) return false;
-  if (shared.waiting.empty()) shared.functions->PreLoader(0);
-  return true;
+// The preloader goes with the last request waited for.
+void ApiRequester::StopWaiting(Shared& shared, const PendingRequest::Callbacks& request) {
+  if (shared.waiting.erase(request.id) && shared.waiting.empty()) shared.functions->PreLoader(0);
 }
 
 void ApiRequester::Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,

@@ -140,7 +140,7 @@ class ApiRequester {
   // under the failure's scope, keeping the request for a retry.
   static void Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,
                    FailureKind kind, const std::function<void()>& failureCase = {});
-  static bool StopWaiting(Shared& shared, const PendingRequest::Callbacks& request);
+  static void StopWaiting(Shared& shared, const PendingRequest::Callbacks& request);
   static void Abandon(Shared& shared, std::string_view why);
 
   TFunctions& functions_;
