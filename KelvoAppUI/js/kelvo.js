@@ -181,7 +181,7 @@
   }
   function waitingMarkup(kind) {
     return '<div class="kelvo-wait ' + kind + '" role="status" aria-live="polite">' +
-      '<div class="kelvo-wait-box"><div class="preloader"></div>' +
+      '<div class="kelvo-wait-box"><span class="kelvo-wait-spinner" aria-hidden="true"></span>' +
       '<span class="kelvo-wait-text">' + waitText + '</span>' +
       '<button type="button" class="button button-small button-outline kelvo-wait-cancel">' + cancelText +
       '</button></div></div>';
@@ -195,10 +195,8 @@
     var host = screen && (screen.querySelector('.page') || screen.querySelector('.sheet-modal-inner'));
     var kind = host ? 'kelvo-wait-screen' : 'kelvo-wait-bar';
     if (host && !host.querySelector(':scope > .navbar')) kind += ' kelvo-wait-full';
-    var parent = host || document.getElementById('app') || document.body;
-    parent.insertAdjacentHTML('beforeend', waitingMarkup(kind));
-    // Framework7 draws the spinner's arcs into it.
-    app.preloader.init(parent.lastElementChild.querySelector('.preloader'));
+    (host || document.getElementById('app') || document.body)
+      .insertAdjacentHTML('beforeend', waitingMarkup(kind));
   }
   document.addEventListener('click', function (event) {
     if (event.target.closest && event.target.closest('.kelvo-wait-cancel')) {
