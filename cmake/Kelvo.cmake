@@ -11,7 +11,9 @@ function(kelvo_core_library name dirs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    # Pieces of a screen are described with designated initializers that
+    # leave the fields a screen does not need at their defaults.
+    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})

@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
   libpugixml-dev libsimpleini-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
+  libgumbo-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
   xvfb xauth webkit2gtk-driver python3-selenium python3-pyftpdlib python3-pytest python3-cryptography
   python3-gi gir1.2-gtk-3.0
   desktop-file-utils appstream dbus-daemon dpkg-dev

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/MainForm.h"
 #include "support/Fakes.h"
 
@@ -69,6 +71,12 @@ class FormFixture : public ::testing::Test {
   // Runs a command address as the page would send it.
   void Command(const std::string& address) {
     ASSERT_TRUE(Form().Bridge.DispatchAddress("KelvoSch:" + address)) << address;
+  }
+  // Sends a command as the page's markup does (KelvoCommand), its
+  // arguments whole.
+  void Send(const std::string& name, const std::vector<std::string>& args = {}) {
+    Form().Bridge.OnScriptMessage(nlohmann::json{{"name", name}, {"args", args}}.dump());
+    ui.RunPending();
   }
 
   std::filesystem::path folder;
