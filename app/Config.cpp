@@ -35,6 +35,9 @@ const Setting kSettings[] = {
      "web engine version to report instead of the real one"},
     {"screenshot", "KELVO_SCREENSHOT", &TKelvoConfig::Screenshot,
      "save the first page as a PNG once it has loaded, then quit"},
+    {"page", "KELVO_PAGE", &TKelvoConfig::Page,
+     "open this page of the bundle's html folder in place of the first page "
+     "(StylePage.html: every piece of the screens on one page)"},
     {"map-tiles", "KELVO_MAP_TILES", &TKelvoConfig::MapTiles,
      "tile server of the bus map, a URL template with {z}, {x} and {y} (empty: none)"},
 };
@@ -70,6 +73,9 @@ std::string TKelvoConfig::KelvoAppUIFolder() const {
   return UiDir.empty() ? Join(BaseDir, "../../KelvoAppUI") : Normal(UiDir);
 }
 std::string TKelvoConfig::FirstPagePath() const {
+  // A page name only: nothing outside the bundle's html folder.
+  if (!Page.empty() && Page.find('/') == std::string::npos && Page != "." && Page != "..")
+    return Join(KelvoAppUIFolder(), ("html/" + Page).c_str());
   return Join(KelvoAppUIFolder(), "html/FirstPage.html");
 }
 std::string TKelvoConfig::MainPagePath() const {

@@ -34,6 +34,9 @@ struct TKelvoConfig {
   bool Automation = false;
   // When set, the window saves the loaded first page as a PNG here and quits.
   std::string Screenshot;
+  // A page of the bundle's html folder opened in place of the first page
+  // (the style page, to look at or picture the screens' pieces).
+  std::string Page;
   // The bus map's tiles: a URL template with {z}, {x} and {y}; empty for none.
   std::string MapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
 

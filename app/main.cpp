@@ -180,7 +180,8 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
       dispatcher.StopTimer(*timer);
       if (std::exchange(*taken, true)) return;
       kelvo::LogInfo("window", std::string("screenshot ") + when);
-      window->SaveSnapshot(config.Screenshot, [&](bool) { window->Close(); });
+      // Another page than the first (the style page) is pictured whole.
+      window->SaveSnapshot(config.Screenshot, !config.Page.empty(), [&](bool) { window->Close(); });
     };
     *timer = dispatcher.StartTimer(kScreenshotDelayMs, [take] { take("after the longest wait"); });
     // Posted, so that the first page's own commands (which draw its label)

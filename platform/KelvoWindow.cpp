@@ -432,13 +432,15 @@ void KelvoWindow::WhenPageDrawn(std::function<void()> done) {
       new std::function<void()>(std::move(done)));
 }
 
-void KelvoWindow::SaveSnapshot(const std::string& path, std::function<void(bool)> done) {
+void KelvoWindow::SaveSnapshot(const std::string& path, bool wholePage,
+                               std::function<void(bool)> done) {
   struct Request {
     std::string path;
     std::function<void(bool)> done;
   };
   webkit_web_view_get_snapshot(
-      view_.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      view_.get(), wholePage ? WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT : WEBKIT_SNAPSHOT_REGION_VISIBLE,
+      WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Request> request(static_cast<Request*>(data));
         GError* raw = nullptr;

@@ -68,7 +68,8 @@ class KelvoWindow : public IWindowShell {
   // script calls sent so far has been drawn (also when the page cannot say).
   void WhenPageDrawn(std::function<void()> done);
   // Saves what the web view shows as a PNG; done(true) once written.
-  void SaveSnapshot(const std::string& path, std::function<void(bool)> done);
+  // wholePage: the whole document, not only what the window shows.
+  void SaveSnapshot(const std::string& path, bool wholePage, std::function<void(bool)> done);
 
  private:
   void BuildSplash(const std::string& logoPath);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "util/Failure.h"
+#include "web/Markup.h"
 
 #include "util/ShellServices.h"
 #include "web/ScriptBridge.h"
@@ -104,6 +105,10 @@ class TFunctions {
   // for a lost connection) and offers to load again in place: with
   // retryAttribute (from OnClickCommand) when the screen has a command that
   // loads it again, else by sending the failed request again.
+  void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
+                                const Action& retry);
+  // The same with a retry attribute made by OnClickCommand, for screens not
+  // yet drawn with the screen vocabulary.
   void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
                                 const std::string& retryAttribute = "");
 

@@ -129,9 +129,12 @@ Html ButtonHtml(const Button& b) {
 
 Html IconButton(std::string_view ligature, std::string_view name, const Action& action,
                 std::string_view id, ButtonKind kind) {
+  // Icon buttons have one look, whatever their kind; a destructive one is
+  // in the colour of danger.
   Element e("button");
-  e.Class(ButtonClasses(kind)).Class("kv-icon-btn").Attr("type", "button").Attr("aria-label", name)
-      .Attr("title", name);
+  e.Class("kv-icon-btn").ClassIf(kind == ButtonKind::Destructive, "kv-icon-btn-destructive")
+      .ClassIf(kind == ButtonKind::Primary, "kv-icon-btn-primary")
+      .Attr("type", "button").Attr("aria-label", name).Attr("title", name);
   if (!id.empty()) e.Id(id);
   return e.On("click", action).Child(Icon(ligature));
 }
@@ -222,7 +225,7 @@ Html DateField(const Field& f) {
 Html FileField(const Field& f, const Action& choose) {
   return FieldRow(f, Element("div")
                          .Class("kv-file")
-                         .Child(Element("span").Id(f.id).Class("kv-meta").Add(f.value))
+                         .Child(Element("span").Id(f.id).Class("kv-meta").Attr("dir", "auto").Add(f.value))
                          .Child(ButtonHtml({.kind = ButtonKind::Secondary,
                                             .label = f.placeholder.empty() ? "انتخاب فایل"
                                                                            : f.placeholder,
@@ -318,6 +321,24 @@ Html TableHtml(const Table& t) {
 Html EmptyState(std::string_view text, std::string_view icon) {
   return Element("div").Class("kv-empty").Attr("role", "status").Child(Icon(icon)).Child(
       Element("p").Add(text));
+}
+
+Html FailedState(std::string_view text, const Action& retry) {
+  Element card("div");
+  card.Class("kv-empty kv-failed").Attr("role", "alert").Child(Icon("cloud_off")).Child(
+      Element("p").Child(Text(NewLineToBr(text, true))));
+  if (!retry.Empty())
+    card.Child(Element("button")
+                   .Class("button button-fill kv-btn kv-btn-primary kelvo-retry")
+                   .Attr("type", "button")
+                   .On("click", retry)
+                   .Add("تلاش دوباره"));
+  return card;
+}
+
+Html LoadingState(std::string_view text) {
+  return Element("div").Class("kv-empty kv-loading").Attr("role", "status").Child(
+      Element("span").Class("kelvo-wait-spinner")).Child(Element("p").Add(text));
 }
 
 std::string DialogText(std::string_view text) {

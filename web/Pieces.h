@@ -155,6 +155,10 @@ Html TableHtml(const Table& table);
 
 // Nothing to show: the words say why.
 Html EmptyState(std::string_view text, std::string_view icon = "inbox");
+// Something failed to load: the words say what, and a retry when there is one.
+Html FailedState(std::string_view text, const Action& retry);
+// Still loading.
+Html LoadingState(std::string_view text);
 
 // Text for the page's dialog, which shows markup: escaped, line breaks kept.
 std::string DialogText(std::string_view text);

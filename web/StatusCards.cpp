@@ -2,26 +2,13 @@
 
 #include "web/Functions.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
-namespace {
-
-constexpr std::string_view kRetryButtonText = "تلاش دوباره";
-
-// The outline card of the page bundle: an icon line above one paragraph.
-std::string OutlineCard(const std::string& lead, const std::string& icon, const std::string& text) {
-  return lead +
-         "<center><div class='card card-outline'><div class='card-content "
-         "card-content-padding'><center>" +
-         icon + "</center><p>" + text + "</p></div></div></center>";
-}
-
-}  // namespace
-
 void TFunctions::CardDoesNotExistCreate(const std::string& txt, const std::string& PlaceHolder,
                                         const std::string& plusstext) {
-  SimpleJsRun(OutlineCard(plusstext + "<br>", "<a ><i class='icon icon-sad'></i></a>", txt),
-              PlaceHolder);
+  const Html lead = plusstext.empty() ? Html() : Paragraph(plusstext);
+  SimpleJsRun((lead + EmptyState(txt, "sentiment_dissatisfied")).Str(), PlaceHolder);
 }
 
 TFunctions::FailureScope::FailureScope(TFunctions& functions, RequestFailure failure)
@@ -38,22 +25,25 @@ std::string TFunctions::FailureText(std::string_view connectionText) const {
 }
 
 void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
+                                          const Action& retry) {
+  Action again = retry;
+  if (again.Empty() && failure_ && failure_->retryId)
+    again = Action::Command("RetryRequest", {static_cast<long long>(failure_->retryId)});
+  SimpleJsRun(FailedState(FailureText(txt), again).Str(), PlaceHolder);
+}
+
+void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
                                           const std::string& retryAttribute) {
-  std::string text = FailureText(txt);
-  std::string retry = retryAttribute;
-  if (retry.empty() && failure_ && failure_->retryId)
-    retry = OnClickCommand("RetryRequest", {std::to_string(failure_->retryId)});
-  if (!retry.empty()) {
-    text += "</p><p><button class='button button-fill kelvo-retry' " + retry + ">" +
-            std::string(kRetryButtonText) + "</button>";
-  }
-  SimpleJsRun(OutlineCard("", "<a ><i class='material-icons'>warning</i></a>", text), PlaceHolder);
+  if (retryAttribute.empty()) return CardConnectproblemCreate(txt, PlaceHolder, Action());
+  // A retry attribute the program made with OnClickCommand.
+  const Html card = FailedState(FailureText(txt), Action()) +
+                    Trusted("<button type=\"button\" class=\"button button-fill kv-btn kv-btn-primary "
+                            "kelvo-retry\" " + retryAttribute + ">تلاش دوباره</button>");
+  SimpleJsRun(card.Str(), PlaceHolder);
 }
 
 void TFunctions::LoadingCardCreate(const std::string& Title, const std::string& PlaceHolder) {
-  SimpleJsRun(OutlineCard("<br><br>", "<a><i class='icon material-icons'>cached</i></a>",
-                          "در حال بارگذاری " + Title + " ..."),
-              PlaceHolder);
+  SimpleJsRun(LoadingState("در حال بارگذاری " + Title + " ...").Str(), PlaceHolder);
 }
 
 }  // namespace kelvo

@@ -26,6 +26,7 @@ SERVER_BIN = os.environ.get("KELVO_DEVSERVER_BIN",
                             str(RUN_DIR.parent / "devserver" / "kelvo-devserver"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "devserver"))
 from demo_servers import DemoServers  # noqa: E402
+from screen_look import screen_faults  # noqa: E402
 # The name the program reports when WebDriver starts its automation session.
 APP_NAME = "kelvo"
 
@@ -233,6 +234,9 @@ def blank_icons(d):
         return blank;""")
 
 
+LOOK_SURVEY = os.environ.get("KELVO_LOOK_SURVEY") == "1"  # local survey only; never set in CI
+
+
 def save_screenshot(driver, name):
     wait_for(driver, frame_in_place, timeout=2,
              message="the window's frame is scrolled at " + name)
@@ -245,6 +249,11 @@ def save_screenshot(driver, name):
     blank = blank_icons(driver)
     assert not blank, "icons drawn blank at %s: %s" % (name, blank)
     ARTIFACTS.mkdir(parents=True, exist_ok=True)
+    faults = screen_faults(driver)
+    if faults:
+        with open(ARTIFACTS / "look-faults.txt", "a", encoding="utf-8") as out:
+            out.write("%s\n  %s\n" % (name, "\n  ".join(faults)))
+    assert LOOK_SURVEY or not faults, "what a person sees at %s: %s" % (name, faults)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
     if hasattr(driver, "kelvo_start"):

@@ -48,3 +48,30 @@ def test_screenshot_saves_the_loaded_first_page_and_quits():
     noise = [line for line in result.stderr.splitlines()
              if re.search(r"(?i)assert|critical|\bEGL\b|\bGL\b", line)]
     assert noise == []
+
+
+def test_style_page_pictures_every_piece_of_the_screens():
+    """The style page (README: "The look"): every piece on one page, pictured
+    whole; the picture is kept beside the other screenshots."""
+    ARTIFACTS.mkdir(parents=True, exist_ok=True)
+    path = ARTIFACTS / "style_page.png"
+    if path.exists():
+        path.unlink()
+    result = run_program("--base-dir=" + fresh_base_dir(), "--page=StylePage.html",
+                         "--screenshot=" + str(path))
+    assert result.returncode == 0, result.stderr
+    header = path.read_bytes()[:24]
+    assert header[:8] == b"\x89PNG\r\n\x1a\n"
+    width, height = struct.unpack(">II", header[16:24])
+    # The whole page, far taller than the window.
+    assert width == 400 and height > 1200, (width, height)
+
+
+def test_a_page_outside_the_bundles_html_folder_is_not_opened():
+    path = ARTIFACTS / "page_outside.png"
+    result = run_program("--base-dir=" + fresh_base_dir(), "--page=../../etc/passwd",
+                         "--screenshot=" + str(path))
+    # The first page opens instead.
+    assert result.returncode == 0, result.stderr
+    width, height = struct.unpack(">II", path.read_bytes()[16:24])
+    assert (width, height) == (400, 600)

@@ -76,7 +76,7 @@ TEST_F(AnnouncementsTest, ListPerRoleAndAnswer) {
       {2, kList, false, "Sports"},
       {4, "[]", true, "اطلاعیه ای موجود نیست"},
       {3, "[]", false, "اطلاعیه ای موجود نیست"},
-      {3, "Err", false, "warning"},
+      {3, "Err", false, "kv-failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.role) + " " + c.answer);

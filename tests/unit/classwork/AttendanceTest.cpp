@@ -222,9 +222,10 @@ TEST_F(AttendanceTest, AParentsFailedAbsencesEndInACardThatLoadsAgain) {
   EXPECT_EQ(Procedures(), (std::vector<std::string>{"AbsentDate", "AbsentDate"}));
   const std::string card = Content("FirstTab-pagecontent");
   ASSERT_TRUE(Has(card, std::string(kListLoadFailed)));
-  const std::size_t at = card.find("RetryRequest(");
-  ASSERT_NE(at, std::string::npos);
-  const std::string id = card.substr(at + 13, card.find(')', at) - at - 13);
+  const auto commands = test::CommandsIn(card);
+  ASSERT_EQ(commands.size(), 1u);
+  ASSERT_EQ(commands[0].rfind("RetryRequest(", 0), 0u);
+  const std::string id = commands[0].substr(13, commands[0].size() - 14);
 
   server.On("AbsentDate", [](const ReceivedRequest&) {
     return std::string("_[{\"AbsDATE\":14050910,\"TtableZang\":2,\"AbsCrstechID\":12}]");
@@ -325,7 +326,7 @@ TEST_F(AttendanceTest, EntryRecordsThatDoNotLoadLeaveNoneOfAnEarlierClass) {
     const char* card;
   } cases[] = {
       {"_[]", "دانش آموزی در این کلاس ثبت نشده است."},
-      {"Err: down", "warning</i>"},
+      {"Err: down", "kv-failed"},
   };
   for (const auto& c : cases) {
     server.On("EntExtStudentList", [](const ReceivedRequest&) { return kEntryRecords; });

@@ -197,7 +197,7 @@ TEST_F(HomeworkTest, AFailedCourseListEndsInACardThatLoadsAgain) {
     Settle();
     const std::string card = Content("FirstTab-pagecontent");
     EXPECT_TRUE(Has(card, "مشکلی رخ داده")) << procedure;
-    EXPECT_TRUE(Has(card, "RetryRequest(")) << procedure;
+    EXPECT_TRUE(Has(card, "RetryRequest&quot;")) << procedure;
     EXPECT_TRUE(Toasts().empty()) << procedure;
   }
 }

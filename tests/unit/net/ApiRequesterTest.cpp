@@ -8,6 +8,7 @@
 #include "net/ApiRequester.h"
 #include "net/ErrorLog.h"
 #include "support/Fakes.h"
+#include "support/SafeMarkup.h"
 #include "util/ThreadPool.h"
 
 namespace kelvo {
@@ -317,7 +318,9 @@ TEST_F(ApiRequesterTest, FailureTextsSayWhatFailed) {
   const std::string card = page.CallsOf("JsRunSimple").at(0).args.at(0);
   EXPECT_NE(card.find(kServerErrorText), std::string::npos);
   EXPECT_EQ(card.find("اتصال را بررسی کنید"), std::string::npos);
-  EXPECT_NE(card.find("RetryRequest("), std::string::npos);
+  EXPECT_NE(card.find("kelvo-retry"), std::string::npos);
+  ASSERT_EQ(test::CommandsIn(card).size(), 1u);
+  EXPECT_EQ(test::CommandsIn(card)[0].rfind("RetryRequest(", 0), 0u);
 }
 
 // A failure card's retry sends the same request again with the same

@@ -11,6 +11,7 @@
 #include "app/Navigation.h"
 #include "net/TableJson.h"
 #include "support/Fakes.h"
+#include "support/SafeMarkup.h"
 #include "unit/net/TestApiServer.h"
 
 namespace kelvo::test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Fakes.h"
+#include "support/SafeMarkup.h"
 #include "web/FrameWork7Functions.h"
 #include "web/Functions.h"
 
@@ -20,35 +21,28 @@ class PageCalls : public ::testing::Test {
 
 using StatusCards = PageCalls;
 
-TEST_F(StatusCards, EachCardReplacesTheElementContent) {
-  const std::string card =
-      "<center><div class='card card-outline'><div class='card-content "
-      "card-content-padding'><center>";
-  functions.CardDoesNotExistCreate("موردی نیست", "list", "");
-  functions.CardDoesNotExistCreate("t", "list", "<h3>Head</h3>");
-  functions.CardConnectproblemCreate("خطا", "list");
+// Each card replaces the element's content, says its words as text and, when
+// it failed, offers the screen's own retry or the failed request again.
+TEST_F(StatusCards, EachCardReplacesTheElementContentWithItsWordsAsText) {
+  functions.CardDoesNotExistCreate("موردی <b>نیست</b>", "list", "");
+  functions.CardConnectproblemCreate("خطا", "list", Action::Command("TabPageClick", {3}));
+  {
+    TFunctions::FailureScope failed(functions, {FailureKind::NoConnection, 7});
+    functions.CardConnectproblemCreate("خطا", "list");
+  }
   functions.LoadingCardCreate("آزمون", "list");
-  const std::vector<Call> expected = {
-      {"JsRunSimple",
-       {"<br>" + card +
-            "<a ><i class='icon icon-sad'></i></a></center><p>موردی "
-            "نیست</p></div></div></center>",
-        "list"}},
-      {"JsRunSimple",
-       {"<h3>Head</h3><br>" + card +
-            "<a ><i class='icon icon-sad'></i></a></center><p>t</p></div></div></center>",
-        "list"}},
-      {"JsRunSimple",
-       {card + "<a ><i class='material-icons'>warning</i></a></center><p>خطا</p></div></div>"
-               "</center>",
-        "list"}},
-      {"JsRunSimple",
-       {"<br><br>" + card +
-            "<a><i class='icon material-icons'>cached</i></a></center><p>در حال بارگذاری آزمون "
-            "...</p></div></div></center>",
-        "list"}},
-  };
-  EXPECT_EQ(page.calls, expected);
+  ASSERT_EQ(page.calls.size(), 4u);
+  for (const Call& c : page.calls) {
+    EXPECT_EQ(c.name, "JsRunSimple");
+    EXPECT_EQ(c.args.at(1), "list");
+    EXPECT_TRUE(test::UnsafeMarkup(c.args[0]).empty()) << c.args[0];
+  }
+  EXPECT_NE(page.calls[0].args[0].find("موردی &lt;b&gt;نیست&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(page.calls[0].args[0]), std::vector<std::string>{});
+  EXPECT_EQ(test::CommandsIn(page.calls[1].args[0]), std::vector<std::string>{"TabPageClick(3)"});
+  EXPECT_EQ(test::CommandsIn(page.calls[2].args[0]), std::vector<std::string>{"RetryRequest(7)"});
+  EXPECT_NE(page.calls[2].args[0].find("kelvo-retry"), std::string::npos);
+  EXPECT_NE(page.calls[3].args[0].find("در حال بارگذاری آزمون ..."), std::string::npos);
 }
 
 using FrameWork7Functions = PageCalls;
