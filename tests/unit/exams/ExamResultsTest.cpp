@@ -75,8 +75,8 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_TRUE(Has(card, "17.5"));
   // The sheet shows the student's choices against the key: one wrong row.
   const std::string sheet = Content(kExamPageContent);
-  EXPECT_TRUE(Has(sheet, "ExamSlideHtmlCreate(2,0)"));
-  EXPECT_EQ(Count(sheet, "#ffcccc"), 1u);
+  EXPECT_TRUE(Has(sheet, "&quot;ExamSlideHtmlCreate&quot;,[2,0]"));
+  EXPECT_EQ(Count(sheet, ">پاسخ نادرست<"), 1u);
 
   // A question the sheet does not hold opens nothing.
   Command("ExamSlideHtmlCreate(3,0)");
@@ -94,7 +94,7 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
   EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
   EXPECT_EQ(Content(kExamResultHolder), card);
-  EXPECT_TRUE(Has(Content(kExamPageContent), "ExamSlideHtmlCreate(2,0)"));
+  EXPECT_TRUE(Has(Content(kExamPageContent), "&quot;ExamSlideHtmlCreate&quot;,[2,0]"));
 
   // The navigation bar's sheet link from a question does the same.
   Command("ExamSlideHtmlCreate(1,0)");
