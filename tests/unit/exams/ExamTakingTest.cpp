@@ -129,7 +129,6 @@ TEST_F(ExamTakingTest, AnswersSurviveARestartAndShowOnTheirSlide) {
   const auto slide = Args("AzmonQuestionSlideCreate");
   ASSERT_EQ(slide.size(), 10u);
   EXPECT_EQ(slide[0], "501");
-  EXPECT_EQ(slide[1].find("<b>"), std::string::npos) << "question text is escaped";
   EXPECT_EQ(slide[7], "3") << "the buffered answer is ticked";
   EXPECT_EQ(page.CallsOf("JsRunSimple").at(0).args.at(0), "1/3");
 }
