@@ -14,6 +14,7 @@ from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
 from conftest import click_still, save_screenshot, slid_in, start_program, wait_for
+from test_exam_authoring import assert_clear_of_exam_bars
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -193,7 +194,7 @@ def open_exam_item(driver, caption):
 def submit_until_queued(driver):
     """The final submission from the answer sheet, failing: two retries, then
     the notice that it was queued, left open."""
-    click_when_free(driver, "#ExamSabtFab a")
+    click_when_free(driver, "#ExamSabtFab button")
     dialog_yes(driver, "ثبت نهایی")
     for _ in range(2):
         dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
@@ -211,18 +212,22 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         buffer_file = cwd / "TmExAnw.xml"
         assert "8004" in buffer_file.read_text()
         save_screenshot(driver, "exam_taking_answered")
+        assert_clear_of_exam_bars(driver)
+        assert driver.execute_script(
+            "return document.getElementById('ExamAnswer8004-2').type") == "radio", "one answer: radios"
         # The countdown's minutes stand beside the stopwatch, not under it.
         assert driver.execute_script("""
             var icon = document.querySelector('#AzmonTime .chip-media').getBoundingClientRect();
             var text = document.getElementById('AzmonTimer').getBoundingClientRect();
             return text.right <= icon.left || text.left >= icon.right;""")
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "3/3")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         save_screenshot(driver, "exam_taking_answer_sheet")
+        assert_clear_of_exam_bars(driver)
 
         api.stop()
         submit_until_queued(driver)
@@ -268,10 +273,10 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
     try:
         start_exam(driver, "classmate")
         answer(driver, 8004, 2)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         submit_until_queued(driver)
         click_still(driver, ".dialog.modal-in .dialog-button")
