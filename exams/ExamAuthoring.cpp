@@ -20,6 +20,7 @@
 #include "web/CommandTable.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -104,7 +105,7 @@ long long Number(const std::string& s) {
   return ec == std::errc() && end == t.data() + t.size() ? v : 0;
 }
 
-std::string Field(const TMemTable& t, std::string_view column) {
+std::string CellText(const TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -256,21 +257,21 @@ std::string ExamDateText(const std::string& yyyymmdd) {
 
 TExamRow ReadExamRow(const TMemTable& t) {
   TExamRow r;
-  r.ExmId = Trimmed(Field(t, "ExmId"));
-  r.ExmTitle = Field(t, "ExmTitle");
-  r.ExmStartDate = Field(t, "ExmStartDate");
-  r.ExmEndDate = Field(t, "ExmEndDate");
-  r.ExmStartTime = Field(t, "ExmStartTime");
-  r.ExmTime = Field(t, "ExmTime");
-  r.ExamType = static_cast<int>(Number(Field(t, "ExamType")));
+  r.ExmId = Trimmed(CellText(t, "ExmId"));
+  r.ExmTitle = CellText(t, "ExmTitle");
+  r.ExmStartDate = CellText(t, "ExmStartDate");
+  r.ExmEndDate = CellText(t, "ExmEndDate");
+  r.ExmStartTime = CellText(t, "ExmStartTime");
+  r.ExmTime = CellText(t, "ExmTime");
+  r.ExamType = static_cast<int>(Number(CellText(t, "ExamType")));
   r.ExamNegativeFlag = Flag(t, "ExamNegativeFlag", false);
   r.ExamRandom = Flag(t, "ExamRandom", false);
   r.ExamTrnsftoGrad = Flag(t, "ExamTrnsftoGrad", false);
   r.ExamShowResult = Flag(t, "ExamShowResult", true);
   r.ExamShowFlag = Flag(t, "ExamShowFlag", false);
-  r.ExamForcebleGrad = Field(t, "ExamForcebleGrad");
-  r.ExamOptionalGrad = Field(t, "ExamOptionalGrad");
-  r.ExamPDFfile = Trimmed(Field(t, "ExamPDFfile"));
+  r.ExamForcebleGrad = CellText(t, "ExamForcebleGrad");
+  r.ExamOptionalGrad = CellText(t, "ExamOptionalGrad");
+  r.ExamPDFfile = Trimmed(CellText(t, "ExamPDFfile"));
   return r;
 }
 
@@ -407,13 +408,12 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
          "</a><a class='col button button-fill color-red' onclick='back()'>انصراف</a></div></div>";
 }
 
-std::string ExamRetryCard(const std::string& commandAttribute) {
-  return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
-         "class='text-align-center'>لطفا دوباره تلاش نمایید.<br>برای تلاش مجدد کلیک "
-         "کنید.<center><a class='link' " +
-         commandAttribute +
-         "><i class='icon material-icons color-red'>refresh</i></a></center></p></center></div>"
-         "</div>";
+std::string ExamRetryCard(const Action& retry) {
+  return CardHtml({.body = Element("div")
+                               .Class("exam-retry")
+                               .Child(Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید."))
+                               .Child(IconButton("refresh", "تلاش مجدد", retry))})
+      .Str();
 }
 
 // ---- the feature ----
@@ -504,7 +504,7 @@ void TExamAuthoring::ExamCourseListDrow() {
       .OnFail([&f] {
         f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
         // Opening the exams tile again clears the exam badge (6), tile 7.
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("HomeListClick", {6, 7})), kPopupContent);
+        f.SimpleJsRun(ExamRetryCard(Action::Command("HomeListClick", {6, 7})), kPopupContent);
       })
       .Send();
 }
@@ -531,7 +531,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
       .Into(form_.ExamMemTable)
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoExams, kList, ""); })
       .OnRows([this, &f](TMemTable& t) {
-        const long long er = Number(Field(t, "Er"));
+        const long long er = Number(CellText(t, "Er"));
         if (er == 1) {
           f.CardConnectproblemCreate(kNotYourCourse, kList);
           return;
@@ -543,7 +543,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
         f.JsRun(ExamListCreateForTecher(rows, form_.CurentUser), kList, false, false);
       })
       .OnFail([&f] {
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("ExamListForTeacherDrow", {})), kList);
+        f.SimpleJsRun(ExamRetryCard(Action::Command("ExamListForTeacherDrow")), kList);
       })
       .Send();
 }
@@ -653,7 +653,7 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
     form_.Requester.Request({"ExamInsert", std::move(params), "op"})
         .OnEmpty([] {})
         .OnRows([this, &f, row, fileToUpload](TMemTable& t) {
-          const std::string newId = Trimmed(Field(t, "ExmId"));
+          const std::string newId = Trimmed(CellText(t, "ExmId"));
           if (newId == "Er") {
             f.Toast(kDuplicate, std::string(kCenter));
             return;
@@ -775,9 +775,9 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
   }
   CurentExamId = id;
   const TMemTable& t = form_.ExamMemTable;
-  if (ExamIsRunning(Number(Field(t, "TmpDate")), Number(Field(t, "TmpTime")),
-                    Number(Field(t, "ExmStartDate")), Number(Field(t, "ExmEndDate")),
-                    Number(Field(t, "ExmStartTime")), Number(Field(t, "ExmStopTime")))) {
+  if (ExamIsRunning(Number(CellText(t, "TmpDate")), Number(CellText(t, "TmpTime")),
+                    Number(CellText(t, "ExmStartDate")), Number(CellText(t, "ExmEndDate")),
+                    Number(CellText(t, "ExmStartTime")), Number(CellText(t, "ExmStopTime")))) {
     f.Dialog(kRunningNoDelete);
     return;
   }

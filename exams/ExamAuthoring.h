@@ -12,6 +12,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -90,8 +91,8 @@ std::string ExampikerCreate4Teacher();
 std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser);
 // The exam form; row is nullptr for a new exam, whose start time is nowHHmm.
 std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm);
-// The card that opens the exams tile again (it clears the exam badge).
-std::string ExamRetryCard(const std::string& commandAttribute);
+// A card that says the list did not come and tries again with retry.
+std::string ExamRetryCard(const Action& retry);
 
 class TExamAuthoring : public TFeature {
  public:

@@ -389,7 +389,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
           LogError("EXamEditOpen", "exam " + id + ": questions out of bounds in the answer");
           t.EmptyDataSet();
           open();
-          f.SimpleJsRun(ExamRetryCard(OnClickCommand("EXamEditOpen", {ExamId, EditOrSeenFlag})),
+          f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                         kExamContent);
           return;
         }
@@ -416,7 +416,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
         // No question of an earlier exam may be shown or saved under this one.
         form_.ExamQstionMemTable.EmptyDataSet();
         f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("EXamEditOpen", {ExamId, EditOrSeenFlag})),
+        f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                       kExamContent);
       })
       .Send();

@@ -3,6 +3,8 @@
 // publishing and deleting.
 #include <gtest/gtest.h>
 
+#include "support/SafeMarkup.h"
+
 #include <optional>
 
 #include "exams/ExamAuthoring.h"
@@ -197,8 +199,7 @@ TEST_F(ExamTest, FailedCourseListOffersTheExamTileAgainNotTheWorkbook) {
   authoring().ExamCourseListDrow();
   Settle();
   const std::string card = Content("Azmon-popup-pagecontent");
-  EXPECT_TRUE(Has(card, "KelvoSch:HomeListClick(6,7)"));
-  EXPECT_FALSE(Has(card, "HomeListClick(8,7)"));
+  EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"HomeListClick(6,7)"});
   EXPECT_EQ(Toasts(), std::vector<std::string>{"عدم برقراری ارتباط لطفا دوباره تلاش کنید."});
 }
 

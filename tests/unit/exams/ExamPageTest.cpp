@@ -207,7 +207,8 @@ TEST_F(ExamPageTest, AFailedLoadKeepsNoQuestionOfTheExamBefore) {
   server.On("ExamSelectV2Teacher", [](const ReceivedRequest&) { return std::string("Err"); });
   Dispatch("EXamEditOpen", {"7001", "1"});
   EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 0u);
-  EXPECT_TRUE(Has(Content("AzmonIn-pagecontent"), "KelvoSch:EXamEditOpen(7001,1)"));
+  EXPECT_EQ(CommandsIn(Content("AzmonIn-pagecontent")),
+            std::vector<std::string>{"EXamEditOpen(7001,1)"});
   // A save now is a new question, never an update of a question of before.
   page.Clear();
   examPage().ExamSabteSoal(8001, "Q", "a", "b", "c", "d", "1", "1", "", "", "", "", "", "1");

@@ -504,7 +504,7 @@ TEST_F(ExamTakingTest, QuestionsOutOfBoundsEndInTheFailureCard) {
     EXPECT_EQ(form->ExamQstionMemTable.RecordCount(), 0u);
     bool retry = false;
     for (const auto& c : page.CallsOf("JsRunSimple"))
-      retry |= c.args.at(0).find("KelvoSch:EXamEditOpen(40,1)") != std::string::npos;
+      retry |= CommandsIn(c.args.at(0)) == std::vector<std::string>{"EXamEditOpen(40,1)"};
     EXPECT_TRUE(retry);
   }
 }
