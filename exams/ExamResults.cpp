@@ -45,14 +45,8 @@ const char* KindText(int kind) {
 }
 
 Html DateRows(const TMemTable& t, const TMemTable::Row& r) {
-  const std::string start = ExamDateText(t.ValueIn(r, "ExmStartDate").AsString());
-  const std::string end = ExamDateText(t.ValueIn(r, "ExmEndDate").AsString());
-  const std::string time = ExamTimeText(t.ValueIn(r, "ExmStartTime").AsString());
-  const std::string stop = ExamTimeText(t.ValueIn(r, "ExmStopTime").AsString());
-  if (t.ValueIn(r, "ExmStartDate").AsString() == t.ValueIn(r, "ExmEndDate").AsString())
-    return LabelValue("تاریخ برگزاری دقیقا در تاریخ:", start) + LabelValue("و ساعت شروع :", time);
-  return LabelValue("شروع آزمون :", "از تاریخ " + start + " و ساعت " + time) +
-         LabelValue("پایان آزمون :", "در تاریخ " + end + " و ساعت " + stop);
+  return ExamDatesHtml(t.ValueIn(r, "ExmStartDate").AsString(), t.ValueIn(r, "ExmEndDate").AsString(),
+                       t.ValueIn(r, "ExmStartTime").AsString(), t.ValueIn(r, "ExmStopTime").AsString());
 }
 
 Html ResultBox(const TMemTable& t, const TMemTable::Row& r) {

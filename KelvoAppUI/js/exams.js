@@ -88,6 +88,11 @@
     });
   };
 
+  window.ExamStartTimeShow = function () {
+    var time = byId('demo-picker-date');
+    if (time && time.kelvoPicker) time.kelvoPicker.open();
+  };
+
   window.ExamTypeOnchange = function (kind) {
     setText('ExamTypeLable', KINDS[String(kind)] || '');
     var radio = byId('Rbutton' + kind);
@@ -183,7 +188,7 @@
 
   window.ExamVerticalButtonsDialog = function (role, id, kind) {
     var examId = String(parseInt(id, 10) || 0);
-    var titleNode = byId('ExamTitle-' + examId);
+    var titleNode = document.querySelector('#Examid-' + examId + ' .kv-card-title');
     var title = titleNode ? titleNode.textContent : '';
     var send = function (name, args) { return function () { window.KelvoCommand(name, args); }; };
     var buttons = [{ text: esc(title), label: true }];

@@ -387,7 +387,7 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
     wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
              timeout=30, message="the teacher's exam list never showed")
     open_exam_actions(driver, PAST_EXAM, "نتایج آزمون")
-    sara = "#AzmonIn-pagecontent a[onclick*='EXamStudentResult(1003,']"
+    sara = "#AzmonIn-pagecontent [onclick*='\"EXamStudentResult\",[1003,']"
     wait_for(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
              and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
              message="the class's marks never showed")
