@@ -18,7 +18,6 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 

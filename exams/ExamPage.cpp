@@ -17,7 +17,6 @@
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
 #include "web/Markup.h"
-#include "web/PageCommand.h"
 #include "web/Pieces.h"
 
 namespace kelvo {
@@ -382,7 +381,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
           t.EmptyDataSet();
           if (StudentLike())
             f.Dialog(left.empty() || left == "x" ? std::string(kNotYet)
-                                                 : kNotYetWithTime + EscapeUserText(left));
+                                                 : kNotYetWithTime + DialogText(left));
           return;
         }
         if (!ExamQuestionsInBounds(t)) {

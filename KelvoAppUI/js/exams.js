@@ -250,6 +250,16 @@
     if (save) save.addEventListener('click', function () { window.ExamQstSaveClick(); });
     if (remove) remove.addEventListener('click', function () { window.ExamQstDeleteClick(); });
   }
+  // A new slide or editor starts at its top, whatever the one before was
+  // scrolled to.
+  function draw(html) {
+    var place = content();
+    if (!place) return null;
+    place.innerHTML = html;
+    place.scrollTop = 0;
+    wire(place);
+    return place;
+  }
   // A chosen picture is uploaded at once; the file chooser writes the chosen
   // name into the slot's hidden pick element.
   function watchPicks() {
@@ -304,10 +314,7 @@
         '<i class="material-icons kv-icon" aria-hidden="true">delete</i><span>حذف سوال</span></button>';
     }
     html += '</div><div class="display-none" id="FScriptGateExamEval"></div></div>';
-    var place = content();
-    if (!place) return;
-    place.innerHTML = html;
-    wire(place);
+    if (!draw(html)) return;
     if (!answerKey) {
       byId('ExamQstText').value = text;
       [a1, a2, a3, a4].forEach(function (value, at) { byId('ExamItem' + (at + 1)).value = value; });
@@ -370,10 +377,7 @@
         (right ? ' <i class="material-icons">check</i>' : '') + '</li>' + pictureSlot(qstId, SLOTS[n], false);
     });
     html += '</ul></div></div>';
-    var place = content();
-    if (!place) return;
-    place.innerHTML = html;
-    wire(place);
+    draw(html);
   };
 
   // The progress through the questions follows the title ("3/5"), filling

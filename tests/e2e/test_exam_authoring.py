@@ -103,7 +103,7 @@ def title_is(driver, text):
 def open_exam_actions(driver, exam_id, caption):
     """Opens the action sheet of the exam's list item (again, when a click
     while the list was redrawn or a toast lay over it missed) and picks caption."""
-    item = "#Examid-%d a.item-content" % exam_id
+    item = "#Examid-%d" % exam_id
     wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
     no_toast(driver)
     last = [0.0]
@@ -202,12 +202,15 @@ def test_course_picker_shows_names_as_text_and_sends_the_id():
             " function (i) { return [i.dataset.pickerValue, i.textContent.trim()]; });")
         assert shown == [["201", "ریاضی"], ["202", hostile]]
         assert not driver.execute_script("return document.querySelectorAll('.picker img').length")
-        driver.execute_script("kelvoApp.picker.get('.picker.modal-in').setValue(['202']);"
+        # The command is caught on the page: signed out, the client would
+        # answer it with the first page.
+        driver.execute_script("window.KelvoCommand = function (name, args) {"
+                              " window.kelvoPickedCourse = [name, args]; };"
+                              "kelvoApp.picker.get('.picker.modal-in').setValue(['202']);"
                               "kelvoApp.picker.close('.picker.modal-in');")
-        wait_for(driver, lambda d: any("ExamPickerValues" in c for c in d.execute_script(
-            "return kelvoSentCommands()")), message="choosing a course sent nothing")
-        sent = [c for c in driver.execute_script("return kelvoSentCommands()") if "ExamPickerValues" in c]
-        assert '"202"' in sent[-1], sent
+        wait_for(driver, lambda d: d.execute_script("return window.kelvoPickedCourse"),
+                 message="choosing a course sent nothing")
+        assert driver.execute_script("return window.kelvoPickedCourse") == ["ExamPickerValues", ["202"]]
         assert value(driver, "demo-picker-describe") == hostile
         assert not driver.execute_script("return window.kelvoPicked")
     finally:
@@ -231,17 +234,14 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     wait_for(driver, lambda d: d.find_elements(By.ID, "Azmon_title") and slid_in(d, ".AzmonIn"),
              message="the exam form never opened")
     assert title_is(driver, "آزمون جدید")
-    last = [0.0]
 
     def kind_chosen(d):
-        if (content_of(d, "ExamTypeLable") or "") == "آنلاین  به همراه طراحی سوال":
+        if d.execute_script("var r = document.getElementById('Rbutton0'); return !!r && r.checked;"):
             return True
-        if time.time() - last[0] > 1.5:
-            last[0] = time.time()
-            if "accordion-item-opened" not in d.find_element(By.ID, "ExamType").get_attribute("class"):
-                click_when_free(d, "#ExamType > a")
-            else:
-                click_when_free(d, "#RbuttonLabel0")
+        try:
+            d.find_element(By.XPATH, "//input[@id='Rbutton0']/parent::label").click()
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            pass
         return False
     wait_for(driver, kind_chosen, message="the kind was never chosen")
     fill(driver, "Azmon_title", TITLE)
@@ -251,7 +251,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
                           "document.getElementById('demo-picker-date').value = '10:15';", shown_day)
     fill(driver, "Azmon-Time", "45")
     save_screenshot(driver, "exam_form")
-    click_text(driver, "#AzmonIn-pagecontent a.button", "ثبت")
+    click_text(driver, "#AzmonIn-pagecontent button.kv-btn", "ثبت")
     wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30,
              message="the new exam never reached the list")
     row = exam_row(demo, TITLE)
