@@ -133,8 +133,17 @@ def click_in(driver, container, caption):
     wait_for(driver, attempt, message="no button %s in %s" % (caption, container))
 
 
-def answer(driver, qst, option):
+def click_option(driver, option):
+    """Clicks an option of the slide shown, scrolled to the middle first as a
+    reader scrolls to it: one that only peeks out above the navigation bar
+    lies under it but for its edge."""
+    driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
+                          "ExamOption%d" % option)
     click_when_free(driver, "#ExamOption%d" % option)
+
+
+def answer(driver, qst, option):
+    click_option(driver, option)
     wait_for(driver, lambda d: d.execute_script(
         "var b = document.getElementById(arguments[0]); return !!b && b.checked;",
         "ExamAnswer%d-%d" % (qst, option)), message="option %d of %d was not ticked" % (option, qst))
@@ -296,7 +305,7 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
         open_exam_item(driver, "مشاهده پاسخ ها")
         wait_for(driver, lambda d: ticked(d, 8004, 2), message="the queued answer is not shown")
         save_screenshot(driver, "exam_taking_queued_read_only")
-        click_when_free(driver, "#ExamOption3")
+        click_option(driver, 3)
         wait_for(driver, lambda d: "به طور خودکار ثبت نهایی" in (d.execute_script(
             "var t = document.querySelector('.toast.modal-in'); return t && t.textContent;")
             or ""), message="the refused click was not explained")
