@@ -205,7 +205,7 @@
       } });
     }
     if (String(kind) !== '1') buttons.push({ text: 'نتایج آزمون', onClick: send('ExamStdResultList', [examId]) });
-    app.actions.create({ buttons: [buttons, [{ text: 'انصراف', color: 'red' }]] }).open();
+    app.actions.create({ buttons: [buttons, [{ text: 'انصراف' }]] }).open();
   };
 
   // ---- the exam page ----

@@ -231,6 +231,12 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
             return text.right <= icon.left || text.left >= icon.right;""")
         click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "2/3")
+        # The progress through the questions fills from the right.
+        edge, share = driver.execute_script("""
+            var bar = document.querySelector('#ExamProgress .kv-progress').getBoundingClientRect();
+            var fill = document.querySelector('#ExamProgress .kv-progress-fill').getBoundingClientRect();
+            return [bar.right - fill.right, fill.width / bar.width];""")
+        assert abs(edge) < 1 and abs(share - 2 / 3) < 0.02, (edge, share)
         answer(driver, 8005, 3)
         click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "3/3")
