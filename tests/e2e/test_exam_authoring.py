@@ -195,8 +195,9 @@ def test_course_picker_shows_names_as_text_and_sends_the_id():
             '<input type="text" readonly id="demo-picker-describe">',
             json.dumps(["ریاضی", hostile]), "ریاضی", json.dumps(["201", "202"]))
         driver.execute_script("document.getElementById('demo-picker-describe').click();")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in .picker-item"),
-                 message="the course picker never opened")
+        # Closed while it still slides up, the picker never says it closed.
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in .picker-item")
+                 and at_rest(d), message="the course picker never opened")
         shown = driver.execute_script(
             "return Array.prototype.map.call(document.querySelectorAll('.picker .picker-item'),"
             " function (i) { return [i.dataset.pickerValue, i.textContent.trim()]; });")
