@@ -356,7 +356,11 @@ std::string ExamRetryCard(const Action& retry) {
   return CardHtml({.body = Element("div")
                                .Class("exam-retry")
                                .Child(Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید."))
-                               .Child(IconButton("refresh", "تلاش مجدد", retry))})
+                               .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                                                  .label = "تلاش مجدد",
+                                                  .action = retry,
+                                                  .icon = "refresh",
+                                                  .small = true}))})
       .Str();
 }
 
