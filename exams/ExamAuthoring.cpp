@@ -18,8 +18,8 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -54,9 +54,8 @@ constexpr const char* kRunningNoDelete = "در زمان برگزاری آزمو�
 constexpr const char* kBadForm = "لطفا تاریخ، ساعت شروع و نمره ها را درست وارد نمایید.";
 constexpr const char* kPublishTitle = "ثبت نهایی آزمون";
 constexpr const char* kWithdrawText =
-    "معلم گرامی آزمون شما ثبت نهایی شده است و برای دانش آموزان <label class='text-color-green "
-    "font-weight-bold'>قابل مشاهده است. </label>در صورت تایید، این آزمون برای دانش آموزان <label "
-    "class='text-color-red font-weight-bold'>قابل  مشاهده نخواهد بود.</label>";
+    "معلم گرامی آزمون شما ثبت نهایی شده است و برای دانش آموزان <b>قابل مشاهده است. </b>در صورت "
+    "تایید، این آزمون برای دانش آموزان <b>قابل  مشاهده نخواهد بود.</b>";
 constexpr const char* kPublishText =
     "معلم گرامی در صورت نهایی کردن آزمون ، تاریخ و زمان این آزمون برای دانش آموزان شما قابل "
     "مشاهده خواهد بود. و دانش آموزان در زمان مقرر میتوانند در آزمون شرکت نمایند. در نظر داشته "
@@ -74,9 +73,9 @@ struct TExamKind {
   const char* listLabel;
 };
 constexpr TExamKind kKinds[] = {
-    {kExamAnswerKey, "آنلاین  بدون طراحی سوال", "نوع: آنلاین  بدون طراحی سوال"},
-    {kExamDesigned, "آنلاین  به همراه طراحی سوال", "نوع: آنلاین  به همراه طراحی سوال"},
-    {kExamWritten, "کتبی حضوری (صرفا اطلاع رسانی)", "نوع: کتبی"},
+    {kExamAnswerKey, "آنلاین  بدون طراحی سوال", "آنلاین  بدون طراحی سوال"},
+    {kExamDesigned, "آنلاین  به همراه طراحی سوال", "آنلاین  به همراه طراحی سوال"},
+    {kExamWritten, "کتبی حضوری (صرفا اطلاع رسانی)", "کتبی"},
 };
 
 const TExamKind* FindKind(int type) {
@@ -104,7 +103,7 @@ long long Number(const std::string& s) {
   return ec == std::errc() && end == t.data() + t.size() ? v : 0;
 }
 
-std::string Field(const TMemTable& t, std::string_view column) {
+std::string CellText(const TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -121,60 +120,22 @@ std::string Digits(const std::string& s) {
   return out;
 }
 
-// A title for a heading: escaped, line breaks kept as breaks.
-std::string TitleHtml(const std::string& title) {
-  std::string t = title;
-  t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
-  return NewLineToBr(EscapeUserText(t), true);
+// A one-line notice of the list or the form, with its icon: the words say
+// it, the tone repeats it.
+Html Note(std::string_view icon, std::string_view text, std::string_view tone = "exam-note") {
+  return Element("p").Class("exam-note").Class(tone).Child(Icon(icon)).Add(text);
 }
 
-std::string InfoRow(const std::string& style, const std::string& text) {
-  return "<div class='item-row'><div class='item-cell' " + style + text + "</div></div>";
+// A number field of the form, typed with the page's keypad.
+Html NumberField(const std::string& id, const std::string& label, const std::string& value) {
+  return TextField({.id = id, .label = label, .value = value, .type = "number", .ltr = true,
+                    .onTap = Action::Page("KeyPad", {"#" + id})});
 }
 
-std::string DatesRows(const TExamRow& r) {
-  const std::string time = ExamTimeText(r.ExmStartTime);
-  if (Number(r.ExmEndDate) == Number(r.ExmStartDate))
-    return "<div class='item-row'><div class='item-cell text-color-blue'>تاریخ برگزاری دقیقا در "
-           "تاریخ: &nbsp;<span>" +
-           ExamDateText(r.ExmStartDate) + "</span></div></div>" +
-           InfoRow("style='color:#cc6699'>", "و ساعت شروع : &nbsp; <span> " + time + "</span>");
-  return "<div class='item-row'><div class='item-cell'><span style='color:#cc6699'>شروع آزمون "
-         ":</span>&nbsp;<span  class='text-color-blue'>از تاریخ&nbsp;" +
-         ExamDateText(r.ExmStartDate) + "</span> <span class='text-color-blue'>و ساعت &nbsp;" +
-         time +
-         "</span> </div></div><div class='item-row'><div class='item-cell' ><span "
-         "style='color:#cc6699'>پایان آزمون :</span>&nbsp;<span  class='text-color-blue'>در "
-         "تاریخ&nbsp;" +
-         ExamDateText(r.ExmEndDate) + "</span>&nbsp;<span class='text-color-blue'>و ساعت &nbsp;" +
-         time + "</span></div></div>";
-}
-
-std::string Checkbox(const std::string& id, const std::string& label, bool checked,
-                     const std::string& labelClick = "") {
-  return "<li><label class='item-checkbox item-content'" +
-         (labelClick.empty() ? std::string() : " onclick='" + labelClick + "'") +
-         "><input type='checkbox' id='" + id + "'" + (checked ? " checked" : "") +
-         "><i class='icon icon-checkbox'></i><div class='item-inner'><div class='item-title' "
-         "style='white-space:normal'>&nbsp;&nbsp;" +
-         label + "</div></div></label></li>";
-}
-
-std::string Caption(const std::string& text) {
-  return "<div class='block-title' style='margin-top:16px'>" + text + "</div>";
-}
-
-std::string MarksCard(const std::string& id, const std::string& caption, const std::string& value,
-                      bool shown) {
-  return "<div class='card" + std::string(shown ? "" : " display-none") + "' id='" +
-         std::string(id == "Azmon-ForcebleGrad" ? "ForcebleGrad" : "OptionalGrad") +
-         "'><div class='card-content card-content-padding'><div class='list no-hairlines'><ul><li "
-         "class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'>" +
-         caption +
-         "</div><div class='item-input-wrap'><input type='number' step='any' min='0' id='" + id +
-         "' value='" + EscapeUserText(value) + "' onclick='KeyPad(\"#" + id +
-         "\")'></div></div></li></ul></div></div></div>";
+Html MarksCard(const std::string& id, const std::string& card, const std::string& caption,
+               const std::string& value, bool shown) {
+  return Element("div").Id(card).ClassIf(!shown, "display-none").Child(
+      FormList({NumberField(id, caption, value)}));
 }
 
 }  // namespace
@@ -256,86 +217,92 @@ std::string ExamDateText(const std::string& yyyymmdd) {
 
 TExamRow ReadExamRow(const TMemTable& t) {
   TExamRow r;
-  r.ExmId = Trimmed(Field(t, "ExmId"));
-  r.ExmTitle = Field(t, "ExmTitle");
-  r.ExmStartDate = Field(t, "ExmStartDate");
-  r.ExmEndDate = Field(t, "ExmEndDate");
-  r.ExmStartTime = Field(t, "ExmStartTime");
-  r.ExmTime = Field(t, "ExmTime");
-  r.ExamType = static_cast<int>(Number(Field(t, "ExamType")));
+  r.ExmId = Trimmed(CellText(t, "ExmId"));
+  r.ExmTitle = CellText(t, "ExmTitle");
+  r.ExmStartDate = CellText(t, "ExmStartDate");
+  r.ExmEndDate = CellText(t, "ExmEndDate");
+  r.ExmStartTime = CellText(t, "ExmStartTime");
+  r.ExmStopTime = CellText(t, "ExmStopTime");
+  r.ExmTime = CellText(t, "ExmTime");
+  r.ExamType = static_cast<int>(Number(CellText(t, "ExamType")));
   r.ExamNegativeFlag = Flag(t, "ExamNegativeFlag", false);
   r.ExamRandom = Flag(t, "ExamRandom", false);
   r.ExamTrnsftoGrad = Flag(t, "ExamTrnsftoGrad", false);
   r.ExamShowResult = Flag(t, "ExamShowResult", true);
   r.ExamShowFlag = Flag(t, "ExamShowFlag", false);
-  r.ExamForcebleGrad = Field(t, "ExamForcebleGrad");
-  r.ExamOptionalGrad = Field(t, "ExamOptionalGrad");
-  r.ExamPDFfile = Trimmed(Field(t, "ExamPDFfile"));
+  r.ExamForcebleGrad = CellText(t, "ExamForcebleGrad");
+  r.ExamOptionalGrad = CellText(t, "ExamOptionalGrad");
+  r.ExamPDFfile = Trimmed(CellText(t, "ExamPDFfile"));
   return r;
 }
 
+Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
+                   const std::string& startTime, const std::string& stopTime) {
+  const std::string start = ExamDateText(startDate);
+  const std::string time = ExamTimeText(startTime);
+  if (Number(endDate) == Number(startDate))
+    return LabelValue("تاریخ برگزاری دقیقا در تاریخ:", start) + LabelValue("و ساعت شروع :", time);
+  return LabelValue("شروع آزمون :", "از تاریخ " + start + " و ساعت " + time) +
+         LabelValue("پایان آزمون :",
+                    "در تاریخ " + ExamDateText(endDate) + " و ساعت " + ExamTimeText(stopTime));
+}
+
 std::string ExampikerCreate4Teacher() {
-  return "<div class='card card-outline'><div class='card-content'><div class='list no-hairlines' "
-         "style='margin:0'><ul><li class='item-content item-input'><div class='item-media'><i "
-         "class='material-icons' style='color:#00d0db'>book</i></div><div class='item-inner'><div "
-         "class='item-title item-label'>انتخاب درس :</div><div class='item-input-wrap'><input "
-         "type='text' readonly id='demo-picker-describe' placeholder='انتخاب کنید ...'></div>"
-         "</div></li></ul></div></div></div><div id='AzmoonArchiveList'></div>";
+  const Html input = Element("input")
+                         .Attr("type", "text")
+                         .Flag("readonly")
+                         .Id("demo-picker-describe")
+                         .Attr("placeholder", "انتخاب کنید ...")
+                         .Attr("aria-label", "انتخاب درس");
+  const Html row = Element("li").Class("item-content item-input kv-field").Child(
+      Element("div").Class("item-media").Child(Icon("book"))).Child(
+      Element("div")
+          .Class("item-inner")
+          .Child(Element("div").Class("item-title item-label").Add("انتخاب درس :"))
+          .Child(Element("div").Class("item-input-wrap").Child(input)));
+  return (FormList({row}) + Element("div").Id(kList)).Str();
 }
 
 std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser) {
-  std::string html =
-      "<div class='card card-outline'><div class='card-content card-content-padding'><div "
-      "class='list media-list'><ul>";
+  Html cards;
   for (const auto& r : rows) {
-    if (!IsDigits(r.ExmId)) continue;  // an exam without its id cannot be opened or deleted
-    // The action sheet reads the title from the item itself, so no text
-    // travels inside a script.
-    html += "<li id='Examid-" + r.ExmId + "'><a class='item-content' onclick='ExamVerticalButtonsDialog(" +
-            std::to_string(CurentUser) + "," + r.ExmId + "," + std::to_string(r.ExamType) +
-            ")'><div class='item-inner item-cell' style='font-size: 14px;line-height: 1.8;'>"
-            "<div class='item-title-row'><div class='item-title text-color-black' id='ExamTitle-" +
-            r.ExmId + "' style='font-size: 18px;font-weight:bold;width:100%;white-space:normal'>" +
-            TitleHtml(r.ExmTitle) + "</div></div>";
+    if (!IsDigits(r.ExmId)) {
+      // An exam without its id can be neither opened nor deleted.
+      LogError("ExamListForTeacherDrow", "an exam without a numeric id (\"" + r.ExmId +
+                                             "\") left out");
+      continue;
+    }
     const TExamKind* kind = FindKind(r.ExamType);
-    html += InfoRow("style='font-weight: bold;color:#e68a00'>",
-                    kind ? kind->listLabel : "نوع: کتبی");
-    html += DatesRows(r);
-    html += "<div class='item-row'><div class='item-cell text-color-green' style='font-weight: "
-            "bold;'> مدت زمان: <span> " +
-            EscapeUserText(Trimmed(r.ExmTime)) + " دقیقه</span></div></div>";
-    if (r.ExamNegativeFlag) html += InfoRow("style='font-weight: bold;color:#5667bb'>", "نمره منفی دارد.");
-    if (r.ExamShowFlag)
-      html += InfoRow("style='font-weight: bold;color:#009999'>",
-                      "این آزمون برای دانش آموزان قابل مشاهده میباشد.");
-    if (!r.ExamPDFfile.empty())
-      html += InfoRow("style='font-weight: bold;color:#993366'>",
-                      "برای این آزمون فایل ضمیمه شده است.");
-    if (!r.ExamShowResult)
-      html += InfoRow("style='font-weight:;color:#0077b3'>", "نتیجه ی این آزمون قابل مشاهده نمی باشد.");
-    if (r.ExamTrnsftoGrad)
-      html += InfoRow("style='font-weight:;color:#b30000'>",
-                      "نتیجه ی این آزمون در قسمت نمرات ثبت خواهد شد.");
-    if (r.ExamRandom)
-      html += InfoRow("style='font-weight:;color:#660066'>",
-                      "سوالات این آزمون به صورت تصادفی نمایش داده خواهد شد.");
-    html += "</div></a></li>";
+    Html body = LabelValue("نوع:", kind ? kind->listLabel : "کتبی");
+    body += ExamDatesHtml(r.ExmStartDate, r.ExmEndDate, r.ExmStartTime,
+                          r.ExmStopTime.empty() ? r.ExmStartTime : r.ExmStopTime);
+    body += LabelValue("مدت زمان:", std::to_string(Number(r.ExmTime)) + " دقیقه");
+    if (r.ExamNegativeFlag) body += Meta("نمره منفی دارد.");
+    if (r.ExamShowFlag) body += Note("visibility", "این آزمون برای دانش آموزان قابل مشاهده میباشد.", "exam-note-good");
+    if (!r.ExamPDFfile.empty()) body += Meta("برای این آزمون فایل ضمیمه شده است.");
+    if (!r.ExamShowResult) body += Meta("نتیجه ی این آزمون قابل مشاهده نمی باشد.");
+    if (r.ExamTrnsftoGrad) body += Meta("نتیجه ی این آزمون در قسمت نمرات ثبت خواهد شد.");
+    if (r.ExamRandom) body += Meta("سوالات این آزمون به صورت تصادفی نمایش داده خواهد شد.");
+    // The action sheet reads the title from the card itself, so no text
+    // travels inside a script.
+    cards += CardHtml({.id = "Examid-" + r.ExmId,
+                       .title = r.ExmTitle,
+                       .body = body,
+                       .onTap = Action::Page("ExamVerticalButtonsDialog",
+                                             {CurentUser, static_cast<long long>(Number(r.ExmId)),
+                                              r.ExamType})});
   }
-  return html + "</ul></div></div></div>";
+  return Element("div").Class("exam-cards").Child(cards).Done().Str();
 }
 
 std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
   const bool edit = row != nullptr;
-  std::string kinds;
-  for (const auto& k : kKinds) {
-    const std::string v = std::to_string(k.type);
-    kinds += "<li><label class='item-radio item-content' onclick='ExamTypeOnchange(" + v +
-             ")'><input type='radio' name='demo-radio' value='" + v + "' id='Rbutton" + v + "'" +
-             (edit && row->ExamType == k.type ? " checked" : "") +
-             "><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title' "
-             "id='RbuttonLabel" + v + "'>" + k.label + "</div></div></label></li>";
-  }
-  const TExamKind* current = edit ? FindKind(row->ExamType) : nullptr;
+  std::vector<Html> kinds;
+  for (const auto& k : kKinds)
+    kinds.push_back(CheckRow({.id = "Rbutton" + std::to_string(k.type), .label = k.label,
+                              .value = std::to_string(k.type), .placeholder = "demo-radio"},
+                             edit && row->ExamType == k.type, true,
+                             Action::Page("ExamTypeOnchange", {k.type})));
   std::string range;
   if (edit) {
     range = ExamDateText(row->ExmStartDate);
@@ -345,75 +312,56 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
   const std::string start = edit ? ExamTimeText(row->ExmStartTime) : TimeMask(nowHHmm, true);
   const TMarksView marks =
       edit ? MarksRule(row->ExamForcebleGrad, row->ExamOptionalGrad) : TMarksView{};
-  const std::string file = edit ? row->ExamPDFfile : "";
-  const std::string id = edit ? row->ExmId : "-1";
-  return "<div class='list accordion-list' style='margin-top:8px'><ul><li class='accordion-item' "
-         "id='ExamType' onclick='Accordion(\"#ExamType\")'><a class='item-content item-link'><div "
-         "class='item-inner'><div class='item-title'>نوع آزمون</div><div class='item-after' "
-         "id='ExamTypeLable'>" +
-         std::string(current ? current->label : "") +
-         "</div></div></a><div class='accordion-item-content' onclick='event.stopPropagation()'>"
-         "<div class='list'><ul>" +
-         kinds + "</ul></div></div></li></ul></div>" + Caption("عنوان") +
-         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
-         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='text' "
-         "id='Azmon_title' placeholder='عنوان آزمون' value='" +
-         (edit ? EscapeUserText(row->ExmTitle) : std::string()) +
-         "' onclick='KeyPad(\"#Azmon_title\")'></div></div></li></ul></div>" +
-         Caption("تاریخ برگزاری") +
-         "<div class='list no-hairlines' style='margin:0' onclick='RangeCalender()'><ul><li "
-         "class='item-content item-input'><div class='item-inner'><div class='item-input-wrap'>"
-         "<input type='text' readonly id='demo-calendar-range' placeholder='بازه زمانی یا تاریخ "
-         "مورد نظر را نتخاب نمایید.' value='" +
-         range +
-         "'></div></div></li></ul></div><div class='block' style='color:red;font-size:12px;"
-         "margin:4px 0'>*بازه زمانی یا تاریخ مورد نظر را نتخاب نمایید.</div>" +
-         Caption("ساعت شروع ") +
-         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
-         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='text' "
-         "readonly id='demo-picker-date' value='" +
-         start + "'></div></div></li></ul></div>" +
-         Caption(" مدت زمان پاسخ دهی به سوالات به دقیقه") +
-         "<div class='list no-hairlines' style='margin:0'><ul><li class='item-content "
-         "item-input'><div class='item-inner'><div class='item-input-wrap'><input type='number' "
-         "id='Azmon-Time' required validate pattern='[0-9]*' min='10' max='300' "
-         "data-error-message='بازه زمانی مد نظر رعایت نشده است!' value='" +
-         (edit ? EscapeUserText(Trimmed(row->ExmTime)) : std::string()) +
-         "' onclick='KeyPad(\"#Azmon-Time\")'></div></div></li></ul></div><div class='block' "
-         "style='color:red;font-size:12px;margin:4px 0'>*لطفا فقط اعدادی در بازه 10 تا 300 وارد "
-         "نمایید </div><div class='list no-hairlines'><ul>" +
-         Checkbox("Azmon-NegativeGrade", "این آزمون نمره منفی دارد.", edit && row->ExamNegativeFlag) +
-         Checkbox("Azmon-ExamRandom", "سوالات به صورت تصادفی نمایش داده شوند.",
-                  edit && row->ExamRandom) +
-         Checkbox("Azmon-ExamTrnsftoGrad", "نتایج این آزمون در قسمت نمرات ثبت شود.",
-                  edit && row->ExamTrnsftoGrad) +
-         Checkbox("Azmon-ExamShowResult", "نتیجه آزمون برای دانش آموز قابل مشاهده باشد.",
-                  !edit || row->ExamShowResult) +
-         Checkbox("Azmon-ExamOptionalQst", "این آزمون دارای سوالات اختیاری میباشد.",
-                  marks.optionalTicked, "ExamOptionalQstCheckBox()") +
-         "</ul></div>" +
-         MarksCard("Azmon-ForcebleGrad", "نمره سوالات اجباری",
-                   edit ? Trimmed(row->ExamForcebleGrad) : "", marks.showForceble) +
-         MarksCard("Azmon-OptionalGrad", "نمره سوالات اختیاری",
-                   edit ? Trimmed(row->ExamOptionalGrad) : "", marks.showOptional) +
-         "<div class='block'>برای پیوست فایل  آزمون <a class='link' " +
-         OnClickCommand("OpenFile", {"ExamFile"}) +
-         " style='color:#0099e6'>اینجا</a> کلیک کنید<br><label id='ExamFile' "
-         "style='color:#993366;word-break:break-all'>" +
-         EscapeUserText(file) +
-         "</label></div><div class='block'><div class='row'><a class='col button button-fill "
-         "color-green' onclick='AddOrEditeAzmon(" +
-         id + ")'>" + (edit ? "ویرایش" : "ثبت") +
-         "</a><a class='col button button-fill color-red' onclick='back()'>انصراف</a></div></div>";
+  const long long id = edit ? Number(row->ExmId) : -1;
+  Html html = SectionHeader("نوع آزمون") + FormList(kinds, "ExamType");
+  html += FormList({TextField({.id = "Azmon_title", .label = "عنوان",
+                               .value = edit ? row->ExmTitle : "", .placeholder = "عنوان آزمون",
+                               .onTap = Action::Page("KeyPad", {"#Azmon_title"})}),
+                    DateField({.id = "demo-calendar-range", .label = "تاریخ برگزاری",
+                               .value = range,
+                               .placeholder = "بازه زمانی یا تاریخ مورد نظر را نتخاب نمایید.",
+                               .onTap = Action::Page("RangeCalender")}),
+                    DateField({.id = "demo-picker-date", .label = "ساعت شروع", .value = start,
+                               .onTap = Action::Page("ExamStartTimeShow")}),
+                    NumberField("Azmon-Time", "مدت زمان پاسخ دهی به سوالات به دقیقه",
+                                edit ? std::to_string(Number(row->ExmTime)) : "")});
+  html += Meta("*لطفا فقط اعدادی در بازه 10 تا 300 وارد نمایید");
+  html += FormList(
+      {CheckRow({.id = "Azmon-NegativeGrade", .label = "این آزمون نمره منفی دارد."},
+                edit && row->ExamNegativeFlag),
+       CheckRow({.id = "Azmon-ExamRandom", .label = "سوالات به صورت تصادفی نمایش داده شوند."},
+                edit && row->ExamRandom),
+       CheckRow({.id = "Azmon-ExamTrnsftoGrad", .label = "نتایج این آزمون در قسمت نمرات ثبت شود."},
+                edit && row->ExamTrnsftoGrad),
+       CheckRow({.id = "Azmon-ExamShowResult",
+                 .label = "نتیجه آزمون برای دانش آموز قابل مشاهده باشد."},
+                !edit || row->ExamShowResult),
+       CheckRow({.id = "Azmon-ExamOptionalQst", .label = "این آزمون دارای سوالات اختیاری میباشد."},
+                marks.optionalTicked, false, Action::Page("ExamOptionalQstCheckBox"))});
+  html += MarksCard("Azmon-ForcebleGrad", "ForcebleGrad", "نمره سوالات اجباری",
+                    edit ? Trimmed(row->ExamForcebleGrad) : "", marks.showForceble);
+  html += MarksCard("Azmon-OptionalGrad", "OptionalGrad", "نمره سوالات اختیاری",
+                    edit ? Trimmed(row->ExamOptionalGrad) : "", marks.showOptional);
+  html += FormList({FileField({.id = "ExamFile", .label = "فایل آزمون",
+                               .value = edit ? row->ExamPDFfile : ""},
+                              Action::Command("OpenFile", {"ExamFile"}))});
+  html += ButtonRow({ButtonHtml({.label = edit ? "ویرایش" : "ثبت",
+                                 .action = Action::Page("AddOrEditeAzmon", {id})}),
+                     ButtonHtml({.kind = ButtonKind::Secondary, .label = "انصراف",
+                                 .action = Action::Page("back")})});
+  return Element("div").Class("exam-form").Child(html).Done().Str();
 }
 
-std::string ExamRetryCard(const std::string& commandAttribute) {
-  return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
-         "class='text-align-center'>لطفا دوباره تلاش نمایید.<br>برای تلاش مجدد کلیک "
-         "کنید.<center><a class='link' " +
-         commandAttribute +
-         "><i class='icon material-icons color-red'>refresh</i></a></center></p></center></div>"
-         "</div>";
+std::string ExamRetryCard(const Action& retry) {
+  return CardHtml({.body = Element("div")
+                               .Class("exam-retry")
+                               .Child(Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید."))
+                               .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                                                  .label = "تلاش مجدد",
+                                                  .action = retry,
+                                                  .icon = "refresh",
+                                                  .small = true}))})
+      .Str();
 }
 
 // ---- the feature ----
@@ -504,7 +452,7 @@ void TExamAuthoring::ExamCourseListDrow() {
       .OnFail([&f] {
         f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
         // Opening the exams tile again clears the exam badge (6), tile 7.
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("HomeListClick", {6, 7})), kPopupContent);
+        f.SimpleJsRun(ExamRetryCard(Action::Command("HomeListClick", {6, 7})), kPopupContent);
       })
       .Send();
 }
@@ -531,7 +479,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
       .Into(form_.ExamMemTable)
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoExams, kList, ""); })
       .OnRows([this, &f](TMemTable& t) {
-        const long long er = Number(Field(t, "Er"));
+        const long long er = Number(CellText(t, "Er"));
         if (er == 1) {
           f.CardConnectproblemCreate(kNotYourCourse, kList);
           return;
@@ -543,7 +491,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
         f.JsRun(ExamListCreateForTecher(rows, form_.CurentUser), kList, false, false);
       })
       .OnFail([&f] {
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("ExamListForTeacherDrow", {})), kList);
+        f.SimpleJsRun(ExamRetryCard(Action::Command("ExamListForTeacherDrow")), kList);
       })
       .Send();
 }
@@ -653,7 +601,7 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
     form_.Requester.Request({"ExamInsert", std::move(params), "op"})
         .OnEmpty([] {})
         .OnRows([this, &f, row, fileToUpload](TMemTable& t) {
-          const std::string newId = Trimmed(Field(t, "ExmId"));
+          const std::string newId = Trimmed(CellText(t, "ExmId"));
           if (newId == "Er") {
             f.Toast(kDuplicate, std::string(kCenter));
             return;
@@ -775,16 +723,16 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
   }
   CurentExamId = id;
   const TMemTable& t = form_.ExamMemTable;
-  if (ExamIsRunning(Number(Field(t, "TmpDate")), Number(Field(t, "TmpTime")),
-                    Number(Field(t, "ExmStartDate")), Number(Field(t, "ExmEndDate")),
-                    Number(Field(t, "ExmStartTime")), Number(Field(t, "ExmStopTime")))) {
+  if (ExamIsRunning(Number(CellText(t, "TmpDate")), Number(CellText(t, "TmpTime")),
+                    Number(CellText(t, "ExmStartDate")), Number(CellText(t, "ExmEndDate")),
+                    Number(CellText(t, "ExmStartTime")), Number(CellText(t, "ExmStopTime")))) {
     f.Dialog(kRunningNoDelete);
     return;
   }
   form_.Requester.Request({"ExamDelete", {{"ID", id}}, kKindEx})
       .OnOk([this, &f, id] {
         f.Toast(kDeleted, std::string(kCenter));
-        f.SimpleJsRun("", "Examid-" + id);
+        f.AddOrRemoveClass(true, "display-none", "Examid-" + id);
         if (LocateExam(id)) form_.ExamMemTable.Delete();
       })
       .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })

@@ -12,6 +12,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -71,6 +72,7 @@ struct TExamRow {
   std::string ExmStartDate;
   std::string ExmEndDate;
   std::string ExmStartTime;
+  std::string ExmStopTime;  // the last day's end; empty when the row has none
   std::string ExmTime;
   int ExamType = 0;
   bool ExamNegativeFlag = false;
@@ -84,14 +86,19 @@ struct TExamRow {
 };
 TExamRow ReadExamRow(const TMemTable& table);
 
+// An exam's days and times: one day with its start time, or the first day
+// with its start and the last day with its stop time.
+Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
+                   const std::string& startTime, const std::string& stopTime);
+
 std::string ExampikerCreate4Teacher();
-// The card list of a teacher's (or staff's) exams; each item opens the
-// page's action sheet for the role.
+// A card per exam of a teacher (or staff); each opens the page's action
+// sheet for the role. An exam without a numeric id is left out (and logged).
 std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser);
 // The exam form; row is nullptr for a new exam, whose start time is nowHHmm.
 std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm);
-// The card that opens the exams tile again (it clears the exam badge).
-std::string ExamRetryCard(const std::string& commandAttribute);
+// A card that says the list did not come and tries again with retry.
+std::string ExamRetryCard(const Action& retry);
 
 class TExamAuthoring : public TFeature {
  public:

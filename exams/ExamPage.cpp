@@ -16,7 +16,8 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* kUploadingPicture = "در حال بارگذاری تصوی
 constexpr const char* kNoQuestions = "برای این آزمون سوالی طراحی نشده است!";
 constexpr const char* kParentCannotTake =
     "برای شرکت در آزمون لطفا با کاربری دانش آموز وارد شوید.<br> برای این کار در صفحه اصلی رو منو "
-    "<br>(<i class='icon material-icons' style='margin-top:10px'>menu</i> )کلیک کنید <br> سپس "
+    "<br>(<i class='material-icons kv-icon' aria-hidden='true'>menu</i> )کلیک کنید <br> سپس "
     "دکمه خروج از حساب کاربری را انتخاب نمایید<br>  و مجددا با  کد ملی و رمز حساب کاربری دانش "
     "آموز وارد شوید.";
 constexpr const char* kEditingOver =
@@ -73,7 +74,7 @@ bool IsDigits(std::string_view s) {
   });
 }
 
-std::string Field(const TMemTable& t, std::string_view column) {
+std::string CellText(const TMemTable& t, std::string_view column) {
   return t.Active() && t.FindField(column) && !t.Eof() ? t.AsString(column) : std::string();
 }
 
@@ -83,7 +84,7 @@ std::string WithoutCr(std::string s) {
 }
 
 std::string FlagText(const TMemTable& t, std::string_view column) {
-  const std::string v = Field(t, column);
+  const std::string v = CellText(t, column);
   return v == "True" || v == "true" || v == "1" || v == "-1" ? "True" : "False";
 }
 
@@ -93,9 +94,13 @@ const TImageSlot* FindSlot(int ImgFlag) {
   return nullptr;
 }
 
-// A link of the navigation bar.
-std::string NavLink(const std::string& id, const std::string& onclick, const std::string& inner) {
-  return "<a class='link icon-only' id='" + id + "' onclick='" + onclick + "'>" + inner + "</a>";
+Html FileIcon(std::string_view ligature, std::string_view kind, std::string_view id) {
+  return Element("i").Class("material-icons").Class(kind).Id(id).Attr("aria-hidden", "true").Add(
+      ligature);
+}
+
+Html FileProgress() {
+  return Element("div").Class("progressbar display-none").Id("Pr0");
 }
 
 }  // namespace
@@ -155,15 +160,51 @@ const std::vector<TImageSlot>& ImageSlots() {
 }
 
 std::string ExamLeftRightFabCreateContent(int EditOrSeenFlag, int FabFlag, int role) {
-  const std::string args = "," + std::to_string(EditOrSeenFlag) + "," + std::to_string(role) + ")";
-  std::string html;
+  // Reading runs from the right: the previous question is on the right,
+  // pointing right, the next one on the left, pointing left.
+  Element bar("div");
+  bar.Class("exam-nav-bar");
   if (FabFlag == 1 || FabFlag == 2)
-    html += "<div class='fab fab-right-bottom' id='RightFabExam'><a onclick='NextSlideExam(0" +
-            args + "'><i class='icon icon-back'></i></a></div>";
+    bar.Child(IconButton("chevron_right", "سوال قبلی",
+                         Action::Page("NextSlideExam", {1, EditOrSeenFlag, role}), "RightFabExam",
+                         ButtonKind::Secondary));
+  bar.Child(Element("div").Id("ExamProgress").Class("exam-progress").Child(
+      Progress(0, "پیشرفت در سوالات")));
   if (FabFlag == 1 || FabFlag == 3)
-    html += "<div class='fab fab-left-bottom' id='LeftFabExam'><a onclick='NextSlideExam(1" +
-            args + "'><i class='icon icon-forward'></i></a></div>";
-  return html;
+    bar.Child(IconButton("chevron_left", "سوال بعدی",
+                         Action::Page("NextSlideExam", {0, EditOrSeenFlag, role}), "LeftFabExam",
+                         ButtonKind::Secondary));
+  return bar.Done().Str();
+}
+
+std::string ExamCodesBar() {
+  return Element("div")
+      .Class("exam-codes-bar")
+      .Child(Element("div").Id("StdQrcode").Class("exam-qr").Attr("role", "img").Attr(
+          "aria-label", "کد شناسایی"))
+      .Done()
+      .Str();
+}
+
+std::string ExamNavBarIcons(const TExamNavIcons& icons) {
+  Html html;
+  if (!icons.file.empty()) {
+    // The name goes in a data attribute, so no server text enters a script.
+    html += Element("button")
+                .Id("ExmDownloadBtn")
+                .Class("link kv-btn-link kv-icon-btn")
+                .Attr("type", "button")
+                .Attr("aria-label", "فایل آزمون")
+                .Attr("data-file", icons.file)
+                .On("click", Action::Page("ExmDownloadBtnClick", {ScriptValue::ThisElement()}))
+                .Child(icons.fileHere ? FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded")
+                                      : FileIcon("file_download", "downloadIconSvg",
+                                                 "ExmDownloadBtnIcon"))
+                .Child(FileProgress());
+  }
+  if (icons.sheet)
+    html += IconButton("assignment", "پاسخنامه", *icons.sheet, "PaskNameBtn");
+  return html.Str();
 }
 
 // ---- the feature ----
@@ -249,12 +290,12 @@ void TExamPage::Title(int slide, int total) {
 
 int TExamPage::ExamType() const {
   const TMemTable& t = form_.ExamMemTable;
-  return static_cast<int>(Number(Field(t, "ExamType")));
+  return static_cast<int>(Number(CellText(t, "ExamType")));
 }
 
 // The optional total keeps its fraction: 2.5 marks are not 0.
 std::string TExamPage::OptionalMarksText() const {
-  return MarksForServer(Field(form_.ExamMemTable, "ExamOptionalGrad"), "0").value_or("0");
+  return MarksForServer(CellText(form_.ExamMemTable, "ExamOptionalGrad"), "0").value_or("0");
 }
 
 bool TExamPage::LocateQuestion(std::string_view column, const std::string& value) {
@@ -289,13 +330,13 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
   if (StudentLike() && EditOrSeenFlag == 1 && StudentMayTake && !StudentMayTake(ExamId)) return;
   const TMemTable& exam = form_.ExamMemTable;
   if (Role() == kTeacher && EditOrSeenFlag == 1) {
-    const long long start = Number(Field(exam, "ExmStartDate"));
-    const long long today = Number(Field(exam, "TmpDate"));
+    const long long start = Number(CellText(exam, "ExmStartDate"));
+    const long long today = Number(CellText(exam, "TmpDate"));
     if (start < today) {
       f.Dialog(kEditingOver);
       return;
     }
-    if (start == today && Number(Field(exam, "TmpTime")) >= Number(Field(exam, "ExmStartTime"))) {
+    if (start == today && Number(CellText(exam, "TmpTime")) >= Number(CellText(exam, "ExmStartTime"))) {
       f.Dialog(kExamStarted);
       return;
     }
@@ -334,20 +375,20 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
       })
       .OnRows([this, &f, open, editing, id, ExamId, EditOrSeenFlag](TMemTable& t) {
         // The server's question rows carry an empty Err; a refusal fills it.
-        const std::string err = Trimmed(Field(t, "Err"));
+        const std::string err = Trimmed(CellText(t, "Err"));
         if (!err.empty()) {
-          const std::string left = Trimmed(Field(t, "RemainingTime"));
+          const std::string left = Trimmed(CellText(t, "RemainingTime"));
           t.EmptyDataSet();
           if (StudentLike())
             f.Dialog(left.empty() || left == "x" ? std::string(kNotYet)
-                                                 : kNotYetWithTime + EscapeUserText(left));
+                                                 : kNotYetWithTime + DialogText(left));
           return;
         }
         if (!ExamQuestionsInBounds(t)) {
           LogError("EXamEditOpen", "exam " + id + ": questions out of bounds in the answer");
           t.EmptyDataSet();
           open();
-          f.SimpleJsRun(ExamRetryCard(OnClickCommand("EXamEditOpen", {ExamId, EditOrSeenFlag})),
+          f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                         kExamContent);
           return;
         }
@@ -374,7 +415,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
         // No question of an earlier exam may be shown or saved under this one.
         form_.ExamQstionMemTable.EmptyDataSet();
         f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
-        f.SimpleJsRun(ExamRetryCard(OnClickCommand("EXamEditOpen", {ExamId, EditOrSeenFlag})),
+        f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                       kExamContent);
       })
       .Send();
@@ -399,8 +440,7 @@ void TExamPage::ExamLeftRightFabCreate(int EditOrSeenFlag) {
   // A parent moves through the slides as a student does.
   const int role = Role() == kParent ? kStudent : Role();
   std::string html = ExamLeftRightFabCreateContent(EditOrSeenFlag, 1, role);
-  if (StudentLike())
-    html += "<div class='fab fab-left-top'><a><div id='StdQrcode'></div></a></div>";
+  if (StudentLike()) html += ExamCodesBar();
   f.SimpleJsRun(html, "ExamLeftRightFab");
   if (StudentLike()) {
     f.CreateQrcode("StdQrcode", 50, 50);
@@ -410,32 +450,19 @@ void TExamPage::ExamLeftRightFabCreate(int EditOrSeenFlag) {
 }
 
 void TExamPage::ExamIconCreate(int EditOrSeenFlag) {
-  const std::string file = Trimmed(Field(form_.ExamMemTable, "ExamPDFfile"));
-  std::string html;
+  TExamNavIcons icons;
+  const std::string file = Trimmed(CellText(form_.ExamMemTable, "ExamPDFfile"));
   if (!file.empty() && IsLocalCopyName(file)) {
     auto* files = form_.Feature<TFileTransfer>();
     std::error_code ec;
-    const bool local =
-        files && std::filesystem::is_regular_file(files->LocalPath(file), ec);
-    // The name goes in a data attribute, so no server text enters a script.
-    html += "<a class='link icon-only' id='ExmDownloadBtn' data-file='" + EscapeUserText(file) +
-            "' onclick='ExmDownloadBtnClick(this)'>" +
-            (local ? "<i class='material-icons DownloadedPdfIconSvg' "
-                     "id='ExmDownloaded'>picture_as_pdf</i>"
-                   : "<i class='material-icons downloadIconSvg' "
-                     "id='ExmDownloadBtnIcon'>file_download</i>") +
-            "<div class='progressbar color-white display-none' id='Pr0'></div></a>";
+    icons.file = file;
+    icons.fileHere = files && std::filesystem::is_regular_file(files->LocalPath(file), ec);
   }
   const bool resultsOnTop = form_.Stack.size() > 0 && form_.Stack.back() == kPlaceExamResults;
-  if (Role() == kTeacher && resultsOnTop)
-    html += "<a class='link icon-only' id='PaskNameBtn' " +
-            OnClickCommand("ExamStdPasoknameForteacher", {}) +
-            "><i class='material-icons'>assignment</i></a>";
-  if (StudentLike())
-    html += NavLink("PaskNameBtn", "ExmQstGoPaskNamePage(" + std::to_string(EditOrSeenFlag) + ")",
-                    "<i class='material-icons'>assignment</i>");
+  if (Role() == kTeacher && resultsOnTop) icons.sheet = Action::Command("ExamStdPasoknameForteacher");
+  if (StudentLike()) icons.sheet = Action::Command("ExmQstGoPaskNamePage", {EditOrSeenFlag});
   // The popup's own navigation bar holds the back link.
-  form_.Functions.SimpleJsRun(html, kNavBar);
+  form_.Functions.SimpleJsRun(ExamNavBarIcons(icons), kNavBar);
 }
 
 void TExamPage::ExamSlideChange(const std::string& Slideid, int NextOrPrvFlag,
@@ -475,13 +502,13 @@ void TExamPage::ExamSlidesContentCreate(int Slideid, int EditOrSeenFlag, int Qst
 void TExamPage::ShowQuestion(int EditOrSeenFlag) {
   const TMemTable& t = form_.ExamQstionMemTable;
   // Texts go whole as quoted arguments; the page puts them in as text.
-  auto text = [&t](std::string_view column) { return Quoted(WithoutCr(Field(t, column))); };
-  const std::string qstId = Trimmed(Field(t, "Qstid"));
+  auto text = [&t](std::string_view column) { return Quoted(WithoutCr(CellText(t, column))); };
+  const std::string qstId = Trimmed(CellText(t, "Qstid"));
   const PageArg id = Bare(static_cast<int>(Number(qstId)));
-  const PageArg level = Bare(static_cast<int>(Number(Field(t, "QstLevel"))));
-  const PageArg correct = Bare(Field(t, "QstCorrectAnsw").empty()
+  const PageArg level = Bare(static_cast<int>(Number(CellText(t, "QstLevel"))));
+  const PageArg correct = Bare(CellText(t, "QstCorrectAnsw").empty()
                                    ? -1
-                                   : static_cast<int>(Number(Field(t, "QstCorrectAnsw"))));
+                                   : static_cast<int>(Number(CellText(t, "QstCorrectAnsw"))));
   const PageArg kind = Bare(ExamType());
   const PageArg mandatory = Quoted(FlagText(t, "ExmQstForcibleFlag"));
   if (EditOrSeenFlag == 1)
@@ -543,7 +570,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
       f.Dialog(kTryAgain);
       return;
     }
-    exmQstId = Trimmed(Field(form_.ExamQstionMemTable, "ExmQstId"));
+    exmQstId = Trimmed(CellText(form_.ExamQstionMemTable, "ExmQstId"));
     recNo = form_.ExamQstionMemTable.RecNo() + 1;  // RecNo counts from 0
   }
   std::string text = Quest;
@@ -588,7 +615,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
     form_.Requester.Request({"QuestinIn", std::move(p), "op"})
         .OnEmpty([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
         .OnRows([this, &f, write, examId](TMemTable& r) {
-          const std::string newQst = Trimmed(Field(r, "QstId"));
+          const std::string newQst = Trimmed(CellText(r, "QstId"));
           if (!r.FindField("QstId") || !IsDigits(newQst)) {
             f.Toast(kTryAgain, std::string(kCenter));
             return;
@@ -598,7 +625,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
           for (const auto& def : QuestionFields())
             if (!t.FindField(def.name)) t.AddField(def);
           t.Append();
-          t.SetValue("ExmQstId", FieldValue::Integer(Number(Field(r, "ExmQstId"))));
+          t.SetValue("ExmQstId", FieldValue::Integer(Number(CellText(r, "ExmQstId"))));
           t.SetValue("ExmQstExmId", FieldValue::Integer(Number(examId)));
           // Both ids of the question, so that it can be edited and deleted at once.
           t.SetValue("ExmQstQstId", FieldValue::Integer(Number(newQst)));
@@ -644,7 +671,7 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
   }
   // The slide before the deleted one (RecNo counts from 0).
   const int before = form_.ExamQstionMemTable.RecNo();
-  const std::string link = Trimmed(Field(form_.ExamQstionMemTable, "ExmQstId"));
+  const std::string link = Trimmed(CellText(form_.ExamQstionMemTable, "ExmQstId"));
   form_.Requester.Request({"ExamQstDelete", {{"ID", link}}, kKindEx})
       .OnOk([this, &f, link, before] {
         f.Toast(kDeleted, std::string(kCenter));
@@ -663,7 +690,7 @@ void TExamPage::SetExamImg(const std::string& QstId) {
   const TMemTable& t = form_.ExamQstionMemTable;
   for (const auto& slot : ImageSlots()) {
     const std::string base = QstId + slot.suffix;
-    const std::string name = Trimmed(Field(t, slot.field));
+    const std::string name = Trimmed(CellText(t, slot.field));
     SetExamImgChipPrg(base, name, QstId + std::to_string(slot.ImgFlag), name.empty());
     if (Role() == kTeacher) {
       form_.Functions.SimpleJsRun(EscapeUserText(name), base);
@@ -752,7 +779,7 @@ void TExamPage::ExamImgOpen(const std::string& Id, const std::string& ProgPId,
   const bool known = std::any_of(ImageSlots().begin(), ImageSlots().end(),
                                  [&Id](const TImageSlot& s) { return Id == s.field; });
   if (!known) return;
-  const std::string name = Trimmed(Field(form_.ExamQstionMemTable, Id));
+  const std::string name = Trimmed(CellText(form_.ExamQstionMemTable, Id));
   if (name.empty()) return;
   if (auto* files = form_.Feature<TFileTransfer>()) files->AttachedFilesV2(name, ProgPId, PlaceId);
 }
@@ -762,13 +789,12 @@ void TExamPage::ChangExamImgBox(const std::string& FileName, int APlaceId,
   TFunctions& f = form_.Functions;
   if (APlaceId == 0) {
     if (StatuseFlag == kFtpWorkEnded || StatuseFlag == kFtpThreadEnded)
-      f.SimpleJsRun("<i class='material-icons DownloadedPdfIconSvg' "
-                    "id='ExmDownloaded'>picture_as_pdf</i><div class='progressbar color-white "
-                    "display-none' id='Pr0'></div>",
+      f.SimpleJsRun((FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded") +
+                     FileProgress())
+                        .Str(),
                     "ExmDownloadBtn");
     else if (StatuseFlag == kFtpThreadFailed)
-      f.SimpleJsRun("<i class='material-icons bg-color-red' id='ExmRefreshFile'>refresh</i><div "
-                    "class='progressbar color-white display-none' id='Pr0'></div>",
+      f.SimpleJsRun((FileIcon("refresh", "exam-file-failed", "ExmRefreshFile") + FileProgress()).Str(),
                     "ExmDownloadBtn");
     return;
   }
@@ -776,27 +802,29 @@ void TExamPage::ChangExamImgBox(const std::string& FileName, int APlaceId,
   std::string base = ImgShowPlaceId;
   if (base.size() > 3 && base.compare(base.size() - 3, 3, "Img") == 0)
     base.resize(base.size() - 3);
-  auto chip = [&](const char* icon, const char* label, const char* id, const char* colour,
+  // The chip's word says the state; its tone only repeats it.
+  auto chip = [&](const char* icon, const char* label, const char* id, const char* tone,
                   const char* click) {
     f.SimpleJsRun(icon, p + "ChipIcon");
     f.SimpleJsRun(label, p + "ChipLabel");
     f.SimpleJsRun(id, p + "ChipId");
-    f.SetBackGroundColor(colour, p + "ChipIconBox");
+    for (const char* other : {"kv-tone-bad", "kv-tone-accent", "kv-tone-good"})
+      f.AddOrRemoveClass(other == std::string_view(tone), other, p + "ChipCell");
     f.SetOnclick(p + "ChipCell", click, base + "," + FileName + "," + p);
   };
   if (StatuseFlag == kFtpWorkEnded || StatuseFlag == kFtpThreadEnded) {
     f.AddOrRemoveClass(false, "ExamRobicImg", ImgShowPlaceId);
     f.AddOrRemoveClass(true, "ExamImg", ImgShowPlaceId);
   } else if (StatuseFlag == kFtpThreadFailed) {
-    chip("refresh", "تلاش مجدد", "3", "#ff1a1a", "DwnloadExmChipClick");
+    chip("refresh", "تلاش مجدد", "3", "kv-tone-bad", "DwnloadExmChipClick");
     f.AddOrRemoveClass(true, "display-none", "Pr" + p);
   } else if (StatuseFlag == kFtpStatusBase + 1) {
-    chip("wifi", "در حال اتصال", "1", "#3399ff", "ChipChange");
+    chip("wifi", "در حال اتصال", "1", "kv-tone-accent", "ChipChange");
     f.AddOrRemoveClass(true, "ExamRobicImg", ImgShowPlaceId);
     f.AddOrRemoveClass(false, "ExamImg", ImgShowPlaceId);
     f.AddOrRemoveClass(false, "display-none", "Pr" + p);
   } else {
-    chip("sync", "در حال بارگذاری", "2", "#2eb82e", "ChipChange");
+    chip("sync", "در حال بارگذاری", "2", "kv-tone-good", "ChipChange");
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -53,9 +54,22 @@ inline constexpr std::size_t kMaxExamQuestions = 500;
 // real option. Counts that size the screens come only from bounded rows.
 bool ExamQuestionsInBounds(const TMemTable& questions);
 
-// The navigation buttons: FabFlag 1 both, 2 only the right (back) one, 3 only
-// the left (forward) one. role is the one the page's NextSlideExam receives.
+// The navigation bar under the slides: FabFlag 1 both buttons, 2 only the
+// right (back) one, 3 only the left (forward) one, the progress through the
+// questions between them. role is the one the page's NextSlideExam receives.
 std::string ExamLeftRightFabCreateContent(int EditOrSeenFlag, int FabFlag, int role);
+// A student's or parent's bar above the slides: the identity QR code (the
+// countdown stands beside it).
+std::string ExamCodesBar();
+
+// The icons of the exam page's title bar: the exam's attached file, and the
+// answer sheet.
+struct TExamNavIcons {
+  std::string file;  // stored name; empty for no file
+  bool fileHere = false;  // already downloaded
+  std::optional<Action> sheet;
+};
+std::string ExamNavBarIcons(const TExamNavIcons& icons);
 
 class TExamPage : public TFeature {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // The exam lists of students and parents (new and past exams behind a
-// segmented control, each exam an accordion item with the one button its
+// segmented control, each exam a card with the one button its
 // state allows) and the teacher's results: the class's marks for one exam,
 // and one student's answer sheet and result card inside the exam page.
 
@@ -24,15 +24,14 @@ inline constexpr const char* kAskSupportText = "مشکلی پیش اومده ل�
 
 // ---- builders (pure) ----
 
-// A title from the server, escaped, its line breaks kept as entities.
-std::string ExamTitleText(const std::string& title);
-
 std::string ExamListSegmentedCreate(int ExamSlistFlag);
-// The segmented control and the accordion list of the rows of table;
+// The segmented control and a card per exam of table with the one button its
+// state allows; an exam without a numeric id is left out (and logged).
 // queuedExams: those whose final submission waits in the queue.
 std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag,
                                  const std::set<int>& queuedExams = {});
-// The class's students with their marks; picture(UserPic) gives a source.
+// The class's students with their marks; picture(UserPic) gives a source. A
+// student without a numeric id is left out (and logged).
 std::string ExamStudentsResultHtml(const TMemTable& table,
                                    const std::function<std::string(const std::string&)>& picture);
 

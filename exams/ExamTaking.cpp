@@ -10,8 +10,9 @@
 #include "exams/ExamPage.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/Markup.h"
 #include "web/PageCallScript.h"
-#include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -19,73 +20,76 @@ namespace {
 constexpr const char* kTimeHolder = "AzmonTime";
 constexpr const char* kTimerLabel = "AzmonTimer";
 constexpr const char* kSubmitFabHolder = "ExamSabtFab";
-constexpr const char* kMovedToPastNotice =
-    "<div class='block block-strong'><p>&nbsp;<i class='icon material-icons text-color-orange' "
-    "style='font-size:28px'>warning</i>&nbsp; این آزمون به لیست آزمون های گذشته منتقل شده "
-    "است.</p></div>";
-constexpr const char* kResultsHiddenCard =
-    "<div class='card card-outline'><div class='card-content card-content-padding "
-    "text-align-center'>به دلیل طراحی خاص آزمون توسط دبیر، نتیجه آزمون برای شما قابل مشاهده نمی "
-    "باشدو شما فقط مجاز به مشاهده گزینه های انتخابی خود در پاسخنامه سوالات می باشد.</div></div>";
-constexpr const char* kOptionalIconStyle = "background-color:#d9b3ff";
-constexpr const char* kQueuedNotice =
-    "<div class='block block-strong text-align-center'>این آزمون به طور خودکار ثبت نهایی خواهد "
-    "شد.</div>";
+constexpr const char* kMovedToPastNotice = "این آزمون به لیست آزمون های گذشته منتقل شده است.";
+constexpr const char* kResultsHiddenText =
+    "به دلیل طراحی خاص آزمون توسط دبیر، نتیجه آزمون برای شما قابل مشاهده نمی باشدو شما فقط مجاز "
+    "به مشاهده گزینه های انتخابی خود در پاسخنامه سوالات می باشد.";
+constexpr const char* kRandomOrderText =
+    "سوالات این آزمون در زمان برگزاری به صورت تصادفی برای شما نمایش داده شده بود. برای چک کردن "
+    "پاسخ لطفا به متن سوالات توجه نمایید.";
 constexpr const char* kFlushLabel = "ExmQstAnswrBufferToServer";
 
-std::string OptionalIcon(int k) {
-  return "<i class='icon demo-list-icon text-align-center' style='" +
-         std::string(kOptionalIconStyle) + "'>" + std::to_string(k) + "</i>";
+// Where the final submission's button stands while the submission waits in
+// the queue.
+Html QueuedNotice() {
+  return Element("div").Class("exam-queued-notice").Add(kQueuedFinalDialog);
 }
 
-std::string ResultRow(const std::string& label, const std::string& labelStyle,
-                      const std::string& value, const std::string& valueStyle) {
-  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label' style='" +
-         labelStyle + "'>" + label +
-         "</div><div class='item-input-wrap'><div class='text-align-left' style='" + valueStyle +
-         "'>" + value + "</div></div></div></li>";
+// What replaces the exam page once the final submission is accepted.
+Html MovedToPastNotice() {
+  return Element("div").Class("exam-moved-notice").Child(Icon("info")).Add(kMovedToPastNotice);
 }
 
-// The cell of one option of the answer sheet: ticked and coloured by the
-// sheet's rules.
-std::string OptionCell(int row, bool ticked, const std::string& colour) {
-  const std::string style =
-      colour.empty() ? "" : " style='background-color:" + colour + ";border-color:" + colour + "'";
-  return "<div class='col-20 text-align-center'><label class='checkbox'><input type='checkbox' "
-         "name='radio' id='Soal" +
-         std::to_string(row) + "J1' disabled" + (ticked ? " checked" : "") +
-         "><i class='icon-checkbox'" + style + "></i></label></div>";
+// An optional question's number, drawn apart from the mandatory ones.
+Html OptionalNumber(int k) {
+  return Element("span").Class("exam-optional-number").Add(std::to_string(k));
 }
 
-std::string SheetRowHtml(int i, const TAnswerSheetRow& r, int flag, bool resultsVisible) {
-  std::string background = i % 2 ? "#e6e6e6" : "#ffffff";
-  const bool view = flag == 0;
-  if (view && resultsVisible && r.answer != r.correct) background = "#ffcccc";
-  std::string html = "<li class='row no-gap' style='background-color:" + background +
-                     ";padding:6px 0' " + OnClickCommand("ExamSlideHtmlCreate", {i, flag}) + ">";
-  html += "<div class='col-20 text-align-center'><label id='radio-s" + std::to_string(i) + "'>" +
-          (r.mandatory
-               ? "<i class='icon demo-list-icon text-align-center'>" + std::to_string(i) + "</i>"
-               : OptionalIcon(i)) +
-          "</label></div>";
+// One option of a sheet row: its number, filled when it is the student's
+// choice, ringed with a check when it is shown as the right one; the row's
+// words say the same for a reader.
+struct TSheetMark {
+  bool chosen = false;
+  bool right = false;
+};
+
+TSheetMark MarkOf(int option, const TAnswerSheetRow& r, bool resultsShown) {
+  if (!resultsShown) return {option == r.answer, false};
+  if (r.answer == r.correct) return {option == r.answer, option == r.answer && r.dialogFlag == 2};
+  return {option == r.answer, option == r.correct};
+}
+
+Html SheetMarks(const TAnswerSheetRow& r, bool resultsShown) {
+  std::vector<Html> marks;
   for (int option = 1; option <= 4; ++option) {
-    bool ticked = false;
-    std::string colour;
-    if (!view || !resultsVisible) {
-      ticked = option == r.answer;
-      if (ticked) colour = "#3399ff";
-    } else if (r.answer == r.correct) {
-      ticked = option == r.answer;
-      if (ticked) colour = r.dialogFlag == 2 ? "#5fb962" : "#3399ff";
-    } else if (option == r.answer) {
-      ticked = true;
-    } else if (option == r.correct) {
-      colour = "#5fb962";
-    }
-    html += OptionCell(i, ticked, colour);
+    const TSheetMark m = MarkOf(option, r, resultsShown);
+    std::string name = "گزینه " + std::to_string(option);
+    if (m.chosen) name += "، پاسخ شما";
+    if (m.right) name += "، پاسخ صحیح";
+    marks.push_back(Element("span")
+                        .Class("exam-sheet-option")
+                        .ClassIf(m.chosen, "exam-sheet-chosen")
+                        .ClassIf(m.right, "exam-sheet-right")
+                        .Attr("aria-label", name)
+                        .Add(std::to_string(option)));
   }
-  return html + "</li>";
+  return Element("span").Class("exam-sheet-options").Children(marks);
+}
+
+// What a row of a sheet seen with its results says in words.
+std::string SheetVerdict(const TAnswerSheetRow& r) {
+  if (r.answer == 0) return "بدون پاسخ";
+  return r.answer == r.correct ? "پاسخ صحیح" : "پاسخ نادرست";
+}
+
+ListRow SheetRow(int i, const TAnswerSheetRow& r, int flag, bool resultsVisible) {
+  const bool resultsShown = flag == 0 && resultsVisible;
+  ListRow row;
+  row.title = "سوال " + std::to_string(i) + (r.mandatory ? "" : " (اختیاری)");
+  if (resultsShown) row.footer = SheetVerdict(r);
+  row.onTap = Action::Command("ExamSlideHtmlCreate", {i, flag});
+  row.trailing = SheetMarks(r, resultsShown);
+  return row;
 }
 
 bool IsSuccess(const TMemTable& t) {
@@ -98,59 +102,48 @@ bool IsSuccess(const TMemTable& t) {
 
 std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisible,
                                       bool randomNotice) {
-  if (!resultsVisible) return kResultsHiddenCard;
-  std::string html;
-  if (randomNotice)
-    html +=
-        "<div class='card card-outline'><div class='card-content card-content-padding "
-        "text-align-center'>سوالات این آزمون <lable class='text-color-red font-weight-bold'>در "
-        "زمان برگزاری </lable>به صورت تصادفی برای شما نمایش داده شده بود. برای چک کردن پاسخ لطفا "
-        "به متن سوالات توجه نمایید.</div></div>";
+  if (!resultsVisible) return CardHtml({.body = Paragraph(kResultsHiddenText)}).Str();
+  Html html;
+  if (randomNotice) html += CardHtml({.body = Paragraph(kRandomOrderText)});
   const std::int64_t blank = n.questions - n.correct - n.wrong;
-  html +=
-      "<div class='card card-outline'><div class='card-content'><div class='list "
-      "inline-labels no-hairlines-md'><ul>";
-  html += ResultRow("نمره  در آزمون", "", EscapeUserText(n.mark),
-                    "font-weight:bold;color:#0047b3;font-size:18px");
-  html += ResultRow("تعداد کل سوالات", "color:#cc0066", std::to_string(n.questions), "");
-  html += ResultRow("پاسخ صحیح", "color:#009933", std::to_string(n.correct), "");
-  html += ResultRow("پاسخ  نادرست", "color:#cc0000", std::to_string(n.wrong), "");
-  html += ResultRow("بدون پاسخ", "color:#b300b3", std::to_string(blank), "");
-  return html + "</ul></div></div></div>";
+  const Html mark = Element("div").Class("exam-mark").Child(LabelValue("نمره  در آزمون", n.mark));
+  html += CardHtml({.body = mark + LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
+                            LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
+                            LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +
+                            LabelValue("بدون پاسخ", std::to_string(blank))});
+  return html.Str();
 }
 
 std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
-                                bool resultsVisible, bool belowCodes) {
-  std::string html =
-      std::string("<br><div class='exam-answer-sheet") + (belowCodes ? " exam-below-codes" : "") +
-      "' style='position: relative;z-index: 100;'><div id='" +
-      std::string(kExamResultHolder) +
-      "' style='position: relative;z-index: 100;'></div><div class='card'><div class='list "
-      "no-hairlines'><ul><li class='row no-gap' style='max-height: 40px;padding:6px 0'>";
-  for (const char* header : {"سوال", "1", "2", "3", "4"})
-    html +=
-        "<div class='col-20 text-align-center font-weight-bold'>" + std::string(header) + "</div>";
-  html += "</li>";
+                                bool resultsVisible) {
+  std::vector<ListRow> list;
   for (std::size_t i = 0; i < rows.size(); ++i)
-    html += SheetRowHtml(static_cast<int>(i) + 1, rows[i], EditOrSeenFlag, resultsVisible);
-  return html + "</ul></div></div><br><br><br></div>";
+    list.push_back(SheetRow(static_cast<int>(i) + 1, rows[i], EditOrSeenFlag, resultsVisible));
+  return Element("div")
+      .Class("exam-answer-sheet")
+      .Child(Element("div").Id(kExamResultHolder))
+      .Child(SectionHeader("پاسخنامه"))
+      .Child(List(list, {.inset = true}))
+      .Done()
+      .Str();
 }
 
 std::string ExamFinalSubmitFab() {
-  return "<div class='fab fab-extended fab-center-bottom color-green' style='min-width: 30%'><a "
-         "onclick='ConfirmDialog(\"" +
-         std::string(kFinalConfirmText) + "\"," + std::to_string(kPlaceExamPage) +
-         ",\"-1/1\")'><div class='fab-text'>ثبت نهایی</div></a></div>";
+  return ButtonHtml({.label = "ثبت نهایی",
+                     .action = Action::Page("ConfirmDialog", {kFinalConfirmText, kPlaceExamPage,
+                                                              "-1/1"}),
+                     .icon = "done_all"})
+      .Str();
 }
 
 std::string OptionalQuestionIcons(const std::vector<TAnswerSheetRow>& rows) {
-  std::string list;
+  Html list;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (rows[k].mandatory) continue;
-    if (!list.empty()) list += "،";
-    list += OptionalIcon(static_cast<int>(k) + 1);
+    if (!list.Empty()) list += Text("، ");
+    list += OptionalNumber(static_cast<int>(k) + 1);
   }
-  return list;
+  return list.Str();
 }
 
 std::string ExamQrText(const std::string& studentId, int examId,
@@ -165,9 +158,13 @@ std::string ExamQrText(const std::string& studentId, int examId,
 }
 
 std::string ExamTimerChip(const std::string& text) {
-  return "<div class='chip  color-orange'><div class='chip-media '><i "
-         "class='material-icons'>timer</i></div><div class='chip-label' id='" +
-         std::string(kTimerLabel) + "' style='margin-right:-8px'>" + text + "</div></div>";
+  return Element("div")
+      .Class("chip kv-chip kv-tone-warn exam-timer")
+      .Attr("role", "timer")
+      .Child(Element("span").Class("chip-media").Child(Icon("timer")))
+      .Child(Element("span").Class("chip-label").Id(kTimerLabel).Add(text))
+      .Done()
+      .Str();
 }
 
 std::pair<int, int> SplitExamIdAndFlag(const std::string& arg) {
@@ -365,9 +362,9 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
   const TMemTable& exam = form_.ExamMemTable;
   form_.Functions.CallPage(PageCallText(
       "AzmonQuestionSlideCreate",
-      {Bare(id), Quoted(convert(q.AsString("QstText"))), Quoted(convert(q.AsString("QstAnsw1"))),
-       Quoted(convert(q.AsString("QstAnsw2"))), Quoted(convert(q.AsString("QstAnsw3"))),
-       Quoted(convert(q.AsString("QstAnsw4"))), Bare(-1), Bare(answer),
+      {Bare(id), Quoted(q.AsString("QstText")), Quoted(q.AsString("QstAnsw1")),
+       Quoted(q.AsString("QstAnsw2")), Quoted(q.AsString("QstAnsw3")),
+       Quoted(q.AsString("QstAnsw4")), Bare(-1), Bare(answer),
        Bare(static_cast<int>(exam.AsInteger("ExamType"))),
        Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
   if (auto* page = form_.Feature<TExamPage>()) page->SetExamImg(std::to_string(id));
@@ -415,11 +412,11 @@ void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
   const bool visible =
       form_.ExamMemTable.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher;
   form_.Functions.SimpleJsRun(ExamAnswerSheetHtml(SheetRows(EditOrSeenFlag), EditOrSeenFlag,
-                                                  EditOrSeenFlag == 0 && visible, ParentOrStudent()),
+                                                  EditOrSeenFlag == 0 && visible),
                               kExamPageContent);
   form_.Functions.PreLoader(0);
   if (EditOrSeenFlag != 0) {
-    form_.Functions.SimpleJsRun(queuedView_ ? kQueuedNotice : ExamFinalSubmitFab(),
+    form_.Functions.SimpleJsRun(queuedView_ ? QueuedNotice().Str() : ExamFinalSubmitFab(),
                                 kSubmitFabHolder);
   } else if (ParentOrStudent()) {
     const TMemTable& e = form_.ExamMemTable;
@@ -580,7 +577,7 @@ void TExamTaking::SubmissionAccepted(int examId, bool fromInside, TMemTable& ans
   if (fromInside) {
     StopExamTimer();
     f.CallPage(PageCallText("ExamResult",
-                            {Quoted("<br><br>" + ExamPanelResultCreate(n) + kMovedToPastNotice)}));
+                            {Quoted(ExamPanelResultCreate(n) + MovedToPastNotice().Str())}));
     f.SimpleJsRun("", kTimeHolder);
     f.SimpleJsRun("", kSubmitFabHolder);
     for (const char* id : {"PaskNameBtn", "ExmDownloadBtn"})

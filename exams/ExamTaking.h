@@ -69,11 +69,10 @@ struct TAnswerSheetRow {
   bool mandatory = true;
   int dialogFlag = 0;  // StdExmTDialogFlag
 };
-// takeMode: the student is answering; resultsVisible: view mode with results
-// shown (the exam's setting, or a teacher); belowCodes: the sheet starts below
-// the student's identity code and countdown (a teacher has neither).
+// EditOrSeenFlag 1: the student is answering; resultsVisible: view mode with
+// results shown (the exam's setting, or a teacher).
 std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int EditOrSeenFlag,
-                                bool resultsVisible, bool belowCodes);
+                                bool resultsVisible);
 std::string ExamFinalSubmitFab();
 // The answer-sheet dialog's list of optional questions by position.
 std::string OptionalQuestionIcons(const std::vector<TAnswerSheetRow>& rows);

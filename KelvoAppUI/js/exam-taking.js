@@ -8,8 +8,9 @@
   function byId(id) { return document.getElementById(id); }
   function options() { return document.querySelectorAll('#AzmonIn-pagecontent .exam-slide-option'); }
 
-  // The slide itself is the exam page's; in take mode each option gets a box
-  // the student ticks, and no option is shown as the right one.
+  // The slide itself is the exam page's; in take mode each option gets a
+  // radio the student ticks (one answer per question; ticking the chosen one
+  // again clears it), and no option is shown as the right one.
   var showSlide = window.AzmonQuestionSlideCreate;
   window.AzmonQuestionSlideCreate = function (id, text, a1, a2, a3, a4, level, answer, kind, mandatory) {
     showSlide(id, text, a1, a2, a3, a4, level, -1, kind, mandatory);
@@ -19,10 +20,11 @@
     Array.prototype.forEach.call(options(), function (li, at) {
       var n = at + 1;
       var box = document.createElement('input');
-      box.type = 'checkbox';
+      box.type = 'radio';
       box.name = 'ExamAnswer' + qstId;
       box.id = 'ExamAnswer' + qstId + '-' + n;
       box.className = 'exam-answer';
+      box.setAttribute('aria-label', 'گزینه ' + n);
       box.checked = chosen === n;
       li.classList.add('exam-answer-option');
       li.insertBefore(box, li.firstChild);
@@ -34,7 +36,7 @@
     });
   };
 
-  // One answer per question: ticking a box clears the others of its slide.
+  // One answer per question: ticking an option clears the others of its slide.
   var setChecked = window.SetCheckBoxchecked;
   window.SetCheckBoxchecked = function (place, flag) {
     setChecked(place, flag);

@@ -31,31 +31,37 @@
 
   // ---- the course picker ----
 
-  // names and ids are JSON arrays: a course name may hold ",".
+  // names and ids are JSON arrays: a course name may hold ",". The picker
+  // writes its values and display values into its markup as they are: the
+  // values are the course ids (numbers) and the names go in escaped; the
+  // input shows the name as text.
   window.JsRunPickerAzmon = function (html, place, names, first, ids) {
     window.JsRunSimple(html, place);
     var nameList = [], idList = [];
     try { nameList = JSON.parse(names); idList = JSON.parse(ids); } catch (e) { return; }
     var input = byId('demo-picker-describe');
-    if (!input) return;
+    if (!input || !idList.length) return;
+    var values = idList.map(function (id) { return String(parseInt(id, 10) || 0); });
+    var nameOf = function (id) { var at = values.indexOf(id); return at < 0 ? '' : String(nameList[at]); };
     input.value = first;
     var picker = app.picker.create({
       inputEl: input,
       rotateEffect: true,
       toolbarCloseText: 'تایید',
       scrollToInput: false,
-      value: [first],
-      cols: [{ textAlign: 'center', values: nameList }],
+      value: [values[0]],
+      cols: [{ textAlign: 'center', values: values, displayValues: nameList.map(function (n) { return esc(String(n)); }) }],
+      formatValue: function (chosen) { return nameOf(chosen[0]); },
       on: {
         closed: function (p) {
-          var at = nameList.indexOf(p.value[0]);
-          if (at < 0 || String(idList[at]) === input.dataset.course) return;
-          input.dataset.course = String(idList[at]);
-          window.KelvoCommand('ExamPickerValues', [String(idList[at])]);
+          var id = String(p.value[0]);
+          if (values.indexOf(id) < 0 || id === input.dataset.course) return;
+          input.dataset.course = id;
+          window.KelvoCommand('ExamPickerValues', [id]);
         },
       },
     });
-    input.dataset.course = String(idList[0]);
+    input.dataset.course = values[0];
     input.addEventListener('click', function () { picker.open(); });
   };
 
@@ -80,6 +86,11 @@
       cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
       formatValue: function (values) { return values[2] + ':' + values[0]; },
     });
+  };
+
+  window.ExamStartTimeShow = function () {
+    var time = byId('demo-picker-date');
+    if (time && time.kelvoPicker) time.kelvoPicker.open();
   };
 
   window.ExamTypeOnchange = function (kind) {
@@ -177,7 +188,7 @@
 
   window.ExamVerticalButtonsDialog = function (role, id, kind) {
     var examId = String(parseInt(id, 10) || 0);
-    var titleNode = byId('ExamTitle-' + examId);
+    var titleNode = document.querySelector('#Examid-' + examId + ' .kv-card-title');
     var title = titleNode ? titleNode.textContent : '';
     var send = function (name, args) { return function () { window.KelvoCommand(name, args); }; };
     var buttons = [{ text: esc(title), label: true }];
@@ -194,7 +205,7 @@
       } });
     }
     if (String(kind) !== '1') buttons.push({ text: 'نتایج آزمون', onClick: send('ExamStdResultList', [examId]) });
-    app.actions.create({ buttons: [buttons, [{ text: 'انصراف', color: 'red' }]] }).open();
+    app.actions.create({ buttons: [buttons, [{ text: 'انصراف' }]] }).open();
   };
 
   // ---- the exam page ----
@@ -208,8 +219,8 @@
     var progress = qstId + String(slot[1]);
     var field = slot[1] === 1 ? 'QstFileLink' : 'QstAnsw' + (slot[1] - 1) + 'FileLink';
     var html = '<li class="display-none exam-img-li" id="' + base + 'ImgLi"><div class="exam-img-box display-none" id="' +
-      base + 'ImgBox"><img class="ExamRobicImg" id="' + base + 'Img" src="../gif/PLR.gif" onclick="ExamImgOpenClick(\'' +
-      field + '\',\'' + progress + '\',\'' + base + 'Img\')">' +
+      base + 'ImgBox"><img class="ExamRobicImg exam-img-open" id="' + base + 'Img" src="../gif/PLR.gif" alt="" data-field="' +
+      field + '" data-progress="' + progress + '">' +
       '<div class="chip display-none" id="' + progress + 'ChipCell"><div class="chip-media" id="' + progress +
       'ChipIconBox"><i class="material-icons" id="' + progress + 'ChipIcon">sync</i></div><div class="chip-label" id="' +
       progress + 'ChipLabel"></div><span class="display-none" id="' + progress + 'ChipId"></span></div>' +
@@ -222,7 +233,32 @@
     return html;
   }
   function pictureButton(base) {
-    return '<a class="link exam-img-button" onclick="ExamPictureChoose(\'' + base + '\')"><i class="material-icons">image</i></a>';
+    return '<button type="button" class="link kv-btn-link kv-icon-btn exam-img-button" aria-label="افزودن تصویر" title="افزودن تصویر" data-base="' +
+      base + '"><i class="material-icons kv-icon" aria-hidden="true">image</i></button>';
+  }
+  // The handlers of a slide or editor just drawn, as functions.
+  function wire(place) {
+    Array.prototype.forEach.call(place.querySelectorAll('.exam-img-button'), function (button) {
+      button.addEventListener('click', function () { window.ExamPictureChoose(button.dataset.base); });
+    });
+    Array.prototype.forEach.call(place.querySelectorAll('.exam-img-open'), function (img) {
+      img.addEventListener('click', function () {
+        window.ExamImgOpenClick(img.dataset.field, img.dataset.progress, img.id);
+      });
+    });
+    var save = byId('ExamQstSave'), remove = byId('ExamQstDeleteBtn');
+    if (save) save.addEventListener('click', function () { window.ExamQstSaveClick(); });
+    if (remove) remove.addEventListener('click', function () { window.ExamQstDeleteClick(); });
+  }
+  // A new slide or editor starts at its top, whatever the one before was
+  // scrolled to.
+  function draw(html) {
+    var place = content();
+    if (!place) return null;
+    place.innerHTML = html;
+    place.scrollTop = 0;
+    wire(place);
+    return place;
   }
   // A chosen picture is uploaded at once; the file chooser writes the chosen
   // name into the slot's hidden pick element.
@@ -270,14 +306,15 @@
     html += '<li class="' + (hasOptional ? '' : 'display-none') + '"><label class="item-checkbox item-content">' +
       '<input type="checkbox" id="ExamQstOptional"><i class="icon icon-checkbox"></i><div class="item-inner">' +
       '<div class="item-title">&nbsp;&nbsp;این سوال اختیاری است.</div></div></label></li></ul></div>';
-    html += '<div class="block"><div class="row"><a class="col button button-fill color-green" id="ExamQstSave" onclick="ExamQstSaveClick()">ثبت سوال</a>';
+    // The editor's actions in a row of their own under the options.
+    html += '<div class="kv-btn-row exam-editor-actions"><button type="button" class="button button-fill kv-btn kv-btn-primary" id="ExamQstSave">' +
+      '<i class="material-icons kv-icon" aria-hidden="true">save</i><span>ثبت سوال</span></button>';
     if (qstId !== '-1') {
-      html += '<a class="col button button-fill color-red" id="ExamQstDeleteBtn" onclick="ExamQstDeleteClick()">حذف سوال</a>';
+      html += '<button type="button" class="button button-outline kv-btn kv-btn-destructive" id="ExamQstDeleteBtn">' +
+        '<i class="material-icons kv-icon" aria-hidden="true">delete</i><span>حذف سوال</span></button>';
     }
-    html += '</div></div><div class="display-none" id="FScriptGateExamEval"></div></div>';
-    var place = content();
-    if (!place) return;
-    place.innerHTML = html;
+    html += '</div><div class="display-none" id="FScriptGateExamEval"></div></div>';
+    if (!draw(html)) return;
     if (!answerKey) {
       byId('ExamQstText').value = text;
       [a1, a2, a3, a4].forEach(function (value, at) { byId('ExamItem' + (at + 1)).value = value; });
@@ -340,9 +377,24 @@
         (right ? ' <i class="material-icons">check</i>' : '') + '</li>' + pictureSlot(qstId, SLOTS[n], false);
     });
     html += '</ul></div></div>';
-    var place = content();
-    if (place) place.innerHTML = html;
+    draw(html);
   };
+
+  // The progress through the questions follows the title ("3/5"), filling
+  // from the reading start.
+  function showProgress() {
+    var title = byId('AzmonTitel');
+    var bar = document.querySelector('#ExamProgress .kv-progress');
+    if (!title || !bar || !bar.firstElementChild) return;
+    var m = /^(\d+)\/(\d+)$/.exec(title.textContent.trim());
+    var done = m && parseInt(m[2], 10) > 0 ? Math.min(1, parseInt(m[1], 10) / parseInt(m[2], 10)) : 0;
+    bar.setAttribute('aria-valuenow', String(Math.round(done * 100)));
+    bar.firstElementChild.style.width = (done * 100) + '%';
+  }
+  ['AzmonTitel', 'ExamLeftRightFab'].forEach(function (id) {
+    var node = byId(id);
+    if (node) new MutationObserver(showProgress).observe(node, { childList: true, characterData: true, subtree: true });
+  });
 
   // Reads the slide number from the title ("3/5") and asks for its neighbour.
   window.NextSlideExam = function (direction, flag, role) {

@@ -5,6 +5,7 @@ the formula "a<b && c>d"), edits one, publishes the exam, and the published
 exam reaches the students' list with its start time. The teacher then reads
 a past exam's marks, one student's answer sheet and one question of it, and
 steps back through them."""
+import json
 import time
 
 import pytest
@@ -13,8 +14,8 @@ from selenium.common.exceptions import (ElementClickInterceptedException,
                                         StaleElementReferenceException)
 from selenium.webdriver.common.by import By
 
-from conftest import (RUN_DIR, assert_clear_of_floating_button, at_rest, save_screenshot, slid_in,
-                      wait_for)
+from conftest import (RUN_DIR, at_rest, save_screenshot, show_bare_main_page, slid_in,
+                      start_program, wait_for)
 from test_home import click_when_free, content_of
 from test_homework import attach, database, demo, signed_in  # noqa: F401
 
@@ -102,7 +103,7 @@ def title_is(driver, text):
 def open_exam_actions(driver, exam_id, caption):
     """Opens the action sheet of the exam's list item (again, when a click
     while the list was redrawn or a toast lay over it missed) and picks caption."""
-    item = "#Examid-%d a.item-content" % exam_id
+    item = "#Examid-%d" % exam_id
     wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
     no_toast(driver)
     last = [0.0]
@@ -141,6 +142,82 @@ def write_question(driver, text, options, correct):
     wait_for(driver, chosen, message="the correct option was never chosen")
 
 
+def assert_clear_of_exam_bars(driver):
+    """The exam page's content, scrolled to its start and to its end, lies
+    wholly between the bar above it (identity code, countdown) and the bar
+    below it (previous, progress, next; the final submission): nothing of a
+    question is under a bar."""
+    overlap = driver.execute_script("""
+        var c = document.getElementById('AzmonIn-pagecontent');
+        var page = c.closest('.page');
+        function edge(selector, lowest) {
+          var v = null;
+          page.querySelectorAll(selector).forEach(function (b) {
+            var r = b.getBoundingClientRect();
+            if (!r.width || !r.height || getComputedStyle(b).display === 'none') return;
+            v = v === null ? (lowest ? r.bottom : r.top) : (lowest ? Math.max(v, r.bottom) : Math.min(v, r.top));
+          });
+          return v;
+        }
+        function extent() {
+          var top = Infinity, bottom = 0;
+          c.querySelectorAll('*').forEach(function (e) {
+            var r = e.getBoundingClientRect();
+            if (e.offsetParent === null || !r.width || !r.height) return;
+            top = Math.min(top, r.top);
+            bottom = Math.max(bottom, r.bottom);
+          });
+          return [top, bottom];
+        }
+        var above = edge('.navbar, .exam-codes-bar, #AzmonTime', true);
+        var below = edge('.exam-nav-bar, #ExamSabtFab', false);
+        c.scrollTop = 0;
+        var first = extent();
+        c.scrollTop = c.scrollHeight;
+        var last = extent();
+        c.scrollTop = 0;
+        return {top: above === null ? 0 : above - first[0], bottom: below === null ? 0 : last[1] - below,
+                bar: below !== null};""")
+    assert overlap["bar"], "the exam page has no navigation bar"
+    assert overlap["top"] <= 0, "the slide starts %s px under the bar above it" % overlap["top"]
+    assert overlap["bottom"] <= 0, "the slide ends %s px under the bar below it" % overlap["bottom"]
+
+
+def test_course_picker_shows_names_as_text_and_sends_the_id():
+    """A course name is the school's text: the picker shows it as written and
+    nothing in it runs; choosing it sends the course's id."""
+    driver = start_program()
+    try:
+        show_bare_main_page(driver)
+        hostile = '<img src=x onerror="window.kelvoPicked=1">هندسه & "جبر"'
+        driver.execute_script(
+            "JsRunPickerAzmon(arguments[0], 'FirstTab-pagecontent', arguments[1], arguments[2], arguments[3]);",
+            '<input type="text" readonly id="demo-picker-describe">',
+            json.dumps(["ریاضی", hostile]), "ریاضی", json.dumps(["201", "202"]))
+        driver.execute_script("document.getElementById('demo-picker-describe').click();")
+        # Closed while it still slides up, the picker never says it closed.
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in .picker-item")
+                 and at_rest(d), message="the course picker never opened")
+        shown = driver.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('.picker .picker-item'),"
+            " function (i) { return [i.dataset.pickerValue, i.textContent.trim()]; });")
+        assert shown == [["201", "ریاضی"], ["202", hostile]]
+        assert not driver.execute_script("return document.querySelectorAll('.picker img').length")
+        # The command is caught on the page: signed out, the client would
+        # answer it with the first page.
+        driver.execute_script("window.KelvoCommand = function (name, args) {"
+                              " window.kelvoPickedCourse = [name, args]; };"
+                              "kelvoApp.picker.get('.picker.modal-in').setValue(['202']);"
+                              "kelvoApp.picker.close('.picker.modal-in');")
+        wait_for(driver, lambda d: d.execute_script("return window.kelvoPickedCourse"),
+                 message="choosing a course sent nothing")
+        assert driver.execute_script("return window.kelvoPickedCourse") == ["ExamPickerValues", ["202"]]
+        assert value(driver, "demo-picker-describe") == hostile
+        assert not driver.execute_script("return window.kelvoPicked")
+    finally:
+        driver.quit()
+
+
 def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_path):  # noqa: F811
     driver = teacher
     click_when_free(driver, "#HomePageBtn7 button")
@@ -158,17 +235,14 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     wait_for(driver, lambda d: d.find_elements(By.ID, "Azmon_title") and slid_in(d, ".AzmonIn"),
              message="the exam form never opened")
     assert title_is(driver, "آزمون جدید")
-    last = [0.0]
 
     def kind_chosen(d):
-        if (content_of(d, "ExamTypeLable") or "") == "آنلاین  به همراه طراحی سوال":
+        if d.execute_script("var r = document.getElementById('Rbutton0'); return !!r && r.checked;"):
             return True
-        if time.time() - last[0] > 1.5:
-            last[0] = time.time()
-            if "accordion-item-opened" not in d.find_element(By.ID, "ExamType").get_attribute("class"):
-                click_when_free(d, "#ExamType > a")
-            else:
-                click_when_free(d, "#RbuttonLabel0")
+        try:
+            d.find_element(By.XPATH, "//input[@id='Rbutton0']/parent::label").click()
+        except (ElementClickInterceptedException, ElementNotInteractableException):
+            pass
         return False
     wait_for(driver, kind_chosen, message="the kind was never chosen")
     fill(driver, "Azmon_title", TITLE)
@@ -178,7 +252,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
                           "document.getElementById('demo-picker-date').value = '10:15';", shown_day)
     fill(driver, "Azmon-Time", "45")
     save_screenshot(driver, "exam_form")
-    click_text(driver, "#AzmonIn-pagecontent a.button", "ثبت")
+    click_text(driver, "#AzmonIn-pagecontent button.kv-btn", "ثبت")
     wait_for(driver, lambda d: TITLE in (content_of(d, "AzmoonArchiveList") or ""), timeout=30,
              message="the new exam never reached the list")
     row = exam_row(demo, TITLE)
@@ -200,7 +274,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
              message="the empty exam did not open on the editor")
     write_question(driver, QUESTION_1, OPTIONS_1, 2)
     save_screenshot(driver, "exam_question_editor")
-    assert_clear_of_floating_button(driver, "AzmonIn-pagecontent")
+    assert_clear_of_exam_bars(driver)
     click_when_free(driver, "#ExamQstSave")
     wait_for(driver, lambda d: title_is(d, "2/2"), timeout=30,
              message="the first question was not saved")
@@ -211,7 +285,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     picture.write_bytes((RUN_DIR / "KelvoAppUI" / "img" / "school.png").read_bytes())
     write_question(driver, QUESTION_2, OPTIONS_2, 1)
     attach(driver, picture, shown_in="ExamPick--1Item1",
-           opener="#AzmonIn-pagecontent a[onclick*=\"-1Item1\"]")
+           opener="#AzmonIn-pagecontent .exam-img-button[data-base='-1Item1']")
     wait_for(driver, lambda d: (content_of(d, "Upload-1Item1") or "").endswith(".png"),
              timeout=30, message="the option's picture was never uploaded")
     stored = content_of(driver, "Upload-1Item1")
@@ -233,7 +307,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
 
     # Back to the first question, which is edited.
     for expected in ("2/3", "1/3"):
-        click_when_free(driver, "#LeftFabExam a")
+        click_when_free(driver, "#RightFabExam")
         wait_for(driver, lambda d: title_is(d, expected), message="slide %s never showed" % expected)
     wait_for(driver, lambda d: value(d, "ExamQstText") == QUESTION_1,
              message="the first question was not shown whole")
@@ -242,7 +316,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     click_when_free(driver, "#ExamQstSave")
     wait_for(driver, lambda d: questions(demo, exam_id)[0][0] == QUESTION_1_EDITED, timeout=30,
              message="the edit never reached the server")
-    click_when_free(driver, "#RightFabExam a")
+    click_when_free(driver, "#LeftFabExam")
     wait_for(driver, lambda d: title_is(d, "2/3") and value(d, "ExamQstText") == QUESTION_2)
     wait_for(driver, lambda d: d.execute_script(
         "var i = document.getElementById(arguments[0]); return i && i.complete && i.naturalWidth > 0"
@@ -314,7 +388,7 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
     wait_for(driver, lambda d: PAST_TITLE in (content_of(d, "AzmoonArchiveList") or ""),
              timeout=30, message="the teacher's exam list never showed")
     open_exam_actions(driver, PAST_EXAM, "نتایج آزمون")
-    sara = "#AzmonIn-pagecontent a[onclick*='EXamStudentResult(1003,']"
+    sara = "#AzmonIn-pagecontent [onclick*='\"EXamStudentResult\",[1003,']"
     wait_for(driver, lambda d: exam_title(d) == "لیست دانش آموزان"
              and d.find_elements(By.CSS_SELECTOR, sara), timeout=30,
              message="the class's marks never showed")
@@ -325,7 +399,7 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
     save_screenshot(driver, "exam_results_teacher_marks")
 
     click_when_free(driver, sara)
-    question = "#AzmonIn-pagecontent [onclick*='ExamSlideHtmlCreate(1,0)']"
+    question = "#AzmonIn-pagecontent [onclick*='\"ExamSlideHtmlCreate\",[1,0]']"
     wait_for(driver, lambda d: exam_title(d) == "نتیجه آزمون"
              and d.find_elements(By.CSS_SELECTOR, question), timeout=30,
              message="the student's answer sheet never showed")

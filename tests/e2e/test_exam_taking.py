@@ -14,6 +14,7 @@ from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
 from conftest import click_still, save_screenshot, slid_in, start_program, wait_for
+from test_exam_authoring import assert_clear_of_exam_bars
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -132,8 +133,17 @@ def click_in(driver, container, caption):
     wait_for(driver, attempt, message="no button %s in %s" % (caption, container))
 
 
-def answer(driver, qst, option):
+def click_option(driver, option):
+    """Clicks an option of the slide shown, scrolled to the middle first as a
+    reader scrolls to it: one that only peeks out above the navigation bar
+    lies under it but for its edge."""
+    driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'});",
+                          "ExamOption%d" % option)
     click_when_free(driver, "#ExamOption%d" % option)
+
+
+def answer(driver, qst, option):
+    click_option(driver, option)
     wait_for(driver, lambda d: d.execute_script(
         "var b = document.getElementById(arguments[0]); return !!b && b.checked;",
         "ExamAnswer%d-%d" % (qst, option)), message="option %d of %d was not ticked" % (option, qst))
@@ -164,7 +174,7 @@ def dialog_yes(driver, text):
 def open_exams(driver, name):
     click_when_free(driver, "#HomePageBtn7 button")
     try:
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#Azmon-popup-pagecontent .accordion-item"),
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#Azmon-popup-pagecontent .kv-card"),
                  timeout=30, message="the exam list never showed")
         wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"), message="the exam list kept moving")
     finally:
@@ -193,7 +203,7 @@ def open_exam_item(driver, caption):
 def submit_until_queued(driver):
     """The final submission from the answer sheet, failing: two retries, then
     the notice that it was queued, left open."""
-    click_when_free(driver, "#ExamSabtFab a")
+    click_when_free(driver, "#ExamSabtFab button")
     dialog_yes(driver, "ثبت نهایی")
     for _ in range(2):
         dialog_yes(driver, "برای ثبت نهایی سوالات مجددا تلاش نمایید")
@@ -211,18 +221,28 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         buffer_file = cwd / "TmExAnw.xml"
         assert "8004" in buffer_file.read_text()
         save_screenshot(driver, "exam_taking_answered")
+        assert_clear_of_exam_bars(driver)
+        assert driver.execute_script(
+            "return document.getElementById('ExamAnswer8004-2').type") == "radio", "one answer: radios"
         # The countdown's minutes stand beside the stopwatch, not under it.
         assert driver.execute_script("""
             var icon = document.querySelector('#AzmonTime .chip-media').getBoundingClientRect();
             var text = document.getElementById('AzmonTimer').getBoundingClientRect();
             return text.right <= icon.left || text.left >= icon.right;""")
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "2/3")
+        # The progress through the questions fills from the right.
+        edge, share = driver.execute_script("""
+            var bar = document.querySelector('#ExamProgress .kv-progress').getBoundingClientRect();
+            var fill = document.querySelector('#ExamProgress .kv-progress-fill').getBoundingClientRect();
+            return [bar.right - fill.right, fill.width / bar.width];""")
+        assert abs(edge) < 1 and abs(share - 2 / 3) < 0.02, (edge, share)
         answer(driver, 8005, 3)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "3/3")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         save_screenshot(driver, "exam_taking_answer_sheet")
+        assert_clear_of_exam_bars(driver)
 
         api.stop()
         submit_until_queued(driver)
@@ -268,10 +288,10 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
     try:
         start_exam(driver, "classmate")
         answer(driver, 8004, 2)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: title(d) == "2/3")
         answer(driver, 8005, 3)
-        click_when_free(driver, "#RightFabExam a")
+        click_when_free(driver, "#LeftFabExam")
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         submit_until_queued(driver)
         click_still(driver, ".dialog.modal-in .dialog-button")
@@ -291,7 +311,7 @@ def test_a_queued_submission_survives_a_restart_read_only(demo, tmp_path_factory
         open_exam_item(driver, "مشاهده پاسخ ها")
         wait_for(driver, lambda d: ticked(d, 8004, 2), message="the queued answer is not shown")
         save_screenshot(driver, "exam_taking_queued_read_only")
-        click_when_free(driver, "#ExamOption3")
+        click_option(driver, 3)
         wait_for(driver, lambda d: "به طور خودکار ثبت نهایی" in (d.execute_script(
             "var t = document.querySelector('.toast.modal-in'); return t && t.textContent;")
             or ""), message="the refused click was not explained")

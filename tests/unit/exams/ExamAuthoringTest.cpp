@@ -3,6 +3,8 @@
 // publishing and deleting.
 #include <gtest/gtest.h>
 
+#include "support/SafeMarkup.h"
+
 #include <optional>
 
 #include "exams/ExamAuthoring.h"
@@ -88,40 +90,62 @@ TEST(ExamValues, AnExamRunsFromItsFirstStartToItsLastStop) {
 
 // ---- builders ----
 
-TEST(ExamBuilders, TeacherListEscapesTitlesAndShowsDaysAndTimes) {
-  TExamRow one;
-  one.ExmId = "7";
-  one.ExmTitle = "<img src=x onerror=alert(1)> 'a' \"b\"\nline";
-  one.ExmStartDate = "14030512";
-  one.ExmEndDate = "14030512";
-  one.ExmStartTime = "083000";
-  one.ExmTime = "45";
-  one.ExamShowFlag = true;
-  TExamRow two = one;
-  two.ExmId = "8";
+TExamRow ListRow(const std::string& id, const std::string& v = "t") {
+  TExamRow r;
+  r.ExmId = id;
+  r.ExmTitle = v;
+  r.ExmStartDate = "14030512";
+  r.ExmEndDate = "14030512";
+  r.ExmStartTime = "083000";
+  r.ExmStopTime = "093000";
+  r.ExmTime = "45";
+  r.ExamShowFlag = true;
+  r.ExamPDFfile = v;
+  r.ExamForcebleGrad = v;
+  r.ExamOptionalGrad = v;
+  return r;
+}
+
+// Every text of a teacher's exam that comes from the server or the teacher
+// stays text, in the list and in the form.
+TEST(ExamBuilders, TitlesAndFilesStayTextInTheListAndTheForm) {
+  EXPECT_EQ(HostileFaults([](const std::string& v) {
+              TExamRow two = ListRow("8", v);
+              two.ExmEndDate = "14030514";
+              return ExamListCreateForTecher({ListRow("7", v), two}, 1);
+            }),
+            std::vector<std::string>{});
+  EXPECT_EQ(HostileFaults([](const std::string& v) {
+              TExamRow row = ListRow("7", v);
+              row.ExmTime = v;
+              return ExamCreate(&row, "1200");
+            }),
+            std::vector<std::string>{});
+}
+
+TEST(ExamBuilders, TeacherListShowsDaysTimesAndOpensTheActionSheet) {
+  TExamRow two = ListRow("8");
   two.ExmEndDate = "14030514";
   two.ExamType = kExamWritten;
-  TExamRow broken = one;
-  broken.ExmId = "8'><script>";
-  const std::string html = ExamListCreateForTecher({one, two, broken}, 1);
-  EXPECT_FALSE(Has(html, "<img src=x"));
-  EXPECT_FALSE(Has(html, "<script>"));
-  EXPECT_TRUE(Has(html, "&lt;img src=x onerror=alert(1)&gt; &#39;a&#39; &quot;b&quot;<br>line"));
-  EXPECT_TRUE(Has(html, "id='Examid-7'"));
-  EXPECT_TRUE(Has(html, "ExamVerticalButtonsDialog(1,7,0)"));
-  EXPECT_TRUE(Has(html, "تاریخ برگزاری دقیقا در تاریخ: &nbsp;<span>1403/05/12</span>"));
-  EXPECT_TRUE(Has(html, "1403/05/14"));
-  EXPECT_TRUE(Has(html, "08:30"));
-  EXPECT_TRUE(Has(html, "نوع: کتبی"));
+  TExamRow broken = ListRow("8'><script>", "Broken");
+  const std::string html = ExamListCreateForTecher({ListRow("7"), two, broken}, 1);
+  EXPECT_EQ(html.find("Broken"), std::string::npos) << "an exam without a numeric id";
+  EXPECT_EQ(CommandsIn(html), (std::vector<std::string>{"ExamVerticalButtonsDialog(1,7,0)",
+                                                        "ExamVerticalButtonsDialog(1,8,1)"}));
+  EXPECT_TRUE(Has(html, "id=\"Examid-7\""));
+  EXPECT_TRUE(Has(html, "تاریخ برگزاری دقیقا در تاریخ:</span><span class=\"kv-value\">1403/05/12<"));
+  EXPECT_TRUE(Has(html, "و ساعت شروع :</span><span class=\"kv-value\">08:30<"));
+  // Over days: the last day ends at the stop time, not at the start time.
+  EXPECT_TRUE(Has(html, ">در تاریخ 1403/05/14 و ساعت 09:30<"));
+  EXPECT_TRUE(Has(html, ">45 دقیقه<"));
+  EXPECT_TRUE(Has(html, ">کتبی<"));
   EXPECT_TRUE(Has(html, "این آزمون برای دانش آموزان قابل مشاهده میباشد."));
   EXPECT_EQ(ExamTimeText("nonsense"), "00:00");
   EXPECT_EQ(ExamDateText("x"), "0000/00/00");
 }
 
-TEST(ExamBuilders, EditFormShowsTheMarksByTheRuleAndEscapesValues) {
-  TExamRow row;
-  row.ExmId = "7";
-  row.ExmTitle = "a' onmouseover='x";
+TEST(ExamBuilders, EditFormShowsTheExamAndTheMarksByTheRule) {
+  TExamRow row = ListRow("7", "Algebra");
   row.ExmStartDate = "14030210";
   row.ExmEndDate = "14030212";
   row.ExmStartTime = "093000";
@@ -131,19 +155,25 @@ TEST(ExamBuilders, EditFormShowsTheMarksByTheRuleAndEscapesValues) {
   row.ExamOptionalGrad = "0";
   row.ExamPDFfile = "17-240305093015123.pdf";
   const std::string html = ExamCreate(&row, "1200");
-  EXPECT_TRUE(Has(html, "value='a&#39; onmouseover=&#39;x'"));
-  EXPECT_TRUE(Has(html, "value='1403/02/10-1403/02/12'"));
-  EXPECT_TRUE(Has(html, "value='09:30'"));
-  EXPECT_TRUE(Has(html, "id='Rbutton2' checked"));
-  EXPECT_TRUE(Has(html, "id='Azmon-ExamOptionalQst' checked"));
-  EXPECT_TRUE(Has(html, "<div class='card' id='ForcebleGrad'>"));
-  EXPECT_TRUE(Has(html, "<div class='card display-none' id='OptionalGrad'>"));
-  EXPECT_TRUE(Has(html, "AddOrEditeAzmon(7)"));
+  EXPECT_TRUE(UnsafeMarkup(html).empty());
+  for (const char* part :
+       {"id=\"Azmon_title\" type=\"text\" value=\"Algebra\"",
+        "value=\"1403/02/10-1403/02/12\"", "value=\"09:30\"", "id=\"Rbutton2\" checked",
+        "id=\"Azmon-ExamOptionalQst\" checked", "<div id=\"ForcebleGrad\">",
+        "<div class=\"display-none\" id=\"OptionalGrad\">", ">17-240305093015123.pdf<",
+        "name=\"demo-radio\""})
+    EXPECT_TRUE(Has(html, part)) << part;
+  const auto commands = CommandsIn(html);
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "AddOrEditeAzmon(7)"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "OpenFile(\"ExamFile\")"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "ExamTypeOnchange(2)"), commands.end());
   const std::string fresh = ExamCreate(nullptr, "0815");
-  EXPECT_TRUE(Has(fresh, "value='08:15'"));
-  EXPECT_TRUE(Has(fresh, "id='Azmon-ExamShowResult' checked"));
-  EXPECT_FALSE(Has(fresh, "id='Azmon-ExamOptionalQst' checked"));
-  EXPECT_TRUE(Has(fresh, "AddOrEditeAzmon(-1)"));
+  EXPECT_TRUE(Has(fresh, "value=\"08:15\""));
+  EXPECT_TRUE(Has(fresh, "id=\"Azmon-ExamShowResult\" checked"));
+  EXPECT_FALSE(Has(fresh, "id=\"Azmon-ExamOptionalQst\" checked"));
+  const auto freshCommands = CommandsIn(fresh);
+  EXPECT_NE(std::find(freshCommands.begin(), freshCommands.end(), "AddOrEditeAzmon(-1)"),
+            freshCommands.end());
 }
 
 // ---- handlers ----
@@ -167,7 +197,7 @@ TEST_F(ExamTest, CoursePickerTakesNamesWithCommasAndListsTheFirstCoursesExams) {
   EXPECT_EQ(picker[0].args.at(2), "[\"Math, part 1\",\"Sci\"]");
   EXPECT_EQ(picker[0].args.at(3), "Math, part 1");
   EXPECT_EQ(picker[0].args.at(4), "[\"201\",\"202\"]");
-  EXPECT_TRUE(Has(Content("AzmoonArchiveList"), "id='Examid-7001'"));
+  EXPECT_TRUE(Has(Content("AzmoonArchiveList"), "id=\"Examid-7001\""));
   EXPECT_FALSE(Content("Azmon-popup-Fab").empty());
   server.On("ExamListForTeacher", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("CrsId"), "202");
@@ -197,8 +227,7 @@ TEST_F(ExamTest, FailedCourseListOffersTheExamTileAgainNotTheWorkbook) {
   authoring().ExamCourseListDrow();
   Settle();
   const std::string card = Content("Azmon-popup-pagecontent");
-  EXPECT_TRUE(Has(card, "KelvoSch:HomeListClick(6,7)"));
-  EXPECT_FALSE(Has(card, "HomeListClick(8,7)"));
+  EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"HomeListClick(6,7)"});
   EXPECT_EQ(Toasts(), std::vector<std::string>{"عدم برقراری ارتباط لطفا دوباره تلاش کنید."});
 }
 
@@ -368,7 +397,10 @@ TEST_F(ExamTest, DeletingIsRefusedWhileTheExamRunsAndEmptiesItsItemOtherwise) {
     Settle();
     EXPECT_EQ(!NewProcedures().empty(), c.sent);
     if (c.sent) {
-      EXPECT_EQ(Content("Examid-7001"), "");
+      bool hidden = false;
+      for (const auto& call : page.CallsOf("AddOrRemoveClass"))
+        hidden |= call.args.at(0) == "1" && call.args.at(2) == "Examid-7001";
+      EXPECT_TRUE(hidden);
       EXPECT_FALSE(authoring().LocateExam("7001"));
     } else {
       EXPECT_EQ(Dialogs(),

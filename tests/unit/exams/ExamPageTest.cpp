@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "exams/ExamPage.h"
+#include "support/SafeMarkup.h"
 #include "unit/exams/ExamAuthoringFixture.h"
+#include "web/Markup.h"
 
 namespace kelvo::test {
 namespace {
@@ -47,6 +49,53 @@ class ExamPageTest : public ExamTest {
   }
   std::string Title() { return Content("AzmonTitel"); }
 };
+
+// Reading runs from the right: the right button goes back (direction 1), the
+// left one forward (0), each pointing its way, the progress between them.
+TEST(ExamPageBuilders, NavigationFollowsTheReadingDirection) {
+  const struct {
+    int fabs;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {1, {"NextSlideExam(1,1,1)", "NextSlideExam(0,1,1)"}},
+      {2, {"NextSlideExam(1,1,1)"}},
+      {3, {"NextSlideExam(0,1,1)"}},
+  };
+  for (const auto& c : cases) {
+    const std::string bar = ExamLeftRightFabCreateContent(1, c.fabs, 1);
+    EXPECT_EQ(CommandsIn(bar), c.commands) << c.fabs;
+    EXPECT_TRUE(UnsafeMarkup(bar).empty()) << c.fabs;
+    EXPECT_NE(bar.find("id=\"ExamProgress\""), std::string::npos);
+  }
+  const std::string both = ExamLeftRightFabCreateContent(0, 1, 3);
+  const std::size_t right = both.find("id=\"RightFabExam\""), left = both.find("id=\"LeftFabExam\"");
+  ASSERT_NE(right, std::string::npos);
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_LT(right, left) << "the first child stands on the right";
+  EXPECT_NE(both.find("chevron_right", right), std::string::npos);
+  EXPECT_LT(both.find("chevron_right", right), left);
+  EXPECT_NE(both.find("chevron_left", left), std::string::npos);
+  EXPECT_NE(both.find("aria-label=\"سوال بعدی\""), std::string::npos);
+  EXPECT_TRUE(UnsafeMarkup(ExamCodesBar()).empty());
+}
+
+// The attached file's stored name is the server's: it stays in its data
+// attribute whatever it holds. The student's answer-sheet button is a client
+// command (no page function of that name exists).
+TEST(ExamPageBuilders, TitleBarIconsKeepTheFileNameOutOfScripts) {
+  EXPECT_EQ(HostileFaults([](const std::string& v) {
+              return ExamNavBarIcons({.file = v, .sheet = Action::Command("ExmQstGoPaskNamePage", {1})});
+            }),
+            std::vector<std::string>{});
+  const std::string icons =
+      ExamNavBarIcons({.file = "1-Exm-1.pdf", .fileHere = true,
+                       .sheet = Action::Command("ExmQstGoPaskNamePage", {1})});
+  EXPECT_EQ(CommandsIn(icons),
+            (std::vector<std::string>{"ExmDownloadBtnClick(this)", "ExmQstGoPaskNamePage(1)"}));
+  EXPECT_NE(icons.find("KelvoCommand(&quot;ExmQstGoPaskNamePage&quot;,[1])"), std::string::npos);
+  EXPECT_NE(icons.find("id=\"ExmDownloaded\""), std::string::npos);
+  EXPECT_EQ(ExamNavBarIcons({}), "");
+}
 
 TEST(ExamPageValues, QuestionValueListMustHoldItsFourteenValues) {
   std::vector<std::string> fourteen = {"-1", "Q, \"x\"", "a<b && c>d", "2", "3", "4", "2",
@@ -134,13 +183,32 @@ TEST_F(ExamPageTest, ViewersGetReadOnlySlidesWithTheirPictures) {
   EXPECT_TRUE(hidden);
 }
 
+// Both the viewer's slide and the editor get the texts as the server wrote
+// them; the page puts them in as text.
+TEST_F(ExamPageTest, SlideTextsReachThePageAsTheServerWroteThem) {
+  const std::string text = "x < 5 و https://kelvo.ir/a?b=1&c=2";
+  for (const char* flag : {"0", "1"}) {
+    TeacherWithExams(ExamRow(7001));
+    server.On("ExamSelectV2Teacher", [text](const ReceivedRequest&) {
+      std::string row = QuestionRow(1);
+      row.replace(row.find("Question 1"), 10, text);
+      return "_[" + row + "]";
+    });
+    Dispatch("EXamEditOpen", {"7001", flag});
+    const char* function = flag[0] == '0' ? "AzmonQuestionSlideCreate" : "AzmonNewQuestionCreate";
+    ASSERT_EQ(page.CallsOf(function).size(), 1u) << flag;
+    EXPECT_EQ(page.CallsOf(function)[0].args.at(1), text) << flag;
+  }
+}
+
 TEST_F(ExamPageTest, AFailedLoadKeepsNoQuestionOfTheExamBefore) {
   OpenForEditing(3);
   ASSERT_EQ(form.ExamQstionMemTable.RecordCount(), 3u);
   server.On("ExamSelectV2Teacher", [](const ReceivedRequest&) { return std::string("Err"); });
   Dispatch("EXamEditOpen", {"7001", "1"});
   EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 0u);
-  EXPECT_TRUE(Has(Content("AzmonIn-pagecontent"), "KelvoSch:EXamEditOpen(7001,1)"));
+  EXPECT_EQ(CommandsIn(Content("AzmonIn-pagecontent")),
+            std::vector<std::string>{"EXamEditOpen(7001,1)"});
   // A save now is a new question, never an update of a question of before.
   page.Clear();
   examPage().ExamSabteSoal(8001, "Q", "a", "b", "c", "d", "1", "1", "", "", "", "", "", "1");

@@ -3,7 +3,15 @@
 // back steps that walk them back.
 #include <gtest/gtest.h>
 
+#include "support/SafeMarkup.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+
 #include "exams/ExamResults.h"
+#include "net/TableJson.h"
 #include "exams/ExamTaking.h"
 #include "unit/exams/TakingFixture.h"
 #include "unit/screens/ScreenFixture.h"
@@ -25,6 +33,75 @@ constexpr const char* kSarasSheet =
     "{\"ExmQstId\":2,\"Qstid\":502,\"QstText\":\"q2\",\"QstAnsw1\":\"a\",\"QstAnsw2\":\"b\","
     "\"QstAnsw3\":\"c\",\"QstAnsw4\":\"d\",\"QstCorrectAnsw\":1,\"ExmQstForcibleFlag\":true,"
     "\"EqaAnswer\":2,\"StdExmElapsed\":0}]";
+
+// The commands a screen's handlers send (a row that is no link writes an
+// empty handler).
+std::vector<std::string> Commands(const std::string& markup) {
+  std::vector<std::string> out;
+  for (const std::string& c : CommandsIn(markup))
+    if (!c.empty()) out.push_back(c);
+  return out;
+}
+
+TMemTable TableOf(const nlohmann::json& rows) {
+  TMemTable t;
+  std::string text = "_" + rows.dump();
+  EXPECT_TRUE(FillTableFromJson(text, t));
+  return t;
+}
+
+nlohmann::json StudentExam(const std::string& v, int id, const std::string& mark) {
+  return {{"ExmId", id}, {"ExmTitle", v}, {"CrsName", v}, {"ExmStartDate", 14050925},
+          {"ExmEndDate", 14050926}, {"ExmStartTime", "101500"}, {"ExmStopTime", "120000"},
+          {"ExmTime", 45}, {"ExamType", 0}, {"StdMark", mark}, {"ExpirationDateFlag", 2},
+          {"ExamShowResult", true}, {"ExamPDFfile", v}, {"ExamRandom", true},
+          {"StdExmQuestionCount", 4}, {"StdExmCorectCount", 3}, {"StdExmwrongCount", 1}};
+}
+
+// Every text the server sends into these screens stays text, and every
+// handler a call with literal arguments.
+TEST(ExamResultsBuilders, ServerTextsStayText) {
+  const std::function<std::string(const std::string&)> builders[] = {
+      [](const std::string& v) {
+        return ExamListCreateForStd(
+            TableOf(nlohmann::json::array({StudentExam(v, 41, ""), StudentExam(v, 42, v), StudentExam("t", 43, "")})), 1,
+            {43});
+      },
+      [](const std::string& v) {
+        return ExamListCreateForStd(TableOf(nlohmann::json::array({StudentExam(v, 41, "")})), 2);
+      },
+      [](const std::string& v) {
+        return ExamStudentsResultHtml(
+            TableOf(nlohmann::json::array({{{"UserId", 1003}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
+                      {"StdMark", v}, {"StdExmQuestionCount", 4}, {"StdExmCorectCount", 3},
+                      {"StdExmwrongCount", 1}},
+                     {{"UserId", 1004}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
+                      {"StdMark", ""}}})),
+            [](const std::string& pic) { return pic; });
+      },
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i)
+    EXPECT_EQ(HostileFaults(builders[i]), std::vector<std::string>{}) << i;
+}
+
+// An id that is not a number is never written into a handler: its row is
+// left out.
+TEST(ExamResultsBuilders, RowsWithoutANumericIdAreLeftOut) {
+  nlohmann::json exams = nlohmann::json::array({StudentExam("Broken", 41, ""), StudentExam("Fine", 42, "")});
+  exams[0]["ExmId"] = "41);alert(1";
+  const std::string list = ExamListCreateForStd(TableOf(exams), 1);
+  EXPECT_EQ(list.find("Broken"), std::string::npos);
+  EXPECT_NE(list.find("id=\"Ac42\""), std::string::npos);
+  EXPECT_EQ(Commands(list), (std::vector<std::string>{"ExamListForStdDrow(1)",
+                                                       "ExamListForStdDrow(2)",
+                                                       "EXamEditOpen(42,1)"}));
+  const std::string marks = ExamStudentsResultHtml(
+      TableOf(nlohmann::json::array({{{"UserId", "x"}, {"UserSname", "Broken"}, {"StdMark", "1"}},
+               {{"UserId", 1003}, {"UserSname", "Sara"}, {"StdMark", "17"}}})),
+      [](const std::string& pic) { return pic; });
+  EXPECT_EQ(marks.find("Broken"), std::string::npos);
+  EXPECT_EQ(Commands(marks), std::vector<std::string>{"EXamStudentResult(1003,\"17\",0,0,0)"});
+}
 
 class ExamResultsTest : public TakingFixture {
  protected:
@@ -60,10 +137,11 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_EQ(list[0].Field("Exid"), "40");
   EXPECT_EQ(list[0].Field("ClassId"), "101");
   const std::string marks = Content(kExamPageContent);
-  EXPECT_TRUE(Has(marks, "KelvoSch:EXamStudentResult(1003,17.5,4,3,1)"));
+  // The mark goes whole, as text; who did not take it opens nothing.
+  EXPECT_EQ(Commands(marks), std::vector<std::string>{"EXamStudentResult(1003,\"17.5\",4,3,1)"});
   EXPECT_TRUE(Has(marks, "&lt;i&gt;Sara R"));
-  EXPECT_EQ(Count(marks, "EXamStudentResult("), 1u) << "who did not take it opens nothing";
-  EXPECT_TRUE(Has(marks, "Mahdi S</div><div class='item-after'>شرکت نکرده است."));
+  EXPECT_TRUE(Has(marks, "Mahdi S"));
+  EXPECT_TRUE(Has(marks, "شرکت نکرده است."));
 
   Command("EXamStudentResult(1003,17.5,4,3,1)");
   Settle();
@@ -75,8 +153,8 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_TRUE(Has(card, "17.5"));
   // The sheet shows the student's choices against the key: one wrong row.
   const std::string sheet = Content(kExamPageContent);
-  EXPECT_TRUE(Has(sheet, "ExamSlideHtmlCreate(2,0)"));
-  EXPECT_EQ(Count(sheet, "#ffcccc"), 1u);
+  EXPECT_TRUE(Has(sheet, "&quot;ExamSlideHtmlCreate&quot;,[2,0]"));
+  EXPECT_EQ(Count(sheet, ">پاسخ نادرست<"), 1u);
 
   // A question the sheet does not hold opens nothing.
   Command("ExamSlideHtmlCreate(3,0)");
@@ -94,7 +172,7 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_EQ(Navigation().Top(), kPlaceExamResults);
   EXPECT_EQ(Content(kExamPageTitle), "نتیجه آزمون");
   EXPECT_EQ(Content(kExamResultHolder), card);
-  EXPECT_TRUE(Has(Content(kExamPageContent), "ExamSlideHtmlCreate(2,0)"));
+  EXPECT_TRUE(Has(Content(kExamPageContent), "&quot;ExamSlideHtmlCreate&quot;,[2,0]"));
 
   // The navigation bar's sheet link from a question does the same.
   Command("ExamSlideHtmlCreate(1,0)");
@@ -109,7 +187,7 @@ TEST_F(ExamResultsTest, MarksAnswerSheetAndQuestionAreWalkedBackInTurn) {
   EXPECT_EQ(Navigation().Top(), kPlaceExamPage);
   EXPECT_EQ(Sent("ExamStudentsListWithResult").size(), 2u);
   EXPECT_EQ(Sent("ExamStudentsListWithResult").back().Field("Exid"), "40");
-  EXPECT_TRUE(Has(Content(kExamPageContent), "EXamStudentResult(1003,"));
+  EXPECT_EQ(Commands(Content(kExamPageContent)).size(), 1u);
   for (const char* link : {"ExmDownloadBtn", "PaskNameBtn"}) {
     bool hidden = false;
     for (const auto& c : page.CallsOf("AddOrRemoveClass"))
@@ -166,22 +244,20 @@ TEST_F(ExamResultsTest, StudentsNewExamsShowTheirDayAndStartTime) {
   EXPECT_EQ(Content("Azmon-popup-title"), "آزمون");
   const std::string list = Content(kExamsPopupContent);
   EXPECT_TRUE(Has(list, "&lt;b&gt;Fractions&lt;/b&gt;"));
-  EXPECT_TRUE(Has(list, "1405/09/25</span>"));
-  EXPECT_TRUE(Has(list, "ساعت شروع : &nbsp; <span> 10:15</span>"));
-  // Over two days: from the first day's start to the last day's.
-  EXPECT_TRUE(Has(list,
-                  "از تاریخ&nbsp;1405/09/22</span> <span class='text-color-blue'>و ساعت "
-                  "&nbsp;08:30"));
-  // ... to the last day's end, not its start.
-  EXPECT_TRUE(Has(list,
-                  "تاریخ&nbsp;1405/09/23</span>&nbsp;<span class='text-color-blue'>و ساعت "
-                  "&nbsp;23:59"));
-  EXPECT_EQ(Count(list, ">شروع آزمون</button>"), 1u) << "only the running exam can be started";
+  EXPECT_TRUE(Has(list, ">1405/09/25<"));
+  EXPECT_TRUE(Has(list, "و ساعت شروع :</span><span class=\"kv-value\">10:15<"));
+  // Over two days: from the first day's start to the last day's end.
+  EXPECT_TRUE(Has(list, ">از تاریخ 1405/09/22 و ساعت 08:30<"));
+  EXPECT_TRUE(Has(list, ">در تاریخ 1405/09/23 و ساعت 23:59<"));
+  EXPECT_EQ(Count(list, ">شروع آزمون</span>"), 1u) << "only the running exam can be started";
+  EXPECT_TRUE(UnsafeMarkup(list).empty());
 
   server.On("ExamListForStdV2", [](const ReceivedRequest&) { return "Err: down"; });
   Command("ExamListForStdDrow(2)");
   Settle();
-  EXPECT_TRUE(Has(Content(kExamsPopupContent), "KelvoSch:ExamListForStdDrow(2)"));
+  // The switch and the card that tries again.
+  const auto commands = CommandsIn(Content(kExamsPopupContent));
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ExamListForStdDrow(2)"), 2);
 }
 
 // While an exam's final submission waits in the queue, the list says so and
@@ -197,8 +273,8 @@ TEST_F(ExamResultsTest, AQueuedExamIsListedAsQueued) {
     const char* button;  // the button the queued exam shows
     const char* absent;
   };
-  const Case cases[] = {{2, ">مشاهده پاسخ ها</button>", ">شروع آزمون</button>"},
-                        {1, ">مشاهده سوالات</button>", ">ثبت نهایی</button>"}};
+  const Case cases[] = {{2, ">مشاهده پاسخ ها</span>", ">شروع آزمون</span>"},
+                        {1, ">مشاهده سوالات</span>", ">ثبت نهایی</span>"}};
   for (const auto& c : cases) {
     const std::string row =
         "_[{\"ExmId\":42,\"ExmTitle\":\"T\",\"CrsName\":\"Math\","

@@ -5,6 +5,7 @@
 
 #include "exams/ExamPage.h"
 #include "exams/ExamTaking.h"
+#include "support/SafeMarkup.h"
 #include "unit/exams/TakingFixture.h"
 
 namespace kelvo::test {
@@ -21,30 +22,73 @@ TEST(ExamTakingBuilders, QrTextAndExamArgument) {
   for (const auto& [arg, expected] : cases) EXPECT_EQ(SplitExamIdAndFlag(arg), expected) << arg;
 }
 
-TEST(ExamTakingBuilders, AnswerSheetColoursFollowTheMode) {
+// The marks of each sheet row, as "row:option" for the chosen and the right
+// ones, read from the markup's accessible names.
+std::vector<std::string> SheetMarks(const std::string& html, const char* what) {
+  std::vector<std::string> out;
+  int row = 0;
+  for (std::size_t at = 0; (at = html.find("aria-label=\"گزینه ", at)) != std::string::npos; ++at) {
+    const std::size_t end = html.find('"', at + 12);
+    const std::string name = html.substr(at, end - at);
+    const int option = name[std::string("aria-label=\"گزینه ").size()] - '0';
+    if (option == 1) ++row;
+    if (name.find(what) != std::string::npos)
+      out.push_back(std::to_string(row) + ":" + std::to_string(option));
+  }
+  return out;
+}
+
+TEST(ExamTakingBuilders, AnswerSheetMarksFollowTheMode) {
+  // answer, correct, mandatory, dialog flag
   const std::vector<TAnswerSheetRow> rows = {{3, 3, true, 2}, {2, 4, false, 0}, {0, 1, true, 0}};
-  const std::string take = ExamAnswerSheetHtml(rows, 1, false, true);
-  EXPECT_NE(take.find("ExamSlideHtmlCreate(2,1)"), std::string::npos);
-  EXPECT_EQ(take.find("#ffcccc"), std::string::npos) << "no right or wrong while answering";
-  EXPECT_EQ(take.find("#5fb962"), std::string::npos);
-  const std::string view = ExamAnswerSheetHtml(rows, 0, true, false);
-  EXPECT_NE(view.find("#5fb962"), std::string::npos) << "correct options shown";
-  EXPECT_NE(view.find("#ffcccc"), std::string::npos) << "a wrong row is marked";
-  // Only a student's sheet makes room for the identity code and countdown above
-  // it; a teacher's starts at the top.
-  EXPECT_NE(take.find("exam-answer-sheet exam-below-codes"), std::string::npos);
-  EXPECT_EQ(view.find("exam-below-codes"), std::string::npos);
-  EXPECT_EQ(OptionalQuestionIcons(rows).find(">2</i>") != std::string::npos, true);
-  EXPECT_EQ(OptionalQuestionIcons(rows).find(">1</i>"), std::string::npos);
+  const std::string take = ExamAnswerSheetHtml(rows, 1, false);
+  EXPECT_EQ(CommandsIn(take), (std::vector<std::string>{"ExamSlideHtmlCreate(1,1)",
+                                                         "ExamSlideHtmlCreate(2,1)",
+                                                         "ExamSlideHtmlCreate(3,1)"}));
+  EXPECT_EQ(SheetMarks(take, "پاسخ شما"), (std::vector<std::string>{"1:3", "2:2"}));
+  EXPECT_TRUE(SheetMarks(take, "پاسخ صحیح").empty()) << "no right or wrong while answering";
+  EXPECT_EQ(take.find("پاسخ نادرست"), std::string::npos);
+  EXPECT_NE(take.find("سوال 2 (اختیاری)"), std::string::npos);
+
+  const std::string view = ExamAnswerSheetHtml(rows, 0, true);
+  EXPECT_EQ(CommandsIn(view)[0], "ExamSlideHtmlCreate(1,0)");
+  EXPECT_EQ(SheetMarks(view, "پاسخ شما"), (std::vector<std::string>{"1:3", "2:2"}));
+  EXPECT_EQ(SheetMarks(view, "پاسخ صحیح"), (std::vector<std::string>{"1:3", "2:4", "3:1"}));
+  // Right and wrong are said in words, not only by colour.
+  for (const char* verdict : {"پاسخ صحیح", "پاسخ نادرست", "بدون پاسخ"})
+    EXPECT_NE(view.find(">" + std::string(verdict) + "<"), std::string::npos) << verdict;
+  EXPECT_TRUE(UnsafeMarkup(take).empty());
+  EXPECT_TRUE(UnsafeMarkup(view).empty());
+  EXPECT_NE(view.find("id=\"" + std::string(kExamResultHolder) + "\""), std::string::npos);
+
+  EXPECT_NE(OptionalQuestionIcons(rows).find(">2</span>"), std::string::npos);
+  EXPECT_EQ(OptionalQuestionIcons(rows).find(">1</span>"), std::string::npos);
 }
 
 TEST(ExamTakingBuilders, ResultCardCountsTheUnansweredAndHidesWhenAsked) {
-  const std::string card = ExamPanelResultPageCreate({"<b>", 10, 6, 3}, true, true);
-  EXPECT_NE(card.find(">1</div>"), std::string::npos) << "10 - 6 - 3 unanswered";
-  EXPECT_NE(card.find("&lt;b&gt;"), std::string::npos) << "the mark is server text";
+  const std::string card = ExamPanelResultPageCreate({"17.5", 10, 6, 3}, true, true);
+  EXPECT_NE(card.find(">بدون پاسخ</span><span class=\"kv-value\">1<"), std::string::npos)
+      << "10 - 6 - 3 unanswered";
+  EXPECT_NE(card.find(">17.5<"), std::string::npos);
   EXPECT_NE(card.find("به صورت تصادفی"), std::string::npos);
   EXPECT_EQ(ExamPanelResultPageCreate({"20", 10, 6, 3}, false, false).find("نمره"),
             std::string::npos);
+  // The mark is the server's text.
+  EXPECT_EQ(HostileFaults([](const std::string& v) {
+              return ExamPanelResultPageCreate({v, 10, 6, 3}, true, true);
+            }),
+            std::vector<std::string>{});
+}
+
+TEST(ExamTakingBuilders, FinalSubmissionAndTimerAreSafeMarkup) {
+  const std::string submit = ExamFinalSubmitFab();
+  ASSERT_EQ(CommandsIn(submit).size(), 1u);
+  EXPECT_EQ(CommandsIn(submit)[0].rfind("ConfirmDialog(", 0), 0u);
+  EXPECT_NE(CommandsIn(submit)[0].find(",162,\"-1/1\")"), std::string::npos);
+  EXPECT_NE(submit.find("kv-btn-primary"), std::string::npos);
+  EXPECT_TRUE(UnsafeMarkup(submit).empty());
+  EXPECT_TRUE(UnsafeMarkup(ExamTimerChip("45 دقیقه")).empty());
+  EXPECT_NE(ExamTimerChip("45 دقیقه").find("id=\"AzmonTimer\">45 دقیقه<"), std::string::npos);
 }
 
 using ExamTakingTest = TakingFixture;
@@ -85,7 +129,6 @@ TEST_F(ExamTakingTest, AnswersSurviveARestartAndShowOnTheirSlide) {
   const auto slide = Args("AzmonQuestionSlideCreate");
   ASSERT_EQ(slide.size(), 10u);
   EXPECT_EQ(slide[0], "501");
-  EXPECT_EQ(slide[1].find("<b>"), std::string::npos) << "question text is escaped";
   EXPECT_EQ(slide[7], "3") << "the buffered answer is ticked";
   EXPECT_EQ(page.CallsOf("JsRunSimple").at(0).args.at(0), "1/3");
 }
@@ -461,8 +504,26 @@ TEST_F(ExamTakingTest, QuestionsOutOfBoundsEndInTheFailureCard) {
     EXPECT_EQ(form->ExamQstionMemTable.RecordCount(), 0u);
     bool retry = false;
     for (const auto& c : page.CallsOf("JsRunSimple"))
-      retry |= c.args.at(0).find("KelvoSch:EXamEditOpen(40,1)") != std::string::npos;
+      retry |= CommandsIn(c.args.at(0)) == std::vector<std::string>{"EXamEditOpen(40,1)"};
     EXPECT_TRUE(retry);
+  }
+}
+
+// The slide's page function puts its texts in as text: they reach it as the
+// server wrote them, not escaped or linked once already.
+TEST_F(ExamTakingTest, SlideTextsReachThePageAsTheServerWroteThem) {
+  const std::string text = "x < 5 و https://kelvo.ir/a?b=1&c=2";
+  std::string questions = kTwoQuestions;
+  questions.replace(questions.find("<b>x</b> + 1?"), 13, text);
+  questions.replace(questions.find("\"QstAnsw1\":\"1\""), 14, "\"QstAnsw1\":\"a < b\"");
+  OpenExam(questions);
+  for (const char* flag : {"1", "0"}) {
+    page.Clear();
+    Command(std::string("ExamSlideHtmlCreate(1,") + flag + ")");
+    const auto slide = Args("AzmonQuestionSlideCreate");
+    ASSERT_EQ(slide.size(), 10u) << flag;
+    EXPECT_EQ(slide[1], text) << flag;
+    EXPECT_EQ(slide[2], "a < b") << flag;
   }
 }
 
