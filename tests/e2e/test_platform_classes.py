@@ -98,7 +98,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
         wait_for(student, lambda d: d.find_elements(By.ID, "Audience502"), timeout=30,
                  message="the class list was not drawn")
         settled(student, ".edit-popup")
-        assert "ظرفیت باقیمانده :20 نفر" in content_of(student, "Audience502")
+        assert "ظرفیت باقیمانده : 20 نفر" in content_of(student, "Audience502")
         save_screenshot(student, "platform_class_list")
 
         click_when_free(student, "#SOnlClssList a[onclick='SOnlClssSheet(502)']")
@@ -109,7 +109,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
         save_screenshot(student, "platform_class_sheet")
 
         click_when_free(student, "#SOnlClssSabtBtn")
-        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده :19",
+        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده : 19 نفر",
                  timeout=30, message="the remaining places were not counted down")
         wait_for(student, lambda d: not d.find_elements(
             By.CSS_SELECTOR, ".sheet-modal.modal-in, .sheet-modal.modal-out"),
@@ -127,7 +127,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
                  message="the sheet does not offer withdrawing")
         click_when_free(student, "#SOnlClssSabtBtn")
         click_when_free(student, ".dialog.modal-in .dialog-button:last-child")
-        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده :20",
+        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده : 20 نفر",
                  timeout=30, message="the withdrawal was not counted")
     except Exception:
         save_screenshot(student, "platform_class_failed")
