@@ -114,7 +114,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
         wait_for(student, lambda d: not d.find_elements(
             By.CSS_SELECTOR, ".sheet-modal.modal-in, .sheet-modal.modal-out"),
                  message="the sheet did not close")
-        assert "ظرفیت باقیمانده :19" in content_of(student, "SOnlClssList")
+        assert "ظرفیت باقیمانده : 19 نفر" in content_of(student, "SOnlClssList")
         save_screenshot(student, "platform_class_registered")
         with database(demo) as db:
             assert db.execute("SELECT COUNT(*) FROM PlatformClassAudience"
