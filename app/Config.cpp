@@ -36,7 +36,8 @@ const Setting kSettings[] = {
     {"screenshot", "KELVO_SCREENSHOT", &TKelvoConfig::Screenshot,
      "save the first page as a PNG once it has loaded, then quit"},
     {"map-tiles", "KELVO_MAP_TILES", &TKelvoConfig::MapTiles,
-     "tile server of the bus map, a URL template with {z}, {x} and {y} (empty: none)"},
+     "tile server of the bus map, an http(s) URL template with {z}, {x} and {y} "
+     "(none: a plain background)"},
 };
 
 constexpr const char* kAutomationOption = "automation";
