@@ -386,9 +386,13 @@ std::string WebinarPageCreate() {
                      .Child(WebinarInput("RgstSName", "نام", false))
                      .Child(WebinarInput("RgstLName", "نام خانوادگی", false))
                      .Child(WebinarInput("RgstSchlcode", "کد وبینار", true)));
-  return (Element("div").Class("block kv-webinar-logo").Child(Picture("../img/logo.png", "کلوو")).Done() +
+  // The form also opens from the first page, which has none of this area's
+  // styles: the logo's size goes with it.
+  const Html logo = Element("img").Attr("src", "../img/logo.png").Attr("alt", "کلوو")
+                        .Size("width", 90, "px").Size("height", 90, "px");
+  return (Element("div").Class("block text-align-center").Child(logo).Done() +
           Element("div").Id("RgstListBox").Child(form)
-              .Child(Element("p").Class("kv-meta kv-webinar-note")
+              .Child(Element("p").Class("block kv-meta")
                          .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
           Element("div").Id("ClassListCard") +
           Element("div").Class("display-none").Id("FScriptGateRgstUser") +

@@ -13,25 +13,26 @@
 
 namespace kelvo {
 
-inline std::optional<std::int64_t> IdOf(const TMemTable& t, const TMemTable::Row& row,
-                                        std::string_view column, std::string_view screen) {
-  const std::string text = t.ValueIn(row, column).AsString();
-  const std::int64_t id = t.ValueIn(row, column).AsInteger();
+// The value's text must be the number itself: "12abc", "" and "0" are no ids.
+inline std::optional<std::int64_t> CheckedId(const FieldValue& value, std::string_view column,
+                                             std::string_view screen) {
+  const std::string text = value.AsString();
+  const std::int64_t id = value.AsInteger();
   if (id > 0 && std::to_string(id) == text) return id;
   LogError(std::string(screen), "row refused, its " + std::string(column) +
                                     " is not a number: " + text.substr(0, 40));
   return std::nullopt;
 }
 
+inline std::optional<std::int64_t> IdOf(const TMemTable& t, const TMemTable::Row& row,
+                                        std::string_view column, std::string_view screen) {
+  return CheckedId(t.ValueIn(row, column), column, screen);
+}
+
 // The same for the current row.
 inline std::optional<std::int64_t> IdOf(const TMemTable& t, std::string_view column,
                                         std::string_view screen) {
-  const std::string text = t.AsString(column);
-  const std::int64_t id = t.AsInteger(column);
-  if (id > 0 && std::to_string(id) == text) return id;
-  LogError(std::string(screen), "row refused, its " + std::string(column) +
-                                    " is not a number: " + text.substr(0, 40));
-  return std::nullopt;
+  return CheckedId(t.Field(column), column, screen);
 }
 
 }  // namespace kelvo

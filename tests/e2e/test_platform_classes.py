@@ -105,7 +105,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
         wait_for(student, lambda d: d.find_elements(By.ID, "SOnlClssSabtBtn"), timeout=30,
                  message="the class sheet was not drawn")
         wait_for(student, lambda d: d.find_element(By.ID, "SOnlClssSabtBtn").is_displayed())
-        assert "150000 ریال" in content_of(student, "SOnlClssSheet-sheet-modal-inner")
+        assert "150,000 ریال" in content_of(student, "SOnlClssSheet-sheet-modal-inner")
         save_screenshot(student, "platform_class_sheet")
 
         click_when_free(student, "#SOnlClssSabtBtn")
