@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <utility>
 
 #include "app/MainForm.h"
@@ -342,6 +343,12 @@ std::string MapDateDigits(const std::string& pageDate) {
   return IsValidDate(CalendarKind::Shamsi, y, m, d) ? digits : "";
 }
 
+bool MapTilesNeedCredits(const std::string& tiles) {
+  static const std::regex kStandard(R"(https?://([a-c]\.)?tile\.openstreetmap\.org/.*)",
+                                    std::regex::icase);
+  return std::regex_match(tiles, kStandard);
+}
+
 // ---- the feature ----
 
 TServiceMap::TServiceMap(TMainForm& form, TNavigation& navigation)
@@ -407,7 +414,8 @@ void TServiceMap::MapStartStop(int Index) {
   }
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(kMapTitle, "servis-popup-title");
-  f.CallPage(PageCallText("MapTiles", {Quoted(MapTileTemplate(form_.Config().MapTiles))}));
+  const std::string tiles = MapTileTemplate(form_.Config().MapTiles);
+  f.CallPage(PageCallText("MapTiles", {Quoted(tiles), Bare(MapTilesNeedCredits(tiles) ? 1 : 0)}));
   // The map follows the chosen child: another child's vehicle is looked up anew.
   if (Role() == kParent && deviceStudent_ != form_.CurentStudentId) form_.DeviceId.clear();
   if (!form_.DeviceId.empty()) return;

@@ -87,6 +87,9 @@ std::string MapDateDigits(const std::string& pageDate);
 // {z}, {x} and {y}; "" (a plain background) for an empty setting, "none" or
 // anything else, which is logged.
 std::string MapTileTemplate(const std::string& setting);
+// Whether the tiles are the standard OpenStreetMap service's, whose licence
+// asks for its contributors to be named on the map.
+bool MapTilesNeedCredits(const std::string& tiles);
 
 class TServiceMap : public TFeature {
  public:

@@ -620,7 +620,7 @@ void TPlatformClasses::VideoCoursesCrsSelect(int EduBId) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("فیلم آموزشی", kEditPopupTitle);
         f.SimpleJsRun(CreateParentHomeworkCourse(t, "VideoCoursesSelect(" + Num(EduBId) + ")") +
-                          "<div id='VideoCoursesList'></div>",
+                          Element("div").Id(kVideoList).Done().Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);

@@ -22,13 +22,14 @@
   // The standard tile service names its contributors on the map, as its
   // licence asks; the link opens in the desktop's browser.
   var OSM_COPYRIGHT = 'https://www.openstreetmap.org/copyright';
-  var OSM_HOST = /^https?:\/\/([a-c]\.)?tile\.openstreetmap\.org\//;
+  var OSM_CREDITS = '© <a href="' + OSM_COPYRIGHT + '">OpenStreetMap</a> contributors';
 
   var map = null;
   var tiles = null;
   var tileUrl = null;
   var plainSaid = false;
   var tilesShown = 0;
+  var tileCredits = false;
   var firstMarker = null;   // the home (parent) or the school (manager, driver)
   var secondMarker = null;
   var car = null;
@@ -123,11 +124,6 @@
     if (note) note.classList.add('display-none');
   }
 
-  function credits(url) {
-    if (!OSM_HOST.test(url)) return '';
-    return '© <a href="' + OSM_COPYRIGHT + '">OpenStreetMap</a> contributors';
-  }
-
   // Only the tiles in view are asked for, as the map needs them (no
   // fetching ahead, none kept past the view); each is cached as its server
   // says, and asked for at its own address.
@@ -135,7 +131,7 @@
     if (!map || tileUrl === null) return;
     if (tiles) { map.removeLayer(tiles); tiles = null; }
     if (!tileUrl) { sayPlain(); return; }
-    tiles = L.tileLayer(tileUrl, { maxZoom: 19, attribution: credits(tileUrl), keepBuffer: 0 });
+    tiles = L.tileLayer(tileUrl, { maxZoom: 19, attribution: tileCredits ? OSM_CREDITS : '', keepBuffer: 0 });
     tiles.on('tileerror', sayPlain);
     tiles.on('tileload', tileShown);
     tiles.addTo(map);
@@ -143,9 +139,12 @@
 
   layout();
 
-  window.MapTiles = function (url) {
+  // The client's tile address ('' for none) and whether the service's
+  // contributors are to be named.
+  window.MapTiles = function (url, credits) {
     if (url === tileUrl) return;
     tileUrl = String(url || '');
+    tileCredits = String(credits) === '1';
     applyTiles();
   };
 

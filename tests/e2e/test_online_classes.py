@@ -510,12 +510,14 @@ def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, today
         assert "1402/08/23" in listed and "مشاهده" in listed
         quiet(driver)
         save_screenshot(driver, "online_classes_recordings_" + role)
-        # The long title's lines all end at the right.
-        ends = driver.execute_script("""
+        # The long title is shown whole (wrapped, never cut off with an
+        # ellipsis), and its lines all end at the right.
+        ends, whole = driver.execute_script("""
             var span = document.querySelector('#edit-popup-title span');
             var r = document.createRange(); r.selectNodeContents(span);
-            return Array.from(r.getClientRects()).map(function (l) { return l.right; });""")
-        assert len(ends) > 1 and max(ends) - min(ends) < 2, ends
+            return [Array.from(r.getClientRects()).map(function (l) { return l.right; }),
+                    span.scrollWidth <= span.clientWidth + 1];""")
+        assert whole and ends and max(ends) - min(ends) < 2, ends
         click_when_free(driver, items + ":first-child a")
         wait_for(driver, lambda d: len(record.read_text().splitlines()) > started_before,
                  message="the recording was not opened in the browser")

@@ -201,6 +201,12 @@ TEST(ServiceMapTiles, TheSettingGivesATileAddressOrNone) {
       {"https://t.example/{z}/{x}/{y}.png\"onerror=\"x", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MapTileTemplate(c.setting), c.shown) << c.setting;
+  // The standard service's contributors are named; another server's are not ours to name.
+  EXPECT_TRUE(MapTilesNeedCredits(MapTileTemplate(TKelvoConfig{}.MapTiles)));
+  EXPECT_TRUE(MapTilesNeedCredits("https://a.tile.openstreetmap.org/{z}/{x}/{y}.png"));
+  for (const char* other : {"", "http://127.0.0.1:9/{z}/{x}/{y}.png",
+                            "https://tile.openstreetmap.org.evil.example/{z}/{x}/{y}.png"})
+    EXPECT_FALSE(MapTilesNeedCredits(other)) << other;
 }
 
 TEST(ServiceMapDates, PageDatesForTheServer) {
@@ -296,6 +302,10 @@ TEST_F(ServiceMapTest, ParentOpensTheChildsVehicleAndFollowsIt) {
   const auto init = Last("MapInit");
   EXPECT_EQ(init.Field("ID"), "17");
   EXPECT_EQ(init.Field("StudenUserId"), "1003");
+  // The map's background by default: the standard tiles, with their credits.
+  ASSERT_FALSE(page.CallsOf("MapTiles").empty());
+  EXPECT_EQ(page.CallsOf("MapTiles").back().args,
+            (std::vector<std::string>{"https://tile.openstreetmap.org/{z}/{x}/{y}.png", "1"}));
   ASSERT_EQ(page.CallsOf("InitMarkers").size(), 1u);
   EXPECT_EQ(page.CallsOf("InitMarkers")[0].args,
             (std::vector<std::string>{"35.748", "51.42", "home.png", "35.73", "51.4",
