@@ -59,7 +59,7 @@
       '<div class="kelvo-map" id="kelvo-map"></div>' +
       '<div class="kelvo-map-bar">' +
       '<div class="kelvo-map-driver"><i class="f7-icons" aria-hidden="true">person_fill</i><span id="Drivername"></span>' +
-      '<button type="button" class="link kv-icon-btn display-none" id="MapDriverPick" aria-label="انتخاب سرویس" title="انتخاب سرویس">' +
+      '<button type="button" class="link kv-btn-link kv-icon-btn display-none" id="MapDriverPick" aria-label="انتخاب سرویس" title="انتخاب سرویس">' +
       '<i class="f7-icons" aria-hidden="true">chevron_down</i></button></div>' +
       '<div class="kelvo-map-car" id="MapCarInfo"></div>' +
       '<div class="kelvo-map-status"><span class="chip"><span class="chip-label kv-ltr" id="MapChip">-</span></span>' +
@@ -70,7 +70,7 @@
       '<span>موقعیت را روی نقشه انتخاب کنید</span>' +
       '<button type="button" class="link kv-btn-link" id="MapPickCancel">انصراف</button></div>' +
       '<div class="kelvo-map-route display-none" id="MapRouteChip"><span>مسیر روز</span>' +
-      '<button type="button" class="link kv-icon-btn" id="MapRouteCloseBtn" aria-label="بستن مسیر" title="بستن مسیر">' +
+      '<button type="button" class="link kv-btn-link kv-icon-btn" id="MapRouteCloseBtn" aria-label="بستن مسیر" title="بستن مسیر">' +
       '<i class="f7-icons" aria-hidden="true">xmark_circle_fill</i></button></div>' +
       '<div class="kelvo-map-note display-none" id="MapPlainNote" role="status"></div>' +
       '<div id="mapfab"></div>' +

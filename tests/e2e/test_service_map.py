@@ -131,7 +131,7 @@ def test_parent_draws_the_route_of_the_day(parent):
              timeout=20, message="the route was never drawn")
     wait_for(parent, lambda d: d.find_element(By.ID, "MapRouteChip").is_displayed())
     save_screenshot(parent, "service_map_parent_route")
-    click_when_free(parent, "#MapRouteChip a")
+    click_when_free(parent, "#MapRouteChip button")
     wait_for(parent, lambda d: not d.find_elements(By.CSS_SELECTOR, "#kelvo-map path.leaflet-interactive"),
              message="the route stayed after closing it")
     # Tracking goes on once the route is closed.
