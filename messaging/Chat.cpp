@@ -60,9 +60,8 @@ std::string GaugeSelector(int MsgId) {
 }
 
 // The link under a file's name: what can be done with it now.
-Html FileLink(std::string_view command, int MsgId, std::string_view text,
-              ButtonKind kind = ButtonKind::Link) {
-  return ButtonHtml({.kind = kind,
+Html FileLink(std::string_view command, int MsgId, std::string_view text) {
+  return ButtonHtml({.kind = ButtonKind::Link,
                      .label = std::string(text),
                      .action = Action::Command(command, {MsgId}),
                      .small = true});
