@@ -297,7 +297,8 @@ std::string CreateMapAbsentList(TMemTable& rows) {
   std::vector<ListRow> names;
   for (rows.First(); !rows.Eof(); rows.Next()) names.push_back({.title = NameOf(rows)});
   rows.First();
-  const Html close = Element("button").Attr("type", "button").Class("link popover-close kv-icon-btn")
+  const Html close = Element("button").Attr("type", "button")
+                         .Class("link kv-btn-link kv-icon-btn popover-close")
                          .Attr("aria-label", "بستن").Attr("title", "بستن").Child(Icon("close"));
   return Element("div").Class("popover MapDynamicPopOver").Child(
       Element("div").Class("popover-inner kv-map-absent").Children({

@@ -80,6 +80,8 @@
     on('MapRouteCloseBtn', function () { window.MapRouteClose(); });
   }
 
+  // The floating button and the zoom buttons hold the bottom corners.
+  var SIDE_ROOM = 72, BOTTOM_ROOM = 88;
   // The bar over the map's top: what fits the markers in view keeps below it.
   function barRoom() {
     var bar = document.querySelector('#kelvo-map-area .kelvo-map-bar');
@@ -194,7 +196,7 @@
     var seen = [firstMarker, secondMarker, car && car.marker].concat(riders).filter(Boolean).map(function (m) {
       return m.getLatLng();
     });
-    var room = { paddingTopLeft: [40, barRoom()], paddingBottomRight: [40, 40], maxZoom: 15 };
+    var room = { paddingTopLeft: [SIDE_ROOM, barRoom()], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], maxZoom: 15 };
     if (seen.length > 1) map.fitBounds(seen, room);
     else if (seen.length === 1) map.fitBounds([seen[0], seen[0]], Object.assign(room, { maxZoom: 14 }));
   }
@@ -259,7 +261,7 @@
   function inView(at) {
     var p = map.latLngToContainerPoint(at);
     var size = map.getSize();
-    return p.x > 40 && p.x < size.x - 40 && p.y > barRoom() && p.y < size.y - 40;
+    return p.x > SIDE_ROOM && p.x < size.x - SIDE_ROOM && p.y > barRoom() && p.y < size.y - BOTTOM_ROOM;
   }
 
   window.SetCarinfowindow = function (model, plate) {
@@ -342,7 +344,7 @@
     runs.forEach(function (run) {
       route.push(L.polyline(run.points, { color: routeColour(run.code), weight: 5, opacity: 0.85 }).addTo(map));
     });
-    if (all.length) map.fitBounds(all, { paddingTopLeft: [30, barRoom()], paddingBottomRight: [30, 30] });
+    if (all.length) map.fitBounds(all, { paddingTopLeft: [SIDE_ROOM, barRoom()], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM] });
     var chip = byId('MapRouteChip');
     if (chip) chip.classList.remove('display-none');
   };

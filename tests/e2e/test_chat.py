@@ -63,6 +63,30 @@ def assert_laid_out_right_to_left(driver):
         "return getComputedStyle(document.getElementById('ShowMessages')).direction") == "rtl"
 
 
+def assert_bubbles_clear_of_the_edges_and_the_send_button_at_the_end(driver):
+    """Bubbles keep a margin from the window's edges, the first one starts
+    below the navbar, and the send button stands at the left end of the
+    typing bar, its arrow pointing left, the way the text reads."""
+    look = driver.execute_script("""
+        var area = document.getElementById('ShowMessages');
+        area.scrollTop = 0;
+        var box = area.getBoundingClientRect();
+        var bubbles = Array.from(area.querySelectorAll('.message-bubble'))
+          .map(function (b) { return b.getBoundingClientRect(); });
+        var navbar = area.closest('.page').querySelector('.navbar').getBoundingClientRect();
+        var send = document.getElementById('message-send').getBoundingClientRect();
+        var typing = document.getElementById('message-area').getBoundingClientRect();
+        var arrow = getComputedStyle(document.querySelector('#message-send i')).transform;
+        return {edges: bubbles.filter(function (r) {
+                  return r.left < box.left + 8 || r.right > box.right - 8; }).length,
+                firstTop: bubbles.length ? bubbles[0].top : -1, navbarBottom: navbar.bottom,
+                sendRight: send.right, typingLeft: typing.left, arrow: arrow};""")
+    assert look["edges"] == 0, look
+    assert look["firstTop"] >= look["navbarBottom"], look
+    assert look["sendRight"] <= look["typingLeft"] + 1, look
+    assert look["arrow"].startswith("matrix(-1"), look
+
+
 def test_student_opens_the_teachers_conversation(student):
     click_when_free(student, "#TabLink3")
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""),
@@ -75,6 +99,10 @@ def test_student_opens_the_teachers_conversation(student):
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "ChatChip") or ""))
     assert "Attach-demo.pdf" in messages_text(student)
     assert_laid_out_right_to_left(student)
+    assert_bubbles_clear_of_the_edges_and_the_send_button_at_the_end(student)
+    # The server keeps the times Gregorian; the reader sees Solar Hijri ones.
+    assert "1405/09/19 08:30" in messages_text(student)
+    assert "2026/12" not in messages_text(student)
     save_screenshot(student, "chat_history_student")
 
 

@@ -51,6 +51,17 @@ def test_student_opens_a_video_course_session_in_the_browser(demo, browser, stud
     try:
         grade_page(student, "7")
         save_screenshot(student, "platform_grade_page")
+        # The grade page's three ways on: one even row, each picture above its words.
+        tiles = student.execute_script("""
+            return Array.from(document.querySelectorAll('[id^="SOnlClssBtn-"]')).map(function (t) {
+              var r = t.getBoundingClientRect();
+              var pic = t.querySelector('img').getBoundingClientRect();
+              var words = t.querySelector('span').getBoundingClientRect();
+              return [Math.round(r.top), Math.round(r.width), Math.round(r.height),
+                      pic.bottom <= words.top + 1];
+            });""")
+        assert len(tiles) == 3 and len({tuple(t[:3]) for t in tiles}) == 1, tiles
+        assert all(t[3] for t in tiles), tiles
         click_when_free(student, "#SOnlClssBtn-VideoCoursesCrsSelect")
         wait_for(student, lambda d: d.find_elements(By.ID, "VideoCourse-601"), timeout=30,
                  message="the video courses were not listed")
