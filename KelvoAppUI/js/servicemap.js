@@ -196,7 +196,7 @@
     var seen = [firstMarker, secondMarker, car && car.marker].concat(riders).filter(Boolean).map(function (m) {
       return m.getLatLng();
     });
-    var room = { paddingTopLeft: [SIDE_ROOM, barRoom()], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], maxZoom: 15 };
+    var room = { paddingTopLeft: [SIDE_ROOM, barRoom() + CAR_HEIGHT], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], maxZoom: 15 };
     if (seen.length > 1) map.fitBounds(seen, room);
     else if (seen.length === 1) map.fitBounds([seen[0], seen[0]], Object.assign(room, { maxZoom: 14 }));
   }
@@ -258,10 +258,22 @@
   };
 
   // Whether a point stands where nothing lies over it: below the bar, inside the edges.
+  // The bus's pin with its heading stands this high above its point.
+  var CAR_HEIGHT = 58;
   function inView(at) {
     var p = map.latLngToContainerPoint(at);
     var size = map.getSize();
-    return p.x > SIDE_ROOM && p.x < size.x - SIDE_ROOM && p.y > barRoom() && p.y < size.y - BOTTOM_ROOM;
+    return p.x > SIDE_ROOM && p.x < size.x - SIDE_ROOM && p.y - CAR_HEIGHT > barRoom() &&
+      p.y < size.y - BOTTOM_ROOM;
+  }
+  // After the bar changed its height (the list of buses opened): the bus
+  // stays where nothing lies over it.
+  function keepCarInView() {
+    if (!map || !car || !car.marker || route.length) return;
+    var at = car.marker.getLatLng();
+    if (inView(at)) return;
+    map.panInside(at, { paddingTopLeft: [SIDE_ROOM, barRoom() + CAR_HEIGHT],
+      paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], animate: false });
   }
 
   window.SetCarinfowindow = function (model, plate) {
@@ -298,6 +310,7 @@
       return '<a class="link kelvo-map-picker-item" data-index="' + index + '">' + esc(name) + '</a>';
     }).join('');
     list.classList.remove('display-none');
+    keepCarInView();
   };
   document.addEventListener('click', function (event) {
     var item = event.target.closest && event.target.closest('.kelvo-map-picker-item');
