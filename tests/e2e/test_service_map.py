@@ -234,6 +234,8 @@ def test_the_standard_tiles_name_their_contributors_and_none_stay_plain(bus_driv
              message="the map does not name the tile service's contributors")
     link = bus_driver.find_element(By.CSS_SELECTOR, credits + " a")
     assert link.get_attribute("href") == "https://www.openstreetmap.org/copyright"
+    # What the page fetches names the program, as the service's policy asks.
+    assert "Kelvo" in bus_driver.execute_script("return navigator.userAgent;")
     # With no tile reachable the map says so, in Persian, on its plain background.
     wait_for(bus_driver, lambda d: d.find_element(By.ID, "MapPlainNote").is_displayed(),
              message="the map never said it has no background")
