@@ -39,7 +39,8 @@ const Setting kSettings[] = {
      "open this page of the bundle's html folder in place of the first page "
      "(StylePage.html: every piece of the screens on one page)"},
     {"map-tiles", "KELVO_MAP_TILES", &TKelvoConfig::MapTiles,
-     "tile server of the bus map, a URL template with {z}, {x} and {y} (empty: none)"},
+     "tile server of the bus map, an http(s) URL template with {z}, {x} and {y} "
+     "(none: a plain background)"},
 };
 
 constexpr const char* kAutomationOption = "automation";

@@ -1,9 +1,11 @@
 #include "bus/ServiceMap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <utility>
 
 #include "app/MainForm.h"
@@ -15,6 +17,7 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -101,9 +104,20 @@ std::pair<std::string, std::string> UtcParts(const std::string& shamsiDate, int 
   return {utc.substr(2, 2) + utc.substr(5, 2) + utc.substr(8, 2), utc.substr(11, 4)};
 }
 
-std::string FabButton(const std::string& opening, int number, const std::string& label) {
-  return opening + "<span>" + std::to_string(number) + "</span><span class='fab-label'>" + label +
-         "</span></a>";
+// One of the floating button's actions: its number and its words.
+struct MapAction {
+  const char* label;
+  Action action;
+  bool opensSheet;  // the date sheet of the route and the absences
+};
+
+Html FabButton(const MapAction& a, int number) {
+  Element button("a");
+  button.Attr("href", "#").Class("fab-close fab-label-button link").ClassIf(a.opensSheet, "sheet-open");
+  if (a.opensSheet) button.Attr("data-sheet", ".sheetMap");
+  return button.On("click", a.action)
+      .Child(Element("span").Add(std::to_string(number)))
+      .Child(Element("span").Class("fab-label").Add(a.label));
 }
 
 }  // namespace
@@ -254,48 +268,66 @@ std::string AverageSpeedText(const std::vector<TRoutePoint>& points) {
 }
 
 std::string SetMapFab(int role) {
-  const std::string history =
-      "<a href='#'  class='fab-close fab-label-button fontDastNevis link sheet-open' "
-      "onclick='MapTarikhche(131)' data-sheet='.sheetMap'>";
-  const std::string position =
-      "<a href='#' class='fab-close fab-label-button fontDastNevis link '  "
-      "onclick='MapTarifMasir()'>";
-  const std::string leave =
-      "<a href='#' class=' fab-close fab-label-button fontDastNevis link sheet-open' "
-      "data-sheet='.sheetMap' onclick='MapMorakhsi(132)'>";
-  std::string buttons = FabButton(history, 1, "تاریخچه مسیر");
+  const MapAction history{"تاریخچه مسیر", Action::Page("MapTarikhche", {131}), true};
+  const MapAction absence{"مشاهده غایبین سرویس", Action::Page("MapMorakhsi", {132}), true};
+  std::vector<MapAction> actions{history};
   if (role == kParent) {
-    buttons += FabButton(position, 2, "ثبت موقعیت منزل") +
-               FabButton(leave, 3, "اطلاع عدم حضور دانش آموز به سرویس");
+    actions.push_back({"ثبت موقعیت منزل", Action::Page("MapTarifMasir"), false});
+    actions.push_back({"اطلاع عدم حضور دانش آموز به سرویس", Action::Page("MapMorakhsi", {132}), true});
   } else if (role == kManager) {
-    buttons +=
-        FabButton(position, 2, "ثبت موقعیت مدرسه") + FabButton(leave, 3, "مشاهده غایبین سرویس");
+    actions.push_back({"ثبت موقعیت مدرسه", Action::Page("MapTarifMasir"), false});
+    actions.push_back(absence);
   } else {
-    buttons += FabButton(leave, 2, "مشاهده غایبین سرویس");
+    actions.push_back(absence);
   }
-  const std::string icon = "<i class='f7-icons' style='margin-left: -25px;'>";
-  return "<div class='fab fab-left-bottom ' id='FabAction' > <a href='#' onclick='mapfabclick()'  "
-         "class='link fab-open' data-fab='.Map-Fab'>" +
-         icon + "placemark</i>" + icon +
-         "close</i></a><div class='fab-buttons fab-buttons-top "
-         "Map-Fab'>" +
-         buttons + "</div></div>";
+  Element buttons("div");
+  buttons.Class("fab-buttons fab-buttons-top Map-Fab");
+  for (std::size_t i = 0; i < actions.size(); ++i)
+    buttons.Child(FabButton(actions[i], static_cast<int>(i + 1)));
+  return Element("div").Class("fab fab-left-bottom").Id("FabAction").Children({
+      Element("a").Attr("href", "#").Class("link fab-open").Attr("data-fab", ".Map-Fab")
+          .Attr("aria-label", "گزینه های نقشه").On("click", Action::Page("mapfabclick"))
+          .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("placemark"))
+          .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("close")),
+      buttons,
+  }).Done().Str();
 }
 
 std::string CreateMapAbsentList(TMemTable& rows) {
-  std::string html =
-      "<div class='popover page-content MapDynamicPopOver' ><div class='popover-inner'><div "
-      "class='list simple-list'><ul><li><p style=' text-align:center;'>لیست غایبین سرویس <a "
-      "href='#' class='link icon-only popover-close' style='margin-right:75px;'><i "
-      "class='f7-icons'>close</i></a></p></li></ul></div><p style='text-align:center; "
-      "color:#008080; font-weight:bold;'>این لیست شامل دانش آموزانی است که غیبت آنها از طرف والدین "
-      "ثبت شده است.</p><div class='list simple-list'><ul>";
-  for (rows.First(); !rows.Eof(); rows.Next())
-    html += "<li>" + EscapeUserText(NameOf(rows)) + "</li>";
+  std::vector<ListRow> names;
+  for (rows.First(); !rows.Eof(); rows.Next()) names.push_back({.title = NameOf(rows)});
   rows.First();
-  return html +
-         "</ul></div><p style=' text-align:center;'><a href='#' class='link popover-close' "
-         ">بازگشت </a></p> </div></div>";
+  const Html close = Element("button").Attr("type", "button")
+                         .Class("link kv-btn-link kv-icon-btn popover-close")
+                         .Attr("aria-label", "بستن").Attr("title", "بستن").Child(Icon("close"));
+  return Element("div").Class("popover MapDynamicPopOver").Child(
+      Element("div").Class("popover-inner kv-map-absent").Children({
+          Element("div").Class("kv-map-absent-head")
+              .Child(SectionHeader("لیست غایبین سرویس")).Child(close),
+          Meta("این لیست شامل دانش آموزانی است که غیبت آنها از طرف والدین ثبت شده است."),
+          names.empty() ? EmptyState(kNoAbsence) : List(names),
+          Element("div").Class("kv-btn-row").Child(
+              Element("button").Attr("type", "button")
+                  .Class("button button-outline kv-btn kv-btn-secondary popover-close")
+                  .Child(Element("span").Add("بازگشت"))),
+      })).Done().Str();
+}
+
+std::string MapTileTemplate(const std::string& setting) {
+  std::string t = setting;
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(0, 1);
+  std::string lower;
+  for (char c : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.empty() || lower == "none") return "";
+  const bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
+  const bool tiled = t.find("{z}") != std::string::npos && t.find("{x}") != std::string::npos &&
+                     t.find("{y}") != std::string::npos;
+  if (!web || !tiled || t.find_first_of("\"'<> \\") != std::string::npos) {
+    LogError("MapTiles", "not a tile address, the map stays plain: " + t.substr(0, 200));
+    return "";
+  }
+  return t;
 }
 
 std::string MapDateDigits(const std::string& pageDate) {
@@ -310,6 +342,12 @@ std::string MapDateDigits(const std::string& pageDate) {
   std::uint16_t y = 0, m = 0, d = 0;
   DecodeDateStr(ascii, CalendarKind::Shamsi, y, m, d);
   return IsValidDate(CalendarKind::Shamsi, y, m, d) ? digits : "";
+}
+
+bool MapTilesNeedCredits(const std::string& tiles) {
+  static const std::regex kStandard(R"(https?://([a-c]\.)?tile\.openstreetmap\.org/.*)",
+                                    std::regex::icase);
+  return std::regex_match(tiles, kStandard);
 }
 
 // ---- the feature ----
@@ -377,7 +415,8 @@ void TServiceMap::MapStartStop(int Index) {
   }
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(kMapTitle, "servis-popup-title");
-  f.CallPage(PageCallText("MapTiles", {Quoted(form_.Config().MapTiles)}));
+  const std::string tiles = MapTileTemplate(form_.Config().MapTiles);
+  f.CallPage(PageCallText("MapTiles", {Quoted(tiles), Bare(MapTilesNeedCredits(tiles) ? 1 : 0)}));
   // The map follows the chosen child: another child's vehicle is looked up anew.
   if (Role() == kParent && deviceStudent_ != form_.CurentStudentId) form_.DeviceId.clear();
   if (!form_.DeviceId.empty()) return;

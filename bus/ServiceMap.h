@@ -83,6 +83,13 @@ std::string CreateMapAbsentList(TMemTable& rows);
 // "yyyy/mm/dd" (Persian digits allowed) as the eight digits the server
 // takes; empty when the text is not such a date.
 std::string MapDateDigits(const std::string& pageDate);
+// The tile address the map is given for the setting: an http(s) template with
+// {z}, {x} and {y}; "" (a plain background) for an empty setting, "none" or
+// anything else, which is logged.
+std::string MapTileTemplate(const std::string& setting);
+// Whether the tiles are the standard OpenStreetMap service's, whose licence
+// asks for its contributors to be named on the map.
+bool MapTilesNeedCredits(const std::string& tiles);
 
 class TServiceMap : public TFeature {
  public:

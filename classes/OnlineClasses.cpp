@@ -18,6 +18,9 @@
 #include "web/Functions.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
+#include "util/Display.h"
+#include "net/RowId.h"
 
 namespace kelvo {
 namespace {
@@ -31,7 +34,7 @@ constexpr const char* kPeopleList = "OnlClssPrtcpntStdList";
 constexpr const char* kTitle = "کلاس آنلاین";
 constexpr const char* kNoClasses = "متاسفانه کلاس آنلاینی برای مشاهده موجود نمی باشد";
 constexpr const char* kNoTeachers = "برای مدرسه شما معلمی تعریف نشده است.";
-constexpr const char* kTryAgain = "لطفا دوباره تلاش نمایید.<br>";
+constexpr const char* kTryAgain = "لطفا دوباره تلاش نمایید.";
 constexpr const char* kNotRunningWebinar =
     "وبینار مدنظر هنوز آغاز نشده است. لطفا چند لحظه بعد دوباره تلاش نمایید.";
 constexpr const char* kNoneRunningToast = "در حال حاضر هیچ کلاسی در حال برگزاری نمیباشد";
@@ -43,27 +46,6 @@ constexpr const char* kInstallText =
     "دچار مشکل خواهید شد.";
 constexpr const char* kChromeDownload = "https://www.google.com/chrome/";
 constexpr const char* kStopDateInput = "demo-jcalendar-default2";
-
-constexpr std::array<const char*, 7> kDayNames = {"شنبه",  "1شنبه", "2شنبه", "3شنبه",
-                                                  "4شنبه", "5شنبه", "جمعه"};
-
-std::string Esc(const std::string& text) {
-  return EscapeUserText(text);
-}
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
-
-// Outside text shown with its line breaks: escaped, then CR LF as "<br>".
-std::string MultiLine(const std::string& text) {
-  std::string s = Esc(text);
-  ReplaceAll(s, "\r\n", "<br>");
-  ReplaceAll(s, "\n", "<br>");
-  std::erase(s, '\r');
-  return s;
-}
 
 std::string Digits(std::int64_t n, std::size_t width) {
   std::string s = std::to_string(n < 0 ? 0 : n);
@@ -77,6 +59,9 @@ std::string ShownTime(std::int64_t hhmm) {
 std::string ShownDate(std::int64_t yyyymmdd) {
   return DateMask(Digits(yyyymmdd, 8), true);
 }
+std::string Minutes(std::int64_t n) {
+  return std::to_string(n) + " دقیقه";
+}
 
 std::string Str(const TMemTable& t, const TMemTable::Row& row, std::string_view column) {
   return t.ValueIn(row, column).AsString();
@@ -85,22 +70,10 @@ std::int64_t Int(const TMemTable& t, const TMemTable::Row& row, std::string_view
   return t.ValueIn(row, column).AsInteger();
 }
 
-std::string Option(const std::string& value, const std::string& text, bool selected) {
-  return "<option value='" + Esc(value) + "'" + (selected ? " selected" : "") + ">" + text +
-         "</option>";
-}
-
-std::string DayOptions(int selected) {
-  std::string out;
-  for (int d = 1; d <= 7; ++d) out += Option(std::to_string(d), kDayNames[d - 1], d == selected);
+std::vector<Option> DayOptions(int selected) {
+  std::vector<Option> out;
+  for (int d = 1; d <= 7; ++d) out.push_back({std::to_string(d), OnlineClassDayName(d), d == selected});
   return out;
-}
-
-// A button of the generated markup that sends a command with ids and numbers.
-std::string CommandButton(const std::string& label, const std::string& style, std::string_view name,
-                          std::initializer_list<CommandArg> args) {
-  return "<a class='button button-fill col' style='" + style + "' " + OnClickCommand(name, args) +
-         ">" + label + "</a>";
 }
 
 // The teacher list's item of one online class; rows are the class's rows.
@@ -110,86 +83,123 @@ struct TClassItem {
   std::int64_t day = 0, start = 0, duration = 0, from = 0, to = 0, today = 0;
 };
 
-std::string TeacherItem(const TClassItem& c, int role) {
+ListRow TeacherItem(const TClassItem& c, int role) {
   const bool staff = role == kManager || role == kDeputyRole;
-  const std::string id = std::to_string(c.id);
-  std::string label;
+  Html state;
   if (c.to < c.today)
-    label = "<span class='text-color-red'>«انقضاء تاریخ»</span>";
+    state = Chip("انقضاء تاریخ", Tone::Bad);
   else if (c.today < c.from)
-    label = "<span class='text-color-red'>«تاریخ شروع فرا نرسیده»</span>";
-  std::string staffLines;
-  if (staff)
-    staffLines = "<div class='item-text'>کلاس : " + c.classes +
-                 "</div><div class='item-text'>دبیر : " + Esc(c.teacher) + "</div>";
-  return "<li id='OnlClssId-" + id +
-         "'><a class='item-link item-content' onclick='OnlClssVerticalButtonsDialog(" +
-         std::to_string(role) + "," + id +
-         ")'><div class='item-inner'><div class='item-title-row'><div class='item-title' "
-         "id='OnlClssTitleText-" +
-         id + "' style='font-size:18px;font-weight:bold;white-space:normal'>" + MultiLine(c.title) +
-         "</div></div>" + (label.empty() ? "" : "<div class='item-subtitle'>" + label + "</div>") +
-         staffLines + "<div class='item-text'>درس : " + c.courses +
-         "</div><div class='item-text'>روز : " + OnlineClassDayName(static_cast<int>(c.day)) +
-         " شروع:" + ShownTime(c.start) + " مدت : " + std::to_string(c.duration) +
-         " دقیقه</div><div class='item-text'>برگزاری از تاریخ " + ShownDate(c.from) + " تا " +
-         ShownDate(c.to) + "</div></div></a></li>";
+    state = Chip("تاریخ شروع فرا نرسیده", Tone::Warn);
+  std::string who = "درس : " + c.courses;
+  if (staff) who = "کلاس : " + c.classes + " · دبیر : " + c.teacher + " · " + who;
+  return {.id = "OnlClssId-" + std::to_string(c.id),
+          .title = c.title,
+          .subtitle = who,
+          .text = "روز : " + OnlineClassDayName(static_cast<int>(c.day)) + " · شروع : " +
+                  ShownTime(c.start) + " · مدت : " + Minutes(c.duration) + " · از " +
+                  ShownDate(c.from) + " تا " + ShownDate(c.to),
+          // The action sheet names the class by the title it is given.
+          .onTap = Action::Page("OnlClssVerticalButtonsDialog", {role, c.id, c.title}),
+          .trailing = state};
 }
 
-std::string CancelSheet() {
-  return "<div class='sheet-modal' id='OnlClssIdSheet' style='height: 470px'>"
-         "<div class='toolbar' style='background-color:#2196f3;height:36px'><div "
-         "class='toolbar-inner'><div class='right'><a class='link' style='color:#ffffff' " +
-         OnClickCommand("BackFunc", {}) +
-         "><i class='material-icons'>arrow_forward</i></a></div><div class='left'><a "
-         "class='link' style='color:#ffffff' onclick='GetOnlClssCanselDate()'>ثبت</a></div>"
-         "</div></div><div class='sheet-modal-inner' id='OnlClss-sheet-modal-inner'>" +
-         OnlineClassCancelDateCreate("") + "</div></div>";
+Html CancelSheet() {
+  return Element("div").Class("sheet-modal kv-cancel-sheet").Id("OnlClssIdSheet").Children({
+      Element("div").Class("toolbar kv-sheet-bar").Child(Element("div").Class("toolbar-inner").Children({
+          Element("div").Class("right").Child(
+              IconButton("arrow_forward", "بازگشت", Action::Command("BackFunc"))),
+          Element("div").Class("left").Child(ButtonHtml({.kind = ButtonKind::Link,
+                                                         .label = "ثبت",
+                                                         .action = Action::Page("GetOnlClssCanselDate")})),
+      })),
+      Element("div").Class("sheet-modal-inner").Id("OnlClss-sheet-modal-inner")
+          .Child(Trusted(OnlineClassCancelDateCreate(""))),
+  });
 }
 
-std::string Labelled(const std::string& caption, const std::string& field) {
-  return "<li class='item-content item-input'><div class='item-inner'><div "
-         "class='item-title item-label'>" +
-         caption + "</div><div class='item-input-wrap'>" + field + "</div></div></li>";
+// A labelled field the form pieces have no shape for: the same row.
+Html Labelled(const std::string& caption, const Html& field) {
+  return Element("li").Class("item-content item-input kv-field").Child(
+      Element("div").Class("item-inner")
+          .Child(Element("div").Class("item-title item-label").Add(caption))
+          .Child(Element("div").Class("item-input-wrap").Child(field)));
+}
+
+Html PickerField(const std::string& id, const std::string& label, const Action& open) {
+  return TextField({.id = id, .label = label, .placeholder = "تاریخ را وارد کنید", .ltr = true,
+                    .onTap = open});
+}
+
+Html DurationField(const std::string& value) {
+  return Labelled(
+      "مدت زمان (دقیقه)",
+      Element("input").Id("OnlClssDuration").Class("kv-ltr").Attr("type", "number")
+              .Flag("required").Flag("validate").Attr("pattern", "[0-9]*").Attr("min", "10")
+              .Attr("max", "181").Attr("data-error-message", "بازه زمانی مد نظر رعایت نشده است!")
+              .Attr("value", value).Attr("aria-label", "مدت زمان (دقیقه)")
+              .On("click", Action::Page("KeyPad", {"#OnlClssDuration"})).Done() +
+          Element("div").Class("kv-meta").Add("*مدت زمان هر کلاس حداقل 10 و حداکثر 180 دقیقه میباشد."));
+}
+
+// The classes the online class is held for, each with its course select.
+Html ClassTable(const TMemTable& classes) {
+  Table table{.id = "OnlClssClassTable", .headers = {"", "کلاس", "درس"}};
+  for (const auto& row : classes.AllRows()) {
+    const auto id = IdOf(classes, row, "ClassId", "CreateNewOnlineClass");
+    if (!id) continue;
+    const std::string n = std::to_string(*id);
+    table.rows.push_back({
+        Element("input").Attr("type", "checkbox").Attr("name", "OLNCCheckBox").Attr("value", n)
+            .Id("OLNC" + n).Attr("aria-label", Str(classes, row, "ClassName"))
+            .On("change", Action::Page("OnlineClassCheckBox", {*id})),
+        Text(Str(classes, row, "ClassName")),
+        Element("span").Id("CrsListClass" + n),
+    });
+  }
+  const Html all = Element("label").Class("kv-check-all").Child(
+      Element("input").Attr("type", "checkbox").Attr("name", "OLNCCheckBox").Id("OLNCCheckAll")
+          .On("change", Action::Page("CheckAll", {"OLNCCheckBox", "OnlineClassCheckBox"}))).Add("همه کلاس ها");
+  return all + TableHtml(table);
 }
 
 }  // namespace
 
 std::string OnlineClassDayName(int Day) {
-  return Day >= 1 && Day <= 7 ? kDayNames[Day - 1] : "";
+  return Day >= 1 && Day <= 7 ? std::string(WeekdayName(Day - 1)) : "";
 }
 
 std::string TextAreaText(const std::string& text) {
-  std::string s = Esc(text);
+  std::string s = EscapeUserText(text);
   std::erase(s, '\r');
-  ReplaceAll(s, "\n", "&#13;&#10;");
+  for (std::size_t at = s.find('\n'); at != std::string::npos; at = s.find('\n', at))
+    s.replace(at, 1, "&#13;&#10;");
   return s;
 }
 
 std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
-  std::string card =
-      "<div class='card' style='background-color:#f4fcff'><div class='card-content "
-      "card-content-padding'><div class='row'><label class='col-20'>روز :</label><select "
-      "class='col-80' id='DaySelect' onchange='DaySelectOnChange()'>" +
-      DayOptions(Day) + "</select></div>";
+  std::vector<Html> rows{Select({.id = "DaySelect", .label = "روز"}, DayOptions(Day),
+                                Action::Page("DaySelectOnChange"))};
   if (staff) {
-    std::string options = Option("-1", "همه", true);
+    std::vector<Option> options{{"-1", "همه", true}};
     for (const auto& row : classes.AllRows())
-      options += Option(Str(classes, row, "ClassId"), Esc(Str(classes, row, "ClassName")), false);
-    card +=
-        "<div class='row' style='margin-top:8px'><label class='col-20'>کلاس :</label><select "
-        "class='col-80' id='ClassSelect' onchange='OnlineClassCallFilterClass()'>" +
-        options + "</select></div>";
+      if (const auto id = IdOf(classes, row, "ClassId", "OnlineClassListDaySelectCreate"))
+        options.push_back({std::to_string(*id), Str(classes, row, "ClassName")});
+    rows.push_back(Select({.id = "ClassSelect", .label = "کلاس"}, options,
+                          Action::Page("OnlineClassCallFilterClass")));
   }
-  return card + "</div></div><div id='OnlClsListPlcHolder'></div>";
+  return (Element("div").Class("kv-day-filter").Child(FormList(rows)).Done() +
+          Element("div").Id("OnlClsListPlcHolder"))
+      .Str();
 }
 
 std::string OnlnClssCreateTestCard(std::int64_t OnlClssId) {
-  return "<div class='card'><div class='card-content card-content-padding row'><div "
-         "class='col-70'>برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید</div>" +
-         CommandButton("شروع تست", "background-color:#ff9800;max-width:90px", "OnlineClassOpenUrl",
-                       {static_cast<int>(OnlClssId), 1}) +
-         "</div></div>";
+  return CardHtml({.body = Paragraph("برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید"),
+                   .footer = ButtonHtml({.kind = ButtonKind::Secondary,
+                                         .label = "شروع تست",
+                                         .action = Action::Command("OnlineClassOpenUrl", {OnlClssId, 1}),
+                                         .id = "OnlClssTestBtn",
+                                         .small = true})})
+      .Str();
 }
 
 std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
@@ -205,16 +215,17 @@ std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, in
   std::vector<TClassItem> items;
   std::string lastCourse, lastClass;
   for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
-    const std::int64_t id = MemTable.AsInteger("OnlClssId");
+    const auto id = IdOf(MemTable, "OnlClssId", "OnlineClassListCreateForTeacher");
+    if (!id) continue;
     const std::string course = MemTable.AsString("CrsId");
     const std::string cls = MemTable.AsString("OnlClssClassId");
-    if (items.empty() || items.back().id != id) {
+    if (items.empty() || items.back().id != *id) {
       TClassItem c;
-      c.id = id;
+      c.id = *id;
       c.title = MemTable.AsString("OnlClssTitle");
       c.teacher = MemTable.AsString("TeacherName");
-      c.classes = Esc(MemTable.AsString("ClassName"));
-      c.courses = Esc(MemTable.AsString("CrsName"));
+      c.classes = MemTable.AsString("ClassName");
+      c.courses = MemTable.AsString("CrsName");
       c.day = MemTable.AsInteger("OnlClssStartDay");
       c.start = MemTable.AsInteger("OnlClssStartTime");
       c.duration = MemTable.AsInteger("OnlClssDuration");
@@ -223,48 +234,45 @@ std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, in
       c.today = MemTable.AsInteger("TmpDate");
       items.push_back(std::move(c));
     } else {
-      if (course != lastCourse)
-        items.back().courses += "،&nbsp;" + Esc(MemTable.AsString("CrsName"));
-      if (cls != lastClass) items.back().classes += "،&nbsp;" + Esc(MemTable.AsString("ClassName"));
+      if (course != lastCourse) items.back().courses += "، " + MemTable.AsString("CrsName");
+      if (cls != lastClass) items.back().classes += "، " + MemTable.AsString("ClassName");
     }
     lastCourse = course;
     lastClass = cls;
   }
   if (items.empty()) return "";
-  std::string list = "<div class='list media-list'><ul>";
-  for (const auto& c : items) list += TeacherItem(c, role);
-  return OnlnClssCreateTestCard(items.front().id) + list + "</ul></div>" + CancelSheet();
+  std::vector<ListRow> rows;
+  for (const auto& c : items) rows.push_back(TeacherItem(c, role));
+  return (Trusted(OnlnClssCreateTestCard(items.front().id)) + List(rows, {.media = true}) +
+          CancelSheet())
+      .Str();
 }
 
 std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
-  std::string out = "<div class='list media-list no-hairlines' style='padding:5px'><ul>";
+  std::vector<Html> cards;
   for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
-    const int id = static_cast<int>(MemTable.AsInteger("OnlClssId"));
-    const std::string cancelled = MemTable.AsString("OCCtDate").empty()
-                                      ? ""
-                                      : "<span class='text-color-red font-weight-bold'> "
-                                        "(لغو برگزاری) </span>";
-    out += "<li class='item-divider bg-color-white' style='height:10px'></li><li id='OnlClssId-" +
-           std::to_string(id) +
-           "' style='border:solid 2px lightgray'><div class='item-content'><div "
-           "class='item-inner'><div class='item-title-row'><div class='item-title' "
-           "style='white-space:normal;font-size:16px;color:#264d73'>" +
-           MultiLine(MemTable.AsString("OnlClssTitle")) + cancelled +
-           "</div></div><div class='item-subtitle row'><span class='col text-color-blue "
-           "font-weight-bold'>" +
-           Esc(MemTable.AsString("CrsName")) + "</span><span class='col'>ساعت شروع : " +
-           ShownTime(MemTable.AsInteger("OnlClssStartTime")) +
-           "</span></div><div class='item-subtitle row'><span class='col'>تاریخ برگزاری : " +
-           ShownDate(MemTable.AsInteger("TmpDate")) + "</span><span class='col'> مدت زمان : " +
-           std::to_string(MemTable.AsInteger("OnlClssDuration")) +
-           " دقیقه</span></div><div class='row' style='margin-top:6px'>" +
-           CommandButton("شروع کلاس", "background-color:#b3d7ff;color:#006be6",
-                         "OnlineClassOpenUrl", {id, 0}) +
-           CommandButton("جلسات ضبط شده", "background-color:#ecc6d9;color:#993366",
-                         "OnlineClassRecordedUrl", {id}) +
-           "</div></div></div></li>";
+    const auto id = IdOf(MemTable, "OnlClssId", "OnlineClassListCreateForOthers");
+    if (!id) continue;
+    const bool cancelled = !MemTable.AsString("OCCtDate").empty();
+    cards.push_back(CardHtml(
+        {.id = "OnlClssId-" + std::to_string(*id),
+         .title = MemTable.AsString("OnlClssTitle"),
+         .headerExtra = cancelled ? Chip("لغو برگزاری", Tone::Bad) : Html(),
+         .body = LabelValue("درس :", MemTable.AsString("CrsName")) +
+                 LabelValue("تاریخ برگزاری :", ShownDate(MemTable.AsInteger("TmpDate"))) +
+                 LabelValue("ساعت شروع :", ShownTime(MemTable.AsInteger("OnlClssStartTime"))) +
+                 LabelValue("مدت زمان :", Minutes(MemTable.AsInteger("OnlClssDuration"))),
+         .footer = ButtonRow({
+             ButtonHtml({.label = "شروع کلاس",
+                         .action = Action::Command("OnlineClassOpenUrl", {*id, 0}),
+                         .small = true}),
+             ButtonHtml({.kind = ButtonKind::Secondary,
+                         .label = "جلسات ضبط شده",
+                         .action = Action::Command("OnlineClassRecordedUrl", {*id}),
+                         .small = true}),
+         })}));
   }
-  return out + "</ul></div>";
+  return Join(cards).Str();
 }
 
 std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
@@ -276,149 +284,131 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
     return first ? Str(editingTable, *first, column) : std::string();
   };
   const int day = first ? static_cast<int>(Int(editingTable, *first, "OnlClssStartDay")) : today;
-  std::string teacherOptions;
+  std::vector<Option> teacherOptions;
   for (const auto& row : teachers.AllRows()) {
-    const std::string id = Str(teachers, row, "TeachId");
+    const auto id = IdOf(teachers, row, "TeachId", "CreateNewOnlineClass");
+    if (!id) continue;
     if (role == kTeacher && Int(teachers, row, "UserId") != userId) continue;
-    teacherOptions +=
-        Option(id, Esc(Str(teachers, row, "UserSname") + " " + Str(teachers, row, "UserLname")),
-               first && value("OnlClssTeacherId") == id);
+    teacherOptions.push_back({std::to_string(*id),
+                              Str(teachers, row, "UserSname") + " " + Str(teachers, row, "UserLname"),
+                              first && value("OnlClssTeacherId") == std::to_string(*id)});
   }
-  std::string classRows;
-  std::size_t n = 0;
-  for (const auto& row : classes.AllRows()) {
-    const std::string id = Str(classes, row, "ClassId");
-    const std::string background = n++ % 2 == 1 ? " style='background-color:#fce4d4'" : "";
-    classRows += "<tr" + background + "><td><input type='checkbox' name='OLNCCheckBox' value='" +
-                 Esc(id) + "' id='OLNC" + Esc(id) + "' onchange='OnlineClassCheckBox(" +
-                 std::to_string(CommandArgToInt(id)) + ")'></td><td>" +
-                 Esc(Str(classes, row, "ClassName")) + "</td><td id='CrsListClass" + Esc(id) +
-                 "'></td></tr>";
-  }
-  const std::string id = first ? value("OnlClssId") : "-1";
-  return "<div class='list no-hairlines-md'><ul>" +
-         Labelled(
-             "عنوان کلاس",
-             "<textarea class='resizable' id='OnlClssTitle' oninput='height(\"OnlClssTitle\")' "
-             "onclick='KeyPad(\"#OnlClssTitle\")'>" +
-                 TextAreaText(value("OnlClssTitle")) + "</textarea>") +
-         Labelled("هر هفته", "<select id='OnlClssStartDay'>" + DayOptions(day) + "</select>") +
-         Labelled("تاریخ شروع",
-                  "<input type='text' readonly='readonly' id='demo-jcalendar-default' "
-                  "onclick='CalendarShow()' placeholder='تاریخ را وارد کنید'/>") +
-         Labelled("تاریخ پایان",
-                  "<input type='text' readonly='readonly' id='demo-jcalendar-default2' "
-                  "onclick='CustomBuildCalendarShow()' placeholder='تاریخ را وارد کنید'/>") +
-         Labelled("ساعت شروع",
-                  "<input type='text' readonly='readonly' id='kelvo-time-picker' "
-                  "onclick='TimePicker()'/>") +
-         Labelled("مدت زمان (دقیقه)",
-                  "<input type='number' id='OnlClssDuration' required validate pattern='[0-9]*' "
-                  "min='10' max='181' data-error-message='بازه زمانی مد نظر رعایت نشده است!' "
-                  "onclick='KeyPad(\"#OnlClssDuration\")' value='" +
-                      Esc(value("OnlClssDuration")) +
-                      "'/><div class='text-color-red' style='font-size:12px'>*مدت زمان هر کلاس "
-                      "حداقل 10 و حداکثر 180 دقیقه میباشد. </div>") +
-         Labelled("معلم کلاس", "<select id='OnlClssTeacherId'>" + teacherOptions + "</select>") +
-         "</ul></div><table style='width:95%;margin:auto;border:solid 2px #ff9966;"
-         "border-collapse:collapse'><tr style='background-color:#ff9966'><th><input "
-         "type='checkbox' name='OLNCCheckBox' id='OLNCCheckAll' "
-         "onchange='CheckAll(\"OLNCCheckBox\",\"OnlineClassCheckBox\")'></th><th>کلاس</th>"
-         "<th>درس</th></tr>" +
-         classRows + "</table><label class='display-none' id='OnlClssId'>" + Esc(id) +
-         "</label><center><div class='button button-fill button-round' id='OnlClssSaveBtn' "
-         "style='width:120px;background-color:#4caf50;margin:12px' "
-         "onclick='OnlineClassSabtOrEdit()'> ثبت </div></center><br>";
+  const std::int64_t id = first ? Int(editingTable, *first, "OnlClssId") : -1;
+  return (FormList({
+              TextArea({.id = "OnlClssTitle",
+                        .label = "عنوان کلاس",
+                        .value = value("OnlClssTitle"),
+                        .onInput = Action::Page("height", {"OnlClssTitle"}),
+                        .onTap = Action::Page("KeyPad", {"#OnlClssTitle"})}),
+              Select({.id = "OnlClssStartDay", .label = "هر هفته"}, DayOptions(day)),
+              PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
+              PickerField("demo-jcalendar-default2", "تاریخ پایان",
+                          Action::Page("CustomBuildCalendarShow")),
+              TextField({.id = "kelvo-time-picker", .label = "ساعت شروع", .ltr = true,
+                         .onTap = Action::Page("TimePicker")}),
+              DurationField(value("OnlClssDuration")),
+              Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
+          }) +
+          ClassTable(classes) +
+          Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
+          Element("div").Class("block").Child(ButtonRow({ButtonHtml(
+              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})})))
+      .Str();
 }
 
 std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
-  return "<div class='block'><input type='text' class='display-none' readonly='readonly' "
-         "id='jcalendarOnlClss'/><p>برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده "
-         "سپس روی دکمه ثبت کلیک نمایید.<a class='link' "
-         "style='text-decoration:underline;color:blue' " +
-         OnClickCommand("OnlineClassCanceledDateList", {OnlClssId}) +
-         "> مشاهده لیست  تاریخ های عدم برگزاری </a></p><label class='display-none' "
-         "id='SheetOnlClssId'>" +
-         Esc(OnlClssId) +
-         "</label><strong><div id='OnlClss-calendar-inline-container'></div></strong></div>";
+  return Element("div").Class("block").Children({
+      Element("input").Attr("type", "text").Class("display-none").Flag("readonly").Id("jcalendarOnlClss"),
+      Element("p").Add("برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده سپس روی دکمه ثبت کلیک نمایید.")
+          .Child(ButtonHtml({.kind = ButtonKind::Link,
+                             .label = "مشاهده لیست  تاریخ های عدم برگزاری",
+                             .action = Action::Command("OnlineClassCanceledDateList", {OnlClssId})})),
+      Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
+      Element("div").Id("OnlClss-calendar-inline-container"),
+  }).Done().Str();
 }
 
 std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
-  std::string out =
-      "<div class='block'><p><span style='color:blue;font-weight:bold'>لیست تاریخ های لغو "
-      "برگزاری کلاس</span><br>برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید.</p><label "
-      "class='display-none' id='SheetOnlClssId'>" +
-      Esc(OnlClssId) + "</label></div><div class='list'><ul>";
+  std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
-    const int id = static_cast<int>(MemTabel.AsInteger("OCCTId"));
+    const auto id = IdOf(MemTabel, "OCCTId", "OnlineClassCanceledDateListCreate");
+    if (!id) continue;
     const std::int64_t date = MemTabel.AsInteger("OCCtDate");
-    const std::string trash =
-        date >= MemTabel.AsInteger("TodayDate")
-            ? "<div class='item-after'><a class='link' onclick='OnlineClassCancelTimeDelete(" +
-                  std::to_string(id) +
-                  ")'><i class='f7-icons' style='font-size:20px'>trash_fill</i></a></div>"
-            : "";
-    out += "<li id='OCCtDate" + std::to_string(id) +
-           "'><div class='item-content'><div class='item-inner'><div class='item-title'>" +
-           ShownDate(date) + "</div>" + trash + "</div></div></li>";
+    const std::string shown = ShownDate(date);
+    rows.push_back({.id = "OCCtDate" + std::to_string(*id),
+                    .title = shown + " " + std::string(WeekdayOfShamsi(shown)),
+                    .trailing = date >= MemTabel.AsInteger("TodayDate")
+                                    ? IconButton("delete", "حذف",
+                                                 Action::Page("OnlineClassCancelTimeDelete", {*id}),
+                                                 {}, ButtonKind::Destructive)
+                                    : Html()});
   }
-  return out + "</ul></div>";
+  return (Element("div").Class("block").Children({
+              SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
+              Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
+              Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
+          }).Done() +
+          List(rows))
+      .Str();
 }
 
 std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
-  std::string options;
-  std::string classId;
+  std::vector<Option> options;
+  std::int64_t classId = 0;
   std::size_t n = 0;
   const std::size_t count = MemTabel.RecordCount();
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
-    if (classId.empty()) classId = std::to_string(MemTabel.AsInteger("OnlClssPrtcpntOnClssId"));
+    if (classId == 0) classId = MemTabel.AsInteger("OnlClssPrtcpntOnClssId");
     const std::string date = Digits(MemTabel.AsInteger("OnlClssPrtcpntLoginDate"), 8);
-    options += Option(date, DateMask(date, true), ++n == count);
+    const std::string shown = DateMask(date, true);
+    options.push_back({date, std::string(WeekdayOfShamsi(shown)) + " " + shown, ++n == count});
   }
-  return "<div class='card'><div class='card-content card-content-padding row'><label "
-         "class='col-20'>تاریخ :</label><select class='col-80' id='OnlineClassDateSelect' "
-         "onchange='OnlineClassDateSelectOnChange(" +
-         std::to_string(CommandArgToInt(classId)) + ")'>" + options +
-         "</select></div></div><div id='OnlClssPrtcpntStdList'></div>";
+  return (FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
+                           Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
+          Element("div").Id("OnlClssPrtcpntStdList"))
+      .Str();
 }
 
 std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
-  std::string out = "<div class='list media-list'><ul>";
+  std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
     const std::string picId = "img-" + user;
     const std::string picName = MemTabel.AsString("UserPic");
-    out += "<li><div class='item-content'><div class='item-media'><img id='" + picId +
-           "' style='width:44px;height:44px;border-radius:10%' src='" +
-           Esc(pic ? pic(picName, picId) : picName) +
-           "'></div><div class='item-inner'><div class='item-title-row'><div "
-           "class='item-title'>" +
-           Esc(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")) +
-           "</div><div class='item-after'>ساعت ورود : " +
-           ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")) +
-           "</div></div></div></div></li>";
+    rows.push_back({.title = MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname"),
+                    .after = "ساعت ورود : " + ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")),
+                    .picture = pic ? pic(picName, picId) : picName,
+                    .pictureId = picId});
   }
-  return out + "</ul></div>";
+  return List(rows, {.media = true}).Str();
 }
 
 std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
-  std::string out = "<div class='list'><ul>";
+  std::vector<Html> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
-    const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
-    const std::string cls = std::to_string(MemTabel.AsInteger("OnlClssId"));
+    const auto user = IdOf(MemTabel, "UserId", "OnlineClassDeniedUserCreate");
+    const auto cls = IdOf(MemTabel, "OnlClssId", "OnlineClassDeniedUserCreate");
+    if (!user || !cls) continue;
+    const std::string u = std::to_string(*user);
     const bool barred = !MemTabel.AsString("OnlClssDndUsrId").empty();
-    const std::string color = barred ? "red" : "green";
-    out += "<li id='lI" + user + "' style='background-color:" + (barred ? "#ffe6e6" : "#d6f5d6") +
-           "' onclick='ChangeOnlineClassDeniedUserStatus(" + cls + "," + user +
-           ")'><label class='item-checkbox item-content'><input type='checkbox' disabled id='OCDU" +
-           user + "'" + (barred ? "" : " checked") + "><i class='icon icon-checkbox bg-color-" +
-           color + " border-color-" + color + "' id='ICON" + user +
-           "'></i><div class='item-inner'><div class='item-title' id='Name" + user +
-           "' style='font-size:16px'>" +
-           Esc(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")) +
-           "</div></div></label></li>";
+    rows.push_back(
+        Element("li").Id("lI" + u).Class("kv-access").ClassIf(barred, "kv-barred")
+            .On("click", Action::Page("ChangeOnlineClassDeniedUserStatus", {*cls, *user}))
+            .Child(Element("label").Class("item-checkbox item-content").Children({
+                Element("input").Attr("type", "checkbox").Flag("disabled").Id("OCDU" + u)
+                    .Flag("checked", !barred),
+                Element("i").Class("icon icon-checkbox").Id("ICON" + u),
+                Element("div").Class("item-inner").Children({
+                    Element("div").Class("item-title").Id("Name" + u)
+                        .Add(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")),
+                    Element("div").Class("item-after").Child(
+                        Element("span").Id("OCDUState" + u).Class("chip kv-chip")
+                            .Class(barred ? "kv-tone-bad" : "kv-tone-good")
+                            .Add(barred ? "غیر مجاز" : "مجاز")),
+                }),
+            })));
   }
-  return out + "</ul></div>";
+  return Element("div").Class("list kv-list").Child(Element("ul").Children(rows)).Done().Str();
 }
 
 std::string RecordingSizeText(std::string_view RcrdSize) {
@@ -430,70 +420,61 @@ std::string RecordingSizeText(std::string_view RcrdSize) {
   std::int64_t bytes = -1;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), bytes);
   if (ec != std::errc() || end != digits.data() + digits.size() || bytes < 0) return "نامشخص";
-  return FileSizeText(bytes);
+  return SizeInWords(static_cast<std::uint64_t>(bytes));
 }
 
 std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
-  std::string out = "<div class='list media-list'><ul>";
-  for (const auto& r : RcrdList) {
-    out += "<li id='OnlClssId-" + Esc(r.RcrdId) + "'><a class='item-link item-content' " +
-           OnClickCommand("OnLClssRecordedUrlOpen", {r.RcrdId}) +
-           "><div class='item-inner'><div class='item-title-row'><div class='item-title' "
-           "style='color:blue;font-weight:bold;font-size:14px'>تاریخ برگزاری: " +
-           RecordingShamsiDate(r.RcrdDate) +
-           "</div><div class='item-after'>مشاهده</div></div><div class='item-subtitle'>حجم:" +
-           RecordingSizeText(r.RcrdSize) + "</div></div></a></li>";
-  }
-  return out + "</ul></div>";
+  std::vector<ListRow> rows;
+  for (const auto& r : RcrdList)
+    rows.push_back({.title = "تاریخ برگزاری : " + RecordingShamsiDate(r.RcrdDate),
+                    .subtitle = "حجم : " + RecordingSizeText(r.RcrdSize),
+                    .after = "مشاهده",
+                    .onTap = Action::Command("OnLClssRecordedUrlOpen", {r.RcrdId})});
+  return List(rows, {.media = true}).Str();
 }
 
 std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
                                       const std::set<std::string>& knownMeetings) {
-  std::string items;
+  std::vector<Html> cards;
   int shown = 0;
   std::int64_t total = 0;
   for (const auto& m : meetings) {
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    // The item's inner box lays its children side by side: one block holds
-    // the name over its two rows.
-    items +=
-        "<li><div class='item-content'><div class='item-inner'><div style='width:100%'><div "
-        "style='text-align:center;font-size:18px;color:#264d73'>" +
-        Esc(m.meetingName) + "</div><div class='row'><span class='col'>معلم حضور " +
-        (m.moderatorCount != 0 ? "دارد" : "<span class='text-color-red'>ندارد</span>") +
-        "</span><span class='col'>تعداد حاضران : " + std::to_string(m.participantCount) +
-        "</span></div><div class='row'><span class='col'>دبیر : " + Esc(m.teacher) +
-        "</span><span class='col'>جلسه ضبط " +
-        (m.recording ? "میشود" : "<span class='text-color-red'>نمی شود</span>") +
-        "</span></div></div></div></div></li>";
+    cards.push_back(CardHtml(
+        {.title = m.meetingName,
+         .headerExtra = m.recording ? Chip("در حال ضبط", Tone::Accent) : Html(),
+         .body = LabelValue("دبیر :", m.teacher) +
+                 LabelValue("معلم حضور", m.moderatorCount != 0 ? "دارد" : "ندارد") +
+                 LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
+                 LabelValue("جلسه ضبط", m.recording ? "میشود" : "نمی شود")}));
   }
-  if (shown == 0)
-    items =
-        "<li><div class='item-content'><b>در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد.</b>"
-        "</div></li>";
-  return "<div class='card'><div class='card-content card-content-padding row'><span "
-         "class='col-40' style='color:DodgerBlue'>تعداد کلاس : " +
-         std::to_string(shown) +
-         "</span><span class='col-40' style='color:#228B22'>تعداد کل حاضرین : " +
-         std::to_string(total) + "</span><a class='link col-20 text-color-red' " +
-         OnClickCommand("OnlineClassesStatusUrlGet", {}) +
-         "><i class='material-icons'>refresh</i></a></div></div><div class='list'><ul>" + items +
-         "</ul></div>";
+  if (shown == 0) cards.push_back(EmptyState("در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
+  return (CardHtml({.title = "کلاس های در حال برگزاری",
+                    .headerExtra = IconButton("refresh", "به روز رسانی",
+                                              Action::Command("OnlineClassesStatusUrlGet")),
+                    .body = Paragraph("تعداد کلاس : " + std::to_string(shown)) +
+                            Paragraph("تعداد کل حاضرین : " + std::to_string(total))}) +
+          Join(cards))
+      .Str();
 }
 
 std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
-  return "<div class='card' id='OnlClssWaitingCard' style='margin-top:24px'><div "
-         "class='card-content card-content-padding text-align-center'><i class='material-icons' "
-         "style='font-size:48px;color:#2196f3'>hourglass_empty</i><p style='font-size:16px'>"
-         "معلم شما هنوز وارد کلاس نشده است.</p><p class='font-weight-bold' style='color:#264d73'>" +
-         MultiLine(title) + "</p><p>ساعت شروع کلاس : <span id='OnlClssWaitingTime'>" +
-         Esc(startTime) +
-         "</span></p><p style='color:#888'>به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز "
-         "می شود.</p></div><div class='card-footer'>"
-         "<a class='link' " +
-         OnClickCommand("BackFunc", {}) + ">انصراف</a></div></div>";
+  return CardHtml({.id = "OnlClssWaitingCard",
+                   .body = Element("div").Class("kv-waiting").Children({
+                       Icon("hourglass_empty"),
+                       Paragraph("معلم شما هنوز وارد کلاس نشده است."),
+                       SectionHeader(title),
+                       Element("p").Add("ساعت شروع کلاس : ").Child(
+                           Element("span").Id("OnlClssWaitingTime").Class("kv-ltr").Add(startTime)),
+                       Meta("به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز می شود."),
+                   }),
+                   .footer = ButtonHtml({.kind = ButtonKind::Secondary,
+                                         .label = "انصراف",
+                                         .action = Action::Command("BackFunc"),
+                                         .small = true})})
+      .Str();
 }
 
 // ---- the feature ----
@@ -592,11 +573,8 @@ void TOnlineClasses::ConnectionToast() {
   form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
 }
 
-void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const std::string& command) {
-  form_.Functions.CardConnectproblemCreate(
-      std::string(kTryAgain) + "<a class='link text-color-red' onclick='" + command +
-          "'><i class='material-icons'>refresh</i></a>",
-      placeHolder);
+void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const Action& retry) {
+  form_.Functions.CardConnectproblemCreate(kTryAgain, placeHolder, EventAttribute("click", retry));
 }
 
 void TOnlineClasses::SignOut() {
@@ -624,7 +602,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
   TFunctions& f = form_.Functions;
   if (Day < 1 || Day > 7) Day = Today();
   listedDay_ = Day;
-  f.SimpleJsRun(Role() == kTeacher ? std::string(kTitle) + " " + Esc(form_.ClassName) : kTitle,
+  f.SimpleJsRun(Role() == kTeacher ? std::string(kTitle) + " " + Text(form_.ClassName).Str() : kTitle,
                 kFirstTabTitle);
   f.SimpleJsRun("", kFirstTabFab);
   if (ShowDaySelectFlag)
@@ -654,7 +632,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
       // The tile's own command: it clears the online-class badge and, with
       // the popup open, does not enter the place again.
       .OnFail([this] {
-        ShowRetryCard(kListHolder, CommandScript("HomeListClick", {1, 1}));
+        ShowRetryCard(kListHolder, Action::Command("HomeListClick", {1, 1}));
       })
       .Send();
 }
@@ -731,7 +709,7 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
       .OnEmpty(
           [this] { form_.Functions.CardDoesNotExistCreate(kNoTeachers, kEditPopupContent, ""); })
       .OnFail([this] {
-        ShowRetryCard(kEditPopupContent, CommandScript("FabClick", {Role(), kFabOnlineClass}));
+        ShowRetryCard(kEditPopupContent, Action::Command("FabClick", {Role(), kFabOnlineClass}));
       })
       .Send();
 }
@@ -747,11 +725,13 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
   form_.Requester.Request(std::move(request))
       .Into(form_.CourseListMemTable)
       .OnRows([this, cls, OnlClssId](TMemTable& courses) {
-        std::string select =
-            "<select style='width:100%;height:80%'  id='CrsSelectClass" + cls + "' >";
+        Element select("select");
+        select.Id("CrsSelectClass" + cls).Class("kv-course-select").Attr("aria-label", "درس");
         for (const auto& row : courses.AllRows())
-          select += Option(Str(courses, row, "CrsId"), Esc(Str(courses, row, "CrsName")), false);
-        form_.Functions.SimpleJsRun(select + "</select>", "CrsListClass" + cls);
+          if (const auto id = IdOf(courses, row, "CrsId", "OnlineClassCourselist"))
+            select.Child(Element("option").Attr("value", std::to_string(*id))
+                             .Add(Str(courses, row, "CrsName")));
+        form_.Functions.SimpleJsRun(select.Done().Str(), "CrsListClass" + cls);
         const TMemTable& classes = form_.OnlineClassMemTable;
         if (!classes.Active()) return;
         for (const auto& row : classes.AllRows())
@@ -1047,7 +1027,7 @@ void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
                                           {Quoted(std::to_string(OnlClssId)), Quoted(digits)}));
   } else {
     form_.Functions.Toast(
-        "کلاس " + Esc(t.AsString("OnlClssTitle")) + " در این تاریخ تعریف نشده است. ",
+        "کلاس " + Text(t.AsString("OnlClssTitle")).Str() + " در این تاریخ تعریف نشده است. ",
         std::string(kCenter));
   }
 }
@@ -1135,7 +1115,7 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
       .OnFail([this, id, open] {
         open();
         ShowRetryCard(kEditPopupContent,
-                      CommandScript("OnlineClassParticipantDatesSelect", {CommandArgToInt(id)}));
+                      Action::Command("OnlineClassParticipantDatesSelect", {CommandArgToInt(id)}));
       })
       .Send();
 }
@@ -1144,8 +1124,8 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
                                                       const std::string& OnlClssPrtcpntDate) {
   std::string date = NumberToAscii(OnlClssPrtcpntDate);
   std::erase(date, '/');
-  const std::string retry =
-      CommandScript("OnlineClassParticipantListSelect", {OnlClssId, CommandArgToInt(date)});
+  const Action retry =
+      Action::Command("OnlineClassParticipantListSelect", {OnlClssId, CommandArgToInt(date)});
   form_.Requester
       .Request(ApiRequest{"OnlineClassParticipantSelect",
                           {{"OnlClssID", std::to_string(OnlClssId)}, {"Date", date}},
@@ -1168,7 +1148,7 @@ void TOnlineClasses::OnlineClassDeniedUserSelect(int OnlClssId) {
   f.SimpleJsRun("مجوز استفاده از کلاس آنلاین", kEditPopupTitle);
   f.OpenPopUp(kEditPopup);
   navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
-  const std::string retry = CommandScript("OnlineClassDeniedUserSelect", {OnlClssId});
+  const Action retry = Action::Command("OnlineClassDeniedUserSelect", {OnlClssId});
   form_.Requester
       .Request(ApiRequest{
           "OnlineClassDeniedUsersSelect", {{"OnlClssID", std::to_string(OnlClssId)}}, kKindOp})
@@ -1229,11 +1209,9 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
           }
           // A class's title is often longer than the bar: it wraps in a
           // smaller type rather than ending in an ellipsis.
-          f.SimpleJsRun(
-              "<span style='display:block;white-space:normal;text-align:right;font-size:15px;"
-              "line-height:1.25'>جلسات کلاس آنلاین " +
-                  MultiLine(title) + "</span>",
-              kEditPopupTitle);
+          f.SimpleJsRun(Element("span").Class("kv-long-title").Add("جلسات کلاس آنلاین " + title)
+                            .Done().Str(),
+                        kEditPopupTitle);
           f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);

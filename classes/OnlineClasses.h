@@ -19,6 +19,7 @@
 #include "classes/OnlineConference.h"
 #include "net/MemTable.h"
 #include "util/Timer.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -150,7 +151,7 @@ class TOnlineClasses : public TFeature {
   // class, the staff's chosen class.
   std::string ListClassId() const;
   void ShowList(TMemTable& rows);
-  void ShowRetryCard(const std::string& placeHolder, const std::string& command);
+  void ShowRetryCard(const std::string& placeHolder, const Action& retry);
   void ConnectionToast();
   // The first row of an online class in the loaded list, whatever filter is on.
   bool LocateClass(std::int64_t OnlClssId);

@@ -11,6 +11,7 @@
 #include "app/Places.h"
 #include "classwork/Homework.h"
 #include "net/ApiRequest.h"
+#include "net/RowId.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -18,8 +19,9 @@
 #include "web/FrameWork7Functions.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/Functions.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
+#include "util/Display.h"
 
 namespace kelvo {
 namespace {
@@ -49,13 +51,6 @@ constexpr const char* kBadWebinarCode = "لطفا کد وبینار را درس�
 constexpr int kWebinarHost = 1;
 constexpr int kWebinarAttendee = 3;
 
-std::string Esc(const std::string& text) {
-  return EscapeUserText(text);
-}
-// A one-line title: escaped, its line breaks dropped.
-std::string Line(const std::string& text) {
-  return NewLineToBr(Esc(text), false);
-}
 std::string Num(std::int64_t n) {
   return std::to_string(n);
 }
@@ -71,9 +66,16 @@ std::string ShownDate(std::int64_t yyyymmdd) {
 std::string ShownTime(std::int64_t hhmm) {
   return TimeMask(Padded(hhmm, 4), true);
 }
+// A one-line title: its line breaks dropped.
+std::string Line(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
 
 std::string TeacherName(const TMemTable& t) {
-  return Esc(t.AsString("UserSname") + " " + t.AsString("UserLname"));
+  return t.AsString("UserSname") + " " + t.AsString("UserLname");
 }
 
 // A count the server sends as text; anything but a whole number is none.
@@ -84,85 +86,113 @@ std::int64_t CountOf(const std::string& text) {
   return std::stoll(text);
 }
 
-std::string Option(const std::string& value, const std::string& text) {
-  return "<option value='" + value + "'>" + text + "</option>";
+std::string Minutes(std::int64_t n) {
+  return Num(n) + " دقیقه";
+}
+std::string People(std::int64_t n) {
+  return Num(n) + " نفر";
+}
+std::string Cost(std::int64_t rials) {
+  return rials == 0 ? std::string("رایگان") : Money(rials);
 }
 
 // One option per run of equal values of column, in table order: a value
 // that comes back after another one is listed again.
-template <class Text>
-std::string RunOptions(TMemTable& t, std::string_view column, Text text) {
-  std::string out;
+template <class TextOf>
+std::vector<Option> RunOptions(TMemTable& t, std::string_view column, TextOf text) {
+  std::vector<Option> out{{"-1", "همه", true}};
   std::int64_t previous = -1;
   for (const auto& row : t.AllRows()) {
     const std::int64_t value = t.ValueIn(row, column).AsInteger();
     if (value == previous) continue;
     previous = value;
-    out += Option(Num(value), text(row));
+    out.push_back({Num(value), text(row)});
   }
   return out;
 }
 
-std::string SquareButton(const std::string& color, const std::string& width,
-                         const std::string& picture, const std::string& caption,
-                         const std::string& handler) {
-  return "<a class='button button-fill color-" + color + "' id='SOnlClssBtn-" + handler +
-         "' style='width:" + width +
-         ";height:120px;display:flex;flex-direction:column;align-items:center;justify-content:"
-         "center;border-radius:12px;margin:5px;line-height:1.6;white-space:normal;text-align:"
-         "center' onclick='EducationalBaseSelect(\"" +
-         handler + "\")'><img src='" + picture +
-         "' style='width:64px;height:64px'><span style='font-size:13px'>" + caption + "</span></a>";
+// The grade page's three ways on: picture above its words, in one even grid.
+struct GradeTile {
+  const char* handler;
+  const char* picture;
+  const char* caption;
+};
+constexpr GradeTile kGradeTiles[] = {
+    {"SOnlClssGetList", "../svg/online-learning.svg", "لیست کلاس های آنلاین"},
+    {"VideoCoursesCrsSelect", "../svg/MoviePlayer.svg", "فیلم های آموزشی"},
+    {"SOnlClssListUserDefinedCall", "../svg/MySOnlClassIcon.svg", "کلاس های من"},
+};
+
+Html GradeTiles() {
+  Element grid("div");
+  grid.Class("kv-course-tiles");
+  for (const GradeTile& tile : kGradeTiles)
+    grid.Child(Element("button")
+                   .Class("kv-course-tile")
+                   .Attr("type", "button")
+                   .Id(std::string("SOnlClssBtn-") + tile.handler)
+                   .On("click", Action::Page("EducationalBaseSelect", {tile.handler}))
+                   .Child(Picture(tile.picture, ""))
+                   .Child(Element("span").Add(tile.caption)));
+  return grid;
 }
 
-// The framed list of the own classes and the sessions: a title row and rows
-// of two cells.
-std::string FramedCell(const std::string& inside, const std::string& style = "") {
-  return "<div class='item-cell' style='padding:4px;border:solid 1px lightgray;" + style + "'>" +
-         inside + "</div>";
-}
-std::string FramedRow(const std::string& cells) {
-  return "<div class='item-row text-align-center no-gap' style='font-weight:bold;font-size:13px'>" +
-         cells + "</div>";
-}
-std::string FramedItem(const std::string& id, const std::string& title,
-                       const std::string& titleStyle, const std::string& rows) {
-  return "<li class='item-divider bg-color-white' style='height:10px'></li><li id='" + id +
-         "' style='padding: 0px;border:solid 2px lightgray;'><div class='item-link item-content' "
-         "style='padding: 0px;'><div class='item-inner item-cell' style='padding: 0px;font-size: "
-         "14px;line-height: 1.8;'><div class='item-row' style='border:solid 1px "
-         "lightgray;font-size: 18px;color:#264d73'><div class='item-cell text-align-center' "
-         "style='padding-bottom:4px;padding-top:4px;" +
-         titleStyle + "'>" + title + "</div></div>" + rows + "</div></div></li>";
-}
-std::string FramedList(const std::string& items) {
-  return "<div class='list media-list no-hairlines' style='margin-top:-1px;padding:5px;'><ul>" +
-         items + "</ul></div>";
-}
-std::string WideButton(const std::string& id, const std::string& caption, std::string_view handler,
-                       std::initializer_list<CommandArg> args) {
-  return "<center><button class='button font-weight-bold' id='" + id + "' " +
-         OnClickCommand(handler, args) +
-         " style='background-color:#ecc6d9;color:#993366;width:90%'>" + caption +
-         "</button></center>";
-}
-
-std::string WebinarInput(const std::string& id, const std::string& label, bool digits) {
-  Tf7Input in;
-  in.AId = id;
-  in.AName = id;
-  in.AType = digits ? "number" : "text";
-  in.APlaceholder = label;
-  in.AOnClick = "KeyPad(\"#" + id + "\")";
-  if (digits) {
-    in.Arequiredvalidate = "pattern='[0-9]*'";
-    in.Amax = "9999999999";
-    in.Amin = "0000000000";
+// The grade select: each option carries its grade's id for the page.
+Html GradeRow(TMemTable& t) {
+  Element select("select");
+  select.Id("SOCEduBGradeNum").Attr("aria-label", "پایه")
+      .On("change", Action::Page("SOnlClssEBSelectOnChange"));
+  std::int64_t previous = -1;
+  // Every grade gets its option, the first row's too: the rows are grades.
+  for (const auto& row : t.AllRows()) {
+    const std::int64_t grade = t.ValueIn(row, "EduBGradeNum").AsInteger();
+    if (grade == previous) continue;
+    previous = grade;
+    select.Child(Element("option")
+                     .Attr("value", Num(grade))
+                     .Attr("data-edub", Num(t.ValueIn(row, "EduBId").AsInteger()))
+                     .Add(t.ValueIn(row, "EduBGradeName").AsString()));
   }
-  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'>" +
-         label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
-         "<span class='input-clear-button'></span></div></div></li>";
+  return Element("li").Class("item-content item-input kv-field").Child(
+      Element("div").Class("item-inner")
+          .Child(Element("div").Class("item-title item-label").Add("پایه"))
+          .Child(Element("div").Class("item-input-wrap input-dropdown-wrap").Child(select)));
+}
+
+// Grades 10 to 12 are chosen by their major: a select each, shown for its grade.
+Html MajorRow(TMemTable& t) {
+  std::array<Element, 3> majors{Element("select"), Element("select"), Element("select")};
+  for (int g = 10; g <= 12; ++g)
+    majors[g - 10].Id("SOCEduBId-" + Num(g)).Class("display-none").Attr("aria-label", "رشته")
+        .Flag("disabled");
+  for (const auto& row : t.AllRows()) {
+    const std::int64_t grade = t.ValueIn(row, "EduBGradeNum").AsInteger();
+    if (grade >= 10 && grade <= 12)
+      majors[grade - 10].Child(Element("option")
+                                   .Attr("value", Num(t.ValueIn(row, "EduBId").AsInteger()))
+                                   .Add(t.ValueIn(row, "EduBDegreeName").AsString()));
+  }
+  Element wrap("div");
+  wrap.Class("item-input-wrap input-dropdown-wrap");
+  for (const Element& m : majors) wrap.Child(m);
+  return Element("li").Id("SOCMajorRow").Class("item-content item-input kv-field display-none")
+      .Child(Element("div").Class("item-inner")
+                 .Child(Element("div").Class("item-title item-label").Add("رشته"))
+                 .Child(wrap));
+}
+
+Html Detail(std::string_view label, std::string_view value) {
+  return LabelValue(label, value);
+}
+
+Html WebinarInput(const std::string& id, const std::string& label, bool digits) {
+  return TextField({.id = id,
+                    .label = label,
+                    .placeholder = label,
+                    .type = digits ? "tel" : "text",
+                    .maxLength = digits ? 20 : 0,
+                    .ltr = digits,
+                    .onTap = Action::Page("KeyPad", {"#" + id})});
 }
 
 }  // namespace
@@ -172,6 +202,10 @@ std::string WebinarInput(const std::string& id, const std::string& label, bool d
 std::int64_t SOnlClssRemaining(const TMemTable& t) {
   return std::max<std::int64_t>(
       0, t.AsInteger("SOnlClssCapacity") - CountOf(t.AsString("AudienceCount")));
+}
+
+std::string SOnlClssRemainingText(std::int64_t remaining) {
+  return "ظرفیت باقیمانده : " + People(remaining);
 }
 
 TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId, std::int64_t TeacherId) {
@@ -188,260 +222,186 @@ bool IsWebinarCode(const std::string& code) {
 }
 
 std::string SOnlClssCreateEBFilter(TMemTable& t) {
-  std::string grades;
-  std::array<std::string, 3> majors;  // grades 10, 11, 12
-  // Every grade gets its option, the first row's too: the rows are grades.
-  std::int64_t previous = -1;
-  for (const auto& row : t.AllRows()) {
-    const std::int64_t grade = t.ValueIn(row, "EduBGradeNum").AsInteger();
-    const std::string id = Num(t.ValueIn(row, "EduBId").AsInteger());
-    if (grade != previous) {
-      grades += "<option class='" + id + "' id ='" + Num(grade) + "' value='" + Num(grade) + "'>" +
-                Esc(t.ValueIn(row, "EduBGradeName").AsString()) + "</option>";
-      previous = grade;
-    }
-    if (grade >= 10 && grade <= 12)
-      majors[grade - 10] += Option(id, Esc(t.ValueIn(row, "EduBDegreeName").AsString()));
-  }
-  std::string majorSelects;
-  for (int g = 10; g <= 12; ++g)
-    majorSelects += "<select class='display-none' id='SOCEduBId-" + Num(g) + "' disabled>" +
-                    majors[g - 10] + "</select>";
-  return "<div class='card card-outline'><div class='card card-outline'><div class='list "
-         "inline-labels no-hairlines-md'><ul><li class='item-content item-input'><div "
-         "class='item-media'><i class='material-icons text-color-blue'>widgets</i></div><div "
-         "class='item-inner'><div class='item-title item-label'>پایه</div><div "
-         "class='item-input-wrap input-dropdown-wrap'><select id='SOCEduBGradeNum' "
-         "onchange='SOnlClssEBSelectOnChange()'>" +
-         grades +
-         "</select></div></div></li><li class='item-content item-input display-none' "
-         "id='SOCMajorRow'><div class='item-media'><i class='material-icons "
-         "text-color-pink'>widgets</i></div><div class='item-inner'><div class='item-title "
-         "item-label'>رشته</div><div class='item-input-wrap input-dropdown-wrap'>" +
-         majorSelects +
-         "</div></div></li></ul></div></div></div><div class='block'><div class='row' "
-         "style='justify-content:center'>" +
-         SquareButton("blue", "120px", "../svg/online-learning.svg", "لیست کلاس های آنلاین",
-                      "SOnlClssGetList") +
-         SquareButton("green", "120px", "../svg/MoviePlayer.svg", "فیلم های آموزشی ",
-                      "VideoCoursesCrsSelect") +
-         "</div><div class='row' style='justify-content:center'>" +
-         SquareButton("orange", "245px", "../svg/MySOnlClassIcon.svg", "کلاس های من",
-                      "SOnlClssListUserDefinedCall") +
-         "</div></div>";
+  return (FormList({GradeRow(t), MajorRow(t)}) + GradeTiles()).Str();
 }
 
 std::string SOnlClssCreateFilter(TMemTable& t) {
-  const std::string courses = RunOptions(t, "SOnlClssCourseId", [&t](const TMemTable::Row& row) {
-    return Esc(t.ValueIn(row, "CrsName").AsString());
+  const auto courses = RunOptions(t, "SOnlClssCourseId", [&t](const TMemTable::Row& row) {
+    return t.ValueIn(row, "CrsName").AsString();
   });
   // The teacher's id is what the filter compares, so it is the option's value.
-  const std::string teachers = RunOptions(t, "SOnlClssTchUserId", [&t](const TMemTable::Row& row) {
-    return Esc(t.ValueIn(row, "UserSname").AsString() + " " +
-               t.ValueIn(row, "UserLname").AsString());
+  const auto teachers = RunOptions(t, "SOnlClssTchUserId", [&t](const TMemTable::Row& row) {
+    return t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString();
   });
-  return "<div class='card' style='background-color:#f4fcff'><div "
-         "class='card-content card-content-padding'><div class='row'><div class='col-50'>درس "
-         ":<select id='CourseSelect' onchange='SOnlClssCourseAndTecherSelectOnChange()'><option "
-         "value='-1' selected='selected'>همه</option>" +
-         courses +
-         "</select></div><div class='col-50'>مدرس :<select  id='TeacherSelect' "
-         "onchange='SOnlClssCourseAndTecherSelectOnChange()'><option value='-1'  "
-         "selected='selected' >همه</option>" +
-         teachers + "</select></div></div></div></div>";
+  const Action changed = Action::Page("SOnlClssCourseAndTecherSelectOnChange");
+  return Element("div").Class("kv-course-filter").Child(FormList({
+      Select({.id = "CourseSelect", .label = "درس"}, courses, changed),
+      Select({.id = "TeacherSelect", .label = "مدرس"}, teachers, changed),
+  })).Done().Str();
 }
 
 std::string SOnlClssSheetCreate(const std::string& details) {
-  return "<div class='toolbar bg-color-blue' style='height:36px'><div class='toolbar-inner'><div "
-         "class='right'><a class='link text-color-white' " +
-         OnClickCommand("BackFunc", {}) +
-         "><i class='icon icon-next ios-only'></i><i "
-         "class='material-icons md-only'>chevron_left</i></a></div></div></div><div "
-         "class='sheet-modal-inner bg-color-white' id='SOnlClssSheet-sheet-modal-inner'>" +
-         details + "</div>";
+  // details is this file's own builder output.
+  return (Element("div").Class("toolbar kv-sheet-bar").Child(
+              Element("div").Class("toolbar-inner").Child(
+                  IconButton("chevron_right", "بازگشت", Action::Command("BackFunc")))).Done() +
+          Element("div").Class("sheet-modal-inner").Id("SOnlClssSheet-sheet-modal-inner")
+              .Child(Trusted(details)))
+      .Str();
 }
 
 std::string SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
-  std::string items;
+  std::vector<ListRow> rows;
   int k = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string id = Num(t.AsInteger("SOnlClssId"));
+    const auto checked = IdOf(t, "SOnlClssId", "SOnlClssCreateList");
+    if (!checked) continue;
+    const std::int64_t id = *checked;
     const std::string img = "SOCimg-" + Num(++k);
-    items += "<li><a href='#' class='item-link item-content' onclick='SOnlClssSheet(" + id +
-             ")'><div class='item-media'><img id='" + img +
-             "' style='width: 80px;height:80px;' src='" + Esc(pic(t.AsString("UserPic"), img)) +
-             "'></div><div class='item-inner'><div class='item-title-row'><div class='item-title "
-             "font-weight-bold'>" +
-             Line(t.AsString("SOnlClssTitle")) +
-             "</div><div class='item-after'>ادامه</div></div><div class='item-subtitle "
-             "text-color-blue font-weight-bold'>مدرس : " +
-             TeacherName(t) +
-             "</div><div class='item-subtitle row no-gap'><div class='col-65 text-color-green "
-             "font-weight-bold'>درس : " +
-             Line(t.AsString("CrsName")) + "</div>" +
-             (t.AsInteger("SOnlClssCost") == 0
-                  ? "<div class='button button-small col-35 text-align-center font-weight-bold' "
-                    "style='font-size:14px;color:#ffffff;background-color:#145214;min-width:60px;"
-                    "max-width:60px'>رایگان</div>"
-                  : "") +
-             "</div><div class='item-subtitle row no-gap'><div class='text-color-pink  "
-             "font-weight-bold'>تاریخ :" +
-             ShownDate(t.AsInteger("SOnlClssDate")) +
-             "</div></div><div class='item-subtitle row no-gap'><div class='text-color-red "
-             "text-align-left font-weight-bold' id='Audience" +
-             id + "' >ظرفیت باقیمانده :" + Num(SOnlClssRemaining(t)) +
-             " نفر</div></div></div></a></li>";
+    Html trailing = Element("span").Id("Audience" + Num(id)).Class("kv-meta")
+                        .Add(SOnlClssRemainingText(SOnlClssRemaining(t)));
+    if (t.AsInteger("SOnlClssCost") == 0) trailing = Chip("رایگان", Tone::Good) + trailing;
+    rows.push_back({.title = Line(t.AsString("SOnlClssTitle")),
+                    .subtitle = "مدرس : " + TeacherName(t),
+                    .text = "درس : " + Line(t.AsString("CrsName")) + " · تاریخ : " +
+                            ShownDate(t.AsInteger("SOnlClssDate")),
+                    .picture = pic(t.AsString("UserPic"), img),
+                    .pictureId = img,
+                    .onTap = Action::Page("SOnlClssSheet", {id}),
+                    .trailing = trailing});
   }
   t.First();
-  return "<div class='list media-list'><ul>" + items + "</ul></div>";
+  return List(rows, {.media = true}).Str();
 }
 
 std::string SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t userId) {
-  const std::string id = Num(t.AsInteger("SOnlClssId"));
+  const auto checked = IdOf(t, "SOnlClssId", "SOnlClssDetailsCreate");
+  if (!checked) return EmptyState("اطلاعات این کلاس در دسترس نیست.").Str();
+  const std::int64_t id = *checked;
   // Not "SOCimg-" + id: the list names its pictures SOCimg-1, -2, ... and a
   // class id among those numbers would give two elements one id, so that a
   // downloaded picture could land in the other one.
-  const std::string img = "SOCSheetImg-" + id;
-  const std::int64_t cost = t.AsInteger("SOnlClssCost");
-  std::string button;
+  const std::string img = "SOCSheetImg-" + Num(id);
+  Html button;
   if (t.AsInteger("SOnlClssTchUserId") != userId) {
-    button = "<div class='button col-45 text-align-center font-weight-bold' id='SOnlClssSabtBtn' ";
-    button += t.AsString("SabtnamKarde") != "1"
-                  ? "style='font-size:14px;color:#ffffff;background-color:#009933;margin-top:5px' "
-                    "onclick='SOnlClssSabtNameOrEnseraf(" +
-                        id + ",1)'>ثبت نام</div>"
-                  : "style='font-size:12px;color:#ffffff;background-color:#ff0000;margin-top:5px' "
-                    "onclick='SOnlClssSabtNameOrEnseraf(" +
-                        id + ",0)'>انصراف از ثبت نام</div>";
+    const bool registered = t.AsString("SabtnamKarde") == "1";
+    button = ButtonHtml({.kind = registered ? ButtonKind::Destructive : ButtonKind::Primary,
+                         .label = registered ? "انصراف از ثبت نام" : "ثبت نام",
+                         .action = Action::Page("SOnlClssSabtNameOrEnseraf", {id, registered ? 0 : 1}),
+                         .id = "SOnlClssSabtBtn"});
   }
   const std::string desc = t.AsString("SOnlClassDesc");
-  return "<div class='block no-scroolbarwindows' style='overflow-y: scroll !important; "
-         "height:400px;'><div class='row no-gap'><img id='" +
-         img + "' style='width: 80px;height:80px;' class='col-30' src='" +
-         Esc(pic(t.AsString("UserPic"), img)) +
-         "'><div class='col-70 font-weight-bold'><label style='font-size:16px'>" +
-         Line(t.AsString("SOnlClssTitle")) +
-         "</label><br><label style='color:#3333cc'>مدرس : " + TeacherName(t) +
-         "</label><br><div class='row no-gap'><div class='col-55 font-weight-bold'><label "
-         "style='color:#008080'>درس : " +
-         Line(t.AsString("CrsName")) + "</label><br><label style='color:#ff0000'>هزینه : " +
-         (cost == 0 ? std::string("رایگان") : Num(cost) + " ریال") + "</label></div>" + button +
-         "</div></div></div><br><div class='row no-gap font-weight-bold'><div class='col-45' "
-         "style='color:#800000'>تاریخ برگزاری :" +
-         ShownDate(t.AsInteger("SOnlClssDate")) +
-         "</div><div class='col' style='color:#006600'>زمان شروع :" +
-         ShownTime(t.AsInteger("SOnlClssTime")) +
-         "</div></div><div class='row no-gap font-weight-bold'><div class='col' "
-         "style='color:#993366'>مدت زمان برگزاری :" +
-         Num(t.AsInteger("SOnlClssDuration")) +
-         " دقیقه </div></div><div class='row no-gap font-weight-bold'><div class='col-45 "
-         "text-color-pink  font-weight-bold'>ظرفیت :" +
-         Num(t.AsInteger("SOnlClssCapacity")) +
-         " نفر</div><div class='col font-weight-bold' style='color:#29a329'>ظرفیت باقیمانده :" +
-         Num(SOnlClssRemaining(t)) + " نفر</div></div>" +
-         (desc.empty() ? ""
-                       : "<div class='text-color-blue font-weight-bold'>توضیحات : " +
-                             NewLineToBr(Esc(desc), true) + "</div>") +
-         "<br></div>";
+  Html head = Element("div").Class("kv-course-head")
+                  .Child(Picture(pic(t.AsString("UserPic"), img), TeacherName(t), img))
+                  .Child(Element("div")
+                             .Child(Element("div").Class("kv-section").Add(Line(t.AsString("SOnlClssTitle"))))
+                             .Child(Detail("مدرس :", TeacherName(t)))
+                             .Child(Detail("درس :", Line(t.AsString("CrsName"))))
+                             .Child(Detail("هزینه :", Cost(t.AsInteger("SOnlClssCost")))));
+  Element body("div");
+  body.Class("block kv-course-details").Child(head);
+  body.Child(Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))))
+      .Child(Detail("زمان شروع :", ShownTime(t.AsInteger("SOnlClssTime"))))
+      .Child(Detail("مدت زمان برگزاری :", Minutes(t.AsInteger("SOnlClssDuration"))))
+      .Child(Detail("ظرفیت :", People(t.AsInteger("SOnlClssCapacity"))))
+      .Child(Detail("ظرفیت باقیمانده :", People(SOnlClssRemaining(t))));
+  if (!desc.empty())
+    body.Child(Element("div").Class("kv-label").Add("توضیحات :")).Child(Paragraph(desc));
+  if (!button.Empty()) body.Child(ButtonRow({button}));
+  return body.Done().Str();
 }
 
 std::string SOnlClssListUserDefinedCreate(TMemTable& t) {
-  std::string items;
+  std::vector<Html> cards;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::int64_t id = t.AsInteger("SOnlClssId");
+    const auto id = IdOf(t, "SOnlClssId", "SOnlClssListUserDefinedCreate");
+    if (!id) continue;
     const std::int64_t teacher = t.AsInteger("SOnlClssTchUserId");
-    items += FramedItem(
-        "OnlClssId-" + Num(id), Line(t.AsString("SOnlClssTitle")), "",
-        FramedRow(
-            FramedCell("<span style='font-weight: bold;'>دبیر : " + TeacherName(t) + "</span>") +
-            FramedCell("درس : " + Line(t.AsString("CrsName")))) +
-            FramedRow(FramedCell("تاریخ برگزاری : " + ShownDate(t.AsInteger("SOnlClssDate"))) +
-                      FramedCell("ساعت شروع : " + ShownTime(t.AsInteger("SOnlClssTime")))) +
-            FramedRow(
-                FramedCell(" مدت زمان : " + Num(t.AsInteger("SOnlClssDuration")) + " دقیقه") +
-                FramedCell(WideButton("SOnlClssStart-" + Num(id), "شروع کلاس", "SOnlClssOpenUrl",
-                                      {static_cast<int>(id), static_cast<int>(teacher)}))));
+    cards.push_back(CardHtml(
+        {.id = "OnlClssId-" + Num(*id),
+         .title = Line(t.AsString("SOnlClssTitle")),
+         .body = Detail("دبیر :", TeacherName(t)) + Detail("درس :", Line(t.AsString("CrsName"))) +
+                 Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
+                 Detail("ساعت شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
+                 Detail("مدت زمان :", Minutes(t.AsInteger("SOnlClssDuration"))),
+         .footer = ButtonHtml({.label = "شروع کلاس",
+                               .action = Action::Command("SOnlClssOpenUrl", {*id, teacher}),
+                               .id = "SOnlClssStart-" + Num(*id),
+                               .small = true})}));
   }
   t.First();
-  return FramedList(items);
+  return Join(cards).Str();
 }
 
 std::string VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
-  std::string items;
+  std::vector<ListRow> rows;
   int k = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string id = Num(t.AsInteger("Id"));
+    const auto checked = IdOf(t, "Id", "VideoCoursesListCreate");
+    if (!checked) continue;
+    const std::int64_t id = *checked;
     const std::string img = "SOCimg-" + Num(++k);
     // The cover is a file of the file server, fetched into the local folder
     // like every other picture; an address or a path never becomes a source.
     const std::string cover = t.AsString("Cover");
-    const std::string src = IsLocalCopyName(cover) ? pic(cover, img) : kCoverPlaceholder;
-    items += "<li><a href='#' class='item-link item-content' id='VideoCourse-" + id +
-             "' onclick='VideoSessions(" + id + ")'><div class='item-media'><img id='" + img +
-             "' style='width: 80px;height:80px;' src='" + Esc(src) +
-             "'></div><div class='item-inner'><div class='item-title-row'><div "
-             "class='item-title font-weight-bold' id='Title-" +
-             id + "'>" + Line(t.AsString("Title")) +
-             "</div><div class='item-after'>ادامه</div></div><div class='item-subtitle "
-             "text-color-blue font-weight-bold'>مدرس : " +
-             Esc(t.AsString("Teacher")) +
-             "</div><div class='item-subtitle text-color-green font-weight-bold'>درس : " +
-             Esc(t.AsString("CrsName")) + "</div><div class='item-text'>" +
-             convert(t.AsString("Description")) + "</div></div></a></li>";
+    rows.push_back({.id = "VideoCourse-" + Num(id),
+                    .title = Line(t.AsString("Title")),
+                    .subtitle = "مدرس : " + t.AsString("Teacher") + " · درس : " + t.AsString("CrsName"),
+                    .text = t.AsString("Description"),
+                    .picture = IsLocalCopyName(cover) ? pic(cover, img) : kCoverPlaceholder,
+                    .pictureId = img,
+                    .onTap = Action::Page("VideoSessions", {id})});
   }
   t.First();
-  return "<div class='list media-list'><ul>" + items + "</ul></div>";
+  return List(rows, {.media = true}).Str();
 }
 
 std::string VideoSessionsListCreate(TMemTable& t) {
-  std::string items;
+  std::vector<Html> cards;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::int64_t id = t.AsInteger("Id");
-    items += FramedItem(
-        "VS-" + Num(id), Line(t.AsString("Title")), " font-weight: bold",
-        FramedRow(FramedCell("<span style='font-weight: bold;'>جلسه : " +
-                             Esc(t.AsString("Session")) + "</span>") +
-                  FramedCell("فصل : " + Line(t.AsString("Chapter")))) +
-            FramedRow(
-                FramedCell("تعداد مشاهده : " + Esc(t.AsString("ReviewCount")), "color:#a64dff") +
-                FramedCell("امتیاز از 10 : " + Esc(t.AsString("Rate")), "color:#e91e63")) +
-            FramedRow(FramedCell(NewLineToBr(Esc(t.AsString("Description")), true),
-                                 "color:#006699;padding:12px 0px")) +
-            FramedRow(FramedCell(WideButton("VideoSessionBtn-" + Num(id), "مشاهده فیلم این جلسه",
-                                            "VideoSessionLink", {static_cast<int>(id)}))));
+    const auto checked = IdOf(t, "Id", "VideoSessionsListCreate");
+    if (!checked) continue;
+    const std::int64_t id = *checked;
+    cards.push_back(CardHtml(
+        {.id = "VS-" + Num(id),
+         .title = Line(t.AsString("Title")),
+         .body = Detail("جلسه :", t.AsString("Session")) + Detail("فصل :", Line(t.AsString("Chapter"))) +
+                 Detail("تعداد مشاهده :", t.AsString("ReviewCount")) +
+                 Detail("امتیاز از 10 :", t.AsString("Rate")) + Paragraph(t.AsString("Description")),
+         .footer = ButtonHtml({.label = "مشاهده فیلم این جلسه",
+                               .action = Action::Command("VideoSessionLink", {id}),
+                               .id = "VideoSessionBtn-" + Num(id),
+                               .icon = "play_circle",
+                               .small = true})}));
   }
   t.First();
-  return FramedList(items);
+  return Join(cards).Str();
 }
 
 std::string WebinarPageCreate() {
-  Tf7Img logo;
-  logo.ASrc = "../img/logo.png";
-  logo.AWidth = "90";
-  logo.AHeight = "90";
-  Tf7Btn join;
-  join.AKind = 0;
-  join.AId = "WebinarJoinBtn";
-  join.AClass = "col button button-fill color-green";
-  join.AOnClick = "WebinarJoin()";
-  join.AText = " تایید ";
-  Tf7Btn back;
-  back.AKind = 0;
-  back.AClass = "col button button-fill color-red";
-  back.AOnClick = CommandScript("BackFunc", {});
-  back.AText = " بازگشت ";
-  return "<div class='block text-align-center'>" + F7ImgCreate(logo) +
-         "</div><div id='RgstListBox'><form class='list inline-labels' id='RgstList' "
-         "onsubmit='WebinarJoin(); return false;'><ul>" +
-         WebinarInput("RgstSName", "نام", false) +
-         WebinarInput("RgstLName", "نام خانوادگی", false) +
-         "<li class='item-content'><div class='item-inner'><div "
-         "style='font-size:12px;color:red'>*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت "
-         "کرده اید، را وارد نمایید.</div></div></li>" +
-         WebinarInput("RgstSchlcode", "کد وبینار", true) +
-         "</ul></form></div><div id='ClassListCard'></div><div class='display-none' "
-         "id='FScriptGateRgstUser'></div><div class='block'><div class='row' id='RgstBtns'>" +
-         F7BtnCreate(join) + F7BtnCreate(back) + "</div></div>";
+  const Html form =
+      // The page's script answers the form's submit (the Enter key) itself.
+      Element("form").Id("RgstList").Class("list kv-form")
+          .Child(Element("ul")
+                     .Child(WebinarInput("RgstSName", "نام", false))
+                     .Child(WebinarInput("RgstLName", "نام خانوادگی", false))
+                     .Child(WebinarInput("RgstSchlcode", "کد وبینار", true)));
+  // The form also opens from the first page, which has none of this area's
+  // styles: the logo's size goes with it.
+  const Html logo = Element("img").Attr("src", "../img/logo.png").Attr("alt", "کلوو")
+                        .Size("width", 90, "px").Size("height", 90, "px");
+  return (Element("div").Class("block text-align-center").Child(logo).Done() +
+          Element("div").Id("RgstListBox").Child(form)
+              .Child(Element("p").Class("block kv-meta")
+                         .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
+          Element("div").Id("ClassListCard") +
+          Element("div").Class("display-none").Id("FScriptGateRgstUser") +
+          Element("div").Class("block").Id("RgstBtns").Child(ButtonRow({
+              ButtonHtml({.label = "تایید", .action = Action::Page("WebinarJoin"), .id = "WebinarJoinBtn"}),
+              ButtonHtml({.kind = ButtonKind::Secondary, .label = "بازگشت",
+                          .action = Action::Command("BackFunc")}),
+          })))
+      .Str();
 }
 
 // ---- the feature ----
@@ -526,9 +486,8 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس های آنلاین کلوو", kEditPopupTitle);
         f.SimpleJsRun(SOnlClssCreateFilter(t) +
-                          "<div class='card card-outline'><div class='card-content "
-                          "card-content-padding' id='SOnlClssList'>" +
-                          SOnlClssCreateList(t, form_.PicIsExist) + "</div></div>",
+                          Element("div").Id(kClassList).Child(
+                              Trusted(SOnlClssCreateList(t, form_.PicIsExist))).Done().Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
@@ -572,10 +531,10 @@ void TPlatformClasses::CountAudience(std::int64_t id, const std::string& flag) {
   t.SetString("AudienceCount", Num(std::max<std::int64_t>(0, count)));
   t.SetString("SabtnamKarde", flag);
   t.Post();
-  const std::string remaining = Num(SOnlClssRemaining(t));
+  const std::int64_t remaining = SOnlClssRemaining(t);
   t.SetFiltered(filtered);
   if (t.RecordCount() > 0 && !t.Locate("SOnlClssId", Num(id))) t.First();
-  form_.Functions.SimpleJsRun("ظرفیت باقیمانده :" + remaining, "Audience" + Num(id));
+  form_.Functions.SimpleJsRun(SOnlClssRemainingText(remaining), "Audience" + Num(id));
 }
 
 void TPlatformClasses::KelvoOnlClssAudienceInUp(const std::string& SOnlClssId,
@@ -661,7 +620,7 @@ void TPlatformClasses::VideoCoursesCrsSelect(int EduBId) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("فیلم آموزشی", kEditPopupTitle);
         f.SimpleJsRun(CreateParentHomeworkCourse(t, "VideoCoursesSelect(" + Num(EduBId) + ")") +
-                          "<div id='VideoCoursesList'></div>",
+                          Element("div").Id(kVideoList).Done().Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);

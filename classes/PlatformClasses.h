@@ -43,6 +43,8 @@ std::string WebinarPageCreate();
 // Places left in the class of the current row: capacity less the registered
 // users (a count that is not a number counts as none), never below 0.
 std::int64_t SOnlClssRemaining(const TMemTable& rows);
+// The words of a class's remaining places, in its list row and after a change.
+std::string SOnlClssRemainingText(std::int64_t remaining);
 // The rows of a course and a teacher; -1 for either keeps them all.
 TMemTable::RowFilter SOnlClssCourseAndTeacherFilter(std::int64_t CourseId, std::int64_t TeacherId);
 // A webinar code: ASCII digits only, kept as typed (leading zeros belong to

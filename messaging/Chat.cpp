@@ -17,13 +17,14 @@
 #include "web/FrameWork7Functions.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
+#include "util/Display.h"
+#include "net/RowId.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr std::string_view kLinkStyle =
-    "style='text-decoration: underline;font-size:12px;font-weight:bold' >";
 constexpr std::string_view kChatPopup = "my-popup";
 constexpr std::string_view kMessageArea = "message-area";
 constexpr const char* kHistoryFailed = "ارتباط با سرور برقرار نشد.";
@@ -58,19 +59,22 @@ std::string GaugeSelector(int MsgId) {
   return "#Gg/" + std::to_string(MsgId);
 }
 
-std::string FileLink(std::string_view cls, std::string_view onclick, int MsgId,
-                     std::string_view text) {
-  return "<a class='link " + std::string(cls) + "' onclick='" + std::string(onclick) + "(" +
-         std::to_string(MsgId) + ")' " + std::string(kLinkStyle) + std::string(text) + "</a>";
+// The link under a file's name: what can be done with it now.
+Html FileLink(std::string_view command, int MsgId, std::string_view text) {
+  return ButtonHtml({.kind = ButtonKind::Link,
+                     .label = std::string(text),
+                     .action = Action::Command(command, {MsgId}),
+                     .small = true});
 }
 
 std::string ViewFileLink(int MsgId, const char* text) {
-  return FileLink("text-color-green", "MessageDownloadFile", MsgId, text) + "  ";
+  return FileLink("MessageDownloadFile", MsgId, text).Str();
 }
 
+// A sent file's state beside its footer: waiting, or failed and to retry.
 std::string FooterIcon(int number, std::string_view icon) {
-  return "<i class='f7-icons' style='font-size: 14px;font-weight:bold' id='MessageFooterIcon" +
-         std::to_string(number) + "'>" + std::string(icon) + "</i>";
+  return Element("i").Class("f7-icons kv-chat-state").Id("MessageFooterIcon" + std::to_string(number))
+      .Attr("aria-hidden", "true").Add(icon).Done().Str();
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -116,28 +120,35 @@ std::string AttributeScriptString(std::string_view text) {
   return out + "\"";
 }
 
-std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int32_t MsgStatuse,
-                                const std::string& MsgTime, const std::string& MsgDate) {
+std::string ChatTimeText(const std::string& MsgDate, const std::string& MsgTime) {
   const auto digits = [](const std::string& text, int width) {
     std::string n = std::to_string(std::max<std::int64_t>(0, std::atoll(text.c_str())));
     return n.size() < static_cast<std::size_t>(width) ? std::string(width - n.size(), '0') + n : n;
   };
-  const std::string date = DateMask(digits(MsgDate, 8), true);
-  const std::string time = [&] {
-    const std::string t = digits(MsgTime, 6);
-    return t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4);
-  }();
-  std::string ticks;
-  std::string del;
+  // The server keeps both in the Gregorian calendar: yyyymmdd and hhmmss.
+  const std::string d = digits(MsgDate, 8), t = digits(MsgTime, 6);
+  if (d.size() != 8 || t.size() != 6) return "";
+  const std::string gregorian = d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) +
+                                " " + t.substr(0, 2) + ":" + t.substr(2, 2);
+  // No date at all rather than the server's calendar shown as if it were ours.
+  const std::string shamsi = ShamsiDateTimeOf(gregorian);
+  return shamsi == gregorian ? "" : shamsi;
+}
+
+std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int32_t MsgStatuse,
+                                const std::string& MsgTime, const std::string& MsgDate) {
+  Element footer("div");
+  footer.Class("kv-chat-footer");
   if (!ReceiverFlag) {
-    ticks = MsgStatuse == 1 ? "✓✓" : "✓";
-    del = "<a class='col-10 link text-color-red display-flex justify-content-flex-end float-left "
-          "text-align-left'onclick='DeleteMessage(" +
-          std::to_string(MsgId) +
-          ")' ><i class='f7-icons' style='font-size: 14px;font-weight:bold'>trash_fill</i></a>";
+    const bool read = MsgStatuse == 1;
+    footer.Child(Element("span").Class("kv-chat-ticks").Attr("title", read ? "خوانده شد" : "ارسال شد")
+                     .Attr("aria-label", read ? "خوانده شد" : "ارسال شد").Add(read ? "✓✓" : "✓"));
   }
-  return "<div class='row no-gap'><div class='col-90'>" + ticks + " " + date + " " + time +
-         "</div>" + del + "</div>";
+  footer.Child(Element("span").Class("kv-chat-time kv-ltr").Add(ChatTimeText(MsgDate, MsgTime)));
+  if (!ReceiverFlag)
+    footer.Child(IconButton("delete", "حذف", Action::Page("DeleteMessage", {MsgId}), {},
+                            ButtonKind::Link));
+  return footer.Done().Str();
 }
 
 std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, bool isLocal,
@@ -145,52 +156,48 @@ std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, b
   const int id = static_cast<int>(MsgId);
   gauge = Tf7Gauge{};
   gauge.AId = "Gg/" + std::to_string(MsgId);
-  gauge.Astyle = "width:50px;height:50px;padding:5px;";
   gauge.Avalue = isLocal ? "1" : "0";
   gauge.Asize = "60";
   gauge.AborderWidth = "3";
   gauge.AvalueText = "📄";
-  gauge.AborderColor = "#ff3b30";
-  gauge.AvalueTextColor = "#ff3b30";
+  // The gauge draws in its element's colour: the design's, set by its class.
+  gauge.AborderColor = "currentColor";
+  gauge.AvalueTextColor = "currentColor";
   gauge.AvalueFontSize = "20";
-  const std::string link = ViewFileLink(id, isLocal ? kViewFile : kDownloadFile);
-  return "<div style='height:60px;width:220px;'><div class='row no-gap'><div class='col-30' "
-         "onclick='FileMessage(" +
-         AttributeScriptString(gauge.AId) + ")'> " + F7GaugeCreate(gauge) +
-         "</div><div class='col-70' style='padding-top:12px'><div "
-         "style='height:25px;font-size:12px;overflow: hidden;text-overflow: "
-         "ellipsis;white-space: nowrap;' id='FileName" +
-         std::to_string(MsgId) + "'>" + EscapeUserText(FileName) +
-         "</div><div class='row' style='height:25px;font-size:12px'><div class='col' "
-         "style='height:25px;font-size:12px'></div><div class='col' id='Alink" +
-         std::to_string(MsgId) + "'>" + link + "</div></div></div></div></div>";
+  return Element("div").Class("kv-chat-file").Children({
+      Element("div").Id(gauge.AId).Class("gauge kv-file-gauge").Attr("role", "button")
+          .Attr("aria-label", isLocal ? kViewFile : kDownloadFile)
+          .On("click", Action::Command("MessageDownloadFile", {id})),
+      Element("div").Class("kv-chat-file-text").Children({
+          Element("div").Class("kv-chat-file-name").Id("FileName" + std::to_string(MsgId)).Add(FileName),
+          Element("div").Id("Alink" + std::to_string(MsgId))
+              .Child(FileLink("MessageDownloadFile", id, isLocal ? kViewFile : kDownloadFile)),
+      }),
+  }).Done().Str();
 }
 
 std::string CreateHistoryChat(
     const TMemTable& t,
     const std::function<std::string(const std::string&, const std::string&)>& picture) {
-  std::string h = "<div class='page-content'><div style='margin-top:-83px'><div class='list '><ul>";
+  std::vector<ListRow> rows;
   for (const auto& row : t.AllRows()) {
-    const std::string userId = std::to_string(t.ValueIn(row, "UserId").AsInteger());
-    const std::int64_t unread = std::atoll(t.ValueIn(row, "unread").AsString().c_str());
+    const auto user = IdOf(t, row, "UserId", "CreateHistoryChat");
+    if (!user) continue;
+    const std::string userId = std::to_string(*user);
+    const std::int64_t unread =
+        std::max<std::int64_t>(0, std::atoll(t.ValueIn(row, "unread").AsString().c_str()));
     const std::string imgId = "img-" + userId;
-    h += "<li><a " +
-         OnClickCommand("ListClick", {userId, static_cast<int>(std::max<std::int64_t>(0, unread))});
-    h += " class='item-link item-content popup-open' data-popup='.my-popup'>";
-    h += "<div class='item-media'><img id='" + imgId + "' src='" +
-         EscapeUserText(picture(t.ValueIn(row, "UserPic").AsString(), imgId)) +
-         "'  style='border-radius: 10%;width: 44px;height:44px;'/></div>";
-    h += "<div class='item-inner'><div class='item-title'>" +
-         EscapeUserText(t.ValueIn(row, "UserSname").AsString()) + " " +
-         EscapeUserText(t.ValueIn(row, "UserLname").AsString()) + "</div><div id='ChatBadg-" +
-         userId + "'>";
-    if (unread > 0)
-      h += "<div class='item-after badge color-green text-color-white' "
-           "style='font-size:14px;border-radius: 5px;' >" +
-           std::to_string(unread) + "</div>";
-    h += "</div></div></a></li>";
+    Element badge("span");
+    badge.Id("ChatBadg-" + userId);
+    if (unread > 0) badge.Child(Badge(std::to_string(unread), Tone::Accent));
+    rows.push_back({.title = t.ValueIn(row, "UserSname").AsString() + " " +
+                             t.ValueIn(row, "UserLname").AsString(),
+                    .picture = picture(t.ValueIn(row, "UserPic").AsString(), imgId),
+                    .pictureId = imgId,
+                    .onTap = Action::Command("ListClick", {*user, static_cast<int>(unread)}),
+                    .trailing = badge});
   }
-  return h + "</ul></div><br></div></div></div>";
+  return List(rows, {.id = "ChatConversations", .media = true}).Str();
 }
 
 const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId) {
@@ -316,16 +323,18 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         if (!ShowsTab(asked)) return;
         form_.Functions.SimpleJsRun("پیام", "navbar-title");
         const std::string place = "ChatLoadFailed";
-        form_.Functions.JsRun("<div id='" + place + "'></div>" + SetFab(AIndex, 1),
+        form_.Functions.JsRun(Element("div").Id(place).Done().Str() + SetFab(AIndex, 1),
                               std::string(kChatTabContent), false, true);
-        form_.Functions.CardConnectproblemCreate(std::string(kConnectionFailedDialog), place,
-                                                 OnClickCommand("TabPageClick", {kChatTabPlace}));
+        form_.Functions.CardConnectproblemCreate(
+            std::string(kConnectionFailedDialog), place,
+            EventAttribute("click", Action::Command("TabPageClick", {kChatTabPlace})));
       })
       .Send();
 }
 
 std::string TChat::ListClick(const std::string& ContactId, int unread) {
   navigation_.PushUnlessOnTop(kPlaceConversation);
+  form_.Functions.OpenPopUp(std::string(kChatPopup));
   contactId_ = ContactId;
   conversation_ = std::make_shared<const int>(0);
   fileNames_.clear();
@@ -363,8 +372,9 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         ShowChip();
         // The card stands where the history would; the texts kept unsent
         // still show under it, with their retries.
-        form_.Functions.CardConnectproblemCreate(kHistoryFailed, std::string(kConversationContent),
-                                                 OnClickCommand("ListClick", {contactId, unread}));
+        form_.Functions.CardConnectproblemCreate(
+            kHistoryFailed, std::string(kConversationContent),
+            EventAttribute("click", Action::Command("ListClick", {contactId, unread})));
         ShowUnsent(contactId);
       })
       .Send();
@@ -396,10 +406,11 @@ void TChat::ShowChip() {
 }
 
 void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
-  form_.Functions.JsRun("<div class='chip'><div class='chip-media fontDastNevis'><img src='" +
-                            EscapeUserText(PictureFor(form_, APic, "0")) +
-                            "'></div><div class='chip-label fontDastNevis'>" +
-                            EscapeUserText(AName) + "</div></div>",
+  form_.Functions.JsRun(Element("div").Class("chip kv-chat-chip").Children({
+                            Element("div").Class("chip-media").Child(
+                                Avatar(PictureFor(form_, APic, "0"), "")),
+                            Element("div").Class("chip-label").Add(AName),
+                        }).Done().Str(),
                         "ChatChip", false, false);
 }
 
@@ -551,12 +562,14 @@ void TChat::ShowUnsentBubble(int number, const std::string& text) {
   form_.Functions.CallPage(PageCallText(
       "AddMessageChat",
       {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
-       Quoted("<div class='row no-gap kelvo-chat-unsent'><span class='text-color-red'>" +
-              std::string(kNotSent) + "</span><a class='link text-color-red' " +
-              OnClickCommand("ChatResendText", {number}) + ">" + kTryAgain +
-              "</a><a class='link text-color-red' aria-label='" + kDeleteText + "' " +
-              OnClickCommand("ChatDeleteText", {number}) +
-              "><i class='f7-icons'>trash_fill</i></a></div>"),
+       Quoted(Element("div").Class("kv-chat-footer kelvo-chat-unsent").Children({
+                  Element("span").Class("kv-chat-failed").Child(Icon("error_outline")).Add(kNotSent),
+                  ButtonHtml({.kind = ButtonKind::Link,
+                              .label = kTryAgain,
+                              .action = Action::Command("ChatResendText", {number}),
+                              .small = true}),
+                  IconButton("delete", kDeleteText, Action::Command("ChatDeleteText", {number})),
+              }).Done().Str()),
        Quoted("Unsent" + std::to_string(number))}));
 }
 
@@ -620,7 +633,7 @@ void TChat::ChatSendFile(const std::string& FileName) {
   f.CallPage(PageCallText("AddMessageChat",
                           {Quoted(body), Quoted(std::string(kMessageSentDirection)),
                            Quoted(FooterIcon(number, "timer")), Bare(number)}));
-  f.SimpleJsRun(FileLink("text-color-red", "MessageCancelSendFile", number, kCancelSend) + "  ",
+  f.SimpleJsRun(FileLink("MessageCancelSendFile", number, kCancelSend).Str(),
                 "Alink" + std::to_string(number));
   GaugeCreate(f, GaugeSelector(number), gauge);
   GaugeUpdate(f, GaugeSelector(number), 0);
@@ -653,17 +666,19 @@ void TChat::SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag
     f.SimpleJsRun("", "MessageFooterIcon" + id);
     GaugeUpdate(f, GaugeSelector(MsgId), 1);
   } else if (StatuseFlag == kFtpThreadFailed) {
-    f.SimpleJsRun(FileLink("text-color-red", upload ? "MessagReSendFile" : "MessageDownloadFile",
-                           MsgId, kTryAgain),
+    f.SimpleJsRun(FileLink(upload ? "MessagReSendFile" : "MessageDownloadFile", MsgId, kTryAgain)
+                      .Str(),
                   "Alink" + id);
     f.SimpleJsRun("refresh", "MessageFooterIcon" + id);
     GaugeUpdate(f, GaugeSelector(MsgId), 0);
   } else if (StatuseFlag == -1 && upload) {
     // The file is on the server; only its message was not stored. The name is
     // quoted, so any name stays one argument.
-    f.SimpleJsRun("<a class='link text-color-red' onclick='ChatInsert(" +
-                      AttributeScriptString(FileName) + ",1," + id + ")' " +
-                      std::string(kLinkStyle) + kSendAgain + "</a>",
+    f.SimpleJsRun(ButtonHtml({.kind = ButtonKind::Link,
+                              .label = kSendAgain,
+                              .action = Action::Command("ChatInsert", {FileName, 1, MsgId}),
+                              .small = true})
+                      .Str(),
                   "Alink" + id);
     f.SimpleJsRun("refresh", "MessageFooterIcon" + id);
     GaugeUpdate(f, GaugeSelector(MsgId), 0);
@@ -687,9 +702,8 @@ void TChat::MessagReSendFile(int MsgId) {
     form_.Functions.Toast(kNoFileToast, std::string(kCenter));
     return;
   }
-  form_.Functions.SimpleJsRun(
-      FileLink("text-color-red", "MessageCancelSendFile", MsgId, kCancelSend) + "  ",
-      "Alink" + std::to_string(MsgId));
+  form_.Functions.SimpleJsRun(FileLink("MessageCancelSendFile", MsgId, kCancelSend).Str(),
+                              "Alink" + std::to_string(MsgId));
   form_.Functions.SimpleJsRun("timer", "MessageFooterIcon" + std::to_string(MsgId));
   files_->Upload("", local, send->second.remote, std::to_string(MsgId));
 }

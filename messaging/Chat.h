@@ -49,8 +49,11 @@ bool IsBlankMessage(std::string_view text);
 // single-quoted attribute: quotes, "<", ">" and "&" are written as \u escapes.
 std::string AttributeScriptString(std::string_view text);
 
+// A message's date and time, which the server keeps Gregorian (yyyymmdd,
+// hhmmss), as a reader reads them: "1405/09/23 10:05".
+std::string ChatTimeText(const std::string& MsgDate, const std::string& MsgTime);
 // The footer under a bubble: ticks (sent only), date and time, and the
-// delete link of a sent message.
+// delete button of a sent message.
 std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int32_t MsgStatuse,
                                 const std::string& MsgTime, const std::string& MsgDate);
 // The file bubble for the remote name FileName (escaped here); fills gauge.

@@ -48,6 +48,9 @@ void LockDown(WebKitSettings* settings, Automation automation) {
   webkit_settings_set_enable_html5_database(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, automation == Automation::On);
+  // What the page fetches from outside (the bus map's tiles) names the
+  // program, as tile services ask of the programs that use them.
+  webkit_settings_set_user_agent_with_application_details(settings, "Kelvo", nullptr);
 }
 
 // The command channel exists only in a script world of its own, which the

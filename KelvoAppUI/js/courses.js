@@ -45,7 +45,7 @@
     var grades = document.getElementById('SOCEduBGradeNum');
     if (!grades || grades.selectedIndex < 0) return;
     var major = majorSelect(grades.value);
-    var id = major ? major.value : grades.options[grades.selectedIndex].className;
+    var id = major ? major.value : grades.options[grades.selectedIndex].dataset.edub;
     if (!/^\d+$/.test(id || '')) { toast('لطفا پایه را انتخاب نمایید.'); return; }
     send(handler, [id]);
   };
@@ -86,4 +86,10 @@
     if (!/^\d{1,20}$/.test(code)) { toast('لطفا کد وبینار را درست وارد نمایید.'); return; }
     window.KelvoCommand('WebinarOpenUrl', [code, first, last]);
   };
+  // The Enter key in the form joins, and never reloads the page.
+  document.addEventListener('submit', function (event) {
+    if (!event.target || event.target.id !== 'RgstList') return;
+    event.preventDefault();
+    window.WebinarJoin();
+  });
 })();

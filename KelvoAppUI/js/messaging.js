@@ -79,8 +79,12 @@
   function addAttachButton(button) {
     if (document.getElementById('message-attach')) return;
     button.parentNode.insertAdjacentHTML('afterbegin',
-      '<a class="link icon-only" id="message-attach"><i class="material-icons">attach_file</i></a>' +
+      '<a class="link icon-only" id="message-attach" role="button" aria-label="پیوست فایل" title="پیوست فایل">' +
+      '<i class="material-icons">attach_file</i></a>' +
       '<span id="message-file-name" class="display-none"></span>');
+    button.setAttribute('role', 'button');
+    button.setAttribute('aria-label', 'ارسال');
+    button.setAttribute('title', 'ارسال');
     document.getElementById('message-attach').addEventListener('click', function () {
       send('OpenFile', ['message-file-name']);
     });

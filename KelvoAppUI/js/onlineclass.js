@@ -19,11 +19,10 @@
   // What each role may do with one class; managers (4) and deputies (6)
   // everything, a teacher (1) all but changing and deleting it.
   var STAFF = ['4', '6'];
-  window.OnlClssVerticalButtonsDialog = function (role, id) {
+  window.OnlClssVerticalButtonsDialog = function (role, id, title) {
     role = String(role);
     id = String(parseInt(id, 10) || 0);
-    var titleNode = document.getElementById('OnlClssTitleText-' + id);
-    var title = titleNode ? titleNode.textContent : '';
+    title = String(title || '');
     var staff = STAFF.indexOf(role) >= 0;
     var buttons = [{ text: window.KelvoEscapeHtml(title), label: true }];
     function add(text, action, color) {
@@ -169,18 +168,18 @@
     if (!box) return;
     send('OnlineClassDeniedUserUpdateStatus', [id, user, box.checked ? '1' : '0']);
   };
+  // The row says its state in words as well as by its tone.
   window.ChangeOnlineClassDeniedUserCheckBox = function (user, status) {
     var barred = String(status) === '1';
     var box = document.getElementById('OCDU' + user);
-    var icon = document.getElementById('ICON' + user);
     var row = document.getElementById('lI' + user);
+    var state = document.getElementById('OCDUState' + user);
     if (box) box.checked = !barred;
-    if (icon) {
-      icon.classList.toggle('bg-color-red', barred);
-      icon.classList.toggle('border-color-red', barred);
-      icon.classList.toggle('bg-color-green', !barred);
-      icon.classList.toggle('border-color-green', !barred);
+    if (row) row.classList.toggle('kv-barred', barred);
+    if (state) {
+      state.textContent = barred ? 'غیر مجاز' : 'مجاز';
+      state.classList.toggle('kv-tone-bad', barred);
+      state.classList.toggle('kv-tone-good', !barred);
     }
-    if (row) row.style.backgroundColor = barred ? '#ffe6e6' : '#d6f5d6';
   };
 })();

@@ -12,13 +12,24 @@
   var app = window.kelvoApp;
   var esc = window.KelvoEscapeHtml;
   var PLAIN_NOTE = 'نقشه زمینه در دسترس نیست؛ سرویس، منزل و مدرسه روی زمینه ساده نشان داده می‌شوند.';
-  // Route point codes: another time of day, the morning trip, the afternoon trip.
-  var ROUTE_COLOURS = { 0: '#607d8b', 1: '#2e7d32', 2: '#ef6c00' };
+  // Route point codes: another time of day, the morning trip, the afternoon
+  // trip, each in a colour of the design.
+  var ROUTE_TOKENS = { 0: '--kv-text-quiet', 1: '--kv-good', 2: '--kv-warn' };
+  function routeColour(code) {
+    var token = ROUTE_TOKENS[code] || ROUTE_TOKENS[0];
+    return getComputedStyle(document.documentElement).getPropertyValue(token).trim() || 'currentColor';
+  }
+  // The standard tile service names its contributors on the map, as its
+  // licence asks; the link opens in the desktop's browser.
+  var OSM_COPYRIGHT = 'https://www.openstreetmap.org/copyright';
+  var OSM_CREDITS = '© <a href="' + OSM_COPYRIGHT + '">OpenStreetMap</a> contributors';
 
   var map = null;
   var tiles = null;
   var tileUrl = null;
   var plainSaid = false;
+  var tilesShown = 0;
+  var tileCredits = false;
   var firstMarker = null;   // the home (parent) or the school (manager, driver)
   var secondMarker = null;
   var car = null;
@@ -33,6 +44,13 @@
 
   function byId(id) { return document.getElementById(id); }
 
+  function on(id, handler) {
+    var node = byId(id);
+    if (node) node.addEventListener('click', handler);
+  }
+
+  // The program's own markup, fixed; what the server says is put in later
+  // as text.
   function layout() {
     var content = byId('servis-popup-pagecontent');
     if (!content || byId('kelvo-map-area')) return;
@@ -40,29 +58,53 @@
       '<div class="kelvo-map-area" id="kelvo-map-area">' +
       '<div class="kelvo-map" id="kelvo-map"></div>' +
       '<div class="kelvo-map-bar">' +
-      '<div class="kelvo-map-driver"><i class="f7-icons">person_fill</i><span id="Drivername"></span>' +
-      '<a class="link display-none" id="MapDriverPick" onclick="MapPickDriver()">' +
-      '<i class="f7-icons">chevron_down</i></a></div>' +
-      '<div class="kelvo-map-picker display-none" id="MapDriverList"></div>' +
+      '<div class="kelvo-map-driver"><i class="f7-icons" aria-hidden="true">person_fill</i><span id="Drivername"></span>' +
+      '<button type="button" class="link kv-btn-link kv-icon-btn display-none" id="MapDriverPick" aria-label="انتخاب سرویس" title="انتخاب سرویس">' +
+      '<i class="f7-icons" aria-hidden="true">chevron_down</i></button></div>' +
       '<div class="kelvo-map-car" id="MapCarInfo"></div>' +
-      '<div class="kelvo-map-status"><span class="chip"><span class="chip-label" id="MapChip">-</span></span>' +
-      '<span class="kelvo-map-speed"><i class="f7-icons">speedometer</i><span id="MapSpeed">-</span></span></div>' +
+      '<div class="kelvo-map-status"><span class="chip"><span class="chip-label kv-ltr" id="MapChip">-</span></span>' +
+      '<span class="kelvo-map-speed"><i class="f7-icons" aria-hidden="true">speedometer</i><span id="MapSpeed">-</span></span></div>' +
+      '<div class="kelvo-map-picker display-none" id="MapDriverList"></div>' +
       '</div>' +
       '<div class="kelvo-map-pick display-none" id="MapPickNote">' +
       '<span>موقعیت را روی نقشه انتخاب کنید</span>' +
-      '<a class="link" onclick="mapfabclick()">انصراف</a></div>' +
+      '<button type="button" class="link kv-btn-link" id="MapPickCancel">انصراف</button></div>' +
       '<div class="kelvo-map-route display-none" id="MapRouteChip"><span>مسیر روز</span>' +
-      '<a class="link" onclick="MapRouteClose()"><i class="f7-icons">xmark_circle_fill</i></a></div>' +
-      '<div class="kelvo-map-note display-none" id="MapPlainNote"></div>' +
+      '<button type="button" class="link kv-btn-link kv-icon-btn" id="MapRouteCloseBtn" aria-label="بستن مسیر" title="بستن مسیر">' +
+      '<i class="f7-icons" aria-hidden="true">xmark_circle_fill</i></button></div>' +
+      '<div class="kelvo-map-note display-none" id="MapPlainNote" role="status"></div>' +
       '<div id="mapfab"></div>' +
       '</div>');
+    on('MapDriverPick', function () { window.MapPickDriver(); });
+    on('MapPickCancel', function () { window.mapfabclick(); });
+    on('MapRouteCloseBtn', function () { window.MapRouteClose(); });
+  }
+
+  // The floating button and the zoom buttons hold the bottom corners.
+  var SIDE_ROOM = 72, BOTTOM_ROOM = 88;
+  // The bar over the map's top: what fits the markers in view keeps below it.
+  function barRoom() {
+    var bar = document.querySelector('#kelvo-map-area .kelvo-map-bar');
+    return bar ? bar.offsetHeight + 24 : 24;
   }
 
   function ensureMap() {
     layout();
     if (map) return map;
-    map = L.map('kelvo-map', { zoomControl: true, attributionControl: false }).setView([35.6892, 51.389], 13);
+    // The zoom buttons stand at the bottom, clear of the bar and its list of
+    // buses; the floating button has the other bottom corner.
+    map = L.map('kelvo-map', { zoomControl: false, attributionControl: true }).setView([35.6892, 51.389], 13);
+    L.control.zoom({ position: 'bottomright', zoomInTitle: 'بزرگ نمایی', zoomOutTitle: 'کوچک نمایی' }).addTo(map);
+    map.attributionControl.setPrefix(false);
     map.on('click', mapClicked);
+    // A link in the map's credits opens in the desktop's browser, never in
+    // the program's own window.
+    map.getContainer().addEventListener('click', function (event) {
+      var link = event.target.closest && event.target.closest('.leaflet-control-attribution a');
+      if (!link) return;
+      event.preventDefault();
+      window.KelvoCommand('OpenURL', [link.href, '0']);
+    });
     applyTiles();
     return map;
   }
@@ -70,28 +112,41 @@
   // Said once, in a note that stays on the map: with no tile server, or
   // none reachable, the markers and routes stand on the plain background.
   function sayPlain() {
-    if (plainSaid) return;
+    if (plainSaid || tilesShown > 0) return;
     plainSaid = true;
     var note = byId('MapPlainNote');
     if (!note) return;
     note.textContent = PLAIN_NOTE;
     note.classList.remove('display-none');
   }
+  // A tile that came after all: the background is there, the note goes.
+  function tileShown() {
+    tilesShown += 1;
+    var note = byId('MapPlainNote');
+    if (note) note.classList.add('display-none');
+  }
 
+  // Only the tiles in view are asked for, as the map needs them (no
+  // fetching ahead, none kept past the view); each is cached as its server
+  // says, and asked for at its own address.
   function applyTiles() {
     if (!map || tileUrl === null) return;
     if (tiles) { map.removeLayer(tiles); tiles = null; }
     if (!tileUrl) { sayPlain(); return; }
-    tiles = L.tileLayer(tileUrl, { maxZoom: 19 });
+    tiles = L.tileLayer(tileUrl, { maxZoom: 19, attribution: tileCredits ? OSM_CREDITS : '', keepBuffer: 0 });
     tiles.on('tileerror', sayPlain);
+    tiles.on('tileload', tileShown);
     tiles.addTo(map);
   }
 
   layout();
 
-  window.MapTiles = function (url) {
+  // The client's tile address ('' for none) and whether the service's
+  // contributors are to be named.
+  window.MapTiles = function (url, credits) {
     if (url === tileUrl) return;
     tileUrl = String(url || '');
+    tileCredits = String(credits) === '1';
     applyTiles();
   };
 
@@ -112,10 +167,20 @@
   }
   // The bus's pin stands upright; an arrow above it points where it heads.
   function carIcon(cog) {
+    var html = document.createElement('div');
+    var heading = document.createElement('i');
+    heading.className = 'f7-icons kelvo-map-heading';
+    heading.setAttribute('aria-hidden', 'true');
+    heading.textContent = 'arrow_up_circle_fill';
+    heading.style.transform = 'rotate(' + number(cog) + 'deg)';
+    var pin = document.createElement('img');
+    pin.src = iconUrl(car.iconName);
+    pin.alt = '';
+    html.appendChild(heading);
+    html.appendChild(pin);
     return L.divIcon({
       className: 'kelvo-map-car-icon',
-      html: '<i class="f7-icons kelvo-map-heading" style="transform: rotate(' + number(cog) + 'deg)">' +
-        'arrow_up_circle_fill</i><img src="' + esc(iconUrl(car.iconName)) + '">',
+      html: html,
       iconSize: [40, 58],
       iconAnchor: [20, 58],
       popupAnchor: [0, -54],
@@ -131,8 +196,9 @@
     var seen = [firstMarker, secondMarker, car && car.marker].concat(riders).filter(Boolean).map(function (m) {
       return m.getLatLng();
     });
-    if (seen.length > 1) map.fitBounds(seen, { padding: [50, 50], maxZoom: 15 });
-    else if (seen.length === 1) map.setView(seen[0], 14);
+    var room = { paddingTopLeft: [SIDE_ROOM, barRoom() + CAR_HEIGHT], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], maxZoom: 15 };
+    if (seen.length > 1) map.fitBounds(seen, room);
+    else if (seen.length === 1) map.fitBounds([seen[0], seen[0]], Object.assign(room, { maxZoom: 14 }));
   }
   function whenShown() {
     // The popup slides in: the map measures itself once it is laid out.
@@ -178,7 +244,7 @@
       car.marker.setLatLng(at);
       car.marker.setIcon(carIcon(cog));
     }
-    if (!route.length && !map.getBounds().pad(-0.1).contains(at)) map.panTo(at);
+    if (!route.length && !inView(at)) map.panTo(at);
   };
   // Where the bus marker stands now, for reading from WebDriver.
   window.kelvoMapCar = function () {
@@ -190,6 +256,25 @@
   window.DeleteCar = function () {
     if (car && car.marker) car.marker = dropMarker(car.marker);
   };
+
+  // Whether a point stands where nothing lies over it: below the bar, inside the edges.
+  // The bus's pin with its heading stands this high above its point.
+  var CAR_HEIGHT = 58;
+  function inView(at) {
+    var p = map.latLngToContainerPoint(at);
+    var size = map.getSize();
+    return p.x > SIDE_ROOM && p.x < size.x - SIDE_ROOM && p.y - CAR_HEIGHT > barRoom() &&
+      p.y < size.y - BOTTOM_ROOM;
+  }
+  // After the bar changed its height (the list of buses opened): the bus
+  // stays where nothing lies over it.
+  function keepCarInView() {
+    if (!map || !car || !car.marker || route.length) return;
+    var at = car.marker.getLatLng();
+    if (inView(at)) return;
+    map.panInside(at, { paddingTopLeft: [SIDE_ROOM, barRoom() + CAR_HEIGHT],
+      paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM], animate: false });
+  }
 
   window.SetCarinfowindow = function (model, plate) {
     carInfo = '<div class="kelvo-map-popup">' + esc(model) + '<br>' + esc(plate) + '</div>';
@@ -225,6 +310,7 @@
       return '<a class="link kelvo-map-picker-item" data-index="' + index + '">' + esc(name) + '</a>';
     }).join('');
     list.classList.remove('display-none');
+    keepCarInView();
   };
   document.addEventListener('click', function (event) {
     var item = event.target.closest && event.target.closest('.kelvo-map-picker-item');
@@ -269,9 +355,9 @@
       all.push(at);
     }
     runs.forEach(function (run) {
-      route.push(L.polyline(run.points, { color: ROUTE_COLOURS[run.code] || ROUTE_COLOURS[0], weight: 5, opacity: 0.85 }).addTo(map));
+      route.push(L.polyline(run.points, { color: routeColour(run.code), weight: 5, opacity: 0.85 }).addTo(map));
     });
-    if (all.length) map.fitBounds(all, { padding: [30, 30] });
+    if (all.length) map.fitBounds(all, { paddingTopLeft: [SIDE_ROOM, barRoom()], paddingBottomRight: [SIDE_ROOM, BOTTOM_ROOM] });
     var chip = byId('MapRouteChip');
     if (chip) chip.classList.remove('display-none');
   };
@@ -339,7 +425,8 @@
     content.innerHTML =
       '<div class="block-title kelvo-map-sheet-title">تاریخ را انتخاب کنید</div>' +
       '<div id="MapDatePicker"></div>' +
-      '<div class="block"><a class="button button-fill button-round" id="MapDateOk" onclick="MapDateChosen()">تایید</a></div>';
+      '<div class="block"><button type="button" class="button button-fill kv-btn kv-btn-primary" id="MapDateOk">تایید</button></div>';
+    byId('MapDateOk').addEventListener('click', function () { window.MapDateChosen(); });
     var today = window.KelvoShamsiToday();
     var year = parseInt(today[0], 10);
     function range(from, to) {

@@ -57,6 +57,9 @@ def start_program(*args, base_dir=None):
     options.binary_location = PROGRAM
     options.add_argument("--automation")
     options.add_argument("--base-dir=" + (base_dir or fresh_base_dir()))
+    # No test reaches the internet: the bus map's tiles are off unless a
+    # test names its own (a later option wins).
+    options.add_argument("--map-tiles=none")
     for arg in args:
         options.add_argument(arg)
     options.set_capability("browserName", APP_NAME)

@@ -63,18 +63,46 @@ def assert_laid_out_right_to_left(driver):
         "return getComputedStyle(document.getElementById('ShowMessages')).direction") == "rtl"
 
 
+def assert_bubbles_clear_of_the_edges_and_the_send_button_at_the_end(driver):
+    """Bubbles keep a margin from the window's edges, the first one starts
+    below the navbar, and the send button stands at the left end of the
+    typing bar, its arrow pointing left, the way the text reads."""
+    look = driver.execute_script("""
+        var area = document.getElementById('ShowMessages');
+        area.scrollTop = 0;
+        var box = area.getBoundingClientRect();
+        var bubbles = Array.from(area.querySelectorAll('.message-bubble'))
+          .map(function (b) { return b.getBoundingClientRect(); });
+        var navbar = area.closest('.page').querySelector('.navbar').getBoundingClientRect();
+        var send = document.getElementById('message-send').getBoundingClientRect();
+        var typing = document.getElementById('message-area').getBoundingClientRect();
+        var arrow = getComputedStyle(document.querySelector('#message-send i')).transform;
+        return {edges: bubbles.filter(function (r) {
+                  return r.left < box.left + 8 || r.right > box.right - 8; }).length,
+                firstTop: bubbles.length ? bubbles[0].top : -1, navbarBottom: navbar.bottom,
+                sendRight: send.right, typingLeft: typing.left, arrow: arrow};""")
+    assert look["edges"] == 0, look
+    assert look["firstTop"] >= look["navbarBottom"], look
+    assert look["sendRight"] <= look["typingLeft"] + 1, look
+    assert look["arrow"].startswith("matrix(-1"), look
+
+
 def test_student_opens_the_teachers_conversation(student):
     click_when_free(student, "#TabLink3")
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "tab-3") or ""),
              message="the conversations list never showed the teacher")
     assert content_of(student, "navbar-title") == "پیام"
     save_screenshot(student, "chat_conversations_student")
-    click_when_free(student, "#tab-3 a[onclick*='ListClick(%d,']" % TEACHER)
+    click_when_free(student, "#tab-3 a[onclick*='\"ListClick\",[%d,']" % TEACHER)
     wait_for(student, lambda d: "تا فردا ساعت ۱۰" in messages_text(d),
              message="the history never showed")
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "ChatChip") or ""))
     assert "Attach-demo.pdf" in messages_text(student)
     assert_laid_out_right_to_left(student)
+    assert_bubbles_clear_of_the_edges_and_the_send_button_at_the_end(student)
+    # The server keeps the times Gregorian; the reader sees Solar Hijri ones.
+    assert "1405/09/19 08:30" in messages_text(student)
+    assert "2026/12" not in messages_text(student)
     save_screenshot(student, "chat_history_student")
 
 
@@ -90,7 +118,7 @@ def test_student_sends_a_text_that_reaches_the_server_whole(student, demo):
 
 
 def test_student_downloads_the_teachers_file_with_progress(student):
-    link = "#ShowMessages a[onclick='MessageDownloadFile(%d)']" % ATTACHMENT_MESSAGE
+    link = "#ShowMessages #Alink%d [onclick*='MessageDownloadFile']" % ATTACHMENT_MESSAGE
     assert "دانلود فایل" in student.find_element(By.CSS_SELECTOR, link).text
     click_when_free(student, link)
     wait_for(student, lambda d: "مشاهده فایل" in (content_of(d, "Alink%d" % ATTACHMENT_MESSAGE) or ""),
@@ -246,7 +274,7 @@ def enter_school_part(driver):
 
 def open_conversation_with_manager(driver):
     click_when_free(driver, "#TabLink3")
-    row = "#tab-3 a[onclick*='ListClick(%d,']" % MANAGER
+    row = "#tab-3 a[onclick*='\"ListClick\",[%d,']" % MANAGER
     wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, row),
              message="the conversations list never showed the manager")
     click_when_free(driver, row)
@@ -275,7 +303,7 @@ def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
     driver = teacher.start_signing_in()
     teacher.proxy.set("refused")
     click_when_free(driver, "#TabLink3")
-    retry = "#tab-3 .kelvo-retry[onclick*='TabPageClick(3)']"
+    retry = "#tab-3 .kelvo-retry[onclick*='\"TabPageClick\",[3]']"
     wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, retry),
              message="the failed load never showed its card in the tab")
     assert "مشکل در برقراری ارتباط" in content_of(driver, "tab-3")
@@ -313,7 +341,7 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
     assert KEPT in kept_bubble(driver).get_attribute("textContent")
     assert sent_to_manager(demo, KEPT) == 0
     save_screenshot(driver, "chat_text_kept_after_restart")
-    click_when_free(driver, "#ShowMessages [id^='Unsent'] a[onclick*='ChatResendText(']")
+    click_when_free(driver, "#ShowMessages [id^='Unsent'] [onclick*='ChatResendText']")
     wait_for(driver, lambda d: sent_to_manager(demo, KEPT) == 1,
              message="the kept text never reached the server")
     wait_for(driver, lambda d: kept_bubble(d) is None and KEPT in messages_text(d),

@@ -148,7 +148,7 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
                  message="the student does not see the new class")
         save_screenshot(driver, "online_classes_student_list")
         time.sleep(1)  # the popup has settled: a click lands where it aims
-        join = "#OnlClssId-%d a[onclick*='OnlineClassOpenUrl']" % class_id
+        join = "#OnlClssId-%d [onclick*='OnlineClassOpenUrl']" % class_id
         last_click = [0.0]
 
         def waiting(d):
@@ -299,13 +299,13 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         save_screenshot(driver, "online_classes_cancel_sheet")
 
         # The list of cancelled dates: the past one has no trash link.
-        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p button")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#OnlClss-sheet-modal-inner li"),
                  message="the cancelled dates were not listed")
         listed = driver.find_element(By.ID, "OnlClss-sheet-modal-inner")
         assert "%s/%s/%s" % (coming[:4], coming[4:6], coming[6:]) in \
             listed.get_attribute("textContent")
-        assert len(listed.find_elements(By.CSS_SELECTOR, "li a[onclick*='Delete']")) == 1
+        assert len(listed.find_elements(By.CSS_SELECTOR, "li [onclick*='Delete']")) == 1
         quiet(driver)
         save_screenshot(driver, "online_classes_cancelled_dates")
         # The back key returns from the list to the calendar, the sheet stays.
@@ -315,8 +315,8 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
         assert sheet_open(driver)
 
         # Withdraw the coming cancellation.
-        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p a")
-        click_when_free(driver, "#OnlClss-sheet-modal-inner li a[onclick*='Delete']")
+        click_when_free(driver, OPEN_SHEET + " #OnlClss-sheet-modal-inner p button")
+        click_when_free(driver, "#OnlClss-sheet-modal-inner li [onclick*='Delete']")
         click_when_free(driver, OPEN_DIALOG + " .dialog-button:last-child")
         toast_shown(driver, "کلاس در این تاریخ برگزار خواهد شد")
         wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR,
@@ -324,16 +324,16 @@ def test_manager_withdraws_a_cancelled_date_and_cancels_it_again(demo, browser, 
                  message="the withdrawn date is still listed")
         assert int(coming) not in cancels(demo, cls["id"])
         # The sheet's own back arrow, then a date of another weekday.
-        click_when_free(driver, OPEN_SHEET + " .toolbar .right a")
+        click_when_free(driver, OPEN_SHEET + " .toolbar .right button")
         other = coming[:6] + ("02" if coming[6:] == "01" else "%02d" % (int(coming[6:]) - 1))
         set_calendar(driver, other)
-        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left button")
         toast_shown(driver, "در این تاریخ تعریف نشده است.")
         assert not driver.find_elements(By.CSS_SELECTOR, OPEN_DIALOG)
 
         # Cancel the coming date again, with a description as typed.
         set_calendar(driver, coming)
-        click_when_free(driver, OPEN_SHEET + " .toolbar .left a")
+        click_when_free(driver, OPEN_SHEET + " .toolbar .left button")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, OPEN_DIALOG + " input"),
                  message="no prompt for the description")
         reason = 'اردو، "علمی" (50%) | روز دوم'
@@ -418,8 +418,9 @@ def test_manager_sees_attendance_per_date_and_changes_who_may_attend(demo, brows
             toast_shown(driver, "با موفقیت ثبت شد")
             assert (int(user) in barred()) == now_barred
             quiet(driver)
-        assert "#d6f5d6" in driver.find_element(By.ID, "lI1011").get_attribute("style") or \
-            "214, 245, 214" in driver.find_element(By.ID, "lI1011").get_attribute("style")
+        # The row says it in words, not by its colour alone.
+        assert "kv-barred" not in driver.find_element(By.ID, "lI1011").get_attribute("class")
+        assert driver.find_element(By.ID, "OCDUState1011").text == "مجاز"
         save_screenshot(driver, "online_classes_access_changed")
         back_key(driver)
         wait_for(driver, lambda d: not d.find_element(By.CSS_SELECTOR, ".edit-popup")
@@ -466,7 +467,7 @@ def test_staff_see_the_classes_running_now(demo, browser, todays_class, tmp_path
 
         # The class ends; the view's refresh button shows it gone.
         demo.conference("end", meetingID=cls["meeting"])
-        click_when_free(driver, "#edit-popup-pagecontent .card a")
+        click_when_free(driver, "#edit-popup-pagecontent .card .kv-icon-btn")
         wait_for(driver, lambda d: cls["title"] not in view(),
                  message="the ended class is still shown after a refresh")
         meetings, _ = running_today(demo, cls)
@@ -495,7 +496,7 @@ def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, today
     try:
         open_online_classes(driver)
         if role != "teacher":
-            click_when_free(driver, "#OnlClssId-%d a[onclick*='OnlineClassRecordedUrl']"
+            click_when_free(driver, "#OnlClssId-%d [onclick*='OnlineClassRecordedUrl']"
                             % cls["id"])
         else:
             choose_action(driver, cls["id"], "جلسات ضبط شده")
@@ -509,12 +510,14 @@ def test_recordings_are_listed_and_one_opens_in_the_browser(demo, browser, today
         assert "1402/08/23" in listed and "مشاهده" in listed
         quiet(driver)
         save_screenshot(driver, "online_classes_recordings_" + role)
-        # The long title's lines all end at the right.
-        ends = driver.execute_script("""
+        # The long title is shown whole (wrapped, never cut off with an
+        # ellipsis), and its lines all end at the right.
+        ends, whole = driver.execute_script("""
             var span = document.querySelector('#edit-popup-title span');
             var r = document.createRange(); r.selectNodeContents(span);
-            return Array.from(r.getClientRects()).map(function (l) { return l.right; });""")
-        assert len(ends) > 1 and max(ends) - min(ends) < 2, ends
+            return [Array.from(r.getClientRects()).map(function (l) { return l.right; }),
+                    span.scrollWidth <= span.clientWidth + 1];""")
+        assert whole and ends and max(ends) - min(ends) < 2, ends
         click_when_free(driver, items + ":first-child a")
         wait_for(driver, lambda d: len(record.read_text().splitlines()) > started_before,
                  message="the recording was not opened in the browser")

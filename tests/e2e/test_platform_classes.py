@@ -51,6 +51,17 @@ def test_student_opens_a_video_course_session_in_the_browser(demo, browser, stud
     try:
         grade_page(student, "7")
         save_screenshot(student, "platform_grade_page")
+        # The grade page's three ways on: one even row, each picture above its words.
+        tiles = student.execute_script("""
+            return Array.from(document.querySelectorAll('[id^="SOnlClssBtn-"]')).map(function (t) {
+              var r = t.getBoundingClientRect();
+              var pic = t.querySelector('img').getBoundingClientRect();
+              var words = t.querySelector('span').getBoundingClientRect();
+              return [Math.round(r.top), Math.round(r.width), Math.round(r.height),
+                      pic.bottom <= words.top + 1];
+            });""")
+        assert len(tiles) == 3 and len({tuple(t[:3]) for t in tiles}) == 1, tiles
+        assert all(t[3] for t in tiles), tiles
         click_when_free(student, "#SOnlClssBtn-VideoCoursesCrsSelect")
         wait_for(student, lambda d: d.find_elements(By.ID, "VideoCourse-601"), timeout=30,
                  message="the video courses were not listed")
@@ -98,23 +109,23 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
         wait_for(student, lambda d: d.find_elements(By.ID, "Audience502"), timeout=30,
                  message="the class list was not drawn")
         settled(student, ".edit-popup")
-        assert "ظرفیت باقیمانده :20 نفر" in content_of(student, "Audience502")
+        assert "ظرفیت باقیمانده : 20 نفر" in content_of(student, "Audience502")
         save_screenshot(student, "platform_class_list")
 
         click_when_free(student, "#SOnlClssList a[onclick='SOnlClssSheet(502)']")
         wait_for(student, lambda d: d.find_elements(By.ID, "SOnlClssSabtBtn"), timeout=30,
                  message="the class sheet was not drawn")
         wait_for(student, lambda d: d.find_element(By.ID, "SOnlClssSabtBtn").is_displayed())
-        assert "150000 ریال" in content_of(student, "SOnlClssSheet-sheet-modal-inner")
+        assert "150,000 ریال" in content_of(student, "SOnlClssSheet-sheet-modal-inner")
         save_screenshot(student, "platform_class_sheet")
 
         click_when_free(student, "#SOnlClssSabtBtn")
-        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده :19",
+        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده : 19 نفر",
                  timeout=30, message="the remaining places were not counted down")
         wait_for(student, lambda d: not d.find_elements(
             By.CSS_SELECTOR, ".sheet-modal.modal-in, .sheet-modal.modal-out"),
                  message="the sheet did not close")
-        assert "ظرفیت باقیمانده :19" in content_of(student, "SOnlClssList")
+        assert "ظرفیت باقیمانده : 19 نفر" in content_of(student, "SOnlClssList")
         save_screenshot(student, "platform_class_registered")
         with database(demo) as db:
             assert db.execute("SELECT COUNT(*) FROM PlatformClassAudience"
@@ -127,7 +138,7 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
                  message="the sheet does not offer withdrawing")
         click_when_free(student, "#SOnlClssSabtBtn")
         click_when_free(student, ".dialog.modal-in .dialog-button:last-child")
-        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده :20",
+        wait_for(student, lambda d: content_of(d, "Audience502") == "ظرفیت باقیمانده : 20 نفر",
                  timeout=30, message="the withdrawal was not counted")
     except Exception:
         save_screenshot(student, "platform_class_failed")

@@ -131,7 +131,7 @@ def test_parent_draws_the_route_of_the_day(parent):
              timeout=20, message="the route was never drawn")
     wait_for(parent, lambda d: d.find_element(By.ID, "MapRouteChip").is_displayed())
     save_screenshot(parent, "service_map_parent_route")
-    click_when_free(parent, "#MapRouteChip a")
+    click_when_free(parent, "#MapRouteChip button")
     wait_for(parent, lambda d: not d.find_elements(By.CSS_SELECTOR, "#kelvo-map path.leaflet-interactive"),
              message="the route stayed after closing it")
     # Tracking goes on once the route is closed.
@@ -162,6 +162,23 @@ def manager(demo, tmp_path_factory):
     driver.quit()
 
 
+def covered_by_the_bar(driver):
+    """What of the zoom buttons and the bus's marker the bar (with its list
+    of buses open) lies over: the names of those it overlaps."""
+    return driver.execute_script("""
+        function rect(css) {
+          var n = document.querySelector(css);
+          return n ? n.getBoundingClientRect() : null;
+        }
+        function meet(a, b) {
+          return a && b && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        }
+        var bar = rect('#kelvo-map-area .kelvo-map-bar');
+        return ['.leaflet-control-zoom', '.kelvo-map-car-icon'].filter(function (css) {
+          return meet(bar, rect('#kelvo-map ' + css));
+        });""")
+
+
 def test_manager_switches_bus_and_reads_the_absences(manager):
     open_map(manager)
     wait_for(manager, lambda d: text_of(d, "Drivername") == "رضا جعفری",
@@ -169,6 +186,7 @@ def test_manager_switches_bus_and_reads_the_absences(manager):
     wait_for(manager, lambda d: car(d) is not None, message="the bus never appeared")
     click_when_free(manager, "#MapDriverPick")
     save_screenshot(manager, "service_map_manager_picker")
+    assert covered_by_the_bar(manager) == []
     click_text(manager, "#MapDriverList .kelvo-map-picker-item", "محمد صادقی")
     wait_for(manager, lambda d: text_of(d, "Drivername") == "محمد صادقی",
              message="the other bus was not chosen")
@@ -204,3 +222,26 @@ def test_driver_sees_the_own_bus_and_the_riders_homes(bus_driver):
     wait_for(bus_driver, lambda d: car(d) is not None and "km/h" in (text_of(d, "MapSpeed") or ""),
              message="the bus never appeared")
     save_screenshot(bus_driver, "service_map_driver")
+
+
+def test_the_standard_tiles_name_their_contributors_and_none_stay_plain(bus_driver):
+    # As the client opens the map with the standard service (a loopback
+    # address stands in for it: no test reaches the internet).
+    bus_driver.execute_script("MapTiles('http://127.0.0.1:9/osm/{z}/{x}/{y}.png', 1);")
+    credits = "#kelvo-map .leaflet-control-attribution"
+    wait_for(bus_driver, lambda d: "© OpenStreetMap contributors" in
+             (d.find_element(By.CSS_SELECTOR, credits).get_attribute("textContent") or ""),
+             message="the map does not name the tile service's contributors")
+    link = bus_driver.find_element(By.CSS_SELECTOR, credits + " a")
+    assert link.get_attribute("href") == "https://www.openstreetmap.org/copyright"
+    # What the page fetches names the program, as the service's policy asks.
+    assert "Kelvo" in bus_driver.execute_script("return navigator.userAgent;")
+    # With no tile reachable the map says so, in Persian, on its plain background.
+    wait_for(bus_driver, lambda d: d.find_element(By.ID, "MapPlainNote").is_displayed(),
+             message="the map never said it has no background")
+    save_screenshot(bus_driver, "service_map_credits")
+    # Another server's tiles, or none, are not credited to the standard service.
+    bus_driver.execute_script("MapTiles('', 0);")
+    wait_for(bus_driver, lambda d: "OpenStreetMap" not in
+             (d.find_element(By.CSS_SELECTOR, credits).get_attribute("textContent") or ""),
+             message="the credits stayed without the service's tiles")

@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "app/Config.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "bus/ServiceMap.h"
 #include "screens/Roles.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -136,40 +139,74 @@ TEST(ServiceMapRoute, PointCodesAndAverageSpeed) {
 TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
   struct Case {
     int role;
-    std::vector<std::string> labels, absent;
+    std::vector<std::string> labels, absent, commands;
   };
   const Case cases[] = {
       {kParent,
        {"تاریخچه مسیر", "ثبت موقعیت منزل", "اطلاع عدم حضور دانش آموز به سرویس"},
-       {"ثبت موقعیت مدرسه", "مشاهده غایبین سرویس"}},
+       {"ثبت موقعیت مدرسه", "مشاهده غایبین سرویس"},
+       {"mapfabclick()", "MapTarikhche(131)", "MapTarifMasir()", "MapMorakhsi(132)"}},
       {kManager,
        {"تاریخچه مسیر", "ثبت موقعیت مدرسه", "مشاهده غایبین سرویس"},
-       {"ثبت موقعیت منزل",
-        "MapTarifMasir()'>"
-        "<span>3"}},
+       {"ثبت موقعیت منزل"},
+       {"mapfabclick()", "MapTarikhche(131)", "MapTarifMasir()", "MapMorakhsi(132)"}},
       {kDriver,
-       {"تاریخچه مسیر", "مشاهده غایبین سرویس", "MapMorakhsi(132)"},
-       {"MapTarifMasir", "ثبت موقعیت"}},
+       {"تاریخچه مسیر", "مشاهده غایبین سرویس"},
+       {"ثبت موقعیت"},
+       {"mapfabclick()", "MapTarikhche(131)", "MapMorakhsi(132)"}},
   };
   for (const auto& c : cases) {
     const std::string fab = SetMapFab(c.role);
-    EXPECT_TRUE(Has(fab, "id='FabAction'")) << c.role;
-    EXPECT_TRUE(Has(fab, "onclick='mapfabclick()'")) << c.role;
-    EXPECT_TRUE(fab.ends_with("</div></div>")) << c.role;
+    EXPECT_TRUE(Has(fab, "id=\"FabAction\"")) << c.role;
+    EXPECT_EQ(test::CommandsIn(fab), c.commands) << c.role;
+    EXPECT_TRUE(test::UnsafeMarkup(fab).empty()) << c.role;
+    EXPECT_FALSE(Has(fab, "style=")) << c.role;
     for (const auto& l : c.labels) EXPECT_TRUE(Has(fab, l)) << c.role << " " << l;
     for (const auto& l : c.absent) EXPECT_FALSE(Has(fab, l)) << c.role << " " << l;
   }
 
+  const auto faults = test::HostileFaults([](const std::string& v) {
+    TMemTable rows;
+    std::string json = "_" + nlohmann::json::array({{{"UserSname", v}, {"UserLname", v}},
+                                                     {{"UserSname", v}, {"UserLname", "x"}}}).dump();
+    EXPECT_TRUE(FillTableFromJson(json, rows));
+    return CreateMapAbsentList(rows);
+  });
+  EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
   TMemTable rows;
-  std::string json =
-      "_[{\"UserSname\":\"<img src=x onerror=alert(1)>\",\"UserLname\":\"Rad\"},"
-      "{\"UserSname\":\"Sara\",\"UserLname\":\"'Q'\"}]";
+  std::string json = "_[{\"UserSname\":\"Sara\",\"UserLname\":\"'Q'\"}]";
   ASSERT_TRUE(FillTableFromJson(json, rows));
   const std::string list = CreateMapAbsentList(rows);
-  EXPECT_FALSE(Has(list, "<img"));
-  EXPECT_TRUE(Has(list, "<li>&lt;img src=x onerror=alert(1)&gt; Rad</li>"));
-  EXPECT_TRUE(Has(list, "<li>Sara &#39;Q&#39;</li>"));
+  EXPECT_TRUE(Has(list, "Sara &#39;Q&#39;"));
   EXPECT_TRUE(Has(list, "MapDynamicPopOver"));
+  EXPECT_FALSE(Has(list, "style=\""));
+}
+
+// The map's background: the standard service unless the setting names
+// another, and a plain one for "none" or anything that is no tile address.
+TEST(ServiceMapTiles, TheSettingGivesATileAddressOrNone) {
+  struct Case {
+    std::string setting, shown;
+  };
+  const Case cases[] = {
+      {TKelvoConfig{}.MapTiles, "https://tile.openstreetmap.org/{z}/{x}/{y}.png"},
+      {"http://127.0.0.1:9/{z}/{x}/{y}.png", "http://127.0.0.1:9/{z}/{x}/{y}.png"},
+      {" https://t.example/{z}/{x}/{y}.png ", "https://t.example/{z}/{x}/{y}.png"},
+      {"", ""},
+      {"none", ""},
+      {"NONE", ""},
+      {"file:///etc/{z}/{x}/{y}", ""},
+      {"javascript:alert(1)//{z}{x}{y}", ""},
+      {"https://t.example/tile.png", ""},
+      {"https://t.example/{z}/{x}/{y}.png\"onerror=\"x", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MapTileTemplate(c.setting), c.shown) << c.setting;
+  // The standard service's contributors are named; another server's are not ours to name.
+  EXPECT_TRUE(MapTilesNeedCredits(MapTileTemplate(TKelvoConfig{}.MapTiles)));
+  EXPECT_TRUE(MapTilesNeedCredits("https://a.tile.openstreetmap.org/{z}/{x}/{y}.png"));
+  for (const char* other : {"", "http://127.0.0.1:9/{z}/{x}/{y}.png",
+                            "https://tile.openstreetmap.org.evil.example/{z}/{x}/{y}.png"})
+    EXPECT_FALSE(MapTilesNeedCredits(other)) << other;
 }
 
 TEST(ServiceMapDates, PageDatesForTheServer) {
@@ -265,6 +302,10 @@ TEST_F(ServiceMapTest, ParentOpensTheChildsVehicleAndFollowsIt) {
   const auto init = Last("MapInit");
   EXPECT_EQ(init.Field("ID"), "17");
   EXPECT_EQ(init.Field("StudenUserId"), "1003");
+  // The map's background by default: the standard tiles, with their credits.
+  ASSERT_FALSE(page.CallsOf("MapTiles").empty());
+  EXPECT_EQ(page.CallsOf("MapTiles").back().args,
+            (std::vector<std::string>{"https://tile.openstreetmap.org/{z}/{x}/{y}.png", "1"}));
   ASSERT_EQ(page.CallsOf("InitMarkers").size(), 1u);
   EXPECT_EQ(page.CallsOf("InitMarkers")[0].args,
             (std::vector<std::string>{"35.748", "51.42", "home.png", "35.73", "51.4",

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 
 #include "app/Navigation.h"
 #include "classes/OnlineClasses.h"
+#include "support/SafeMarkup.h"
 #include "unit/classes/FakeConference.h"
 #include "unit/screens/ScreenFixture.h"
 #include "util/UShamsiDate.h"
@@ -49,51 +51,67 @@ std::string Row(int id, const std::string& title, int cls, const std::string& cl
 
 // ---- builders ----
 
-TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClassAndEscapesText) {
+using test::CommandsIn;
+using test::HostileFaults;
+
+bool Contains(const std::vector<std::string>& all, const std::string& one) {
+  return std::find(all.begin(), all.end(), one) != all.end();
+}
+// The commands of the markup; the shared list writes an empty handler on rows without one.
+std::vector<std::string> Commands(const std::string& markup) {
+  std::vector<std::string> out = CommandsIn(markup);
+  std::erase(out, std::string());
+  return out;
+}
+
+TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClass) {
   TMemTable t =
-      Table("[" + Row(7, "Math <img src=x onerror=alert(1)>\r\nline 2", 101, "A", 201, "X") + "," +
+      Table("[" + Row(7, "Math\r\nline 2", 101, "A", 201, "X") + "," +
             Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") + "," +
             Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
             Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
   const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4);
-  EXPECT_EQ(Count(staff, "<li id='OnlClssId-"), 3u);
-  EXPECT_TRUE(Has(staff, "کلاس : A،&nbsp;B</div>"));
-  EXPECT_TRUE(Has(staff, "درس : X،&nbsp;Y</div>"));  // the repeated course Y adds nothing
-  EXPECT_TRUE(Has(staff, "Math &lt;img src=x onerror=alert(1)&gt;<br>line 2"));
-  EXPECT_FALSE(Has(staff, "<img"));
+  EXPECT_EQ(Count(staff, "id='OnlClssId-"), 3u);
+  EXPECT_TRUE(Has(staff, "کلاس : A، B"));
+  EXPECT_TRUE(Has(staff, "درس : X، Y <"));  // the repeated course Y adds nothing
   EXPECT_TRUE(Has(staff, "دبیر : T &lt;b&gt;"));
-  EXPECT_TRUE(Has(staff, "«انقضاء تاریخ»"));
-  EXPECT_TRUE(Has(staff, "«تاریخ شروع فرا نرسیده»"));
-  EXPECT_TRUE(Has(staff, "OnlClssVerticalButtonsDialog(4,7)"));
-  EXPECT_TRUE(Has(staff, "KelvoSch:OnlineClassOpenUrl(7,1)"));  // the practice card
-  EXPECT_TRUE(Has(staff, "id='OnlClssIdSheet'"));
-  EXPECT_TRUE(Has(staff, " شروع:09:30 مدت : 45 دقیقه"));
+  // A class out of its dates says so in words, on its tone.
+  EXPECT_TRUE(Has(staff, ">انقضاء تاریخ<"));
+  EXPECT_TRUE(Has(staff, ">تاریخ شروع فرا نرسیده<"));
+  // Weekdays in words, the time and the length with their units.
+  EXPECT_TRUE(Has(staff, "روز : یکشنبه · شروع : 09:30 · مدت : 45 دقیقه"));
+  EXPECT_TRUE(Has(staff, "id=\"OnlClssIdSheet\""));
+  // The action sheet is given the title itself, as a literal argument.
+  EXPECT_TRUE(Has(staff, "OnlClssVerticalButtonsDialog(4,7,&quot;Math\\u000d\\u000aline 2&quot;)"));
+  EXPECT_TRUE(Contains(CommandsIn(staff), "OnlineClassOpenUrl(7,1)"));  // the practice card
 
-  const std::string teacher = OnlineClassListCreateForTeacher(t, -1, 1);
-  EXPECT_FALSE(Has(teacher, "دبیر :"));
-  EXPECT_TRUE(Has(teacher, "OnlClssVerticalButtonsDialog(1,7)"));
+  EXPECT_FALSE(Has(OnlineClassListCreateForTeacher(t, -1, 1), "دبیر :"));
+  EXPECT_TRUE(Contains(CommandsIn(OnlineClassListCreateForTeacher(t, -1, 1)),
+                       "OnlClssVerticalButtonsDialog(1,8,\"Old\")"));
 
   const std::string onlyB = OnlineClassListCreateForTeacher(t, 102, 4);
-  EXPECT_EQ(Count(onlyB, "<li id='OnlClssId-"), 1u);
+  EXPECT_EQ(Count(onlyB, "id='OnlClssId-"), 1u);
   EXPECT_EQ(OnlineClassListCreateForTeacher(t, 555, 4), "");
-  EXPECT_EQ(Count(OnlineClassListCreateForTeacher(t, -1, 4), "<li id='OnlClssId-"), 3u);
+  EXPECT_EQ(Count(OnlineClassListCreateForTeacher(t, -1, 4), "id='OnlClssId-"), 3u);
 }
 
-TEST(OnlineClassLists, OthersSeeEveryRowWithItsButtonsAndTheCancelledMark) {
+TEST(OnlineClassLists, OthersSeeEveryClassWithItsButtonsAndTheCancelledMark) {
   TMemTable t =
-      Table("[" + Row(3, "Sci \"lab\"", 101, "A", 201, "<X>") + "," +
+      Table("[" + Row(3, "Sci", 101, "A", 201, "X") + "," +
             Row(4, "Art", 101, "A", 202, "Y", 14050101, 14051229, 14050920, "14050920") + "]");
   const std::string html = OnlineClassListCreateForOthers(t);
-  EXPECT_EQ(Count(html, "<li id='OnlClssId-"), 2u);
-  EXPECT_TRUE(Has(html, "Sci &quot;lab&quot;"));
-  EXPECT_TRUE(Has(html, "&lt;X&gt;"));
-  EXPECT_EQ(Count(html, "(لغو برگزاری)"), 1u);
-  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassOpenUrl(3,0)"));
-  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassRecordedUrl(4)"));
-  EXPECT_TRUE(Has(html, "تاریخ برگزاری : 1405/09/20"));
+  EXPECT_EQ(Count(html, "id=\"OnlClssId-"), 2u);
+  EXPECT_EQ(Count(html, ">لغو برگزاری<"), 1u);
+  EXPECT_EQ(CommandsIn(html),
+            (std::vector<std::string>{"OnlineClassOpenUrl(3,0)", "OnlineClassRecordedUrl(3)",
+                                      "OnlineClassOpenUrl(4,0)", "OnlineClassRecordedUrl(4)"}));
+  EXPECT_TRUE(Has(html, "1405/09/20"));
+  // One look: the join is the primary action, the recordings a secondary one.
+  EXPECT_EQ(Count(html, "kv-btn-primary"), 2u);
+  EXPECT_EQ(Count(html, "kv-btn-secondary"), 2u);
 }
 
-TEST(OnlineClassForm, EditingShowsTheClassAndTextAreaKeepsLineBreaksAsReferences) {
+TEST(OnlineClassForm, EditingShowsTheClassAndTheClassesInOneTable) {
   EXPECT_EQ(TextAreaText("a, \"b\"\r\nc<d>\n"), "a, &quot;b&quot;&#13;&#10;c&lt;d&gt;&#13;&#10;");
   TMemTable teachers = Table(
       "[{\"TeachId\":17,\"UserId\":17,\"UserSname\":\"Ali\",\"UserLname\":\"<R>\"},"
@@ -102,47 +120,56 @@ TEST(OnlineClassForm, EditingShowsTheClassAndTextAreaKeepsLineBreaksAsReferences
       Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
   TMemTable rows = Table("[" + Row(7, "T1\nT2", 101, "A", 201, "X") + "]");
   const std::string edit = CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5);
-  EXPECT_TRUE(Has(edit, ">T1&#13;&#10;T2</textarea>"));
-  EXPECT_FALSE(Has(edit, "T1<br>"));
-  EXPECT_TRUE(Has(edit, "<option value='2' selected>1شنبه</option>"));
-  EXPECT_TRUE(Has(edit, "<option value='17' selected>Ali &lt;R&gt;</option>"));
-  EXPECT_TRUE(Has(edit, "id='OnlClssId'>7</label>"));
-  EXPECT_TRUE(Has(edit, "max='181'"));
+  EXPECT_TRUE(Has(edit, ">T1\nT2</textarea>"));
+  EXPECT_TRUE(Has(edit, "<option value=\"2\" selected>یکشنبه</option>"));
+  EXPECT_TRUE(Has(edit, "<option value=\"17\" selected>Ali &lt;R&gt;</option>"));
+  EXPECT_TRUE(Has(edit, "id=\"OnlClssId\">7</label>"));
+  EXPECT_TRUE(Has(edit, "max=\"181\""));
   EXPECT_TRUE(Has(edit, "حداکثر 180 دقیقه"));
+  // The classes' table is the shared one, with the design's colours only.
+  EXPECT_TRUE(Has(edit, "kv-table"));
+  EXPECT_FALSE(Has(edit, "style="));
+  EXPECT_FALSE(Has(edit, "#fce4d4"));
   const std::string fresh = CreateNewOnlineClass(teachers, classes, {}, rows, 1, 18, 5);
-  EXPECT_TRUE(Has(fresh, "<option value='5' selected>4شنبه</option>"));
-  EXPECT_EQ(Count(fresh, "<option value='1"), 2u);  // a teacher offers only himself (and day 1)
-  EXPECT_TRUE(Has(fresh, "<option value='18'>Sara K</option>"));
-  EXPECT_TRUE(Has(fresh, "id='OnlClssId'>-1</label>"));
-  EXPECT_TRUE(Has(fresh, "onchange='OnlineClassCheckBox(102)'"));
+  EXPECT_TRUE(Has(fresh, "<option value=\"5\" selected>چهارشنبه</option>"));
+  EXPECT_EQ(Count(fresh, "<option value=\"1"), 2u);  // a teacher offers only himself (and day 1)
+  EXPECT_TRUE(Has(fresh, "<option value=\"18\">Sara K</option>"));
+  EXPECT_TRUE(Has(fresh, "id=\"OnlClssId\">-1</label>"));
+  const auto commands = CommandsIn(fresh);
+  EXPECT_TRUE(Contains(commands, "OnlineClassCheckBox(102)"));
+  EXPECT_TRUE(Contains(commands, "CheckAll(\"OLNCCheckBox\",\"OnlineClassCheckBox\")"));
+  EXPECT_TRUE(Contains(commands, "OnlineClassSabtOrEdit()"));
 }
 
-TEST(OnlineClassCancellations, PastDatesHaveNoTrashLink) {
+TEST(OnlineClassCancellations, PastDatesHaveNoDeleteButton) {
   TMemTable t = Table(
       "[{\"OCCTId\":1,\"OCCtDate\":14050913,\"TodayDate\":14050920},"
       "{\"OCCTId\":2,\"OCCtDate\":14050920,\"TodayDate\":14050920},"
       "{\"OCCTId\":3,\"OCCtDate\":14050927,\"TodayDate\":14050920}]");
   const std::string html = OnlineClassCanceledDateListCreate("7", t);
   EXPECT_TRUE(Has(html, "id='OCCtDate1'"));
-  EXPECT_TRUE(Has(html, "1405/09/13"));
-  EXPECT_FALSE(Has(html, "OnlineClassCancelTimeDelete(1)"));
-  EXPECT_TRUE(Has(html, "OnlineClassCancelTimeDelete(2)"));
-  EXPECT_TRUE(Has(html, "OnlineClassCancelTimeDelete(3)"));
-  EXPECT_TRUE(Has(OnlineClassCancelDateCreate("7"), "KelvoSch:OnlineClassCanceledDateList(7)"));
+  EXPECT_TRUE(Has(html, "1405/09/13 جمعه"));
+  EXPECT_EQ(Commands(html), (std::vector<std::string>{"OnlineClassCancelTimeDelete(2)",
+                                                      "OnlineClassCancelTimeDelete(3)"}));
+  EXPECT_EQ(CommandsIn(OnlineClassCancelDateCreate("7")),
+            std::vector<std::string>{"OnlineClassCanceledDateList(\"7\")"});
 }
 
-TEST(OnlineClassAccess, BarredAndAdmittedRowsDiffer) {
+TEST(OnlineClassAccess, BarredAndAdmittedRowsSayItInWords) {
   TMemTable t = Table(
       "[{\"UserId\":5,\"OnlClssId\":7,\"UserSname\":\"<i>A\",\"UserLname\":\"B\","
       "\"OnlClssDndUsrId\":3},"
       "{\"UserId\":6,\"OnlClssId\":7,\"UserSname\":\"C\",\"UserLname\":\"D\",\"OnlClssDndUsrId\":"
       "null}]");
   const std::string html = OnlineClassDeniedUserCreate(t);
-  EXPECT_TRUE(Has(html, "id='lI5' style='background-color:#ffe6e6'"));
-  EXPECT_TRUE(Has(html, "id='lI6' style='background-color:#d6f5d6'"));
-  EXPECT_TRUE(Has(html, "id='OCDU5'><i class='icon icon-checkbox bg-color-red"));
-  EXPECT_TRUE(Has(html, "id='OCDU6' checked><i class='icon icon-checkbox bg-color-green"));
-  EXPECT_TRUE(Has(html, "ChangeOnlineClassDeniedUserStatus(7,5)"));
+  EXPECT_TRUE(Has(html, "class=\"kv-access kv-barred\""));
+  EXPECT_TRUE(Has(html, "id=\"OCDU5\">"));
+  EXPECT_TRUE(Has(html, "id=\"OCDU6\" checked>"));
+  EXPECT_TRUE(Has(html, ">غیر مجاز</span>"));
+  EXPECT_TRUE(Has(html, ">مجاز</span>"));
+  EXPECT_FALSE(Has(html, "style="));
+  EXPECT_EQ(CommandsIn(html), (std::vector<std::string>{"ChangeOnlineClassDeniedUserStatus(7,5)",
+                                                        "ChangeOnlineClassDeniedUserStatus(7,6)"}));
   EXPECT_TRUE(Has(html, "&lt;i&gt;A B"));
 }
 
@@ -151,16 +178,69 @@ TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
       "[{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050906},"
       "{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050913}]");
   const std::string card = OnlineClassParticipantDatesCreate(dates);
-  EXPECT_TRUE(Has(card, "<option value='14050906'>1405/09/06</option>"));
-  EXPECT_TRUE(Has(card, "<option value='14050913' selected>1405/09/13</option>"));
-  EXPECT_TRUE(Has(card, "OnlineClassDateSelectOnChange(7)"));
+  EXPECT_TRUE(Has(card, "<option value=\"14050906\">جمعه 1405/09/06</option>"));
+  EXPECT_TRUE(Has(card, "<option value=\"14050913\" selected>جمعه 1405/09/13</option>"));
+  EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"OnlineClassDateSelectOnChange(7)"});
   TMemTable people = Table(
       "[{\"UserId\":5,\"UserPic\":\"p'5.png\",\"UserSname\":\"A\",\"UserLname\":\"B\","
       "\"OnlClssPrtcpntLoginTime\":805}]");
   const std::string list = OnlineClassParticipantListCreate(
       people, [](const std::string& pic, const std::string& id) { return id + "/" + pic; });
   EXPECT_TRUE(Has(list, "src='img-5/p&#39;5.png'"));
+  EXPECT_TRUE(Has(list, "id='img-5'"));
   EXPECT_TRUE(Has(list, "ساعت ورود : 08:05"));
+}
+
+// Every text and id field the server fills, in every builder of the screen.
+TEST(OnlineClassBuilders, OutsideTextNeverBecomesMarkupOrScript) {
+  const auto table = [](const std::string& v) {
+    nlohmann::json row = {
+        {"OnlClssId", 7}, {"OnlClssTitle", v}, {"OnlClssStartDay", 2}, {"OnlClssStartTime", 930},
+        {"OnlClssDuration", 45}, {"OnlClssStartDate", 14050101}, {"OnlClssStopDate", 14051229},
+        {"OnlClssClassId", 101}, {"ClassName", v}, {"ClassId", 101}, {"CrsId", 201},
+        {"CrsName", v}, {"TeacherName", v}, {"TmpDate", 14050920}, {"OCCtDate", v},
+        {"TeachId", 17}, {"UserId", 17}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
+        {"OnlClssDuration", v}, {"OCCTId", 3}, {"TodayDate", 14050920},
+        {"OnlClssPrtcpntOnClssId", 7}, {"OnlClssPrtcpntLoginDate", 14050906},
+        {"OnlClssPrtcpntLoginTime", 805}, {"OnlClssDndUsrId", v}};
+    return Table(nlohmann::json::array({row, row}).dump());
+  };
+  const auto pic = [](const std::string& p, const std::string&) { return p; };
+  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+      builders{
+          {"day select", [&](const std::string& v) { return OnlineClassListDaySelectCreate(2, true, table(v)); }},
+          {"teacher list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForTeacher(t, -1, 4); }},
+          {"others' list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForOthers(t); }},
+          {"form", [&](const std::string& v) { TMemTable t = table(v); return CreateNewOnlineClass(t, t, t.AllRows(), t, 4, 17, 2); }},
+          {"cancel date", [](const std::string& v) { return OnlineClassCancelDateCreate(v); }},
+          {"cancelled dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassCanceledDateListCreate(v, t); }},
+          {"attendance dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantDatesCreate(t); }},
+          {"attendance", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantListCreate(t, pic); }},
+          {"access", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassDeniedUserCreate(t); }},
+          {"recordings", [](const std::string& v) { return OnlClssRecordsList({{v, v, v, v, v, v}}); }},
+          {"running", [](const std::string& v) {
+             return OnlineClassesStatusCreate({{v, v, v, 2, 1, true}}, {v}); }},
+          {"waiting", [](const std::string& v) { return OnlineClassWaitingCard(v, v); }},
+      };
+  for (const auto& [name, build] : builders) {
+    const auto faults = HostileFaults(build);
+    EXPECT_TRUE(faults.empty()) << name << ":\n" << testing::PrintToString(faults);
+  }
+}
+
+TEST(OnlineClassBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
+  for (const char* id : {"\"7); alert(1\"", "\"\"", "\"12abc\"", "0"}) {
+    TMemTable t = Table(std::string("[{\"OnlClssId\":") + id + ",\"OCCTId\":" + id +
+                        ",\"UserId\":" + id + ",\"ClassId\":" + id + ",\"TeachId\":" + id +
+                        ",\"OnlClssTitle\":\"x\",\"ClassName\":\"c\"}]");
+    EXPECT_EQ(OnlineClassListCreateForTeacher(t, -1, 4), "") << id;
+    EXPECT_TRUE(CommandsIn(OnlineClassListCreateForOthers(t)).empty()) << id;
+    EXPECT_TRUE(Commands(OnlineClassCanceledDateListCreate("7", t)).empty()) << id;
+    EXPECT_TRUE(CommandsIn(OnlineClassDeniedUserCreate(t)).empty()) << id;
+    EXPECT_FALSE(Has(OnlineClassListDaySelectCreate(1, true, t), ">c</option>")) << id;
+    for (const std::string& c : CommandsIn(CreateNewOnlineClass(t, t, {}, t, 4, 1, 1)))
+      EXPECT_NE(c.rfind("OnlineClassCheckBox(", 0), 0u) << id << " " << c;
+  }
 }
 
 // ---- the conferencing server's answers ----
@@ -220,8 +300,8 @@ TEST(ConferenceXml, RecordingDateIsReadFromTheFirstTenDigitsAsUtcSeconds) {
   EXPECT_EQ(RecordingShamsiDate(""), "");
   std::vector<KlvOnlClssRecrdList> list = {{"r'1", "u", "1048576", "5", "1700000000000", ""}};
   const std::string html = OnlClssRecordsList(list);
-  EXPECT_TRUE(Has(html, "id='OnlClssId-r&#39;1'"));
-  EXPECT_TRUE(Has(html, "KelvoSch:OnLClssRecordedUrlOpen(r%25271)"));
+  // The recording's own id travels whole, as text.
+  EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"OnLClssRecordedUrlOpen(\"r'1\")"});
   EXPECT_TRUE(Has(html, MiladiStrToShamsiStr("2023/11/14")));
 }
 
@@ -238,7 +318,7 @@ TEST(ConferenceXml, RunningViewSkipsMeetingsItDoesNotKnowAndCountsTheRest) {
   EXPECT_TRUE(Has(html, "&lt;Two&gt;"));
   EXPECT_TRUE(Has(html, "ندارد"));
   EXPECT_TRUE(Has(html, "نمی شود"));
-  EXPECT_TRUE(Has(html, "KelvoSch:OnlineClassesStatusUrlGet()"));
+  EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"OnlineClassesStatusUrlGet()"});
   EXPECT_TRUE(Has(OnlineClassesStatusCreate(meetings, {}),
                   "در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
 }
@@ -346,7 +426,7 @@ TEST_F(OnlineClassesTest, ListRequestCarriesRoleClassAndDayAndFailureOffersTheTi
   EXPECT_EQ(r.Field("Day"), "3");
   EXPECT_EQ(r.Field("SchId"), "5");
   const std::string card = Content("OnlClsListPlcHolder");
-  EXPECT_TRUE(Has(card, "KelvoSch:HomeListClick(1,1)")) << card;
+  EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"HomeListClick(1,1)"}) << card;
   EXPECT_FALSE(Has(card, "HomeListClick(2,1)"));
 
   // A student's class comes from his class details, not the staff's selector.
@@ -371,11 +451,11 @@ TEST_F(OnlineClassesTest, StaffGetTheButtonsAndEmptyListsShowThePracticeCard) {
   WithList(4);
   EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
   EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='ClassSelect'"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id=\"ClassSelect\""));
   server.On("OnlineClassListForKelvoApp", [](const ReceivedRequest&) { return "_[]"; });
   online().OnlineClassCall(1);
   Settle();
-  EXPECT_TRUE(Has(Content("OnlClsListPlcHolder"), "OnlineClassOpenUrl(0,1)"));
+  EXPECT_TRUE(Has(Content("OnlClsListPlcHolder"), "OnlineClassOpenUrl&quot;,[0,1]"));
   EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
   EXPECT_FALSE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
 }
@@ -390,7 +470,7 @@ TEST_F(OnlineClassesTest, StudentBeforeTheTeacherWaitsAndTheClassOpensOnceItRuns
   EXPECT_EQ(Last("OnlineClassCheckStartTime").Field("OnlClssId"), "7");
   EXPECT_EQ(Last("OnlineClassCheckStartTime").Field("UserId"), "17");
   ASSERT_TRUE(online().Waiting());
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "id='OnlClssWaitingCard'"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "id=\"OnlClssWaitingCard\""));
   EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "09:30"));
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
   EXPECT_TRUE(shell.started.empty());
@@ -543,10 +623,10 @@ TEST(OnlineClassRecordings, SizesAre64BitAndAnUnreadableOneIsUnknown) {
     std::string size, shown;
   };
   const Case cases[] = {
-      {"1024", "1024 Bytes"},
-      {"3221225472", "3 GB"},  // past 2 GiB
-      {"9223372036854775807", "8 EB"},
-      {" 2048 ", "2 KB"},
+      {"1000", "1000 بایت"},
+      {"3221225472", "3 گیگابایت"},  // past 2 GiB
+      {"9223372036854775807", "8589934592 گیگابایت"},
+      {" 2048 ", "2 کیلوبایت"},
       {"", "نامشخص"},
       {"-5", "نامشخص"},
       {"12MB", "نامشخص"},
@@ -570,11 +650,12 @@ TEST_F(OnlineClassesTest, RecordingsWithLargeOrMissingSizesAreAllListed) {
   Dispatch("OnlineClassRecordedUrl", {"7"});
   SettleFetches();
   const std::string list = Content("edit-popup-pagecontent");
-  for (const char* id : {"big", "empty", "odd", "small"})
-    EXPECT_TRUE(Has(list, std::string("OnlClssId-") + id)) << id;
-  EXPECT_TRUE(Has(list, "حجم:3 GB"));
-  EXPECT_TRUE(Has(list, "حجم:2 KB"));
-  EXPECT_EQ(Count(list, "حجم:نامشخص"), 2u);
+  EXPECT_EQ(CommandsIn(list),
+            (std::vector<std::string>{"OnLClssRecordedUrlOpen(\"big\")", "OnLClssRecordedUrlOpen(\"empty\")",
+                                      "OnLClssRecordedUrlOpen(\"odd\")", "OnLClssRecordedUrlOpen(\"small\")"}));
+  EXPECT_TRUE(Has(list, "حجم : 3 گیگابایت"));
+  EXPECT_TRUE(Has(list, "حجم : 2 کیلوبایت"));
+  EXPECT_EQ(Count(list, "حجم : نامشخص"), 2u);
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Navigation.h"
 #include "classes/PlatformClasses.h"
+#include "support/SafeMarkup.h"
 #include "unit/classes/FakeConference.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -47,7 +50,14 @@ std::string Rows(std::initializer_list<std::string> rows) {
 
 // ---- builders ----
 
-TEST(PlatformGrades, EveryGradeIsListedOnceAndMajorsGoToTheirGradesSelect) {
+using test::CommandsIn;
+using test::HostileFaults;
+
+bool Contains(const std::vector<std::string>& all, const std::string& one) {
+  return std::find(all.begin(), all.end(), one) != all.end();
+}
+
+TEST(PlatformGrades, EveryGradeOnceMajorsInTheirGradesSelectAndThreeEvenTiles) {
   TMemTable t = Table(
       "[{\"EduBId\":7,\"EduBGradeNum\":7,\"EduBGradeName\":\"هفتم\",\"EduBDegreeName\":\"\"},"
       "{\"EduBId\":8,\"EduBGradeNum\":8,\"EduBGradeName\":\"<b>8</b>\",\"EduBDegreeName\":\"\"},"
@@ -56,18 +66,22 @@ TEST(PlatformGrades, EveryGradeIsListedOnceAndMajorsGoToTheirGradesSelect) {
       "{\"EduBId\":16,\"EduBGradeNum\":12,\"EduBGradeName\":\"دوازدهم\","
       "\"EduBDegreeName\":\"x'y\"}]");
   const std::string html = SOnlClssCreateEBFilter(t);
-  // The first row's grade is a grade like any other.
-  EXPECT_TRUE(Has(html, "<option class='7' id ='7' value='7'>هفتم</option>"));
-  EXPECT_TRUE(Has(html, "<option class='8' id ='8' value='8'>&lt;b&gt;8&lt;/b&gt;</option>"));
-  EXPECT_EQ(Count(html, "value='10'>دهم</option>"), 1u);
-  EXPECT_TRUE(Has(html,
-                  "id='SOCEduBId-10' disabled><option value='10'>ریاضی</option><option "
-                  "value='11'>تجربی</option></select>"));
-  EXPECT_TRUE(Has(html, "id='SOCEduBId-11' disabled></select>"));
-  EXPECT_TRUE(Has(html, "id='SOCEduBId-12' disabled><option value='16'>x&#39;y</option>"));
-  for (const char* handler :
-       {"SOnlClssGetList", "VideoCoursesCrsSelect", "SOnlClssListUserDefinedCall"})
-    EXPECT_TRUE(Has(html, std::string("EducationalBaseSelect(\"") + handler + "\")")) << handler;
+  // The first row's grade is a grade like any other; its id rides along for the page.
+  EXPECT_TRUE(Has(html, "<option value=\"7\" data-edub=\"7\">هفتم</option>"));
+  EXPECT_TRUE(Has(html, "data-edub=\"8\">&lt;b&gt;8&lt;/b&gt;</option>"));
+  EXPECT_EQ(Count(html, ">دهم</option>"), 1u);
+  EXPECT_TRUE(Has(html, "<option value=\"10\">ریاضی</option><option value=\"11\">تجربی</option>"));
+  EXPECT_TRUE(Has(html, "id=\"SOCEduBId-11\"")) << html;
+  EXPECT_TRUE(Has(html, "disabled></select>"));
+  EXPECT_TRUE(Has(html, "<option value=\"16\">x&#39;y</option>"));
+  // The tiles: one grid, picture above words, no inline look of their own.
+  EXPECT_EQ(Count(html, "class=\"kv-course-tile\""), 3u);
+  EXPECT_FALSE(Has(html, "style="));
+  EXPECT_EQ(CommandsIn(html),
+            (std::vector<std::string>{"SOnlClssEBSelectOnChange()",
+                                      "EducationalBaseSelect(\"SOnlClssGetList\")",
+                                      "EducationalBaseSelect(\"VideoCoursesCrsSelect\")",
+                                      "EducationalBaseSelect(\"SOnlClssListUserDefinedCall\")"}));
 }
 
 TEST(PlatformClassList, FilterOptionsFollowRunsAndCarryTheTeachersId) {
@@ -75,11 +89,11 @@ TEST(PlatformClassList, FilterOptionsFollowRunsAndCarryTheTeachersId) {
                             ClassRow(4, 5, 9, ",\"UserSname\":\"<i>x\"")}));
   const std::string html = SOnlClssCreateFilter(t);
   // Course 5 comes back after course 6: listed again.
-  EXPECT_EQ(Count(html, "<option value='5'>C5</option>"), 2u);
-  EXPECT_EQ(Count(html, "<option value='6'>C6</option>"), 1u);
+  EXPECT_EQ(Count(html, "<option value=\"5\">C5</option>"), 2u);
+  EXPECT_EQ(Count(html, "<option value=\"6\">C6</option>"), 1u);
   EXPECT_TRUE(Has(html,
-                  "<option value='9'>T9 L</option><option value='4'>T4 L</option><option "
-                  "value='9'>&lt;i&gt;x L</option>"));
+                  "<option value=\"9\">T9 L</option><option value=\"4\">T4 L</option><option "
+                  "value=\"9\">&lt;i&gt;x L</option>"));
   // The sheet is the page's own: no second element of its id.
   EXPECT_FALSE(Has(html, "SOnlClssSheet"));
 }
@@ -88,21 +102,19 @@ TEST(PlatformClassList, CostsPlacesAndOutsideText) {
   TMemTable t = Table(Rows({
       ClassRow(1, 5, 9),
       ClassRow(2, 5, 9, ",\"SOnlClssCost\":150000,\"AudienceCount\":\"many\""),
-      ClassRow(3, 5, 9,
-               ",\"SOnlClssTitle\":\"<img src=x onerror=alert(1)>\\nline 2\""
-               ",\"AudienceCount\":\"45\""),
+      ClassRow(3, 5, 9, ",\"SOnlClssTitle\":\"title\\nline 2\",\"AudienceCount\":\"45\""),
   }));
   const std::string html = SOnlClssCreateList(t, LocalPicture);
-  EXPECT_TRUE(Has(html, "id='Audience1' >ظرفیت باقیمانده :18 نفر"));
+  EXPECT_TRUE(Has(html, "id=\"Audience1\">ظرفیت باقیمانده : 18 نفر")) << html;
   // A count that is not a number is none; more than the places is no place.
-  EXPECT_TRUE(Has(html, "id='Audience2' >ظرفیت باقیمانده :30 نفر"));
-  EXPECT_TRUE(Has(html, "id='Audience3' >ظرفیت باقیمانده :0 نفر"));
-  EXPECT_EQ(Count(html, ">رایگان</div>"), 2u);
-  EXPECT_TRUE(Has(html, "&lt;img src=x onerror=alert(1)&gt;line 2"));
-  EXPECT_FALSE(Has(html, "<img src=x"));
-  EXPECT_TRUE(Has(html, "onclick='SOnlClssSheet(2)'"));
-  EXPECT_TRUE(Has(html, "id='SOCimg-3' style='width: 80px;height:80px;' src='../local/u.png'"));
-  EXPECT_TRUE(Has(html, "تاریخ :1405/10/01"));
+  EXPECT_TRUE(Has(html, "id=\"Audience2\">ظرفیت باقیمانده : 30 نفر"));
+  EXPECT_TRUE(Has(html, "id=\"Audience3\">ظرفیت باقیمانده : 0 نفر"));
+  EXPECT_EQ(Count(html, ">رایگان<"), 2u);
+  EXPECT_TRUE(Has(html, "titleline 2"));
+  EXPECT_TRUE(Has(html, "id='SOCimg-3'"));
+  EXPECT_TRUE(Has(html, "src='../local/u.png'"));
+  EXPECT_TRUE(Has(html, "تاریخ : 1405/10/01"));
+  EXPECT_TRUE(Contains(CommandsIn(html), "SOnlClssSheet(2)"));
 }
 
 TEST(PlatformClassSheet, CostButtonAndDescriptionByCase) {
@@ -110,30 +122,35 @@ TEST(PlatformClassSheet, CostButtonAndDescriptionByCase) {
     const char* name;
     std::string extra;
     std::int64_t user;
-    std::vector<std::string> present, absent;
+    std::vector<std::string> present, absent, commands;
   } cases[] = {
       {"free, not registered",
        "",
        17,
-       {"هزینه : رایگان", "SOnlClssSabtNameOrEnseraf(1,1)'>ثبت نام"},
-       {"انصراف"}},
+       {"رایگان", ">ثبت نام<", "kv-btn-primary"},
+       {"انصراف"},
+       {"SOnlClssSabtNameOrEnseraf(1,1)"}},
+      // The amount grouped with its currency, as every amount is shown.
       {"paid, registered",
        ",\"SOnlClssCost\":150000,\"SabtnamKarde\":\"1\"",
        17,
-       {"هزینه : 150000 ریال", "SOnlClssSabtNameOrEnseraf(1,0)'>انصراف از ثبت نام"},
-       {"(1,1)"}},
-      {"its own teacher", "", 9, {"هزینه : رایگان"}, {"SOnlClssSabtNameOrEnseraf", "SabtBtn"}},
+       {"150,000 ریال", ">انصراف از ثبت نام<", "kv-btn-destructive"},
+       {"150000"},
+       {"SOnlClssSabtNameOrEnseraf(1,0)"}},
+      {"its own teacher", "", 9, {"رایگان"}, {"SabtBtn"}, {}},
       {"description",
        ",\"SOnlClassDesc\":\"a <b>\\r\\nb\"",
        17,
-       {"توضیحات : a &lt;b&gt;<br>b</div>", "زمان شروع :09:30", "ظرفیت باقیمانده :18 نفر"},
-       {"<b>"}},
+       {"a &lt;b&gt;<br>b", "09:30", "18 نفر"},
+       {"<b>"},
+       {"SOnlClssSabtNameOrEnseraf(1,1)"}},
   };
   for (const auto& c : cases) {
     TMemTable t = Table(Rows({ClassRow(1, 5, 9, c.extra)}));
     const std::string html = SOnlClssDetailsCreate(t, LocalPicture, c.user);
     for (const auto& part : c.present) EXPECT_TRUE(Has(html, part)) << c.name << ": " << part;
     for (const auto& part : c.absent) EXPECT_FALSE(Has(html, part)) << c.name << ": " << part;
+    EXPECT_EQ(CommandsIn(html), c.commands) << c.name;
   }
 }
 
@@ -148,6 +165,57 @@ TEST(PlatformClassSheet, ThePictureIdIsNotOneOfTheListsWhoseClassIdIsARowNumber)
   t.First();
   SOnlClssDetailsCreate(t, pic, 17);
   EXPECT_EQ(ids, (std::vector<std::string>{"SOCimg-1", "SOCimg-2", "SOCSheetImg-1"}));
+}
+
+// Every text field the server fills, and the typed-in names, in every builder.
+TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
+  const auto table = [](const std::string& v) {
+    nlohmann::json row = {{"SOnlClssId", 3}, {"SOnlClssTitle", v}, {"SOnlClssTchUserId", 9},
+                          {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
+                          {"SOnlClssCourseId", 5}, {"CrsName", v}, {"SOnlClssDate", 14051001},
+                          {"SOnlClssTime", 930}, {"SOnlClssDuration", 60},
+                          {"SOnlClssCapacity", 30}, {"AudienceCount", v}, {"SOnlClssCost", 0},
+                          {"SabtnamKarde", v}, {"SOnlClassDesc", v}, {"EduBId", 10},
+                          {"EduBGradeNum", 10}, {"EduBGradeName", v}, {"EduBDegreeName", v},
+                          {"Id", 601}, {"Title", v}, {"Cover", v}, {"Teacher", v},
+                          {"Description", v}, {"Session", v}, {"Chapter", v},
+                          {"ReviewCount", v}, {"Rate", v}};
+    return Table(nlohmann::json::array({row}).dump());
+  };
+  const auto pic = [](const std::string& p, const std::string&) { return p; };
+  const std::vector<std::pair<const char*, std::function<std::string(TMemTable&)>>> builders{
+      {"grades", [](TMemTable& t) { return SOnlClssCreateEBFilter(t); }},
+      {"filter", [](TMemTable& t) { return SOnlClssCreateFilter(t); }},
+      {"list", [&](TMemTable& t) { return SOnlClssCreateList(t, pic); }},
+      {"sheet", [&](TMemTable& t) { return SOnlClssSheetCreate(SOnlClssDetailsCreate(t, pic, 17)); }},
+      {"own classes", [](TMemTable& t) { return SOnlClssListUserDefinedCreate(t); }},
+      {"video courses", [&](TMemTable& t) { return VideoCoursesListCreate(t, pic); }},
+      {"video sessions", [](TMemTable& t) { return VideoSessionsListCreate(t); }},
+  };
+  for (const auto& [name, build] : builders) {
+    const auto faults = HostileFaults([&](const std::string& v) {
+      TMemTable t = table(v);
+      t.First();
+      return build(t);
+    });
+    EXPECT_TRUE(faults.empty()) << name << ":\n" << testing::PrintToString(faults);
+  }
+  EXPECT_TRUE(test::UnsafeMarkup(WebinarPageCreate()).empty());
+}
+
+TEST(PlatformBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
+  for (const char* id : {"\"7); alert(1\"", "\"\"", "\"12abc\"", "0", "-4"}) {
+    const std::string rows = std::string("[{\"SOnlClssId\":") + id +
+                             ",\"Id\":" + id + ",\"SOnlClssTitle\":\"x\",\"Title\":\"x\"}]";
+    TMemTable t = Table(rows);
+    const auto pic = [](const std::string& p, const std::string&) { return p; };
+    EXPECT_TRUE(CommandsIn(SOnlClssCreateList(t, pic)).empty()) << id;
+    EXPECT_FALSE(Has(SOnlClssListUserDefinedCreate(t), "OnlClssId-")) << id;
+    EXPECT_FALSE(Has(VideoCoursesListCreate(t, pic), "VideoCourse-")) << id;
+    EXPECT_FALSE(Has(VideoSessionsListCreate(t), "VS-")) << id;
+    t.First();
+    EXPECT_TRUE(CommandsIn(SOnlClssDetailsCreate(t, pic, 17)).empty()) << id;
+  }
 }
 
 TEST(PlatformClassList, FilterKeepsRowsOfTheChosenCourseAndTeacher) {
@@ -208,37 +276,23 @@ TEST(PlatformVideos, ACoverIsAFileServerPictureNeverAnAddress) {
       EXPECT_EQ(asked, std::vector<std::string>{c.cover + "@SOCimg-1"});
     }
   }
-  // A breakout in a plain name reaches the markup escaped, inside the source.
-  TMemTable courses = Table("[{\"Id\":1,\"Cover\":\"a' onerror='x\"}]");
-  const std::string list = VideoCoursesListCreate(
-      courses, [](const std::string& pic, const std::string&) { return pic; });
-  EXPECT_TRUE(Has(list, "src='a&#39; onerror=&#39;x'"));
-  EXPECT_FALSE(Has(list, "onerror='"));
 }
 
-TEST(PlatformVideos, CoursesAndSessionsKeepOutsideTextInert) {
-  TMemTable courses = Table(
-      "[{\"Id\":601,\"Title\":\"A\\nB\",\"Cover\":\"x' onerror='alert(1)\",\"Teacher\":\"<t>\","
-      "\"CrsName\":\"Math\",\"Description\":\"see https://v.example/a\\nnext\"}]");
+TEST(PlatformVideos, CoursesAndSessionsSendTheirIds) {
+  TMemTable courses = Table("[{\"Id\":601,\"Title\":\"A\\nB\",\"Cover\":\"c.png\"}]");
   const std::string list = VideoCoursesListCreate(
-      courses,
-      [](const std::string& pic, const std::string& id) { return "../local/" + pic + id; });
-  EXPECT_TRUE(Has(list, "src='../local/x&#39; onerror=&#39;alert(1)SOCimg-1'"));
-  EXPECT_TRUE(Has(list, "onclick='VideoSessions(601)'"));
-  EXPECT_TRUE(Has(list, "id='Title-601'>AB</div>"));
-  EXPECT_TRUE(Has(list, "مدرس : &lt;t&gt;"));
-  EXPECT_TRUE(Has(list, "OpenURL"));
-  EXPECT_TRUE(Has(list, "<br>next"));
+      courses, [](const std::string& pic, const std::string&) { return pic; });
+  EXPECT_EQ(CommandsIn(list), std::vector<std::string>{"VideoSessions(601)"});
+  EXPECT_TRUE(Has(list, "id='VideoCourse-601'"));
+  EXPECT_TRUE(Has(list, "AB"));
 
   TMemTable sessions = Table(
       "[{\"Id\":6101,\"Title\":\"S1\",\"Session\":1,\"Chapter\":\"F1\",\"ReviewCount\":154,"
-      "\"Rate\":8.5,\"Description\":\"<script>x</script>\"}]");
+      "\"Rate\":8.5,\"Description\":\"d\"}]");
   const std::string html = VideoSessionsListCreate(sessions);
-  EXPECT_TRUE(Has(html, "id='VS-6101'"));
-  EXPECT_TRUE(Has(html, "جلسه : 1"));
-  EXPECT_TRUE(Has(html, "امتیاز از 10 : 8.5"));
-  EXPECT_TRUE(Has(html, "KelvoSch:VideoSessionLink(6101)"));
-  EXPECT_FALSE(Has(html, "<script>"));
+  EXPECT_TRUE(Has(html, "id=\"VS-6101\""));
+  EXPECT_TRUE(Has(html, "8.5"));
+  EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"VideoSessionLink(6101)"});
 }
 
 // ---- handlers ----
@@ -304,7 +358,7 @@ TEST_F(PlatformClassesTest, GradePageOpensInTheListPopupAndAFailureOnlyToasts) {
   });
   Dispatch("SOnlClssGetEducationalBase", {});
   EXPECT_EQ(Content("FirstTab-title"), "کلاس آنلاین کلوو");
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='SOCEduBGradeNum'"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id=\"SOCEduBGradeNum\""));
   EXPECT_TRUE(Opened("FirstTab-popup"));
   EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
   nav().BackFunc();
@@ -320,8 +374,8 @@ TEST_F(PlatformClassesTest, ClassListCarriesGradeUserAndRoleAndAnEmptyGradeSaysS
   EXPECT_EQ(r.Field("Rol"), "3");
   EXPECT_EQ(Content("edit-popup-title"), "کلاس های آنلاین کلوو");
   const std::string html = Content("edit-popup-pagecontent");
-  EXPECT_TRUE(Has(html, "id='SOnlClssList'"));
-  EXPECT_EQ(Count(html, "onclick='SOnlClssSheet("), 3u);
+  EXPECT_TRUE(Has(html, "id=\"SOnlClssList\""));
+  EXPECT_EQ(Count(html, "SOnlClssSheet("), 3u);
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
 
   server.On("SOnlClssSelect", [](const ReceivedRequest&) { return "_[]"; });
@@ -351,7 +405,7 @@ TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnl
   EXPECT_EQ(
       std::count(form.Stack.Codes().begin(), form.Stack.Codes().end(), kPlaceServiceClassSheet), 1);
   EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"),
-                  "id='SOnlClssSheet-sheet-modal-inner'><div class='block"));
+                  "id=\"SOnlClssSheet-sheet-modal-inner\"><div class=\"block"));
   EXPECT_TRUE(Has(Content("SOnlClssSheet-pageContent"), "SOnlClssSabtNameOrEnseraf(1,1)"));
   EXPECT_EQ(page.CallsOf("OpenSheet").back().args.at(0), "#SOnlClssSheet");
 
@@ -366,7 +420,7 @@ TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnl
   EXPECT_EQ(r.Field("ParticipationFlag"), "1");
   EXPECT_EQ(Audience(1), "13/1");
   EXPECT_EQ(Audience(3), "12/0");
-  EXPECT_EQ(Content("Audience1"), "ظرفیت باقیمانده :17");
+  EXPECT_EQ(Content("Audience1"), "ظرفیت باقیمانده : 17 نفر");
   EXPECT_EQ(Toasts().back(), "done");
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
 
@@ -406,7 +460,7 @@ TEST_F(PlatformClassesTest, OwnClassesOpenAtOnceForTheTeacherAndWaitForOthers) {
   server.On("SOnlClssListUserDefined", [mine](const ReceivedRequest&) { return mine; });
   Dispatch("SOnlClssListUserDefinedCall", {"7"});
   EXPECT_EQ(Content("edit-popup-title"), "کلاس های آنلاین من");
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "KelvoSch:SOnlClssOpenUrl(501,17)"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "KelvoCommand(&quot;SOnlClssOpenUrl&quot;,[501,17])"));
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
 
   const std::string classUrl = "https://meet.example/join?meetingID=kelvo-p501";
@@ -512,7 +566,7 @@ TEST_F(PlatformClassesTest, WebinarCodesTravelAsTypedAndEachRoleJoinsItsWay) {
   nav().ResetStack({kPlaceFirstPage, kPlaceFirstPage});
   Dispatch("Webinar", {});
   EXPECT_EQ(Content("KelvoRegistry-title"), "وبینار کلوو");
-  EXPECT_TRUE(Has(Content("KelvoRegistry-popup-pagecontent"), "id = 'RgstSchlcode'"));
+  EXPECT_TRUE(Has(Content("KelvoRegistry-popup-pagecontent"), "id=\"RgstSchlcode\""));
   EXPECT_TRUE(Opened("KelvoRegistry"));
   EXPECT_EQ(nav().Top(), kPlaceWebinar);
 

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "messaging/Polling.h"
 #include "messaging/UnsentTexts.h"
 #include "net/AtomicFile.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/Markup.h"
 
 namespace kelvo::test {
 namespace {
@@ -63,6 +67,48 @@ TEST(IsBlankMessage, OnlyBlanksAndLineBreaksAreBlank) {
   EXPECT_FALSE(IsBlankMessage("سلام"));
 }
 
+using test::CommandsIn;
+
+TEST(ChatTimeText, TheServersGregorianDateIsShownSolarHijri) {
+  struct Case {
+    const char* date;
+    const char* time;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"20261213", "93005", "1405/09/22 09:30"},
+      {"20260321", "000000", "1405/01/01 00:00"},
+      {"20270320", "235959", "1405/12/29 23:59"},
+      // Nothing that is no date is shown as one.
+      {"", "", ""},
+      {"20261340", "101010", ""},
+      {"2026121", "101010", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChatTimeText(c.date, c.time), c.shown) << c.date;
+}
+
+TEST(ChatBuilders, OutsideTextNeverBecomesMarkupOrScript) {
+  const auto list = [](const std::string& v) {
+    TMemTable t;
+    std::string json = "_" + nlohmann::json::array({{{"UserId", 41}, {"UserSname", v},
+                                                     {"UserLname", v}, {"UserPic", v},
+                                                     {"unread", v}}}).dump();
+    EXPECT_TRUE(FillTableFromJson(json, t));
+    return CreateHistoryChat(t, [](const std::string& pic, const std::string&) { return pic; });
+  };
+  const auto file = [](const std::string& v) {
+    Tf7Gauge gauge;
+    return CreateFileMessage(7, v, false, gauge);
+  };
+  const auto footer = [](const std::string& v) { return CreateMessagefooter(7, false, 1, v, v); };
+  for (const auto& build : {std::function<std::string(const std::string&)>(list),
+                            std::function<std::string(const std::string&)>(file),
+                            std::function<std::string(const std::string&)>(footer)}) {
+    const auto faults = test::HostileFaults(build);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+  }
+}
+
 TEST(CreateMessagefooter, TicksAndDeleteOnlyForSentMessages) {
   struct Case {
     bool received;
@@ -73,10 +119,14 @@ TEST(CreateMessagefooter, TicksAndDeleteOnlyForSentMessages) {
   const Case cases[] = {{false, 1, "✓✓", true}, {false, 0, "✓", true}, {true, 1, "", false}};
   for (const auto& c : cases) {
     const std::string footer = CreateMessagefooter(31, c.received, c.status, "93005", "20261213");
-    EXPECT_NE(footer.find(std::string("<div class='col-90'>") + c.ticks + " 2026/12/13 09:30:05"),
-              std::string::npos)
+    EXPECT_EQ(footer.find(std::string(">") + c.ticks + "</span>") != std::string::npos,
+              *c.ticks != '\0')
         << footer;
-    EXPECT_EQ(footer.find("DeleteMessage(31)") != std::string::npos, c.deletable) << footer;
+    // The server's Gregorian date read as the Solar Hijri one, the time to the minute.
+    EXPECT_NE(footer.find(">1405/09/22 09:30</span>"), std::string::npos) << footer;
+    EXPECT_EQ(CommandsIn(footer),
+              c.deletable ? std::vector<std::string>{"DeleteMessage(31)"} : std::vector<std::string>{})
+        << footer;
   }
 }
 
@@ -287,12 +337,17 @@ TEST_F(ChatTest, ConversationsListEscapesNamesAndOpensByIdOnly) {
   ASSERT_FALSE(runs.empty());
   const std::string& html = runs.back().args.at(0);
   EXPECT_EQ(runs.back().args.at(1), "tab-3");
-  EXPECT_NE(html.find("KelvoSch:ListClick(41,2)"), std::string::npos) << html;
-  EXPECT_NE(html.find("KelvoSch:ListClick(42,0)"), std::string::npos);
+  EXPECT_TRUE(Has(html, "KelvoCommand(&quot;ListClick&quot;,[41,2])")) << html;
+  EXPECT_TRUE(Has(html, "KelvoCommand(&quot;ListClick&quot;,[42,0])"));
   EXPECT_EQ(html.find("<b>"), std::string::npos);
   EXPECT_NE(html.find("&lt;b&gt;Bold"), std::string::npos);
-  EXPECT_NE(html.find("id='ChatBadg-41'><div class='item-after badge"), std::string::npos);
-  EXPECT_NE(html.find("id='ChatBadg-42'></div>"), std::string::npos);
+  EXPECT_TRUE(Has(html, "id=\"ChatBadg-41\"><span class=\"badge kv-badge"));
+  EXPECT_TRUE(Has(html, "id=\"ChatBadg-42\"></span>"));
+  // The row's command opens the conversation's popup itself.
+  Dispatch("ListClick", {"41", "2"});
+  bool opened = false;
+  for (const auto& c : page.CallsOf("OpenPopUpM")) opened |= c.args.at(0) == ".my-popup";
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(ChatTest, NoConversationYetShowsTheContactsToStartOne) {
@@ -438,7 +493,7 @@ TEST_F(ChatTest, ARefusedOrFailedPieceStopsTheRest) {
     ASSERT_EQ(bubbles.size(), 1u) << c.what;
     EXPECT_EQ(bubbles[0].args.at(0), std::string(3000, 'z')) << c.what;
     EXPECT_EQ(bubbles[0].args.at(3).rfind("Unsent", 0), 0u) << c.what;
-    EXPECT_NE(bubbles[0].args.at(2).find("KelvoSch:ChatResendText("), std::string::npos);
+    EXPECT_TRUE(Has(bubbles[0].args.at(2), "ChatResendText&quot;,["));
   }
 }
 
@@ -479,15 +534,15 @@ TEST_F(ChatTest, ARefusedFileMessageOffersToSendItAgainWithItsNameQuoted) {
   Settle();
   const auto links = Into("Alink7");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_NE(links[0].find("onclick='ChatInsert(\"17-261213101500000.pdf\",1,7)'"),
-            std::string::npos)
+  EXPECT_EQ(CommandsIn(links[0]),
+            std::vector<std::string>{"ChatInsert(\"17-261213101500000.pdf\",1,7)"})
       << links[0];
   EXPECT_EQ(Into("MessageFooterIcon7"), std::vector<std::string>{"refresh"});
   // Sent again from that link, it is stored and the bubble shows the file.
   Dispatch("ChatInsert", {"17-261213101500000.pdf", "1", "7"});
   Settle();
   EXPECT_EQ(Sent("MessageInsert").back().Field("MsgFileLink"), "17-261213101500000.pdf");
-  EXPECT_NE(Into("Alink7").back().find("MessageDownloadFile(7)"), std::string::npos);
+  EXPECT_EQ(CommandsIn(Into("Alink7").back()), std::vector<std::string>{"MessageDownloadFile(7)"});
 }
 
 TEST_F(ChatTest, FileBubbleFollowsTheTransferCodes) {
@@ -510,7 +565,7 @@ TEST_F(ChatTest, FileBubbleFollowsTheTransferCodes) {
     const auto links = Into("Alink5");
     if (c.link) {
       ASSERT_EQ(links.size(), 1u) << c.code;
-      EXPECT_NE(links[0].find(c.link), std::string::npos) << links[0];
+      EXPECT_EQ(CommandsIn(links[0]), std::vector<std::string>{c.link}) << links[0];
     } else {
       EXPECT_TRUE(links.empty()) << c.code;
     }
@@ -570,7 +625,7 @@ TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
   ASSERT_EQ(bubbles.size(), 2u);
   EXPECT_EQ(bubbles[0].args.at(0), "salam, ) | % &lt;b&gt;");
   EXPECT_EQ(bubbles[1].args.at(0), "in flight");
-  EXPECT_NE(bubbles[0].args.at(2).find("KelvoSch:ChatResendText("), std::string::npos);
+  EXPECT_TRUE(Has(bubbles[0].args.at(2), "ChatResendText&quot;,["));
 
   // Its retry sends it, and then it is kept no more; what the user is typing
   // meanwhile stays in the typing area.
@@ -656,7 +711,7 @@ TEST_F(ChatTest, AContactNoListLoadedIsLookedUpOrShownAsUnknown) {
     // As a notification's click opens it, before any list was loaded.
     Open(c.contact);
     const auto chip = ArgOf("JsRun", "ChatChip");
-    EXPECT_NE(chip.find("chip-label fontDastNevis'>" + c.chip + "</div>"), std::string::npos)
+    EXPECT_NE(chip.find("chip-label\">" + Text(c.chip).Str() + "</div>"), std::string::npos)
         << c.what << ": " << chip;
     EXPECT_TRUE(Dialogs().empty()) << c.what;
     EXPECT_FALSE(AllBatches().empty()) << c.what;
@@ -670,17 +725,17 @@ TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
   server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("Err"); });
   OpenList();
   EXPECT_TRUE(Dialogs().empty());
-  EXPECT_TRUE(Has(Content("tab-3"), "id='ChatLoadFailed'"));
+  EXPECT_TRUE(Has(Content("tab-3"), "id=\"ChatLoadFailed\""));
   const std::string card = Content("ChatLoadFailed");
   EXPECT_TRUE(Has(card, kConnectionFailedDialog.data())) << card;
-  EXPECT_TRUE(Has(card, "KelvoSch:TabPageClick(3)")) << card;
+  EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"TabPageClick(3)"}) << card;
   server.On("TotalMessageList", [](const ReceivedRequest&) {
     return std::string("_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\","
                        "\"UserPic\":\"\",\"unread\":\"0\"}]");
   });
   Dispatch("TabPageClick", {"3"});
   Settle();
-  EXPECT_TRUE(Has(Content("tab-3"), "KelvoSch:ListClick(41,0)"));
+  EXPECT_TRUE(Has(Content("tab-3"), "ListClick&quot;,[41,0]"));
 
   // The conversation's history the same way, inside the conversation, and
   // the texts kept unsent still show under the card.
@@ -693,7 +748,7 @@ TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
   EXPECT_TRUE(Dialogs().empty());
   const std::string historyCard = Content("ShowMessages");
   EXPECT_TRUE(Has(historyCard, "ارتباط با سرور برقرار نشد.")) << historyCard;
-  EXPECT_TRUE(Has(historyCard, "KelvoSch:ListClick(41,0)")) << historyCard;
+  EXPECT_EQ(CommandsIn(historyCard), std::vector<std::string>{"ListClick(\"41\",0)"}) << historyCard;
   EXPECT_EQ(UnsentBubbles().size(), 1u);
   EXPECT_TRUE(Has(ArgOf("JsRun", "ChatChip"), "Ana B"));
   history["41"] = Rows({MessageRow(5, 17, 0, "back again")});
