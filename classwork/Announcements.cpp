@@ -18,6 +18,7 @@
 #include "util/UShamsiDate.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -71,9 +72,14 @@ constexpr const char* kHeaderStyle =
 std::string Attachment(const std::string& name, const std::string& id, const TEventPicSource& pic) {
   if (name.empty()) return "";
   if (!IsEventPicture(name))
-    return "<p><a class='link' " + OnClickCommand("AttachedFiles", {name}) +
-           "><i class='material-icons' style='font-size:20px;'>attachment</i>&nbsp;" +
-           EscapeUserText(name) + "</a></p>";
+    return Element("p")
+        .Child(Element("a")
+                   .Class("link kv-attachment")
+                   .On("click", Action::Command("AttachedFiles", {name}))
+                   .Child(Icon("attachment"))
+                   .Add(name))
+        .Done()
+        .Str();
   const std::string picId = "EventImg-" + id;
   return "<img id='" + picId + "' src='" + EscapeUserText(pic ? pic(name, picId) : name) +
          "' width='100%' >";

@@ -18,6 +18,7 @@
 #include "web/CommandTable.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -66,23 +67,22 @@ std::string TextareaText(const std::string& s) {
   return EscapeUserText(WithoutCr(s));
 }
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-std::string AttachmentLinkText(const std::string& file, const TIsLocalCopy& isLocal) {
-  if (isLocal && isLocal(file))
-    return "<i class='material-icons' style='font-size:16px;margin-right:5px'>visibility</i>"
-           "&nbsp;مشاهده فایل پیوست شده به تکلیف";
-  return "<i class='material-icons'>get_app</i>&nbsp;دانلود فایل پیوست شده به تکلیف";
-}
-
-std::string AttachmentLink(const std::string& cls, const std::string& id, const std::string& file,
-                           const std::string& margin, const TIsLocalCopy& isLocal) {
-  return "<div class='" + cls + "'" + (id.empty() ? "" : " id='" + id + "'") + " " +
-         OnClickCommand("AttachedFiles", {file}) +
-         " style='color:#cc0099;font-size:14px;margin-right:" + margin + "'>" +
-         AttachmentLinkText(file, isLocal) + "</div>";
+// A link that opens the attached file; the name is sent whole.
+std::string AttachmentLink(const std::string& id, const std::string& file,
+                           const TIsLocalCopy& isLocal) {
+  const bool local = isLocal && isLocal(file);
+  Element link("a");
+  link.Class("link no-ripple kv-attachment");
+  if (!id.empty()) link.Id(id);
+  return link.On("click", Action::Command("AttachedFiles", {file}))
+      .Child(Icon(local ? "visibility" : "get_app"))
+      .Add(local ? "مشاهده فایل پیوست شده به تکلیف" : "دانلود فایل پیوست شده به تکلیف")
+      .Done()
+      .Str();
 }
 
 std::string IconMedia(const std::string& icon) {
@@ -156,9 +156,9 @@ long long ShamsiDayNumber(const std::string& slashed) {
 std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
   std::vector<THomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    THomeworkRow r{Field(t, "HomerkId"), Field(t, "HomwrkTopic"), Field(t, "HomwrkText"),
-                   Field(t, "HomwrkDate"), Field(t, "HomwrkFileLink"), ""};
-    if (withTeacherName) r.TeacherName = Field(t, "UserSname") + " " + Field(t, "UserLname");
+    THomeworkRow r{ColumnText(t, "HomerkId"), ColumnText(t, "HomwrkTopic"), ColumnText(t, "HomwrkText"),
+                   ColumnText(t, "HomwrkDate"), ColumnText(t, "HomwrkFileLink"), ""};
+    if (withTeacherName) r.TeacherName = ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname");
     rows.push_back(std::move(r));
   }
   t.First();
@@ -168,8 +168,8 @@ std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
 std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
   std::vector<TStudentHomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "ID"), Field(t, "TEXT"), Field(t, "PIC"), Field(t, "CrsName"),
-                    Field(t, "LINK"), Field(t, "DATE"), Field(t, "existanswer")});
+    rows.push_back({ColumnText(t, "ID"), ColumnText(t, "TEXT"), ColumnText(t, "PIC"), ColumnText(t, "CrsName"),
+                    ColumnText(t, "LINK"), ColumnText(t, "DATE"), ColumnText(t, "existanswer")});
   t.First();
   return rows;
 }
@@ -177,9 +177,9 @@ std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
 std::vector<THomeworkAnswerRow> ReadAnswerRows(TMemTable& t) {
   std::vector<THomeworkAnswerRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Trimmed(Field(t, "HmwAnswId")), Field(t, "HmwAnswTextAnswer"),
-                    Field(t, "HmwAnswFile"), Field(t, "HmwAnswDate"),
-                    Field(t, "UserSname") + " " + Field(t, "UserLname")});
+    rows.push_back({Trimmed(ColumnText(t, "HmwAnswId")), ColumnText(t, "HmwAnswTextAnswer"),
+                    ColumnText(t, "HmwAnswFile"), ColumnText(t, "HmwAnswDate"),
+                    ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname")});
   t.First();
   return rows;
 }
@@ -288,8 +288,7 @@ std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
          id + "'>" + convert(WithoutCr(row.Text)) + "</label><br><br></div>" +
          (file.empty() ? std::string()
                        : "<div class='row'>" +
-                             AttachmentLink("col link no-ripple text-align-right",
-                                            "HmwFile-" + id, file, "-60px", isLocal) +
+                             AttachmentLink("HmwFile-" + id, file, isLocal) +
                              "</div>") +
          "<div class='segmented' style='border-top:1px solid lightgray;padding:8px'>" + buttons +
          "</div><br></div></li></ul></div>";
@@ -341,7 +340,7 @@ std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, b
     const std::string link = Trimmed(row.Link);
     if (!link.empty())
       html += "<br><br><div class='row'>" +
-              AttachmentLink("col text-align-right link no-ripple", "", link, "-60px", isLocal) +
+              AttachmentLink("", link, isLocal) +
               "</div>";
     html += "</div><div class='card-footer' style='height:20px'><a id='TaklifJadidBtn" + row.Id +
             "' " + OnClickCommand("StdHomeWorkAnswer", {row.Id, flag}) +
@@ -360,8 +359,13 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
   const std::string file = answer ? Trimmed(answer->File) : "";
   const std::string fileRow =
       file.empty() ? "<lable id='HomeworkFileName'></lable>"
-                   : "<lable id='HomeworkFileName' " + OnClickCommand("AttachedFiles", {file}) +
-                         ">" + EscapeUserText(file) + "</lable>";
+                   : Element("span")
+                         .Id("HomeworkFileName")
+                         .Class("link kv-attachment")
+                         .On("click", Action::Command("AttachedFiles", {file}))
+                         .Add(file)
+                         .Done()
+                         .Str();
   const bool exists = AnswerId != "0";
   return "<div class='list inline-labels no-hairlines-md'><ul>"
          "<li class='item-content'><div class='item-inner'><div class='item-title' "
@@ -400,8 +404,7 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
       if (!text.empty() && !file.empty()) content += "<br><br>";
       content += "<div class='row'>";
       if (!file.empty())
-        content += AttachmentLink("col-70 link no-ripple text-align-right", "", file, "-10px",
-                                  isLocal);
+        content += AttachmentLink("", file, isLocal);
       if (!Trimmed(row.Date).empty())
         content += "<div class='col-30' style='color:#009999;font-weight:bold;font-size:14px'>" +
                    HomeworkDateText(row.Date) + "</div>";

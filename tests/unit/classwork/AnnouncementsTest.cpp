@@ -129,7 +129,7 @@ TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
   };
   const Case cases[] = {
       {"\"RLdate\":\"x1\",\"RLImg\":\"\"", "0000/00/00", "<img"},
-      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles(Attach-demo.pdf)",
+      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles&quot;,[&quot;Attach-demo.pdf&quot;]",
        "<img"},
       {"\"RLdate\":14050102,\"RLImg\":\"p.JPG\"", "1405/01/02", "AttachedFiles"},
   };

@@ -2,6 +2,7 @@
 // recording page: the lists, the forms, saving and deleting, answers.
 #include "classwork/Homework.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,10 +12,13 @@
 #include "app/FileTransfer.h"
 #include "app/Navigation.h"
 #include "screens/Selection.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
+
+using ::testing::Contains;
 
 // ---- builders ----
 
@@ -62,7 +66,7 @@ TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
   EXPECT_TRUE(Has(staff, ">پاسخ دانش آموزان<"));
   EXPECT_FALSE(Has(staff, "EditHomework"));
   EXPECT_TRUE(Has(staff, "HmwFile-42"));
-  EXPECT_TRUE(Has(staff, "AttachedFiles(a.pdf)"));
+  EXPECT_THAT(CommandsIn(staff), Contains("AttachedFiles(\"a.pdf\")"));
   EXPECT_TRUE(Has(staff, "دانلود فایل"));
   EXPECT_TRUE(Has(CreateAccordionHomeworkLi(row, false, [](const std::string&) { return true; }, ""),
                   "مشاهده فایل"));
@@ -90,7 +94,7 @@ TEST(HomeworkAnswerList, ItemIdsNeverCollideAndEachStudentHasOneCard) {
   EXPECT_EQ(Count(html, "#ffb3b3"), 11u);
   EXPECT_EQ(Count(html, "این دانش آموز پاسخی"), 11u);
   EXPECT_TRUE(Has(html, "a<br>b"));
-  EXPECT_TRUE(Has(html, "AttachedFiles(ans.txt)"));
+  EXPECT_THAT(CommandsIn(html), Contains("AttachedFiles(\"ans.txt\")"));
 }
 
 TEST(HomeworkAnswerForm, ExistingAnswerShowsAsOneLineAndOffersEdit) {
@@ -373,7 +377,7 @@ TEST_F(HomeworkTest, ParentSeesTheOpenHomeworkOfTheChosenChild) {
   EXPECT_TRUE(Has(cards, "StdHomeWorkAnswer(31,0)"));
   EXPECT_TRUE(Has(cards, "StdHomeWorkAnswer(32,-1)"));
   EXPECT_TRUE(Has(cards, "پاسخ داده شده"));
-  EXPECT_EQ(Count(cards, "AttachedFiles("), 1u);
+  EXPECT_EQ(Count(cards, "AttachedFiles&quot;"), 1u);
 }
 
 TEST_F(HomeworkTest, EmptyCourseListLeavesTheScreen) {
