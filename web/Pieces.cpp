@@ -61,6 +61,7 @@ Tf7ListRow RowRecord(const ListRow& r, bool media) {
   } else if (!r.picture.empty()) {
     row.AImg.AClass = "kv-row-picture";
     row.AImg.ASrc = AttributeEscaped(r.picture);
+    row.AImg.AId = AttributeEscaped(r.pictureId);
   }
   return row;
 }

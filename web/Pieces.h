@@ -72,6 +72,7 @@ struct ListRow {
   std::string header;       // small text above the title
   std::string footer;       // small text below the title
   std::string picture;      // picture source (file URI or bundle path)
+  std::string pictureId;    // the picture's id, for a copy that arrives later
   std::string icon;         // or an icon ligature
   std::optional<Action> onTap;
   Html trailing;            // markup at the row's end (a badge, a button)

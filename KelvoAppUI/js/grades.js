@@ -20,8 +20,8 @@
 
   // Another course: marks of an earlier failure no longer apply.
   window.changeGrade = function () {
-    document.querySelectorAll('[id^="GrdIn-"]').forEach(function (node) {
-      node.style.backgroundColor = '';
+    document.querySelectorAll('.kv-grade-error').forEach(function (node) {
+      node.classList.remove('kv-grade-error');
     });
   };
 

@@ -103,7 +103,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         click_when_free(driver, ".dialog.modal-in .dialog-button")
 
         # The student's archive shows the new grade.
-        click_when_free(driver, "#grdli-%d ~ .kelvo-grade-buttons .color-orange" % SARA)
+        click_when_free(driver, "#GrdArchive-%d" % SARA)
         wait_for(driver, lambda d: "18%" in (content_of(d, "Karname") or ""), timeout=30,
                  message="the archive did not show the new grade")
         settled(driver, ".Grade-popup")
