@@ -205,8 +205,11 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         open_tile(driver, TIMETABLE_TILE, ".kelvo-timetable")
         title = content_of(driver, "FirstTab-title")
         assert "(هفته فرد)" in title or "(هفته زوج)" in title
-        today_rows = driver.find_elements(By.CSS_SELECTOR, ".kelvo-timetable tr.kelvo-today")
+        today_rows = driver.find_elements(By.CSS_SELECTOR, ".kelvo-timetable .kelvo-today")
         assert len(today_rows) == 1 and "امروز" in today_rows[0].text
+        # The days are named in words.
+        days = content_of(driver, "FirstTab-pagecontent")
+        assert "دوشنبه" in days and "2شنبه" not in days
         assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
         save_screenshot(driver, "timetable_student")
     finally:
