@@ -203,7 +203,7 @@ std::string CreateHozourGhiyabDateBox(const std::string& date, const std::string
                                         .onTap = Action::Page("AbsentCalendarShow")})});
   return Element("div")
       .Class("searchbar-hide-on-search kv-date-box")
-      .Child(CardHtml({.body = day + LabelValue("تعداد :", Count)}))
+      .Child(CardHtml({.body = day, .footer = LabelValue("تعداد :", Count)}))
       .Done()
       .Str();
 }

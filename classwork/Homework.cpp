@@ -12,6 +12,7 @@
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
@@ -139,9 +140,6 @@ std::string HomeworkForm(const std::string& courseRow, const std::string& topic,
          AttachmentRow(file) + DateRow(date, today) + "</ul></div>" + button;
 }
 
-constexpr const char* kWeekdays[] = {"جمعه",     "شنبه",     "یکشنبه", "دوشنبه",
-                                     "سه‌شنبه", "چهارشنبه", "پنجشنبه"};
-
 long long ShamsiDayNumber(const std::string& slashed) {
   std::uint16_t y = 0, m = 0, d = 0;
   DecodeDateStr(slashed, CalendarKind::Shamsi, y, m, d);
@@ -198,9 +196,8 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
   const long long due = ShamsiDayNumber(shown);
   const long long today = ShamsiDayNumber(todayShamsi);
   if (due < 0) return shown;
-  const int weekday = DayOfWeekStr(shown, CalendarKind::Shamsi);
-  std::string text = (weekday >= 1 && weekday <= 7 ? std::string(kWeekdays[weekday - 1]) + " " : "") +
-                     shown;
+  const std::string_view weekday = WeekdayOfShamsi(shown);
+  std::string text = (weekday.empty() ? "" : std::string(weekday) + " ") + shown;
   if (today < 0) return text;
   const long long left = due - today;
   if (left < 0) return text + " (گذشته)";

@@ -77,7 +77,8 @@ Html SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek) {
 // The day's name in words; today's also says so.
 Html DayCell(int day, bool isToday) {
   Element cell("div");
-  cell.Class("kv-day").ClassIf(isToday, "kelvo-today").Add(WeekdayName(day - 1));
+  cell.Class("kv-day").ClassIf(isToday, "kelvo-today").Child(
+      Element("div").Add(WeekdayName(day - 1)));
   if (isToday) cell.Child(Chip("امروز", Tone::Accent));
   return cell;
 }
