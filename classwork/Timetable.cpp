@@ -79,7 +79,7 @@ Html DayCell(int day, bool isToday) {
   Element cell("div");
   cell.Class("kv-day").ClassIf(isToday, "kelvo-today").Child(
       Element("div").Add(WeekdayName(day - 1)));
-  if (isToday) cell.Child(Chip("امروز", Tone::Accent));
+  if (isToday) cell.Child(Badge("امروز", Tone::Accent));
   return cell;
 }
 
