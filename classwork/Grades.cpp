@@ -298,9 +298,14 @@ Html GradeField(const std::string& id, const std::string& name, int classLevel) 
 }
 
 // Shown by the stylesheet only while the row's value is refused, beside the
-// field's outline: the mark is a word, never the colour alone.
+// field's outline: an icon that says "wrong", never the colour alone.
 Html RefusedMark() {
-  return Element("span").Class("kv-grade-refused").Child(Icon("error")).Add("نادرست");
+  return Element("span")
+      .Class("kv-grade-refused")
+      .Attr("role", "img")
+      .Attr("aria-label", "نادرست")
+      .Attr("title", "نادرست")
+      .Child(Icon("error"));
 }
 
 ListRow TeacherStudentRow(const TGradeStudent& s, long long id, int classLevel,

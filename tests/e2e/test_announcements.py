@@ -219,7 +219,7 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
         (rl_id,) = db.execute("SELECT RLId FROM ReleaseNotices WHERE RLtitle = ?", (TITLE,)).fetchone()
     sign_in_as(driver, MANAGER)
     open_announcements(driver)
-    edit = driver.find_element(By.CSS_SELECTOR, "[id='%d'] .card-footer a.link" % rl_id)
+    edit = driver.find_element(By.CSS_SELECTOR, "[id='%d'] .card-footer [aria-label='ویرایش']" % rl_id)
     to_middle(driver, edit)
     save_screenshot(driver, "announcements_manager_card")
     edit.click()
@@ -248,7 +248,7 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
     assert (text, audience) == (TEXT, 2) and image.endswith(".png")
 
     # The drivers' announcement goes after a yes in the page's confirmation.
-    delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer a.link:nth-child(2)")
+    delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer [aria-label='حذف']")
     to_middle(driver, delete)
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast.modal-in"),
              message="the toast never went")
