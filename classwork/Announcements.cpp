@@ -93,7 +93,8 @@ std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSo
                                        .Id("EventRol-" + id)
                                        .Add(EventGetRLtype(static_cast<int>(row.AsInteger("RLtype")))));
   const Html footer =
-      ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {number})),
+      ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {number}), {},
+                            ButtonKind::Secondary),
                  IconButton("delete", "حذف", Action::Page("deleteEvent", {number}), {},
                             ButtonKind::Destructive)}) +
       Meta(EventDate(row));

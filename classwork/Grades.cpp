@@ -354,7 +354,8 @@ Html ArchiveItem(const TGradeRow& r, long long id, bool all, int classLevel, boo
     body.Child(ButtonRow(
         {IconButton("edit", "ویرایش",
                     Action::Page("GradeUpdate", {id, number ? GradeNumberText(*number) : "",
-                                                 classLevel, type ? *type : 0})),
+                                                 classLevel, type ? *type : 0}),
+                    {}, ButtonKind::Secondary),
          IconButton("delete", "حذف", Action::Page("GradeDelete", {id}), {},
                     ButtonKind::Destructive)}));
   }

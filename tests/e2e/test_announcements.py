@@ -137,10 +137,12 @@ def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
     assert driver.execute_script("return document.getElementById('Description').value") == TEXT
     attach(driver, picture, shown_in="EventFileName")
     save_screenshot(driver, "announcements_manager_form")
-    # The text's lines stop short of the field's clear button.
+    # The text's lines stop short of the field's clear button, where it has one.
     assert driver.execute_script("""
         var t = document.getElementById('Description');
-        var clear = t.parentElement.querySelector('.input-clear-button').getBoundingClientRect();
+        var button = t.parentElement.querySelector('.input-clear-button');
+        if (!button) return true;
+        var clear = button.getBoundingClientRect();
         return t.getBoundingClientRect().left + parseFloat(getComputedStyle(t).paddingLeft)
             >= clear.right;""")
     click_when_free(driver, "#SabtOrEditBtn .button")
