@@ -389,7 +389,7 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
                                  .action = Action::Command("OpenFile", {"HomeworkFileName"}),
                                  .icon = "attachment",
                                  .small = true})));
-  return (SectionHeader("پاسخ") + FormList({GrowingText("Description", "پاسخ", text), fileRow}) +
+  return (FormList({GrowingText("Description", "پاسخ", text), fileRow}) +
           (homework && answerId
                ? SaveButton(Action::Page("StdTaklifAnswInsert", {*homework, *answerId}),
                             exists ? "ویرایش" : "ثبت")

@@ -453,6 +453,11 @@ TEST_F(GradesTest, ManagerListsTheStudentsAndOpensTheirArchive) {
   const std::string list = Content("FirstTab-pagecontent");
   EXPECT_THAT(Handlers(list), ::testing::Contains("TeacherArchivGrade(31)"));
   EXPECT_FALSE(Has(list, "GrdIn-"));
+  // An id that is no number opens nothing and asks nothing.
+  Forget();
+  Dispatch("TeacherArchivGrade", {"31\");alert(1);//"});
+  EXPECT_TRUE(Recent().empty());
+  EXPECT_TRUE(page.CallsOf("OpenPopUpM").empty());
   Dispatch("TeacherArchivGrade", {"31"});
   EXPECT_TRUE(Has(Content("Grade-popup-title"), "Sara Amini"));
   EXPECT_TRUE(Has(Content("Karname"), "18%"));
