@@ -63,13 +63,6 @@ std::string RetryCard() {
       .Str();
 }
 
-// The row's id column as a number; a row without one is left out, logged.
-std::optional<long long> IdIn(TMemTable& t, std::string_view column) {
-  const auto id = RowId(ColumnText(t, column));
-  if (!id) LogError("attendance", "a row whose " + std::string(column) + " is no number was left out");
-  return id;
-}
-
 struct TEntryCounts {
   int recorded = 0, notRecorded = 0;
 };
@@ -115,7 +108,7 @@ std::vector<TPeriod> ReadPeriods(TMemTable& t) {
     const int zang = static_cast<int>(t.AsInteger("TtableZang"));
     if (!periods.empty() && periods.back().zang == zang) break;
     if (zang < 1 || zang > kMaxPeriod) continue;
-    if (const auto slot = IdIn(t, "CrsTchId")) periods.push_back({zang, *slot});
+    if (const auto slot = RowIdIn(t, "CrsTchId", "attendance")) periods.push_back({zang, *slot});
   }
   t.First();
   return periods;
@@ -124,7 +117,7 @@ std::vector<TPeriod> ReadPeriods(TMemTable& t) {
 std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
   std::vector<TStudentDay> students;
   for (t.First(); !t.Eof(); t.Next()) {
-    const auto number = IdIn(t, "StdId");
+    const auto number = RowIdIn(t, "StdId", "attendance");
     if (!number) continue;
     const std::string id = std::to_string(*number);
     if (students.empty() || students.back().StdId != id)

@@ -210,21 +210,10 @@ std::string ShamsiMonthName(const std::string& shamsi) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
 }
 
-namespace {
-
-// The row's id column as a number; a row without one is left out, logged.
-std::optional<long long> IdIn(TMemTable& t, std::string_view column) {
-  const auto id = RowId(ColumnText(t, column));
-  if (!id) LogError("grades", "a row whose " + std::string(column) + " is no number was left out");
-  return id;
-}
-
-}  // namespace
-
 std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
   std::vector<TGradeType> types;
   for (t.First(); !t.Eof(); t.Next())
-    if (const auto id = IdIn(t, "GradTypeId"))
+    if (const auto id = RowIdIn(t, "GradTypeId", "grades"))
       types.push_back({std::to_string(*id), OneLine(ColumnText(t, "GradTypeName")),
                        t.AsFloat("GradTypeMinValue"), t.AsFloat("GradTypeMaxValue")});
   t.First();
@@ -234,7 +223,7 @@ std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
 std::vector<TGradeStudent> ReadGradeStudents(TMemTable& t) {
   std::vector<TGradeStudent> students;
   for (t.First(); !t.Eof(); t.Next())
-    if (const auto id = IdIn(t, "UserId"))
+    if (const auto id = RowIdIn(t, "UserId", "grades"))
       students.push_back({std::to_string(*id), ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname"),
                           ColumnText(t, "UserPic")});
   t.First();
@@ -244,8 +233,8 @@ std::vector<TGradeStudent> ReadGradeStudents(TMemTable& t) {
 std::vector<TGradeRow> ReadGradeRows(TMemTable& t) {
   std::vector<TGradeRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    const auto id = IdIn(t, "GrdId");
-    const auto type = IdIn(t, "GrdType");
+    const auto id = RowIdIn(t, "GrdId", "grades");
+    const auto type = RowIdIn(t, "GrdType", "grades");
     if (!id || !type) continue;
     rows.push_back({std::to_string(*id), ColumnText(t, "GrdValue"), std::to_string(*type),
                     OneLine(ColumnText(t, "GradTypeName")), ColumnText(t, "GrdRegDate"),
@@ -368,7 +357,7 @@ Html ArchiveItem(const TGradeRow& r, long long id, bool all, int classLevel, boo
 std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>& types) {
   std::vector<Option> courseOptions;
   for (courses.First(); !courses.Eof(); courses.Next())
-    if (const auto id = IdIn(courses, "CrsId"))
+    if (const auto id = RowIdIn(courses, "CrsId", "grades"))
       courseOptions.push_back({std::to_string(*id), courses.AsString("CrsName")});
   courses.First();
   std::vector<Option> typeOptions;
@@ -394,7 +383,7 @@ std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>
 std::string SaveAllGradesButton(const std::vector<TGradeStudent>& students) {
   std::string ids;
   for (const auto& s : students)
-    if (RowId(s.id)) ids += (ids.empty() ? "" : "|") + s.id;
+    if (const auto id = RowId(s.id)) ids += (ids.empty() ? "" : "|") + std::to_string(*id);
   return ButtonHtml({.kind = ButtonKind::Primary,
                      .label = "ثبت همه نمرات",
                      .action = Action::Page("SabtHameNomre", {ids}),

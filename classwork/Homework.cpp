@@ -214,11 +214,8 @@ namespace {
 std::vector<Option> CourseOptions(TMemTable& courses) {
   std::vector<Option> options;
   for (courses.First(); !courses.Eof(); courses.Next()) {
-    const auto id = RowId(courses.AsString("CrsId"));
-    if (!id) {
-      LogError("homework", "a course whose CrsId is no number was left out");
-      continue;
-    }
+    const auto id = RowIdIn(courses, "CrsId", "homework");
+    if (!id) continue;
     const std::string name = courses.AsString("CrsName");
     options.push_back({std::to_string(*id) + "/" + name, name});
   }

@@ -4,7 +4,11 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "net/MemTable.h"
+#include "util/Log.h"
 
 namespace kelvo {
 
@@ -16,6 +20,16 @@ inline std::optional<long long> RowId(std::string_view text) {
   long long id = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+// The id in a column of the table's current row; a row without one is
+// logged under `where`, for its screen to leave out.
+inline std::optional<long long> RowIdIn(TMemTable& t, std::string_view column,
+                                        std::string_view where) {
+  const auto id = t.FindField(column) ? RowId(t.AsString(column)) : std::nullopt;
+  if (!id)
+    LogError(std::string(where), "a row whose " + std::string(column) + " is no number was left out");
   return id;
 }
 
