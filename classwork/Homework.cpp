@@ -296,7 +296,7 @@ std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                 .small = true}));
   const Html header =
       Element("div").Class("item-title kv-hw-title").Id("HmwTitle-" + sid).Child(HeadingText(row.Topic)).Done() +
-      Element("div").Class("item-after kv-ltr").Id("HmwDate-" + sid).Add(DeliveryDateText(row.Date, today));
+      Element("div").Class("item-after").Id("HmwDate-" + sid).Add(DeliveryDateText(row.Date, today));
   Element content("div");
   content.Class("card-content card-content-padding kv-hw-body")
       .Child(Element("div").Class("kv-text").Id("HmwDescription-" + sid).Child(BodyText(row.Text)));
@@ -353,7 +353,7 @@ std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, b
                     .id = "TaklifJadidBtn" + std::to_string(*id),
                     .icon = answered ? "done" : "create",
                     .small = true}) +
-        Element("span").Class("kv-meta kv-ltr").Add(DeliveryDateText(row.Date, today));
+        Meta(DeliveryDateText(row.Date, today));
     cards.push_back(Element("div").Class("searchbar-found").Child(
         CardHtml({.title = WithoutCr(row.Title),
                   .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
