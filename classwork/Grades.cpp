@@ -826,6 +826,10 @@ void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
 
 void TGrades::GradeDelete(const std::string& GradeId) {
   TFunctions& f = form_.Functions;
+  if (!RowId(GradeId)) {
+    LogError("GradeDelete", "the grade id is no number");
+    return;
+  }
   form_.Requester.Request({"GradDelete", {{"ID", GradeId}}, kKindEx})
       .OnOk([&f, GradeId] {
         f.Toast(kDeleted, std::string(kCenter));

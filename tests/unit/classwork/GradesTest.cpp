@@ -426,6 +426,7 @@ TEST_F(GradesTest, ChangingAndDeletingAGrade) {
   Dispatch("GradeUpdate", {"9", "۱۹", "1"});
   EXPECT_EQ(Sent("GradUpdate", "GradeValue"), std::vector<std::string>{"19"});
   EXPECT_EQ(Content("Grd-9"), "19%");
+  Dispatch("GradeDelete", {"9);alert(1"});
   Dispatch("GradeDelete", {"9"});
   EXPECT_EQ(Sent("GradDelete", "ID"), std::vector<std::string>{"9"});
   EXPECT_EQ(Lines("JsRunSimple").back(), "JsRunSimple:|GrdItem-9");
