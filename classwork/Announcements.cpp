@@ -16,7 +16,6 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 

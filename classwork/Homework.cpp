@@ -18,7 +18,6 @@
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 
