@@ -43,7 +43,8 @@ const std::vector<PieceCase>& Pieces() {
       {"List",
        [](const std::string& v) {
          ListRow row{.id = v, .title = v, .subtitle = v, .text = v, .after = v, .header = v,
-                     .footer = v, .picture = v, .onTap = Action::Command("Row", {v, 1})};
+                     .footer = v, .picture = v, .pictureId = v,
+                     .onTap = Action::Command("Row", {v, 1})};
          return List({row, row}, {.id = v, .media = true});
        }},
       {"ListRows",
