@@ -208,8 +208,9 @@ void TFileTransfer::RegisterCommands() {
   c.Register("FileOpenPermisionV2", this, &TFileTransfer::FileOpenPermisionV2);
   // The command of the attachment links in markup: the name was written
   // with CommandArg, and a name may hold blanks, "," or parentheses.
-  c.Register("AttachedFiles",
-             [this](const std::string& FileName) { AttachedFiles(CommandArgText(FileName)); });
+  // The attachment links send the name whole (KelvoCommand): a "%41" in it
+  // is the file's own text.
+  c.Register("AttachedFiles", [this](const std::string& FileName) { AttachedFiles(FileName); });
   c.Register("AttachedFilesV2", this, &TFileTransfer::AttachedFilesV2);
   c.Register("Upload", this, &TFileTransfer::Upload);
   c.Register("DownLoad", this, &TFileTransfer::DownLoad);

@@ -16,8 +16,8 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -62,83 +62,99 @@ std::string WithoutCr(std::string s) {
   return s;
 }
 
-constexpr const char* kHeaderStyle =
-    "background-image: linear-gradient( 178.6deg, rgba(232,245,253,1) 3.3%, "
-    "rgba(252,253,255,1) 109.6% );";
-
 // The attachment: a picture in an element of its own, whose id the fetch of
 // a missing copy fills in later; any other file as a link that opens it.
-std::string Attachment(const std::string& name, const std::string& id, const TEventPicSource& pic) {
-  if (name.empty()) return "";
+Html Attachment(const std::string& name, const std::string& id, const TEventPicSource& pic) {
+  if (name.empty()) return {};
   if (!IsEventPicture(name))
-    return "<p><a class='link' " + OnClickCommand("AttachedFiles", {name}) +
-           "><i class='material-icons' style='font-size:20px;'>attachment</i>&nbsp;" +
-           EscapeUserText(name) + "</a></p>";
+    return Element("p").Child(Element("a")
+                                  .Class("link kv-attachment")
+                                  .On("click", Action::Command("AttachedFiles", {name}))
+                                  .Child(Icon("attachment"))
+                                  .Add(name));
   const std::string picId = "EventImg-" + id;
-  return "<img id='" + picId + "' src='" + EscapeUserText(pic ? pic(name, picId) : name) +
-         "' width='100%' >";
+  return Picture(pic ? pic(name, picId) : name, "", picId);
+}
+
+// The announcement's text, its links made (the linkifier escapes it).
+Html CardText(const std::string& text) {
+  return Element("p").Class("kv-text").Child(Trusted(EventCardText(text)));
 }
 
 std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
-  return "<div id='" + id + "'><div class='card card-outline'><div id='header-" + id + "' style='" +
-         kHeaderStyle + "' class='card-header'><label style='margin-top: 10px;'>" +
-         EscapeUserText(WithoutCr(row.AsString("RLtitle"))) +
-         "</label></div><div class='card-content card-content-padding text-align-justify'>" +
-         Attachment(row.AsString("RLImg"), id, pic) +
-         "<p style='font-size:16px;color:#009199'>مخاطب اطلاعیه : <label id='EventRol-" + id +
-         "'>" + EventGetRLtype(static_cast<int>(row.AsInteger("RLtype"))) + "</label></p><p>" +
-         EventCardText(text) +
-         "</p></div><div class='card-footer'><span style='display:flex;gap:18px;margin-top: "
-         "10px;'><a class='link' " +
-         OnClickCommand("EditReleas", {id}) +
-         "><i class='material-icons text-color-green' style='font-size: 20px;'>edit</i></a>"
-         "<a class='link' onclick='deleteEvent(" +
-         id +
-         ")'><i class='f7-icons' style='font-size: 20px;'>trash_fill</i></a></span>"
-         "<span style='color: #0099cc;margin-top: 10px;'>" +
-         EventDate(row) + "</span></div></div></div>";
+  const long long number = row.AsInteger("RLId");
+  const Html audience = Element("div")
+                            .Class("kv-label-value")
+                            .Child(Element("span").Class("kv-label").Add("مخاطب اطلاعیه :"))
+                            .Child(Element("span")
+                                       .Class("kv-value")
+                                       .Id("EventRol-" + id)
+                                       .Add(EventGetRLtype(static_cast<int>(row.AsInteger("RLtype")))));
+  const Html footer =
+      ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {number}), {},
+                            ButtonKind::Secondary),
+                 IconButton("delete", "حذف", Action::Page("deleteEvent", {number}), {},
+                            ButtonKind::Destructive)}) +
+      Meta(EventDate(row));
+  return Element("div")
+      .Id(id)
+      .Child(CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
+                       .body = Attachment(row.AsString("RLImg"), id, pic) + audience + CardText(text),
+                       .footer = footer}))
+      .Done()
+      .Str();
 }
 
 std::string ReaderCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
-  return std::string("<div class='card card-outline'><div style='") + kHeaderStyle +
-         "' class='card-header'><label style='margin-top: 10px;'>" +
-         EscapeUserText(WithoutCr(row.AsString("RLtitle"))) +
-         "</label></div><div class='card-content card-content-padding text-align-justify'>" +
-         Attachment(row.AsString("RLImg"), id, pic) + "<p>" + EventCardText(text) +
-         "</p><div class='block-footer text-align-left' style='margin-left: -20px;'>" +
-         EventDate(row) + "</div></div></div>";
+  return CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
+                   .body = Attachment(row.AsString("RLImg"), id, pic) + CardText(text) +
+                           Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()})
+      .Str();
 }
 
-// A card of the form: a title over the field.
-std::string FormCard(const std::string& title, const std::string& field) {
-  return "<div class='card card-outline'><div class='card-content card-content-padding'>"
-         "<div style='font-size:14px;color:#009199'>" +
-         title + "</div>" + field + "</div></div>";
+// A growing text box of the form.
+Html GrowingText(const std::string& id, const std::string& label) {
+  return TextArea({.id = id,
+                   .label = label,
+                   .onInput = Action::Page("height", {id}),
+                   .onTap = Action::Page("KeyPad", {"#" + id})});
 }
 
-std::string TextArea(const std::string& id) {
-  return "<div class='item-input-wrap'><textarea class='resizable' id='" + id +
-         "' oninput='height(\"" + id + "\")' onclick='KeyPad(\"#" + id +
-         "\")'></textarea><span class='input-clear-button'></span></div>";
+Html AudienceRadio(const TAudience& a) {
+  return CheckRow({.id = a.radio,
+                   .label = a.text,
+                   .value = std::to_string(a.code),
+                   .placeholder = "demo-radio"},
+                  a.code == 0, true, Action::Page("EventAudiencechange", {a.code}));
 }
 
-std::string AudienceRadio(const TAudience& a) {
-  const std::string code = std::to_string(a.code);
-  return std::string("<li><label class='item-radio item-content'><input type='radio' id='") +
-         a.radio + "' name='demo-radio' onchange='EventAudiencechange(" + code + ")' value='" +
-         code + "'" + (a.code == 0 ? " checked" : "") +
-         "/><i class='icon icon-radio'></i><div class='item-inner' "
-         "style='margin-right:-8px;font-size:16px;color:#009199'><div class='item-title'>" +
-         a.text + "</div></div></label></li>";
+// The audience's choice, folded: its header says the one chosen.
+Html AudienceChoice() {
+  std::vector<Html> radios;
+  for (const auto& a : kAudiences) radios.push_back(AudienceRadio(a));
+  const Html header =
+      Element("div").Class("item-title").Add("مخاطب اطلاعیه").Done() +
+      Element("div").Class("item-after").Child(Element("span").Id("EventAudienceLable").Add("همه"));
+  return CardHtml(
+      {.body = Element("div").Class("list accordion-list kv-audience").Child(Element("ul").Child(
+           Element("li")
+               .Id("AcNewEvent")
+               .Class("accordion-item")
+               .On("click", Action::Page("Accordion", {"#AcNewEvent"}))
+               .Child(Element("a")
+                          .Class("item-content item-link")
+                          .Child(Element("div").Class("item-media").Child(Icon("group")))
+                          .Child(Element("div").Class("item-inner").Child(header)))
+               .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))))});
 }
 
 std::string SaveButton(int flag, const char* label) {
-  return "<div onclick='SabtEtelaiye(" + std::to_string(flag) +
-         ")' class='button button-fill button-round button-raised' "
-         "style='width:120px;background-color:#009199;margin-top:-10px'> " +
-         label + " </div>";
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                                .label = label,
+                                .action = Action::Page("SabtEtelaiye", {flag})})})
+      .Str();
 }
 
 }  // namespace
@@ -179,7 +195,7 @@ bool IsEventPicture(std::string_view name) {
 std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bool staff,
                         const TEventPicSource& pic) {
   const auto texts = nlohmann::json::parse(jsMatnBoland, nullptr, false);
-  std::string html = staff ? "" : "<br>";
+  std::string html;
   if (texts.is_array()) {
     MemTabel.First();
     for (const auto& element : texts) {
@@ -193,38 +209,27 @@ std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bo
       MemTabel.Next();
     }
   }
-  return html + (staff ? "<br><br>" : "<br><br><br>");
+  // Staff have the add button floating over the list's end: room under it.
+  return Element("div")
+      .Class("kv-events")
+      .ClassIf(staff, "kv-fab-room")
+      .Child(Trusted(html))
+      .Done()
+      .Str();
 }
 
 std::string NewEventForm() {
-  std::string radios;
-  for (const auto& a : kAudiences) radios += AudienceRadio(a);
-  return "<div class='card card-outline'><div class='card-content'>"
-         "<div class='list accordion-list no-hairlines'><ul>"
-         "<li class='accordion-item' onclick='Accordion(\"#AcNewEvent\")' id='AcNewEvent'>"
-         "<a class='item-content item-link'><div class='item-media'>"
-         "<i class='f7-icons' style='color:#00c2cc'>person</i></div><div class='item-inner'>"
-         "<div class='item-title col-50'>مخاطب اطلاعیه</div>"
-         "<lable id='EventAudienceLable' class='text-align-left col-50' style='color:#009199'>"
-         "همه</lable></div></a>"
-         "<div class='accordion-item-content'><div class='list'><ul>" +
-         radios +
-         "</ul></div></div></li></ul></div></div></div>"
-         "<div class='list no-hairlines-md' style='margin-top:-2px;'>" +
-         FormCard("عنوان", TextArea("Title")) + FormCard("متن", TextArea("Description")) +
-         "<div class='card card-outline md-only'><div class='card-content card-content-padding'>"
-         "<a class='link' style='font-size:14px;color:#009199' " +
-         OnClickCommand("OpenFile", {"EventFileName"}) +
-         ">پیوست فایل<i class='material-icons' style='transform: rotate(90deg);"
-         "color:#a6a6a6;font-size:28px'>attachment</i></a>"
-         "<div class='item-input-wrap' id='EventFileName' style='font-size:16px;overflow: hidden;"
-         "text-overflow: ellipsis;'></div></div></div>" +
-         FormCard("تاریخ",
-                  "<input type='text' onclick='CalendarShow()' placeholder='تاریخ را وارد کنید' "
-                  "readonly='readonly' id='demo-jcalendar-default'/>") +
-         "</div><div class='display-none' id='FScriptGateEventEval'></div>"
-         "<center><div id='SabtOrEditBtn'>" +
-         SaveButton(1, "ثبت") + "</div></center><br>";
+  const Html fields = FormList({
+      GrowingText("Title", "عنوان"),
+      GrowingText("Description", "متن"),
+      FileField({.id = "EventFileName", .label = "پیوست فایل"},
+                Action::Command("OpenFile", {"EventFileName"})),
+      DateField({.id = kDateInput, .label = "تاریخ", .placeholder = "تاریخ را وارد کنید"}),
+  });
+  return (AudienceChoice() + CardHtml({.body = fields}) +
+          Element("div").Class("display-none").Id("FScriptGateEventEval").Done() +
+          Element("div").Id("SabtOrEditBtn").Child(Trusted(SaveButton(1, "ثبت"))).Done())
+      .Str();
 }
 
 std::optional<TEventValues> ReadEventValues(const std::string& list, bool update) {
@@ -462,7 +467,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
   }
   f.JsRunSetInputValue(WithoutCr(text), "Description", false);
   f.JsRunSetInputValue(WithoutCr(table.AsString("RLtitle")), "Title", false);
-  f.SimpleJsRun(EscapeUserText(table.AsString("RLImg")), "EventFileName");
+  f.SimpleJsRun(Text(table.AsString("RLImg")).Str(), "EventFileName");
   f.SimpleJsRun(SaveButton(2, "ویرایش"), "SabtOrEditBtn");
   const int audience = static_cast<int>(table.AsInteger("RLtype"));
   f.SimpleJsRun(EventGetRLtype(audience), "EventAudienceLable");

@@ -8,6 +8,7 @@
 #include "app/Places.h"
 #include "classwork/Grades.h"
 #include "classwork/Homework.h"
+#include "classwork/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
@@ -16,8 +17,8 @@
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -43,7 +44,7 @@ constexpr int kParentGridMinPeriods = 4;
 constexpr const char* kPeriodNames[] = {"اول", "دوم",  "سوم",  "چهارم", "پنجم",
                                         "ششم", "هفتم", "هشتم", "نهم",   "دهم"};
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -54,11 +55,12 @@ std::string Trimmed(const std::string& s) {
 }
 
 std::string RetryCard() {
-  return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
-         "class='text-align-center'>لطفا دوباره تلاش نمایید.<br>برای تلاش مجدد کلیک "
-         "کنید.<center><a class='link' " +
-         OnClickCommand("ClassButtonClick", {1}) +
-         "><i class='material-icons color-red'>refresh</i></a></center></p></center></div></div>";
+  return CardHtml({.body = Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید.") +
+                           ButtonRow({ButtonHtml({.kind = ButtonKind::Secondary,
+                                                  .label = "تلاش مجدد",
+                                                  .action = Action::Command("ClassButtonClick", {1}),
+                                                  .icon = "refresh"})})})
+      .Str();
 }
 
 struct TEntryCounts {
@@ -91,7 +93,7 @@ std::string GateTimeText(const std::string& text) {
 namespace {
 
 std::string GateTime(TMemTable& t, std::string_view column) {
-  return GateTimeText(Field(t, column));
+  return GateTimeText(ColumnText(t, column));
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ std::vector<TPeriod> ReadPeriods(TMemTable& t) {
     const int zang = static_cast<int>(t.AsInteger("TtableZang"));
     if (!periods.empty() && periods.back().zang == zang) break;
     if (zang < 1 || zang > kMaxPeriod) continue;
-    periods.push_back({zang, Field(t, "CrsTchId")});
+    if (const auto slot = RowIdIn(t, "CrsTchId", "attendance")) periods.push_back({zang, *slot});
   }
   t.First();
   return periods;
@@ -115,12 +117,14 @@ std::vector<TPeriod> ReadPeriods(TMemTable& t) {
 std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
   std::vector<TStudentDay> students;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string id = Field(t, "StdId");
+    const auto number = RowIdIn(t, "StdId", "attendance");
+    if (!number) continue;
+    const std::string id = std::to_string(*number);
     if (students.empty() || students.back().StdId != id)
       students.push_back(
-          {id, Field(t, "UserSname") + " " + Field(t, "UserLname"), Field(t, "UserPic"), 0});
+          {id, ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname"), ColumnText(t, "UserPic"), 0});
     TStudentDay& s = students.back();
-    const std::string abs = Trimmed(Field(t, "AbsCrstechID"));
+    const std::string abs = Trimmed(ColumnText(t, "AbsCrstechID"));
     const int zang = static_cast<int>(t.AsInteger("TtableZang"));
     if (abs.empty()) continue;
     if (abs == "-1")
@@ -135,73 +139,93 @@ std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
 std::vector<TAbsence> ReadAbsences(TMemTable& t) {
   std::vector<TAbsence> out;
   for (t.First(); !t.Eof(); t.Next())
-    out.push_back({Trimmed(Field(t, "AbsDATE")), static_cast<int>(t.AsInteger("TtableZang")),
-                   Trimmed(Field(t, "AbsCrstechID")) == "-1"});
+    out.push_back({Trimmed(ColumnText(t, "AbsDATE")), static_cast<int>(t.AsInteger("TtableZang")),
+                   Trimmed(ColumnText(t, "AbsCrstechID")) == "-1"});
   t.First();
   return out;
 }
 
 // ---- builders ----
 
-std::string CreateHozourGhiyabDateBox(const std::string& date, const std::string& Count) {
-  return "<div class='card card-outline searchbar-hide-on-search'><div class='row "
-         "kelvo-date-box'><div class='col-70'><div class='item-content' "
-         "onclick='AbsentCalendarShow()'><div class='item-inner'><span>تاریخ :</span><input "
-         "type='text' readonly class='AbsentDate text-align-center font-weight-bold col-80' "
-         "style='color:#0059b3' id='" +
-         std::string(kDateInput) + "' value='" + EscapeUserText(date) +
-         "'><i class='material-icons'>expand_more</i></div></div></div><div class='col-30 "
-         "kelvo-count'>تعداد : <b style='color:#0059b3'>" +
-         EscapeUserText(Count) + "</b></div></div></div>";
+namespace {
+
+// A person's round picture, with the id its copy arrives under later.
+Html PictureOf(const std::string& src, const std::string& name, const std::string& id) {
+  return Element("img").Id(id).Class("kv-avatar").Attr("src", src).Attr("alt", name);
 }
 
-std::string CreateAbsentsRow(const TStudentDay& s, const std::vector<TPeriod>& periods,
-                             const std::string& picture) {
-  const std::string id = EscapeUserText(s.StdId);
-  std::string h = "<tr><td><img width='44' height='44' style='border-radius:50%' id='ImgAbsents-" +
-                  id + "' src='" + EscapeUserText(picture) + "'></td><td class='kelvo-name'>" +
-                  EscapeUserText(s.name) + "</td>";
-  for (const auto& p : periods) {
-    const std::string zang = std::to_string(p.zang);
-    const bool absent = (s.absent >> (p.zang - 1)) & 1u;
-    const std::string cb = CheckBoxId(p.zang, id);
-    h += "<td class='checkbox-cell karname ' style='height:44px' "
-         "onclick='ChangeHozourGhiyabStatus(" +
-         zang + ",\"" + id +
-         "\")'><label class='checkbox color-green'><input name='HgCheckBox' disabled value='" +
-         zang + "' type='checkbox' id='" + cb + "' " +
-         (absent ? "/><i class='icon-checkbox border-color-red bg-color-red Absent" + zang + "'"
-                 : "checked/><i class='icon-checkbox Present" + zang + "'") +
-         " id='" + cb + "-icon'></i></label></td>";
-  }
-  return h + "</tr>";
+// One period of a student: present (checked) or absent, said by the box's
+// check and its name, not by its colour alone; a tap changes it.
+Html PresenceCell(long long stdId, const TPeriod& p, bool absent) {
+  const std::string zang = std::to_string(p.zang);
+  const std::string box = CheckBoxId(p.zang, std::to_string(stdId));
+  return Element("label")
+      .Class("checkbox kv-presence")
+      .Attr("role", "button")
+      .Attr("aria-label", "زنگ " + PeriodName(p.zang))
+      .On("click", Action::Page("ChangeHozourGhiyabStatus", {p.zang, stdId, p.crsTchId}))
+      .Child(Element("input")
+                 .Id(box)
+                 .Attr("type", "checkbox")
+                 .Attr("name", "HgCheckBox")
+                 .Attr("value", zang)
+                 .Flag("disabled")
+                 .Flag("checked", !absent))
+      .Child(Element("i")
+                 .Id(box + "-icon")
+                 .Class("icon-checkbox")
+                 .Class(absent ? "kv-absent Absent" + zang : "Present" + zang)
+                 .Attr("title", absent ? "غایب" : "حاضر"));
+}
+
+// A student's row of the grid: picture, name and a cell for every period.
+std::vector<Html> StudentCells(const TStudentDay& s, long long id,
+                               const std::vector<TPeriod>& periods, const std::string& picture) {
+  std::vector<Html> cells{PictureOf(picture, s.name, "ImgAbsents-" + std::to_string(id)),
+                          Text(s.name)};
+  for (const auto& p : periods) cells.push_back(PresenceCell(id, p, (s.absent >> (p.zang - 1)) & 1u));
+  return cells;
+}
+
+}  // namespace
+
+std::string CreateHozourGhiyabDateBox(const std::string& date, const std::string& Count) {
+  const Html day = FormList({DateField({.id = kDateInput,
+                                        .label = "تاریخ :",
+                                        .value = date,
+                                        .onTap = Action::Page("AbsentCalendarShow")})});
+  return Element("div")
+      .Class("searchbar-hide-on-search kv-date-box")
+      .Child(CardHtml({.body = day, .footer = LabelValue("تعداد :", Count)}))
+      .Done()
+      .Str();
 }
 
 std::string CreateAbsents(const std::vector<TPeriod>& periods,
                           const std::vector<TStudentDay>& students, const std::string& selectdate,
                           const TPictureSource& picture) {
-  std::string h =
-      "<div style='width: 100%;overflow-x:auto'><center><table style='width: 96%;' class='card "
-      "card-outline kelvo-absents'><thead><tr><th colspan='2' style='background:#fff'></th><th "
-      "colspan='" +
-      std::to_string(std::max<std::size_t>(periods.size(), 1)) +
-      "'> زنگ </th></tr><tr><th colspan='2'>نام و نام خانوادگی </th>";
-  for (const auto& p : periods)
-    h += "<th class='label-cell karname font-weight-bold' style='color:#002b80'>" +
-         PeriodName(p.zang) + "<label class='display-none' id='CrsTchIdZang" +
-         std::to_string(p.zang) + "'>" + EscapeUserText(p.crsTchId) + "</label></th>";
-  h += "</tr><tr><th colspan='2' onclick='HozourGhiyabAbsentCount(" +
-       std::to_string(periods.size()) + ")'>تعداد غایبین</th>";
-  // One count cell under each period drawn, also where the day skips one.
-  for (const auto& p : periods)
-    h +=
-        "<th class='AbzentCountZangClass' id='AbzentCountZang" + std::to_string(p.zang) + "'></th>";
-  h += "</tr></thead><tbody  id='stdlist'>";
-  for (const auto& s : students)
-    h += CreateAbsentsRow(s, periods, picture ? picture(s.pic, "ImgAbsents-" + s.StdId) : s.pic);
-  h += "</tbody></table></center></div>";
+  Table grid{.id = kStdList, .headers = {"", "نام و نام خانوادگی"}};
+  Element counts("div");
+  counts.Class("kv-absent-counts").Child(Meta("تعداد غایبین"));
+  // One count under each period drawn, also where the day skips one.
+  for (const auto& p : periods) {
+    const std::string zang = std::to_string(p.zang);
+    grid.headers.push_back("زنگ " + PeriodName(p.zang));
+    counts.Child(Element("span")
+                     .Class("kv-absent-count")
+                     .Add(PeriodName(p.zang) + " : ")
+                     .Child(Element("b").Id("AbzentCountZang" + zang).Class("AbzentCountZangClass")));
+  }
+  for (const auto& s : students) {
+    const auto id = RowId(s.StdId);
+    if (!id) continue;
+    const std::string pictureId = "ImgAbsents-" + std::to_string(*id);
+    grid.rows.push_back(
+        StudentCells(s, *id, periods, picture ? picture(s.pic, pictureId) : s.pic));
+  }
   return CreateHozourGhiyabDateBox(selectdate, std::to_string(students.size())) +
-         CreateEntryListButton(selectdate) + h;
+         CreateEntryListButton(selectdate) +
+         Element("div").Class("kv-absent-grid").Child(counts).Child(TableHtml(grid)).Done().Str();
 }
 
 TGateDay ReadGateDay(TMemTable& t) {
@@ -215,70 +239,73 @@ TGateDay ReadGateDay(TMemTable& t) {
 }
 
 std::string CreateInterExit(const TGateDay& day) {
-  return "<div class='card card-outline'><div class='card-header'><span><i class='material-icons "
-         "color-orange'>play_arrow</i> وضعیت  امروز دانش آموز</span></div><div "
-         "class='card-content'><div class='list no-hairlines'><ul><li class='item-content'><div "
-         "class='item-inner'><div class='item-title'>ورود :</div><div class='item-after' "
-         "id='GateEntry'>" +
-         day.entry +
-         "</div></div></li><li class='item-content'><div class='item-inner'><div "
-         "class='item-title'>خروج :</div><div class='item-after' id='GateExit'>" +
-         day.exit + "</div></div></li></ul></div></div></div>";
+  return CardHtml({.title = "وضعیت امروز دانش آموز",
+                   .body = List({{.id = "GateEntry", .title = "ورود :", .after = day.entry},
+                                 {.id = "GateExit", .title = "خروج :", .after = day.exit}})})
+      .Str();
 }
 
 std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, bool countflag,
                                       const std::string& studentName) {
-  std::string h =
-      "<div class='card card-outline'><div class='card-header'><span><i class='material-icons "
-      "color-orange'>warning</i> غیبت های دانش آموز </span></div><div class='card-content'>";
-  if (absences.empty() || !countflag) {
-    h += "<p class='text-align-center'>غیبتی برای&nbsp;" +
-         (studentName.empty() ? std::string("شما&nbsp;") : EscapeUserText(studentName) + "&nbsp;") +
-         "ثبت نشده است.</p>";
-    return h + "</div></div>";
-  }
+  const std::string title = "غیبت های دانش آموز";
+  if (absences.empty() || !countflag)
+    return CardHtml({.title = title,
+                     .body = EmptyState("غیبتی برای " +
+                                            (studentName.empty() ? std::string("شما") : studentName) +
+                                            " ثبت نشده است.",
+                                        "event_available")})
+        .Str();
   std::vector<std::string> dates;
   int highest = kParentGridMinPeriods;
   for (const auto& a : absences) {
     if (dates.empty() || dates.back() != a.date) dates.push_back(a.date);
     if (a.zang <= kMaxPeriod) highest = std::max(highest, a.zang);
   }
-  h += "<div class='data-table kelvo-absence-grid' style='overflow-x:auto'><table "
-       "class='table-header-rotated table-striped-column'><thead><tr><th></th>";
+  Table grid{.headers = {"تاریخ"}};
   // A header for every period a row draws a cell for.
-  for (int p = 1; p <= highest; ++p)
-    h += "<th class='rotate'><div><span>زنگ " + PeriodName(p) + "</span></div></th>";
-  h += "</tr></thead><tbody>";
+  for (int p = 1; p <= highest; ++p) grid.headers.push_back("زنگ " + PeriodName(p));
   for (const auto& date : dates) {
-    h += "<tr><td class='kelvo-date'>" + HomeworkDateText(date) + "</td>";
+    std::vector<Html> cells{Element("span").Class("kv-ltr").Add(HomeworkDateText(date))};
     for (int p = 1; p <= highest; ++p) {
       const bool absent = std::any_of(absences.begin(), absences.end(), [&](const TAbsence& a) {
         return a.date == date && (a.wholeDay || a.zang == p);
       });
-      h += absent
-               ? "<td><div class='PresentAbsentBox' style='background-color:#ff6666'>غ</div></td>"
-               : "<td><div class='PresentAbsentBox' style='background-color:#66cc66'></div></td>";
+      cells.push_back(absent ? Element("span").Class("kv-day-mark kv-absent").Attr("title", "غایب").Add("غ")
+                             : Element("span").Class("kv-day-mark").Attr("title", "حاضر").Add(""));
     }
-    h += "</tr>";
+    grid.rows.push_back(std::move(cells));
   }
-  return h + "</tbody></table></div></div></div>";
+  return CardHtml({.title = title,
+                   .body = Element("div").Class("kelvo-absence-grid").Child(TableHtml(grid))})
+      .Str();
 }
 
 std::string CreateEntryListButton(const std::string& date) {
-  return "<div class='block kelvo-entry-open'><button class='col button button-small button-fill "
-         "color-blue' " +
-         OnClickCommand("EntExitListDrow", {date}) + ">ورود و خروج دانش آموزان</button></div>";
+  return Element("div")
+      .Class("block kelvo-entry-open")
+      .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                         .label = "ورود و خروج دانش آموزان",
+                         .action = Action::Command("EntExitListDrow", {date}),
+                         .icon = "login",
+                         .small = true}))
+      .Done()
+      .Str();
 }
 
 std::string CreateEntryListPage(const std::string& date, int recorded, int notRecorded) {
+  const Html counts =
+      Element("div")
+          .Class("kv-entry-counts")
+          .Child(Element("span").Add("غایبین : ").Child(
+              Element("b").Id("Acount").Add(std::to_string(notRecorded))))
+          .Child(Element("span").Add("حاضرین : ").Child(
+              Element("b").Id("Pcount").Add(std::to_string(recorded))));
   return CreateHozourGhiyabDateBox(date, std::to_string(recorded + notRecorded)) +
-         "<div class='block kelvo-entry-tabs'><div class='segmented segmented-raised'><button "
-         "class='button button-active' id='EntryTab1' " +
-         OnClickCommand("PresentAbsentList", {1}) + ">غایبین (<span id='Acount'>" +
-         std::to_string(notRecorded) + "</span>)</button><button class='button' id='EntryTab0' " +
-         OnClickCommand("PresentAbsentList", {0}) + ">حاضرین (<span id='Pcount'>" +
-         std::to_string(recorded) + "</span>)</button></div></div><div class='kelvo-entries' id='" +
-         kStdList + "'></div>";
+         Segmented({{"غایبین", Action::Command("PresentAbsentList", {1}), "EntryTab1"},
+                    {"حاضرین", Action::Command("PresentAbsentList", {0}), "EntryTab0"}},
+                   0)
+             .Str() +
+         (counts + Element("div").Class("kelvo-entries").Id(kStdList)).Str();
 }
 
 // ---- the feature ----
@@ -491,11 +518,48 @@ namespace {
 // What the gate read for a record, when the records carry it.
 std::string GateLine(const TMemTable& t, const TMemTable::Row& row) {
   if (!t.FindField("fTime")) return "";
-  return "<div class='item-footer kelvo-gate'>ورود : " +
-         GateTimeText(t.ValueIn(row, "fTime").AsString()) +
-         " &nbsp; خروج : " + GateTimeText(t.ValueIn(row, "lTime").AsString()) + "</div>";
+  return "ورود : " + GateTimeText(t.ValueIn(row, "fTime").AsString()) +
+         "   خروج : " + GateTimeText(t.ValueIn(row, "lTime").AsString());
 }
 }  // namespace
+
+std::string CreateEntryList(const TMemTable& t, int Paflag, int classId,
+                            const TPictureSource& picture) {
+  const bool notRecorded = Paflag != 0;
+  std::vector<ListRow> rows;
+  for (const auto& row : t.AllRows()) {
+    const bool recorded = !Trimmed(t.ValueIn(row, "EnxDate").AsString()).empty();
+    if (recorded == notRecorded) continue;
+    const auto stdId = RowId(t.ValueIn(row, "StdId").AsString());
+    const auto user = RowId(t.ValueIn(row, "UserId").AsString());
+    if (!stdId || !user) {
+      LogError("attendance", "an entry record whose StdId or UserId is no number was left out");
+      continue;
+    }
+    const std::string pictureId = "ImgAbsents-" + std::to_string(*user);
+    const std::string pic = t.ValueIn(row, "UserPic").AsString();
+    rows.push_back(
+        {.id = std::to_string(*stdId),
+         .title = t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString(),
+         .subtitle = GateLine(t, row),
+         .picture = picture ? picture(pic, pictureId) : pic,
+         .pictureId = pictureId,
+         .trailing = ButtonHtml({.kind = ButtonKind::Secondary,
+                                 .label = notRecorded ? "حاضر" : "غایب",
+                                 .action = Action::Page("EntExitSabt", {*stdId, Paflag, -1}),
+                                 .icon = notRecorded ? "how_to_reg" : "person_remove",
+                                 .small = true})});
+  }
+  if (rows.empty()) return "";
+  Html h;
+  if (notRecorded)
+    h = ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                               .label = "ثبت حضور همه دانش آموزان",
+                               .action = Action::Page("EntExitSabt", {0, 1, classId}),
+                               .icon = "done_all"})});
+  return (h + Element("div").Class("searchbar-found").Child(List(rows, {.media = true})).Done())
+      .Str();
+}
 
 void TAttendance::EntExitListDrow(const std::string& date) {
   TFunctions& f = form_.Functions;
@@ -533,37 +597,11 @@ void TAttendance::EntExitListDrow(const std::string& date) {
 }
 
 void TAttendance::PresentAbsentList(int Paflag) {
-  TMemTable& t = form_.TmpMemTable;
   const bool notRecorded = Paflag != 0;
-  std::string items;
-  for (const auto& row : t.AllRows()) {
-    const bool recorded = !Trimmed(t.ValueIn(row, "EnxDate").AsString()).empty();
-    if (recorded == notRecorded) continue;
-    const std::string stdId = EscapeUserText(t.ValueIn(row, "StdId").AsString());
-    const std::string user = t.ValueIn(row, "UserId").AsString();
-    items += "<li id='" + stdId +
-             "'><div class='item-content'><div class='item-media'><img "
-             "width='40' height='40' style='border-radius:50%' id='ImgAbsents-" +
-             EscapeUserText(user) + "' src='" +
-             EscapeUserText(
-                 PictureFor(form_, t.ValueIn(row, "UserPic").AsString(), "ImgAbsents-" + user)) +
-             "'></div><div class='item-inner'><div class='item-title'>" +
-             EscapeUserText(t.ValueIn(row, "UserSname").AsString() + " " +
-                            t.ValueIn(row, "UserLname").AsString()) +
-             "</div>" + GateLine(t, row) +
-             "</div><div class='item-after'><button class='col button-small button button-fill "
-             "color-" +
-             (notRecorded ? std::string("green") : std::string("red")) +
-             " ' onclick='EntExitSabt(\"" + stdId + "\"," + std::to_string(Paflag) + ",-1)'>" +
-             (notRecorded ? "حاضر" : "غایب") + "</button></div></div></div></li>";
-  }
-  std::string h;
-  if (notRecorded && !items.empty())
-    h = "<button class='col button button-small button-fill card-outline item-title color-blue' "
-        "onclick='EntExitSabt(0,1," +
-        std::to_string(form_.CurentClassId) + ")'>ثبت حضور همه دانش آموزان</button>";
-  if (!items.empty())
-    h += "<div class='list components-list searchbar-found'><ul>" + items + "</ul></div>";
+  const std::string h = CreateEntryList(form_.TmpMemTable, Paflag, form_.CurentClassId,
+                                        [this](const std::string& p, const std::string& id) {
+                                          return PictureFor(form_, p, id);
+                                        });
   form_.Functions.SimpleJsRun(h, kStdList);
   // The entry screen's tabs mark the list shown; elsewhere they are absent.
   form_.Functions.AddOrRemoveClass(notRecorded, "button-active", "EntryTab1");

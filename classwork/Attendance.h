@@ -19,7 +19,7 @@ class TMemTable;
 // One period column of the class grid and the timetable slot it records into.
 struct TPeriod {
   int zang = 0;
-  std::string crsTchId;
+  long long crsTchId = 0;
 };
 // The grid's columns: the timetable rows in order, up to the first that
 // repeats the period before it (a slot the server sent twice).
@@ -44,8 +44,6 @@ std::vector<TAbsence> ReadAbsences(TMemTable& table);
 // ---- builders (pure) ----
 std::string PeriodName(int zang);
 std::string CreateHozourGhiyabDateBox(const std::string& date, const std::string& Count);
-std::string CreateAbsentsRow(const TStudentDay& student, const std::vector<TPeriod>& periods,
-                             const std::string& picture);
 using TPictureSource = std::function<std::string(const std::string& pic, const std::string& id)>;
 std::string CreateAbsents(const std::vector<TPeriod>& periods,
                           const std::vector<TStudentDay>& students, const std::string& selectdate,
@@ -64,6 +62,10 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
 std::string GateTimeText(const std::string& raw);
 // The grid's way to the day's entry records.
 std::string CreateEntryListButton(const std::string& date);
+// The day's entry records of one list: Paflag 1 those not recorded yet,
+// with the way to record the whole class, 0 those recorded; "" for none.
+std::string CreateEntryList(const TMemTable& records, int Paflag, int classId,
+                            const TPictureSource& picture);
 // The entry records' screen: the date box, the two lists' tabs with their
 // counts (Acount, Pcount) and the list holder stdlist.
 std::string CreateEntryListPage(const std::string& date, int recorded, int notRecorded);

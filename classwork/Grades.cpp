@@ -11,6 +11,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "classwork/Homework.h"
+#include "classwork/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
@@ -19,8 +20,8 @@
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -47,8 +48,8 @@ constexpr const char* kNoDate = "لطفا تاریخ را انتخاب نمای�
 constexpr const char* kNothingTyped = "نمره ای وارد نشده است.";
 constexpr const char* kNotSavedFor = "نمره این دانش آموزان ثبت نشد، دوباره تلاش کنید: ";
 constexpr const char* kDeleted = "حذف شد";
-constexpr const char* kRed = "#ff0000";
-constexpr const char* kWhite = "#ffffff";
+// The entry row's mark while its value is refused or was not saved.
+constexpr const char* kRefusedRow = "kv-grade-error";
 
 struct TDescriptive {
   int value;
@@ -65,7 +66,7 @@ constexpr TDescriptive kDescriptive[] = {
 constexpr const char* kMonthNames[] = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
                                        "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -173,7 +174,7 @@ std::string GradeTitleText(const std::string& value, int classLevel, const std::
   if (classLevel >= 0 && classLevel <= kLastDescriptiveLevel) {
     text = number ? DescriptiveGradeText(*number) : "";
   } else {
-    text = number ? GradeNumberText(*number) : EscapeUserText(value);
+    text = number ? GradeNumberText(*number) : value;
   }
   return Trimmed(type) == kGradeTypeOutOfTwenty ? text : text + "%";
 }
@@ -212,8 +213,9 @@ std::string ShamsiMonthName(const std::string& shamsi) {
 std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
   std::vector<TGradeType> types;
   for (t.First(); !t.Eof(); t.Next())
-    types.push_back({Field(t, "GradTypeId"), OneLine(Field(t, "GradTypeName")),
-                     t.AsFloat("GradTypeMinValue"), t.AsFloat("GradTypeMaxValue")});
+    if (const auto id = RowIdIn(t, "GradTypeId", "grades"))
+      types.push_back({std::to_string(*id), OneLine(ColumnText(t, "GradTypeName")),
+                       t.AsFloat("GradTypeMinValue"), t.AsFloat("GradTypeMaxValue")});
   t.First();
   return types;
 }
@@ -221,18 +223,23 @@ std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
 std::vector<TGradeStudent> ReadGradeStudents(TMemTable& t) {
   std::vector<TGradeStudent> students;
   for (t.First(); !t.Eof(); t.Next())
-    students.push_back({Field(t, "UserId"), Field(t, "UserSname") + " " + Field(t, "UserLname"),
-                        Field(t, "UserPic")});
+    if (const auto id = RowIdIn(t, "UserId", "grades"))
+      students.push_back({std::to_string(*id), ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname"),
+                          ColumnText(t, "UserPic")});
   t.First();
   return students;
 }
 
 std::vector<TGradeRow> ReadGradeRows(TMemTable& t) {
   std::vector<TGradeRow> rows;
-  for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "GrdId"), Field(t, "GrdValue"), Field(t, "GrdType"),
-                    OneLine(Field(t, "GradTypeName")), Field(t, "GrdRegDate"),
-                    Field(t, "CrsName")});
+  for (t.First(); !t.Eof(); t.Next()) {
+    const auto id = RowIdIn(t, "GrdId", "grades");
+    const auto type = RowIdIn(t, "GrdType", "grades");
+    if (!id || !type) continue;
+    rows.push_back({std::to_string(*id), ColumnText(t, "GrdValue"), std::to_string(*type),
+                    OneLine(ColumnText(t, "GradTypeName")), ColumnText(t, "GrdRegDate"),
+                    ColumnText(t, "CrsName")});
+  }
   t.First();
   return rows;
 }
@@ -247,145 +254,182 @@ std::string GradeItemId(const std::string& gradeId) {
   return "GrdItem-" + gradeId;
 }
 
+std::string GradeRowId(const std::string& studentId) {
+  return "grdli-" + studentId;
+}
+
 namespace {
 
-std::string SelectRow(const std::string& label, const std::string& control) {
-  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'>" +
-         label + "</div><div class='item-input-wrap input-dropdown-wrap'>" + control +
-         "</div></div></li>";
+bool Descriptive(int classLevel) {
+  return classLevel >= 0 && classLevel <= kLastDescriptiveLevel;
 }
 
-std::string DescriptiveSelect(const std::string& id) {
-  // The empty first choice: a student nobody graded is not sent at all.
-  std::string h = "<select class='text-color-blue' id='" + id + "'><option value=''>—</option>";
-  for (const auto& d : kDescriptive)
-    h += "<option value='" + std::to_string(d.value) + "'>" + d.entry + "</option>";
-  return h + "</select>";
-}
-
-std::string NumberInput(const std::string& id) {
-  return "<input id='" + id + "'  onclick='KeyPad(\"#" + id +
-         "\")' class='text-color-blue text-align-center input-with-value input-focused' "
-         "style='direction:ltr; border: 2px solid rgba(0,0,0,0.1);' type='text' "
-         "inputmode='decimal'>";
-}
-
-std::string TeacherStudentRow(const TGradeStudent& s, int classLevel, const std::string& picture) {
-  const std::string id = EscapeUserText(s.id);
+// The entry field of one student: the four levels for a primary class, else
+// a number typed with either digits.
+Html GradeField(const std::string& id, const std::string& name, int classLevel) {
   const std::string input = GradeInputId(id);
-  return "<li class='row kelvo-grade-row' style='border-bottom:1px solid rgba(0,0,0,0.1)'>"
-         "<div class='col-70 item-content item-input' id='grdli-" +
-         id +
-         "'><div class='item-media'><img class='kelvo-grade-pic' width='48' height='48' "
-         "id='ImgGrade-" +
-         id + "' src='" + EscapeUserText(picture) +
-         "'></div><div class='item-inner'><div class='item-title'>" + EscapeUserText(s.name) +
-         "</div><div class='item-input-wrap'>" +
-         (classLevel >= 0 && classLevel <= kLastDescriptiveLevel ? DescriptiveSelect(input)
-                                                                 : NumberInput(input)) +
-         "</div></div></div><div class='col-30 kelvo-grade-buttons'>"
-         "<button class='col button button-fill button-small' style='background-color:#00b3b3' "
-         "onclick='SabtNomre(\"" +
-         id + "\")'>ثبت</button><button class='col button button-fill button-small color-orange' " +
-         OnClickCommand("TeacherArchivGrade", {s.id}) + ">آرشیو</button></div></li>";
+  if (Descriptive(classLevel)) {
+    Element select("select");
+    select.Id(input).Class("kv-grade-input").Attr("aria-label", "نمره " + name);
+    // The empty first choice: a student nobody graded is not sent at all.
+    select.Child(Element("option").Attr("value", "").Add("—"));
+    for (const auto& d : kDescriptive)
+      select.Child(Element("option").Attr("value", std::to_string(d.value)).Add(d.entry));
+    return select;
+  }
+  return Element("input")
+      .Id(input)
+      .Class("kv-grade-input kv-ltr")
+      .Attr("type", "text")
+      .Attr("inputmode", "decimal")
+      .Attr("aria-label", "نمره " + name)
+      .On("click", Action::Page("KeyPad", {"#" + input}));
 }
 
-std::string StaffStudentRow(const TGradeStudent& s, const std::string& picture) {
-  const std::string id = EscapeUserText(s.id);
-  return "<li style='border-bottom:1px solid lightgray'><div class='item-content' " +
-         OnClickCommand("TeacherArchivGrade", {s.id}) +
-         "><div class='item-media'><img width='38' height='38' style='border-radius:50%' "
-         "id='ImgGrade-" +
-         id + "' src='" + EscapeUserText(picture) +
-         "'></div><div class='item-inner'><div class='item-title'>نمرات " + EscapeUserText(s.name) +
-         "</div><div class='item-after'><i class='material-icons color-orange'>folder</i></div>"
-         "</div></div></li>";
+// Shown by the stylesheet only while the row's value is refused, beside the
+// field's outline: an icon that says "wrong", never the colour alone.
+Html RefusedMark() {
+  return Element("span")
+      .Class("kv-grade-refused")
+      .Attr("role", "img")
+      .Attr("aria-label", "نادرست")
+      .Attr("title", "نادرست")
+      .Child(Icon("error"));
+}
+
+ListRow TeacherStudentRow(const TGradeStudent& s, long long id, int classLevel,
+                          const std::string& picture) {
+  const std::string sid = std::to_string(id);
+  return {.id = GradeRowId(sid),
+          .title = s.name,
+          .picture = picture,
+          .pictureId = "ImgGrade-" + sid,
+          .trailing = Element("div")
+                          .Class("kv-grade-entry")
+                          .Child(RefusedMark())
+                          .Child(GradeField(sid, s.name, classLevel))
+                          .Child(ButtonHtml({.kind = ButtonKind::Primary,
+                                             .label = "ثبت",
+                                             .action = Action::Page("SabtNomre", {id}),
+                                             .small = true}))
+                          .Child(IconButton("folder", "آرشیو",
+                                            Action::Command("TeacherArchivGrade", {id}),
+                                            "GrdArchive-" + sid, ButtonKind::Secondary))};
+}
+
+ListRow StaffStudentRow(const TGradeStudent& s, long long id, const std::string& picture) {
+  const std::string sid = std::to_string(id);
+  return {.id = GradeRowId(sid),
+          .title = "نمرات " + s.name,
+          .picture = picture,
+          .pictureId = "ImgGrade-" + sid,
+          .onTap = Action::Command("TeacherArchivGrade", {id}),
+          .trailing = Icon("folder")};
+}
+
+Html ArchiveItem(const TGradeRow& r, long long id, bool all, int classLevel, bool teacher) {
+  const std::string sid = std::to_string(id);
+  Element body("div");
+  body.Class("kv-grade-item")
+      .Child(Element("div")
+                 .Id("Grd-" + sid)
+                 .Class("kv-grade-value kv-ltr")
+                 .Add(GradeTitleText(r.value, classLevel, r.type)));
+  if (all) body.Child(LabelValue("درس:", r.course));
+  body.Child(Meta("(" + OneLine(r.typeName) + ")"));
+  if (teacher) {
+    const auto number = ReadGradeNumber(r.value);
+    const auto type = RowId(r.type);
+    body.Child(ButtonRow(
+        {IconButton("edit", "ویرایش",
+                    Action::Page("GradeUpdate", {id, number ? GradeNumberText(*number) : "",
+                                                 classLevel, type ? *type : 0}),
+                    {}, ButtonKind::Secondary),
+         IconButton("delete", "حذف", Action::Page("GradeDelete", {id}), {},
+                    ButtonKind::Destructive)}));
+  }
+  // The item's own element: a deleted grade's whole step goes.
+  return Element("div").Id(GradeItemId(sid)).Child(TimelineItem(HomeworkDateText(r.date), body));
 }
 
 }  // namespace
 
 std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>& types) {
-  std::string courseOptions;
+  std::vector<Option> courseOptions;
   for (courses.First(); !courses.Eof(); courses.Next())
-    courseOptions += "<option value='" + EscapeUserText(courses.AsString("CrsId")) + "'>" +
-                     EscapeUserText(courses.AsString("CrsName")) + "</option>";
+    if (const auto id = RowIdIn(courses, "CrsId", "grades"))
+      courseOptions.push_back({std::to_string(*id), courses.AsString("CrsName")});
   courses.First();
-  std::string typeOptions;
+  std::vector<Option> typeOptions;
   for (const auto& t : types)
-    typeOptions += "<option value='" + EscapeUserText(t.id) + "/" + GradeNumberText(t.min) + "/" +
-                   GradeNumberText(t.max) + "'>" + EscapeUserText(OneLine(t.name)) + "</option>";
-  return "<div class='card card-outline searchbar-hide-on-search'><div class='list "
-         "inline-labels no-hairlines-md'><ul>" +
-         SelectRow("انتخاب درس :", "<select id='mySelect' onchange='changeGrade()'>" +
-                                       courseOptions + "</select>") +
-         "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'> تاریخ :</div><div class='item-input-wrap'><input type='text' readonly "
-         "id='" +
-         std::string(kDateInput) +
-         "' onclick='CalendarShow()' placeholder='تاریخ را انتخاب کنید'></div></div></li>" +
-         SelectRow("نوع نمره:",
-                   "<select id='grade' name='gradekindselect'>" + typeOptions + "</select>") +
-         "</ul></div></div><div class='row searchbar-hide-on-search kelvo-grade-head'>"
-         "<div class='col-60 block-title'><i class='material-icons'>contacts</i> لیست دانش "
-         "آموزان </div><div class='col-40 searchbar-hide-on-search' id='ButtonSabtHame'></div>"
-         "</div>";
+    if (RowId(t.id))
+      typeOptions.push_back({t.id + "/" + GradeNumberText(t.min) + "/" + GradeNumberText(t.max),
+                             OneLine(t.name)});
+  const Html form = FormList({
+      Select({.id = "mySelect", .label = "انتخاب درس :"}, courseOptions,
+             Action::Page("changeGrade")),
+      DateField({.id = kDateInput, .label = " تاریخ :", .placeholder = "تاریخ را انتخاب کنید"}),
+      Select({.id = "grade", .label = "نوع نمره:"}, typeOptions),
+  });
+  const Html head = Element("div")
+                        .Class("kv-grade-head searchbar-hide-on-search")
+                        .Child(SectionHeader("لیست دانش آموزان"))
+                        .Child(Element("div").Id("ButtonSabtHame"));
+  return (Element("div").Class("searchbar-hide-on-search").Child(CardHtml({.body = form})).Done() +
+          head)
+      .Str();
+}
+
+std::string SaveAllGradesButton(const std::vector<TGradeStudent>& students) {
+  std::string ids;
+  for (const auto& s : students)
+    if (const auto id = RowId(s.id)) ids += (ids.empty() ? "" : "|") + std::to_string(*id);
+  return ButtonHtml({.kind = ButtonKind::Primary,
+                     .label = "ثبت همه نمرات",
+                     .action = Action::Page("SabtHameNomre", {ids}),
+                     .icon = "done_all"})
+      .Str();
 }
 
 std::string CreateRecordGrade2(
     const std::vector<TGradeStudent>& students, bool teacher, int classLevel,
     const std::function<std::string(const std::string&, const std::string&)>& picture) {
-  std::string h = std::string("<div class='card searchbar-found'><div class='list media-list") +
-                  (teacher ? "" : " no-hairlines-md no-hairlines-between") + "'><ul>";
+  std::vector<ListRow> rows;
   for (const auto& s : students) {
-    const std::string pic = picture ? picture(s.pic, "ImgGrade-" + s.id) : s.pic;
-    h += teacher ? TeacherStudentRow(s, classLevel, pic) : StaffStudentRow(s, pic);
+    const auto id = RowId(s.id);
+    if (!id) continue;
+    const std::string sid = std::to_string(*id);
+    const std::string pic = picture ? picture(s.pic, "ImgGrade-" + sid) : s.pic;
+    rows.push_back(teacher ? TeacherStudentRow(s, *id, classLevel, pic)
+                           : StaffStudentRow(s, *id, pic));
   }
-  return h + "</ul></div></div>";
+  return Element("div")
+      .Class("searchbar-found kv-grade-list")
+      .Child(List(rows, {.media = true}))
+      .Done()
+      .Str();
 }
 
 std::string CreateArchiveGrade(const std::vector<TGradeRow>& rows, bool AllFlag, int classLevel,
                                bool teacher) {
-  std::string h =
-      "<div  class='card card-outline' style='margin-top:-15px'><div class='card-content "
-      "card-content-padding'><div class='timeline'>";
-  for (const auto& r : rows) {
-    const std::string id = EscapeUserText(r.id);
-    h += "<div class='timeline-item' id='" + GradeItemId(id) +
-         "'><div class='timeline-item-date' style='background-color:#ffffff;color:#006699;"
-         "margin-left:15px;font-weight:bold'>" +
-         HomeworkDateText(r.date) +
-         "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
-         "card-outline'><div class='timeline-item-inner'><div class='timeline-item-title "
-         "text-align-right' style='color:#cc0000;font-weight:bold;direction:ltr' id='Grd-" +
-         id + "'>" + GradeTitleText(r.value, classLevel, r.type) + "</div>";
-    if (AllFlag)
-      h += "درس: <lable style='font-weight:bold;color:#009900'>" + EscapeUserText(r.course) +
-           "</lable>";
-    h += "<div class='timeline-item-subtitle text-color-blue' style='font-size:12px'>(" +
-         EscapeUserText(OneLine(r.typeName)) + ")</div>";
-    if (teacher) {
-      const auto number = ReadGradeNumber(r.value);
-      h += "<div class='timeline-item-text '><div class='row'><button class='col-50 button "
-           "text-color-green' onclick='GradeUpdate(\"" +
-           id + "\",\"" + (number ? GradeNumberText(*number) : std::string()) + "\",\"" +
-           std::to_string(classLevel) + "\",\"" + EscapeUserText(r.type) +
-           "\")'><i class='material-icons'>edit</i></button><button class='col-50 button "
-           "text-color-red' onclick='GradeDelete(\"" +
-           id + "\")'><i class='material-icons'>delete</i></button></div></div>";
-    }
-    h += "</div></div></div>";
-  }
-  return h + "</div></div></div>";
+  std::vector<Html> items;
+  for (const auto& r : rows)
+    if (const auto id = RowId(r.id)) items.push_back(ArchiveItem(r, *id, AllFlag, classLevel, teacher));
+  return CardHtml({.body = Timeline(items)}).Str();
 }
 
 std::string CreateArchiveGradePicker() {
-  return "<div class='card' style='background-color:#f4fcff'><div class='list "
-         "no-hairlines-md'><ul><li class='item-content item-input'><div class='item-media'><i "
-         "class='material-icons'>date_range</i></div><div class='item-inner'><div "
-         "class='item-input-wrap'><input type='text' readonly id='demo-picker-describe' "
-         "placeholder='انتخاب ماه و درس'></div></div></li></ul></div></div><br><div "
-         "id='Karname'></div>";
+  const Html picker = Element("input")
+                          .Id("demo-picker-describe")
+                          .Class("kv-picker")
+                          .Attr("type", "text")
+                          .Flag("readonly")
+                          .Attr("placeholder", "انتخاب ماه و درس")
+                          .Attr("aria-label", "انتخاب ماه و درس");
+  return (CardHtml({.body = Element("div").Class("kv-picker-row").Child(Icon("date_range")).Child(
+                        picker)}) +
+          Element("div").Id(kKarname).Done())
+      .Str();
 }
 
 // ---- the feature ----
@@ -443,6 +487,24 @@ std::string TGrades::StudentName(const std::string& id) const {
   for (const auto& s : students_)
     if (s.id == id) return s.name;
   return id;
+}
+
+void TGrades::MarkRefused(const std::string& studentId, bool refused) {
+  form_.Functions.AddOrRemoveClass(refused, kRefusedRow, GradeRowId(studentId));
+}
+
+std::string TGrades::NotSavedText() const {
+  // What was wrong with a refused value, one student a line; the students
+  // whose grade the server did not take, together, to send again.
+  std::string refused, failed;
+  for (const auto& n : notSaved_) {
+    if (n.why.empty())
+      failed += (failed.empty() ? "" : "، ") + StudentName(n.id);
+    else
+      refused += (refused.empty() ? "" : "\n") + StudentName(n.id) + ": " + n.why;
+  }
+  if (failed.empty()) return refused;
+  return refused + (refused.empty() ? "" : "\n") + kNotSavedFor + failed;
 }
 
 std::string TGrades::RefusalOf(const std::string& grade, const std::string& kind) const {
@@ -510,15 +572,7 @@ void TGrades::LoadTeacherEntry(const std::string& UserId, const std::string& Cla
                                         }),
                              kFirstTabContent, true, true);
                     fn.SearchBar("#searchbar1", ".list", ".item-title");
-                    std::string ids;
-                    for (const auto& s : students_) ids += (ids.empty() ? "" : "|") + s.id;
-                    fn.SimpleJsRun(
-                        "<button class='button button-fill kelvo-save-all' "
-                        "onclick='SabtHameNomre(\"" +
-                            EscapeUserText(ids) +
-                            "\")' style='background-color:#00cc66;'>ثبت همه "
-                            "نمرات</button>",
-                        "ButtonSabtHame");
+                    fn.SimpleJsRun(SaveAllGradesButton(students_), "ButtonSabtHame");
                   })
                   .Send();
             })
@@ -545,8 +599,8 @@ void TGrades::SabteNomre(const std::string& StudentId, const std::string& CrsId,
   const std::string refusal = RefusalOf(Grade, Kind);
   if (!refusal.empty()) {
     // Nothing is sent: the value stays for the teacher to correct.
-    f.Dialog(refusal);
-    f.SetBackGroundColor(kRed, GradeInputId(StudentId));
+    f.Dialog(DialogText(refusal));
+    MarkRefused(StudentId, true);
     return;
   }
   if (DateForServer(Date).size() != 8) {
@@ -558,7 +612,7 @@ void TGrades::SabteNomre(const std::string& StudentId, const std::string& CrsId,
 
 void TGrades::SendGrade(const TEntry& entry, std::function<void(bool saved)> done) {
   TFunctions& f = form_.Functions;
-  const std::string input = GradeInputId(entry.item.studentId);
+  const std::string id = entry.item.studentId;
   form_.Requester
       .Request({"GradeInsert",
                 {{"TeacherID", std::to_string(form_.UserID)},
@@ -569,17 +623,17 @@ void TGrades::SendGrade(const TEntry& entry, std::function<void(bool saved)> don
                  {"Class", std::to_string(form_.CurentClassId)},
                  {"Date", DateForServer(entry.date)}},
                 kKindEx})
-      .OnOk([&f, input, done] {
-        f.JsRunSetInputValue("", input, false);
-        f.SetBackGroundColor(kWhite, input);
+      .OnOk([this, &f, id, done] {
+        f.JsRunSetInputValue("", GradeInputId(id), false);
+        MarkRefused(id, false);
         if (done)
           done(true);
         else
           f.Toast(std::string(kSavedToast), std::string(kCenter));
       })
-      .OnFail([&f, input, done] {
+      .OnFail([this, &f, id, done] {
         // The typed value stays, marked, so that it can be sent again.
-        f.SetBackGroundColor(kRed, input);
+        MarkRefused(id, true);
         if (done)
           done(false);
         else
@@ -601,13 +655,13 @@ void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::str
     f.Dialog(kNoDate);
     return;
   }
-  std::vector<std::string> unlisted;
+  std::vector<TNotSaved> unlisted;
   for (const auto& item : *items) {
     // A grade goes only to a student of the list on the screen; any other
     // entry is reported as not saved, never passed over in silence.
     if (!IsListedStudent(item.studentId)) {
       LogError("GradeInsertList", "no student " + item.studentId.substr(0, 40) + " on the list");
-      unlisted.push_back(item.studentId);
+      unlisted.push_back({item.studentId, ""});
       continue;
     }
     queue_.push_back({item, CrsId, Kind, Date});
@@ -625,14 +679,14 @@ void TGrades::SendNextEntry() {
   while (!queue_.empty()) {
     const TEntry entry = queue_.front();
     queue_.erase(queue_.begin());
-    if (!RefusalOf(entry.item.grade, entry.kind).empty()) {
-      f.SetBackGroundColor(kRed, GradeInputId(entry.item.studentId));
-      notSaved_.push_back(entry.item.studentId);
+    const std::string id = entry.item.studentId;
+    if (std::string why = RefusalOf(entry.item.grade, entry.kind); !why.empty()) {
+      MarkRefused(id, true);
+      notSaved_.push_back({id, std::move(why)});
       continue;
     }
-    const std::string id = entry.item.studentId;
     SendGrade(entry, [this, id](bool saved) {
-      if (!saved) notSaved_.push_back(id);
+      if (!saved) notSaved_.push_back({id, ""});
       SendNextEntry();
     });
     return;
@@ -642,9 +696,7 @@ void TGrades::SendNextEntry() {
     f.Toast(std::string(kSavedToast), std::string(kCenter));
     return;
   }
-  std::string names;
-  for (const auto& id : notSaved_) names += (names.empty() ? "" : "، ") + StudentName(id);
-  f.Dialog(kNotSavedFor + EscapeUserText(names));
+  f.Dialog(DialogText(NotSavedText()));
   notSaved_.clear();
 }
 
@@ -652,9 +704,13 @@ void TGrades::SendNextEntry() {
 
 void TGrades::TeacherArchivGrade(const std::string& UserIdStudent) {
   TFunctions& f = form_.Functions;
+  if (!RowId(UserIdStudent)) {
+    LogError("TeacherArchivGrade", "the student id is no number");
+    return;
+  }
   if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceGradeArchive);
   form_.CurentStudentId = UserIdStudent;
-  f.SimpleJsRun("آرشیو نمرات  " + EscapeUserText(StudentName(UserIdStudent)), kGradePopupTitle);
+  f.SimpleJsRun(Text("آرشیو نمرات  " + StudentName(UserIdStudent)).Str(), kGradePopupTitle);
   f.SimpleJsRun("", kGradePopupContent);
   f.OpenPopUp(kGradePopup);
   ApiRequest request =
@@ -761,7 +817,8 @@ void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
   form_.Requester.Request({"GradUpdate", {{"GradId", id}, {"GradeValue", value}}, kKindEx})
       .OnOk([this, &f, id, value, GradeKind] {
         f.Toast(std::string(kSavedToast), std::string(kCenter));
-        f.SimpleJsRun(GradeTitleText(value, CurrentClassLevel(form_), GradeKind), "Grd-" + id);
+        f.SimpleJsRun(Text(GradeTitleText(value, CurrentClassLevel(form_), GradeKind)).Str(),
+                      "Grd-" + id);
       })
       .OnFail([&f] { f.Dialog(std::string(kTryAgainDialog)); })
       .Send();
@@ -769,6 +826,10 @@ void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
 
 void TGrades::GradeDelete(const std::string& GradeId) {
   TFunctions& f = form_.Functions;
+  if (!RowId(GradeId)) {
+    LogError("GradeDelete", "the grade id is no number");
+    return;
+  }
   form_.Requester.Request({"GradDelete", {{"ID", GradeId}}, kKindEx})
       .OnOk([&f, GradeId] {
         f.Toast(kDeleted, std::string(kCenter));

@@ -93,6 +93,10 @@ std::vector<TGradeRow> ReadGradeRows(TMemTable& table);
 // so that a student id and a grade id of the same number never meet.
 std::string GradeInputId(const std::string& studentId);
 std::string GradeItemId(const std::string& gradeId);
+// The entry row of a student, which is marked while its value is refused.
+std::string GradeRowId(const std::string& studentId);
+// The button that sends every typed grade of the list.
+std::string SaveAllGradesButton(const std::vector<TGradeStudent>& students);
 
 std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>& types);
 // picture: the picture source for a student's picture id.
@@ -140,6 +144,10 @@ class TGrades : public TFeature {
   void ShowArchive(const std::string& place, const std::string& userId, const std::string& role);
   // Why a grade may not be sent; empty when it may.
   std::string RefusalOf(const std::string& grade, const std::string& kind) const;
+  void MarkRefused(const std::string& studentId, bool refused);
+  // The dialog's text after a list: why each refused value was, and who was
+  // not saved.
+  std::string NotSavedText() const;
   const TGradeType* TypeOf(const std::string& kind) const;
   std::string StudentName(const std::string& id) const;
   bool IsListedStudent(const std::string& id) const;
@@ -153,7 +161,11 @@ class TGrades : public TFeature {
   std::vector<TGradeType> types_;
   std::vector<TGradeStudent> students_;
   std::vector<TEntry> queue_;
-  std::vector<std::string> notSaved_;
+  struct TNotSaved {
+    std::string id;
+    std::string why;  // the refusal; empty when the server did not take it
+  };
+  std::vector<TNotSaved> notSaved_;
   bool listRunning_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "classwork/Homework.h"
+#include "classwork/RowId.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,12 +13,13 @@
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -56,91 +58,78 @@ std::string WithoutCr(std::string s) {
   return s;
 }
 
-// Server text for a heading: escaped, line feeds as "<br>".
-std::string HeadingText(const std::string& s) {
-  return NewLineToBr(EscapeUserText(WithoutCr(s)), true);
-}
-
-// Server text inside a textarea: escaped, real line breaks kept.
-std::string TextareaText(const std::string& s) {
-  return EscapeUserText(WithoutCr(s));
-}
-
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-std::string AttachmentLinkText(const std::string& file, const TIsLocalCopy& isLocal) {
-  if (isLocal && isLocal(file))
-    return "<i class='material-icons' style='font-size:16px;margin-right:5px'>visibility</i>"
-           "&nbsp;مشاهده فایل پیوست شده به تکلیف";
-  return "<i class='material-icons'>get_app</i>&nbsp;دانلود فایل پیوست شده به تکلیف";
+// Server text for a heading: line feeds kept as breaks.
+Html HeadingText(const std::string& s) {
+  return Text(NewLineToBr(WithoutCr(s), true));
 }
 
-std::string AttachmentLink(const std::string& cls, const std::string& id, const std::string& file,
-                           const std::string& margin, const TIsLocalCopy& isLocal) {
-  return "<div class='" + cls + "'" + (id.empty() ? "" : " id='" + id + "'") + " " +
-         OnClickCommand("AttachedFiles", {file}) +
-         " style='color:#cc0099;font-size:14px;margin-right:" + margin + "'>" +
-         AttachmentLinkText(file, isLocal) + "</div>";
+// A homework's or an answer's text: links made, line feeds kept (the
+// linkifier escapes what it is given).
+Html BodyText(const std::string& s) {
+  return Trusted(convert(WithoutCr(s)));
 }
 
-std::string IconMedia(const std::string& icon) {
-  return "<div class='item-media'><i class='material-icons' style='color:#00d0db'>" + icon +
-         "</i></div>";
+// A link that opens the attached file; the name is sent whole.
+Html AttachmentLink(const std::string& id, const std::string& file, const TIsLocalCopy& isLocal) {
+  const bool local = isLocal && isLocal(file);
+  Element link("a");
+  link.Class("link no-ripple kv-attachment");
+  if (!id.empty()) link.Id(id);
+  return link.On("click", Action::Command("AttachedFiles", {file}))
+      .Child(Icon(local ? "visibility" : "get_app"))
+      .Add(local ? "مشاهده فایل پیوست شده به تکلیف" : "دانلود فایل پیوست شده به تکلیف");
 }
 
-std::string FormRow(const std::string& icon, const std::string& label, const std::string& input) {
-  return "<li class='item-content item-input'>" + IconMedia(icon) +
-         "<div class='item-inner'><div class='item-title item-label'>" + label +
-         "</div><div class='item-input-wrap'>" + input + "</div></div></li>";
+// A text box that grows with its text.
+Html GrowingText(const std::string& id, const std::string& label, const std::string& text) {
+  return TextArea({.id = id,
+                   .label = label,
+                   .value = WithoutCr(text),
+                   .onInput = Action::Page("height", {id}),
+                   .onTap = Action::Page("KeyPad", {"#" + id})});
 }
 
-std::string TextArea(const std::string& id, const std::string& text, const std::string& extra) {
-  return "<textarea class='resizable' id='" + id + "' " + extra + " oninput='height(\"" + id +
-         "\")' onclick='KeyPad(\"#" + id + "\")'>" + text + "</textarea>";
+// The delivery date, picked from the page's calendar, which opens at the
+// form's today.
+Html DateRow(const std::string& value, const std::string& today) {
+  const Html input = Element("input")
+                         .Id(kDateInput)
+                         .Class("kv-date kv-ltr")
+                         .Attr("type", "text")
+                         .Flag("readonly")
+                         .Attr("value", value)
+                         .Attr("data-today", today)
+                         .Attr("placeholder", "تاریخ را وارد کنید")
+                         .Attr("aria-label", "تاریخ تحویل")
+                         .On("click", Action::Page("CalendarShow"));
+  return Element("li")
+      .Class("item-content item-input kv-field")
+      .Child(Element("div")
+                 .Class("item-inner")
+                 .Child(Element("div").Class("item-title item-label").Add("تاریخ تحویل"))
+                 .Child(Element("div").Class("item-input-wrap").Child(input)));
 }
 
-// The attachment row: the name of the file attached so far and the chooser.
-std::string AttachmentRow(const std::string& fileName) {
-  return FormRow("attach_file", "پیوست فایل",
-                 "<div style='display:flex;align-items:center'>"
-                 "<div style='width:60%;overflow:hidden;text-overflow:ellipsis'>"
-                 "<lable id='HomeworkFileName'>" +
-                     EscapeUserText(fileName) +
-                     "</lable></div><a class='link' " +
-                     OnClickCommand("OpenFile", {"HomeworkFileName"}) +
-                     "><i class='material-icons'>attach_file</i></a></div>");
+Html SaveButton(const Action& save, const std::string& label) {
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary, .label = label, .action = save})});
 }
 
-std::string DateRow(const std::string& value, const std::string& today) {
-  return FormRow("event", "تاریخ تحویل",
-                 "<input type='text' readonly id='demo-jcalendar-default' value='" +
-                     EscapeUserText(value) + "' data-today='" + EscapeUserText(today) +
-                     "' onclick='CalendarShow()' placeholder='تاریخ را وارد کنید'>");
+std::string HomeworkForm(const Html& courseRow, const std::string& topic, const std::string& text,
+                         const std::string& file, const std::string& date,
+                         const std::string& today, const Html& button) {
+  std::vector<Html> rows;
+  if (!courseRow.Empty()) rows.push_back(courseRow);
+  rows.push_back(GrowingText("Title", "عنوان تکلیف", topic));
+  rows.push_back(GrowingText("Description", "شرح تکلیف", text));
+  rows.push_back(FileField({.id = "HomeworkFileName", .label = "پیوست فایل", .value = file},
+                           Action::Command("OpenFile", {"HomeworkFileName"})));
+  rows.push_back(DateRow(date, today));
+  return (FormList(rows) + button).Str();
 }
-
-std::string SaveButton(const std::string& onclick, const std::string& extraClass,
-                       const std::string& text) {
-  return "<center><div onclick='" + onclick +
-         "' class='button button-fill button-round button-raised" + extraClass +
-         "' style='width:120px;background-color:#00d0db'>" + text + "</div></center>";
-}
-
-std::string HomeworkForm(const std::string& courseRow, const std::string& topic,
-                         const std::string& text, const std::string& file,
-                         const std::string& date, const std::string& today,
-                         const std::string& button) {
-  return "<div class='list inline-labels no-hairlines-md'><ul>" + courseRow +
-         FormRow("title", "عنوان تکلیف",
-                 TextArea("Title", TextareaText(topic), "") +
-                     "<span class='input-clear-button'></span>") +
-         FormRow("description", "شرح تکلیف", TextArea("Description", TextareaText(text), "")) +
-         AttachmentRow(file) + DateRow(date, today) + "</ul></div>" + button;
-}
-
-constexpr const char* kWeekdays[] = {"جمعه",     "شنبه",     "یکشنبه", "دوشنبه",
-                                     "سه‌شنبه", "چهارشنبه", "پنجشنبه"};
 
 long long ShamsiDayNumber(const std::string& slashed) {
   std::uint16_t y = 0, m = 0, d = 0;
@@ -156,9 +145,9 @@ long long ShamsiDayNumber(const std::string& slashed) {
 std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
   std::vector<THomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    THomeworkRow r{Field(t, "HomerkId"), Field(t, "HomwrkTopic"), Field(t, "HomwrkText"),
-                   Field(t, "HomwrkDate"), Field(t, "HomwrkFileLink"), ""};
-    if (withTeacherName) r.TeacherName = Field(t, "UserSname") + " " + Field(t, "UserLname");
+    THomeworkRow r{ColumnText(t, "HomerkId"), ColumnText(t, "HomwrkTopic"), ColumnText(t, "HomwrkText"),
+                   ColumnText(t, "HomwrkDate"), ColumnText(t, "HomwrkFileLink"), ""};
+    if (withTeacherName) r.TeacherName = ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname");
     rows.push_back(std::move(r));
   }
   t.First();
@@ -168,8 +157,8 @@ std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
 std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
   std::vector<TStudentHomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "ID"), Field(t, "TEXT"), Field(t, "PIC"), Field(t, "CrsName"),
-                    Field(t, "LINK"), Field(t, "DATE"), Field(t, "existanswer")});
+    rows.push_back({ColumnText(t, "ID"), ColumnText(t, "TEXT"), ColumnText(t, "PIC"), ColumnText(t, "CrsName"),
+                    ColumnText(t, "LINK"), ColumnText(t, "DATE"), ColumnText(t, "existanswer")});
   t.First();
   return rows;
 }
@@ -177,9 +166,9 @@ std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
 std::vector<THomeworkAnswerRow> ReadAnswerRows(TMemTable& t) {
   std::vector<THomeworkAnswerRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Trimmed(Field(t, "HmwAnswId")), Field(t, "HmwAnswTextAnswer"),
-                    Field(t, "HmwAnswFile"), Field(t, "HmwAnswDate"),
-                    Field(t, "UserSname") + " " + Field(t, "UserLname")});
+    rows.push_back({Trimmed(ColumnText(t, "HmwAnswId")), ColumnText(t, "HmwAnswTextAnswer"),
+                    ColumnText(t, "HmwAnswFile"), ColumnText(t, "HmwAnswDate"),
+                    ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname")});
   t.First();
   return rows;
 }
@@ -198,9 +187,8 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
   const long long due = ShamsiDayNumber(shown);
   const long long today = ShamsiDayNumber(todayShamsi);
   if (due < 0) return shown;
-  const int weekday = DayOfWeekStr(shown, CalendarKind::Shamsi);
-  std::string text = (weekday >= 1 && weekday <= 7 ? std::string(kWeekdays[weekday - 1]) + " " : "") +
-                     shown;
+  const std::string_view weekday = WeekdayOfShamsi(shown);
+  std::string text = (weekday.empty() ? "" : std::string(weekday) + " ") + shown;
   if (today < 0) return text;
   const long long left = due - today;
   if (left < 0) return text + " (گذشته)";
@@ -219,138 +207,159 @@ std::string DateForServer(const std::string& pageDate) {
 
 namespace {
 
-// One option per course, valued "<id>/<name>" as myFunction reads it; the
-// table is left at its first row.
-std::string CourseOptions(TMemTable& courses) {
-  std::string options;
+// One option per course, valued "<id>/<name>" as myFunction reads it; a
+// course whose id is no number is left out. The table is left at its first
+// row.
+std::vector<Option> CourseOptions(TMemTable& courses) {
+  std::vector<Option> options;
   for (courses.First(); !courses.Eof(); courses.Next()) {
-    const std::string name = EscapeUserText(courses.AsString("CrsName"));
-    options += "<option value='" + std::to_string(courses.AsInteger("CrsId")) + "/" + name +
-               "'>" + name + "</option>";
+    const auto id = RowIdIn(courses, "CrsId", "homework");
+    if (!id) continue;
+    const std::string name = courses.AsString("CrsName");
+    options.push_back({std::to_string(*id) + "/" + name, name});
   }
   courses.First();
   return options;
 }
 
+Html CourseChoice(std::vector<Option> options) {
+  return Element("div")
+      .Class("searchbar-hide-on-search")
+      .Child(CardHtml({.body = FormList({Select({.id = "mySelect", .label = "انتخاب درس :"},
+                                                options, Action::Page("myFunction"))})}));
+}
+
+// An accordion card: the header that opens it, and what it holds.
+Html AccordionCard(const std::string& itemId, const Html& header, const Html& content,
+                   std::string_view extraClass = {}) {
+  return Element("div")
+      .Class("list accordion-list card kv-card searchbar-found")
+      .ClassIf(!extraClass.empty(), extraClass)
+      .Child(Element("ul").Child(
+          Element("li")
+              .Id(itemId)
+              .Class("accordion-item")
+              .On("click", Action::Page("Accordion", {"#" + itemId}))
+              .Child(Element("a").Class("item-content item-link").Child(
+                  Element("div").Class("item-inner").Child(header)))
+              .Child(Element("div").Class("accordion-item-content").Child(content))));
+}
+
 }  // namespace
 
 std::string CreateHomeworkCourse(TMemTable& courses) {
-  const std::string options = CourseOptions(courses);
-  return "<div class='card searchbar-hide-on-search'><div class='card-content' "
-         "style='background-color:#f4fcff'><div class='list inline-labels'><ul><li "
-         "class='item-content item-input'><div class='item-media'><i "
-         "class='f7-icons'>book_fill</i></div><div class='item-inner'><div class='item-title "
-         "item-label'>انتخاب درس :</div><div class='item-input-wrap input-dropdown-wrap'><select "
-         "id='mySelect' onchange='myFunction()' placeholder='انتخاب کنید ...'>" +
-         options + "</select></div></div></li></ul></div></div></div>";
+  return CourseChoice(CourseOptions(courses)).Str();
 }
 
+std::string CreateParentHomeworkCourse(TMemTable& courses) {
+  std::vector<Option> options{{"-1/همه دروس", "همه دروس"}};
+  for (auto& o : CourseOptions(courses)) options.push_back(std::move(o));
+  return CourseChoice(std::move(options)).Str();
+}
+
+// Kept for the video courses' screen, which names its own handler script;
+// it moves to CourseChoice with an action when that screen is converted.
 std::string CreateParentHomeworkCourse(TMemTable& courses, const std::string& FuncName) {
-  const std::string options =
-      "<option value='-1/همه دروس'>همه دروس</option>" + CourseOptions(courses);
-  return "<div class='card searchbar-hide-on-search'><div class='card-content' "
-         "style='background-color:#f4fcff'><div class='list inline-labels searchbar-ignore'><ul>"
-         "<li class='item-content item-input'><div class='item-media'><i class='f7-icons "
-         "ios-only'>book_fill</i><i class='material-icons md-only'>book</i></div><div "
+  std::string options = "<option value='-1/همه دروس'>همه دروس</option>";
+  for (const auto& o : CourseOptions(courses))
+    options += "<option value='" + EscapeUserText(o.value) + "'>" + EscapeUserText(o.text) +
+               "</option>";
+  return "<div class='card searchbar-hide-on-search'><div class='card-content'><div class='list "
+         "inline-labels searchbar-ignore'><ul><li class='item-content item-input'><div "
          "class='item-inner'><div class='item-title item-label'>انتخاب درس :</div><div "
          "class='item-input-wrap input-dropdown-wrap'><select id='mySelect' onchange='" +
-         FuncName + "' placeholder='انتخاب کنید ...'>" + options +
-         "</select></div></div></li></ul></div></div></div>";
+         FuncName + "'>" + options + "</select></div></div></li></ul></div></div></div>";
 }
 
 std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                       const TIsLocalCopy& isLocal, const std::string& today) {
-  const std::string& id = row.Id;
-  std::string buttons;
+  const auto id = RowId(row.Id);
+  if (!id) return "";  // a row without its id cannot be edited or deleted
+  const std::string sid = std::to_string(*id);
+  std::vector<Html> buttons;
   if (teacher) {
-    buttons = "<a class='button button-fill color-red' onclick='deleteTaklif(" + id +
-              ")'>حذف</a><a class='button button-fill color-green' " +
-              OnClickCommand("EditHomework", {id}) + ">ویرایش</a>";
-  } else {
-    buttons = "<a class='button button-fill color-green col-80'>دبیر: " +
-              EscapeUserText(row.TeacherName) + "</a>";
+    buttons.push_back(ButtonHtml({.kind = ButtonKind::Secondary,
+                                  .label = "ویرایش",
+                                  .action = Action::Command("EditHomework", {*id}),
+                                  .icon = "edit",
+                                  .small = true}));
+    buttons.push_back(ButtonHtml({.kind = ButtonKind::Destructive,
+                                  .label = "حذف",
+                                  .action = Action::Page("deleteTaklif", {*id}),
+                                  .icon = "delete",
+                                  .small = true}));
   }
-  buttons += "<a class='button button-fill color-blue ' " +
-             OnClickCommand("StdHomwrkAnswerList", {id}) + ">" +
-             (teacher ? "نتایج" : "پاسخ دانش آموزان") + "</a>";
+  buttons.push_back(ButtonHtml({.kind = ButtonKind::Primary,
+                                .label = teacher ? "نتایج" : "پاسخ دانش آموزان",
+                                .action = Action::Command("StdHomwrkAnswerList", {*id}),
+                                .small = true}));
+  const Html header =
+      Element("div").Class("item-title kv-hw-title").Id("HmwTitle-" + sid).Child(HeadingText(row.Topic)).Done() +
+      Element("div").Class("item-after").Id("HmwDate-" + sid).Add(DeliveryDateText(row.Date, today));
+  Element content("div");
+  content.Class("card-content card-content-padding kv-hw-body")
+      .Child(Element("div").Class("kv-text").Id("HmwDescription-" + sid).Child(BodyText(row.Text)));
+  if (!teacher) content.Child(Meta("دبیر: " + row.TeacherName));
   const std::string file = Trimmed(row.FileLink);
-  return "<div class='list accordion-list card card-outline searchbar-found'><ul>"
-         "<li class='accordion-item' id='Ac" +
-         id + "' onclick='Accordion(\"#Ac" + id +
-         "\")'><a class='item-content item-link'><div class='item-inner'>"
-         "<div class='ItemTitle' style='font-size: 14px'><label style='color:#6d6d72'></label>"
-         "<label style='color:#0099e6' id='HmwTitle-" +
-         id + "'>&nbsp; " + HeadingText(row.Topic) + "</label></div><div class='item-after' id='HmwDate-" +
-         id + "'>" + DeliveryDateText(row.Date, today) +
-         "</div></div></a><div class='accordion-item-content'><div class='card-content "
-         "card-content-padding text-align-justify' style='border-top:1px solid lightgray'>"
-         "<label style='font-weight: bold;margin-top: 14px;' id='HmwDescription-" +
-         id + "'>" + convert(WithoutCr(row.Text)) + "</label><br><br></div>" +
-         (file.empty() ? std::string()
-                       : "<div class='row'>" +
-                             AttachmentLink("col link no-ripple text-align-right",
-                                            "HmwFile-" + id, file, "-60px", isLocal) +
-                             "</div>") +
-         "<div class='segmented' style='border-top:1px solid lightgray;padding:8px'>" + buttons +
-         "</div><br></div></li></ul></div>";
+  if (!file.empty()) content.Child(AttachmentLink("HmwFile-" + sid, file, isLocal));
+  content.Child(ButtonRow(buttons));
+  return AccordionCard("Ac" + sid, header, content).Str();
 }
 
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
                            const TIsLocalCopy& isLocal, const std::string& today) {
   std::string html = "<div id='NewHmwCreate'></div>";
   for (const auto& row : rows) {
-    if (!IsDigits(row.Id)) continue;  // a row without its id cannot be edited or deleted
-    html += "<div class=' ' id='" + row.Id + "'>" +
-            CreateAccordionHomeworkLi(row, teacher, isLocal, today) + "</div>";
+    const auto id = RowId(row.Id);
+    if (!id) continue;
+    html += Element("div")
+                .Id(std::to_string(*id))
+                .Child(Trusted(CreateAccordionHomeworkLi(row, teacher, isLocal, today)))
+                .Done()
+                .Str();
   }
   return html;
 }
 
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today) {
-  const std::string course = "<li class='item-content item-input'>" + IconMedia("book") +
-                             "<div class='item-inner'><div class='item-title item-label'>درس"
-                             "</div><div class='item-input-wrap'><lable>" +
-                             EscapeUserText(CurentCrsName) + "</lable></div></div></li>";
+  const Html course = Element("li").Class("item-content kv-field").Child(
+      Element("div").Class("item-inner").Child(LabelValue("درس", CurentCrsName)));
   return HomeworkForm(course, "", "", "", "", today,
-                      SaveButton("SabtTaklif(1,0)", "", " ثبت "));
+                      SaveButton(Action::Page("SabtTaklif", {1, 0}), "ثبت"));
 }
 
 std::string CreateEditHomework(const THomeworkRow& row, const std::string& today) {
-  return HomeworkForm("", row.Topic, row.Text, Trimmed(row.FileLink),
-                      HomeworkDateText(row.Date), today,
-                      SaveButton("SabtTaklif(2," + row.Id + ")", " fontDastNevis", "ثبت "));
+  const auto id = RowId(row.Id);
+  return HomeworkForm({}, row.Topic, row.Text, Trimmed(row.FileLink), HomeworkDateText(row.Date),
+                      today,
+                      id ? SaveButton(Action::Page("SabtTaklif", {2, *id}), "ثبت") : Html());
 }
 
 std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, bool AllFlag,
                                  const TIsLocalCopy& isLocal, const std::string& today) {
-  std::string html;
+  std::vector<Html> cards;
   for (const auto& row : rows) {
-    if (!IsDigits(row.Id)) continue;
+    const auto id = RowId(row.Id);
+    if (!id) continue;
     const bool answered = Trimmed(row.ExistAnswer) != "0" && !Trimmed(row.ExistAnswer).empty();
-    const std::string flag = answered ? "-1" : "0";
-    html += "<div class='card card-outline searchbar-found'><div style='background-color:#f4fcff;"
-            "height: 20px;padding: 10px 16px;border-bottom: 1px solid lightgray;font-weight: "
-            "bold;'><label>" +
-            HeadingText(row.Title) + "</label>";
-    if (AllFlag)
-      html += "&nbsp;&nbsp;<label class='text-color-blue' style='font-weight:bold'>(" +
-              EscapeUserText(row.CrsName) + ")</label>";
-    html += "</div><div class='card-content card-content-padding '><label "
-            "class='text-align-justify' style='font-weight:bold'>" +
-            convert(WithoutCr(row.Text)) + "</label>";
+    Html body = Element("div").Class("kv-text").Child(BodyText(row.Text));
     const std::string link = Trimmed(row.Link);
-    if (!link.empty())
-      html += "<br><br><div class='row'>" +
-              AttachmentLink("col text-align-right link no-ripple", "", link, "-60px", isLocal) +
-              "</div>";
-    html += "</div><div class='card-footer' style='height:20px'><a id='TaklifJadidBtn" + row.Id +
-            "' " + OnClickCommand("StdHomeWorkAnswer", {row.Id, flag}) +
-            " class='link' style='color:#009999;'><i class='material-icons' "
-            "style='font-size:14px'>create</i>&nbsp;" +
-            (answered ? "پاسخ داده شده" : "پاسخ به تکلیف") + "</a><span>" +
-            DeliveryDateText(row.Date, today) + "</span></div></div>";
+    if (!link.empty()) body += AttachmentLink("", link, isLocal);
+    const Html footer =
+        ButtonHtml({.kind = answered ? ButtonKind::Secondary : ButtonKind::Primary,
+                    .label = answered ? "پاسخ داده شده" : "پاسخ به تکلیف",
+                    .action = Action::Command("StdHomeWorkAnswer", {*id, answered ? -1 : 0}),
+                    .id = "TaklifJadidBtn" + std::to_string(*id),
+                    .icon = answered ? "done" : "create",
+                    .small = true}) +
+        Meta(DeliveryDateText(row.Date, today));
+    cards.push_back(Element("div").Class("searchbar-found").Child(
+        CardHtml({.title = WithoutCr(row.Title),
+                  .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
+                  .body = body,
+                  .footer = footer})));
   }
-  return html + "<br><br><br>";
+  return Join(cards).Str();
 }
 
 std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::string& AnswerId,
@@ -358,25 +367,30 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
   std::string text = answer ? WithoutCr(answer->Text) : "";
   std::replace(text.begin(), text.end(), '\n', ' ');
   const std::string file = answer ? Trimmed(answer->File) : "";
-  const std::string fileRow =
-      file.empty() ? "<lable id='HomeworkFileName'></lable>"
-                   : "<lable id='HomeworkFileName' " + OnClickCommand("AttachedFiles", {file}) +
-                         ">" + EscapeUserText(file) + "</lable>";
+  const auto homework = RowId(HomerkId);
+  const auto answerId = RowId(AnswerId);
   const bool exists = AnswerId != "0";
-  return "<div class='list inline-labels no-hairlines-md'><ul>"
-         "<li class='item-content'><div class='item-inner'><div class='item-title' "
-         "style='color:#008080'>پاسخ</div></div></li>"
-         "<li class='item-content item-input'><div class='item-inner'><div "
-         "class='item-input-wrap'>" +
-         TextArea("Description", EscapeUserText(text), "rows='6' style='min-height: 200px;'") +
-         "</div></div></li><li class='item-content'><div class='item-inner' " +
-         OnClickCommand("OpenFile", {"HomeworkFileName"}) +
-         "><div class='item-title'>پیوست فایل</div><div class='item-after'><i "
-         "class='material-icons'>attachment</i></div></div></li><li class='item-content "
-         "item-input'><div class='item-inner'><div class='item-input-wrap'>" +
-         fileRow + "</div></div></li></ul></div>" +
-         SaveButton("StdTaklifAnswInsert(" + HomerkId + "," + AnswerId + ")", "",
-                    exists ? "ویرایش" : "ثبت");
+  // The chosen file's name; an answer's file opens from it.
+  Element fileName("span");
+  fileName.Id("HomeworkFileName").Class("kv-meta");
+  if (!file.empty())
+    fileName.Class("link kv-attachment").On("click", Action::Command("AttachedFiles", {file})).Add(file);
+  const Html fileRow =
+      Element("li").Class("item-content kv-field").Child(
+          Element("div")
+              .Class("item-inner kv-file")
+              .Child(fileName)
+              .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                                 .label = "پیوست فایل",
+                                 .action = Action::Command("OpenFile", {"HomeworkFileName"}),
+                                 .icon = "attachment",
+                                 .small = true})));
+  return (FormList({GrowingText("Description", "پاسخ", text), fileRow}) +
+          (homework && answerId
+               ? SaveButton(Action::Page("StdTaklifAnswInsert", {*homework, *answerId}),
+                            exists ? "ویرایش" : "ثبت")
+               : Html()))
+      .Str();
 }
 
 std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& rows,
@@ -384,43 +398,33 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
   std::string html;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
-    const bool answered = !row.AnswerId.empty();
+    const auto answerId = row.AnswerId.empty() ? std::nullopt : RowId(row.AnswerId);
+    const bool answered = answerId.has_value();
     // The index and the answer id are kept apart, so "1"+"23" and "12"+"3"
     // never name the same item.
-    const std::string itemId = "HmWAc" + std::to_string(i) + "-" +
-                               (answered && IsDigits(row.AnswerId) ? row.AnswerId : "x");
-    std::string content;
+    const std::string itemId =
+        "HmWAc" + std::to_string(i) + "-" + (answered ? std::to_string(*answerId) : "x");
+    Html content;
     if (answered) {
-      const std::string text = row.Text;
+      Element body("div");
+      body.Class("card-content card-content-padding kv-hw-body");
+      if (!row.Text.empty()) body.Child(Element("div").Class("kv-text").Child(BodyText(row.Text)));
       const std::string file = Trimmed(row.File);
-      content = "<div class='card-content card-content-padding text-align-justify'>";
-      if (!text.empty())
-        content += "<label style='font-weight: bold;margin-top: 14px;'>" +
-                   convert(WithoutCr(text)) + "</label>";
-      if (!text.empty() && !file.empty()) content += "<br><br>";
-      content += "<div class='row'>";
-      if (!file.empty())
-        content += AttachmentLink("col-70 link no-ripple text-align-right", "", file, "-10px",
-                                  isLocal);
-      if (!Trimmed(row.Date).empty())
-        content += "<div class='col-30' style='color:#009999;font-weight:bold;font-size:14px'>" +
-                   HomeworkDateText(row.Date) + "</div>";
-      content += "</div></div>";
+      if (!file.empty()) body.Child(AttachmentLink("", file, isLocal));
+      if (!Trimmed(row.Date).empty()) body.Child(Meta(HomeworkDateText(row.Date)));
+      content = body;
     } else {
-      content = std::string("<center><p>") + kNoAnswer + "</p></center>";
+      content = EmptyState(kNoAnswer, "hourglass_empty");
     }
-    html += "<div id='" + (answered && IsDigits(row.AnswerId) ? row.AnswerId : std::string()) +
-            "'><div class='list  accordion-list card card-outline searchbar-found'><ul><li "
-            "class='accordion-item' onclick='Accordion(\"#" +
-            itemId + "\")' id='" + itemId +
-            "'><a class='item-content item-link' style='height: 40px;" +
-            (answered ? "background-color:#c1f0c1;font-weight: bold"
-                      : "background-color:#ffb3b3;font-weight: bold;") +
-            "'><div class='item-inner'><div class='fontDastNevis ItemTitle' "
-            "style='font-size:16px'><label>" +
-            EscapeUserText(row.StudentName) +
-            "</label></div></div></a><div class='accordion-item-content'>" + content +
-            "</div></li></ul></div></div>";
+    // Answered or not is said in words beside the name, not by colour alone.
+    const Html header = Element("div").Class("item-title").Add(row.StudentName).Done() +
+                        Element("div").Class("item-after").Child(
+                            answered ? Chip("پاسخ داده", Tone::Good) : Chip("بدون پاسخ", Tone::Bad));
+    html += Element("div")
+                .Id(answered ? std::to_string(*answerId) : std::string())
+                .Child(AccordionCard(itemId, header, content))
+                .Done()
+                .Str();
   }
   return html;
 }
@@ -552,7 +556,10 @@ void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, in
         t.First();
         form_.CurentCrsId = std::to_string(t.AsInteger("CrsId"));
         form_.CurentCrsName = t.AsString("CrsName");
-        f.SimpleJsRun(CreateHomeworkCourse(t) + "<div id='homeworkteacher'></div>", kFirstTabContent);
+        // The add button floats over the list's end: room under the last card.
+        f.SimpleJsRun(CreateHomeworkCourse(t) +
+                          Element("div").Id(kTeacherList).ClassIf(teacher, "kv-fab-room").Done().Str(),
+                      kFirstTabContent);
         DrowHomework(UserId, CurentClassId, form_.CurentCrsId);
       })
       .OnFailCard(kListLoadFailed, kFirstTabContent)
@@ -725,7 +732,7 @@ void THomework::DrowparenthomeworkCourse(const std::string& UserId, int CurentUs
         BackFunc();
       })
       .OnRows([this, &f, UserId, CurentUser](TMemTable& t) {
-        f.JsRun(CreateParentHomeworkCourse(t, "myFunction()") + "<div id='homeworkparent'></div>",
+        f.JsRun(CreateParentHomeworkCourse(t) + "<div id='homeworkparent'></div>",
                 kFirstTabContent, false, false);
         Drowparenthomework(UserId, CurentUser, kAllCoursesValue);
       })

@@ -69,6 +69,8 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
 std::string DateForServer(const std::string& pageDate);
 
 std::string CreateHomeworkCourse(TMemTable& courses);
+std::string CreateParentHomeworkCourse(TMemTable& courses);
+// The same with the page script FuncName run on a choice (the video courses).
 std::string CreateParentHomeworkCourse(TMemTable& courses, const std::string& FuncName);
 std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                       const TIsLocalCopy& isLocal, const std::string& today);

@@ -13,22 +13,20 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "util/Display.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
 
 constexpr const char* kNoTimetable = "برنامه کلاسی برای شما تعریف نشده است.";
-constexpr const char* kEmptyCell =
-    "<td class='karname text-align-center' style='min-width:30px;'>-</td>";
-constexpr const char* kDayNames[kTimetableDays] = {"شنبه",  "1شنبه", "2شنبه", "3شنبه",
-                                                   "4شنبه", "5شنبه", "جمعه"};
 
 bool InGrid(std::int64_t day, std::int64_t zang) {
   return day >= 1 && day <= kTimetableDays && zang >= 1 && zang <= kMaxTimetablePeriods;
 }
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -47,16 +45,18 @@ std::string TimeText(const std::string& hhmm) {
   return buffer;
 }
 
-std::string Entry(const TTimetableRow& r) {
-  return EscapeUserText(r.course) + "<br>" + EscapeUserText(r.teacher) + "<br>" +
-         EscapeUserText(r.room);
+Html Entry(const TTimetableRow& r) {
+  return Element("div")
+      .Class("kv-slot")
+      .Child(Element("div").Class("kv-slot-course").Add(r.course))
+      .Child(Element("div").Class("kv-meta").Add(r.teacher))
+      .Child(Element("div").Class("kv-meta").Add(r.room));
 }
 
 // The cell of one slot: the rows of that day and period, in table order.
-std::string SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek) {
-  std::string h = "<td class='karname text-align-center' style='min-width:30px;'>";
+Html SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek) {
   const TTimetableRow& first = *slot.front();
-  if (first.oddEven == 0) return h + "<p>" + Entry(first) + "</p></td>";
+  if (first.oddEven == 0) return Entry(first);
   // Rows repeated for one entry are one entry; the other week's is the first
   // row that differs from the first one's week.
   const TTimetableRow* second = nullptr;
@@ -65,13 +65,22 @@ std::string SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek
       second = r;
       break;
     }
-  const char* now = " class='kelvo-this-week'";
-  h += "<p><div" + std::string(oddWeek ? now : "") + "><div>" + Entry(first) + "</div></div>";
+  Html cell = Element("div").ClassIf(oddWeek, "kelvo-this-week").Child(Entry(first));
   if (second)
-    h += "<div style='border-top: 2px solid lightgrey;margin-top:5px'" +
-         std::string(oddWeek ? "" : now) + "><div style='margin-top:8px'> " + Entry(*second) +
-         "</div></div>";
-  return h + "</p></td>";
+    cell += Element("div")
+                .Class("kv-other-week")
+                .ClassIf(!oddWeek, "kelvo-this-week")
+                .Child(Entry(*second));
+  return cell;
+}
+
+// The day's name in words; today's also says so.
+Html DayCell(int day, bool isToday) {
+  Element cell("div");
+  cell.Class("kv-day").ClassIf(isToday, "kelvo-today").Child(
+      Element("div").Add(WeekdayName(day - 1)));
+  if (isToday) cell.Child(Badge("امروز", Tone::Accent));
+  return cell;
 }
 
 }  // namespace
@@ -89,8 +98,8 @@ std::optional<std::vector<TTimetableRow>> ReadTimetable(TMemTable& t) {
       return std::nullopt;
     }
     rows.push_back({static_cast<int>(day), static_cast<int>(zang), t.AsInteger("TtableOddEnent"),
-                    Field(t, "TtableTimeStart"), Field(t, "TtableTimeEnd"), Field(t, "CrsName"),
-                    Field(t, "UserLname"), Field(t, "RoomName")});
+                    ColumnText(t, "TtableTimeStart"), ColumnText(t, "TtableTimeEnd"), ColumnText(t, "CrsName"),
+                    ColumnText(t, "UserLname"), ColumnText(t, "RoomName")});
   }
   t.First();
   return rows;
@@ -125,36 +134,22 @@ std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetabl
     slots[r.day - 1][r.zang - 1].push_back(&r);
     if (!firstOfPeriod[r.zang - 1]) firstOfPeriod[r.zang - 1] = &r;
   }
-  std::string h =
-      "<div class='fontDastNevis padding-top kelvo-timetable' "
-      "style='height:100%;width:100%'><table "
-      "style='height:100%;margin-top: -8px;width:100%'><thead><tr style='font-weight: "
-      "bold;font-size: 14px;color:#002b80;background-color:#d9e7f2;'><th class='text-align-center "
-      "karname' style='font-weight: bold;font-size: 14px;color:#002b80;'>روز</th>";
+  Table grid{.headers = {"روز"}};
   for (int p = 1; p <= M; ++p) {
     const TTimetableRow* first = firstOfPeriod[p - 1];
-    const std::string text = first ? TimeText(first->start) + " - " + TimeText(first->end) : "-";
-    h += "<th class='text-align-center karname' style='min-width:30px;font-weight: bold;font-size: "
-         "14px;color:#002b80'>" +
-         text + "</th>";
+    grid.headers.push_back(first ? TimeText(first->start) + " - " + TimeText(first->end) : "-");
   }
-  h += "</tr></thead><tbody>";
   for (int d = 1; d <= kTimetableDays; ++d) {
-    const bool isToday = d == today.day;
-    h += std::string(isToday ? "<tr class='kelvo-today'>" : "<tr>") +
-         "<td class='text-align-center karname' style='font-weight: bold;font-size: "
-         "14px;color:#002b80;background-color:" +
-         (isToday ? "#ffe8a3" : "#d9e7f2") + "'>" + kDayNames[d - 1] +
-         (isToday ? "<br><small>امروز</small>" : "") + "</td>";
+    std::vector<Html> cells{DayCell(d, d == today.day)};
     // Each slot is looked up on its own: a row repeated, out of order or
     // missing its other week never shifts or stops the rest of the week.
     for (int p = 1; p <= M; ++p) {
       const auto& slot = slots[d - 1][p - 1];
-      h += slot.empty() ? kEmptyCell : SlotCell(slot, today.oddWeek);
+      cells.push_back(slot.empty() ? Text("-") : SlotCell(slot, today.oddWeek));
     }
-    h += "</tr>";
+    grid.rows.push_back(std::move(cells));
   }
-  return h + "</tbody></table></div>";
+  return Element("div").Class("kelvo-timetable").Child(TableHtml(grid)).Done().Str();
 }
 
 TTimetable::TTimetable(TMainForm& form) : form_(form) {
@@ -198,8 +193,9 @@ TTimetableToday TTimetable::Today() const {
 void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
   TFunctions& f = form_.Functions;
   const bool manager = CurentUser == kManager;
-  f.SimpleJsRun(manager ? "برنامه کلاسی کلاس " + EscapeUserText(form_.ClassName)
-                        : "برنامه کلاسی " + WeekText(TodayShamsi(form_)),
+  f.SimpleJsRun(Text(manager ? "برنامه کلاسی کلاس " + form_.ClassName
+                             : "برنامه کلاسی " + WeekText(TodayShamsi(form_)))
+                    .Str(),
                 kFirstTabTitle);
   TMemTable& cached = form_.BarnameClasiMemTable;
   if (!cached.IsEmpty()) {

@@ -3,6 +3,7 @@
 // whose id is not a whole positive number is refused by its screen: never
 // written into markup as text.
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +14,33 @@
 
 namespace kelvo {
 
-// The value's text must be the number itself: "12abc", "" and "0" are no ids.
+// Decimal digits with blanks around; nullopt for anything else.
+inline std::optional<long long> RowId(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  long long id = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+// The id in a column of the table's current row; a row without one is
+// logged under `where`, for its screen to leave out.
+inline std::optional<long long> RowIdIn(TMemTable& t, std::string_view column,
+                                        std::string_view where) {
+  const auto id = t.FindField(column) ? RowId(t.AsString(column)) : std::nullopt;
+  if (!id)
+    LogError(std::string(where), "a row whose " + std::string(column) + " is no number was left out");
+  return id;
+}
+
+// A positive id: "12abc", "" and "0" are none.
 inline std::optional<std::int64_t> CheckedId(const FieldValue& value, std::string_view column,
                                              std::string_view screen) {
   const std::string text = value.AsString();
-  const std::int64_t id = value.AsInteger();
-  if (id > 0 && std::to_string(id) == text) return id;
+  const auto id = RowId(text);
+  if (id && *id > 0) return *id;
   LogError(std::string(screen), "row refused, its " + std::string(column) +
                                     " is not a number: " + text.substr(0, 40));
   return std::nullopt;

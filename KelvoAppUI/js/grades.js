@@ -20,8 +20,8 @@
 
   // Another course: marks of an earlier failure no longer apply.
   window.changeGrade = function () {
-    document.querySelectorAll('[id^="GrdIn-"]').forEach(function (node) {
-      node.style.backgroundColor = '';
+    document.querySelectorAll('.kv-grade-error').forEach(function (node) {
+      node.classList.remove('kv-grade-error');
     });
   };
 
@@ -136,14 +136,14 @@
     });
   };
 
-  // A present (checked) period becomes absent, an absent one present.
-  window.ChangeHozourGhiyabStatus = function (period, studentId) {
+  // A present (checked) period becomes absent, an absent one present; slot:
+  // the timetable entry the period records into.
+  window.ChangeHozourGhiyabStatus = function (period, studentId, slot) {
     var box = document.getElementById('HgCB' + period + '-' + studentId);
-    var slot = document.getElementById('CrsTchIdZang' + period);
-    if (!box || !slot) return;
+    if (!box) return;
     var status = box.checked ? '1' : '0';
     window.KelvoCommand('UpdateHozourGhiyabStatus', [String(studentId), status,
-      value('demo-jcalendar-default'), slot.textContent.trim(), String(period)]);
+      value('demo-jcalendar-default'), String(slot), String(period)]);
   };
 
   // status "1": absent now, "0": present.
@@ -153,8 +153,9 @@
     if (!box || !icon) return;
     var absent = String(status) === '1';
     box.checked = !absent;
-    icon.className = absent ? 'icon-checkbox border-color-red bg-color-red Absent' + period
+    icon.className = absent ? 'icon-checkbox kv-absent Absent' + period
       : 'icon-checkbox Present' + period;
+    icon.title = absent ? 'غایب' : 'حاضر';
     window.HozourGhiyabAbsentCount();
   };
 

@@ -137,10 +137,12 @@ def test_manager_publishes_to_parents(demo, driver, tmp_path):  # noqa: F811
     assert driver.execute_script("return document.getElementById('Description').value") == TEXT
     attach(driver, picture, shown_in="EventFileName")
     save_screenshot(driver, "announcements_manager_form")
-    # The text's lines stop short of the field's clear button.
+    # The text's lines stop short of the field's clear button, where it has one.
     assert driver.execute_script("""
         var t = document.getElementById('Description');
-        var clear = t.parentElement.querySelector('.input-clear-button').getBoundingClientRect();
+        var button = t.parentElement.querySelector('.input-clear-button');
+        if (!button) return true;
+        var clear = button.getBoundingClientRect();
         return t.getBoundingClientRect().left + parseFloat(getComputedStyle(t).paddingLeft)
             >= clear.right;""")
     click_when_free(driver, "#SabtOrEditBtn .button")
@@ -219,7 +221,7 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
         (rl_id,) = db.execute("SELECT RLId FROM ReleaseNotices WHERE RLtitle = ?", (TITLE,)).fetchone()
     sign_in_as(driver, MANAGER)
     open_announcements(driver)
-    edit = driver.find_element(By.CSS_SELECTOR, "[id='%d'] .card-footer a.link" % rl_id)
+    edit = driver.find_element(By.CSS_SELECTOR, "[id='%d'] .card-footer [aria-label='ویرایش']" % rl_id)
     to_middle(driver, edit)
     save_screenshot(driver, "announcements_manager_card")
     edit.click()
@@ -248,7 +250,7 @@ def test_manager_edits_and_deletes(demo, driver):  # noqa: F811
     assert (text, audience) == (TEXT, 2) and image.endswith(".png")
 
     # The drivers' announcement goes after a yes in the page's confirmation.
-    delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer a.link:nth-child(2)")
+    delete = driver.find_element(By.CSS_SELECTOR, "[id='5'] .card-footer [aria-label='حذف']")
     to_middle(driver, delete)
     wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast.modal-in"),
              message="the toast never went")

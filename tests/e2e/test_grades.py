@@ -103,7 +103,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         click_when_free(driver, ".dialog.modal-in .dialog-button")
 
         # The student's archive shows the new grade.
-        click_when_free(driver, "#grdli-%d ~ .kelvo-grade-buttons .color-orange" % SARA)
+        click_when_free(driver, "#GrdArchive-%d" % SARA)
         wait_for(driver, lambda d: "18%" in (content_of(d, "Karname") or ""), timeout=30,
                  message="the archive did not show the new grade")
         settled(driver, ".Grade-popup")
@@ -114,12 +114,12 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         close_tile(driver)
 
         # Two absences in today's first period.
-        open_tile(driver, ATTENDANCE_TILE, "#stdlist tr")
+        open_tile(driver, ATTENDANCE_TILE, "#stdlist tbody tr")
         first = driver.execute_script(
             "return document.querySelector('.AbzentCountZangClass').id.replace('AbzentCountZang','')")
         for student in (SARA_STD, MAHDI_STD):
             box = "HgCB%s-%d" % (first, student)
-            click_when_free(driver, "td[onclick*='ChangeHozourGhiyabStatus(%s,\"%d\")']"
+            click_when_free(driver, "[onclick*='ChangeHozourGhiyabStatus(%s,%d,']"
                             % (first, student))
             wait_for(driver, lambda d: not d.find_element(By.ID, box).is_selected(), timeout=30,
                      message="the period of %d was not marked absent" % student)
@@ -127,8 +127,8 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
                  message="the absences were not counted")
         settled(driver, ".FirstTab-popup")
         cells = driver.execute_script(
-            "return Array.from(document.querySelectorAll('#stdlist tr'))"
-            ".map(function (r) { return r.querySelectorAll('.checkbox-cell').length; })")
+            "return Array.from(document.querySelectorAll('#stdlist tbody tr'))"
+            ".map(function (r) { return r.querySelectorAll('.kv-presence').length; })")
         assert len(set(cells)) == 1, cells
         save_screenshot(driver, "attendance_teacher_grid")
         day = driver.find_element(By.ID, "demo-jcalendar-default").get_attribute("value")
@@ -169,7 +169,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
                      int(day.replace("/", ""))) == [(SARA_STD,), (MAHDI_STD,)]
         # Back to the grid of the same day.
         click_when_free(driver, ".FirstTab-popup .navbar .link")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#stdlist tr"), timeout=30,
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#stdlist tbody tr"), timeout=30,
                  message="back did not return to the grid")
         assert driver.find_element(By.ID, "demo-jcalendar-default").get_attribute("value") == day
     except Exception:
@@ -205,8 +205,11 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         open_tile(driver, TIMETABLE_TILE, ".kelvo-timetable")
         title = content_of(driver, "FirstTab-title")
         assert "(هفته فرد)" in title or "(هفته زوج)" in title
-        today_rows = driver.find_elements(By.CSS_SELECTOR, ".kelvo-timetable tr.kelvo-today")
+        today_rows = driver.find_elements(By.CSS_SELECTOR, ".kelvo-timetable .kelvo-today")
         assert len(today_rows) == 1 and "امروز" in today_rows[0].text
+        # The days are named in words.
+        days = content_of(driver, "FirstTab-pagecontent")
+        assert "دوشنبه" in days and "2شنبه" not in days
         assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
         save_screenshot(driver, "timetable_student")
     finally:

@@ -192,7 +192,7 @@ def test_homework_from_teacher_to_student_and_back(demo, tmp_path_factory):
         shown = text(driver, "homeworkparent")
         assert '"نقل قول"' in shown and "a,b;c" in shown
         save_screenshot(driver, "homework_student_list")
-        click(driver, "#homeworkparent [onclick*='AttachedFiles(%s)']" % remote_name)
+        click(driver, "#homeworkparent [onclick*='\"AttachedFiles\",[\"%s\"]']" % remote_name)
         local_copy = base / "files" / remote_name
         wait_for(driver, lambda d: local_copy.exists() and local_copy.read_text() == "برگه تمرین\n",
                  timeout=30, message="the attachment was not downloaded")
@@ -312,9 +312,9 @@ def test_an_attachment_named_as_phones_name_scans_downloads(demo, tmp_path_facto
         open_homework_tile(driver, "homeworkparent")
         wait_for(driver, lambda d: topic in text(d, "homeworkparent"), timeout=30,
                  message="the student does not see the scanned sheet's homework")
-        # The link's command carries the name written for the address (a blank
-        # as "%2520"); the list is scrolled to it, never the window's frame.
-        link = "#homeworkparent [onclick*='AttachedFiles(Scan%2520']"
+        # The link's command carries the name whole; the list is scrolled to
+        # it, never the window's frame.
+        link = "#homeworkparent [onclick*='\"AttachedFiles\",[\"Scan (1), O']"
         driver.execute_script(
             "var e = document.querySelector(arguments[0]), c = e.closest('.page-content');"
             "var r = c.getBoundingClientRect(), t = e.getBoundingClientRect();"

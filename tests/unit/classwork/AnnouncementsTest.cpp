@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "app/Navigation.h"
 #include "classwork/Announcements.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -72,7 +74,7 @@ TEST_F(AnnouncementsTest, ListPerRoleAndAnswer) {
     std::string listHas;
   };
   const Case cases[] = {
-      {4, kList, true, "EditReleas(7)"},
+      {4, kList, true, "EditReleas&quot;,[7]"},
       {2, kList, false, "Sports"},
       {4, "[]", true, "اطلاعیه ای موجود نیست"},
       {3, "[]", false, "اطلاعیه ای موجود نیست"},
@@ -114,11 +116,31 @@ TEST_F(AnnouncementsTest, StaffCardsEscapeTextKeepLinksAndReadTheLongText) {
   EXPECT_THAT(html, AllOf(HasSubstr("&lt;img src=x onerror=alert(1)&gt;"),
                           Not(HasSubstr("<script>")), HasSubstr("a<br>b &lt;script&gt;"),
                           Not(HasSubstr("\r")), Not(HasSubstr("cut")), HasSubstr("OpenURL"),
-                          HasSubstr("0000/00/00"), HasSubstr("<label id='EventRol-7'></label>")));
+                          HasSubstr("0000/00/00"), HasSubstr("id=\"EventRol-7\"></span>")));
   // The picture has an id of its own, which the fetch of a missing copy fills.
   EXPECT_THAT(asked, ElementsAre("Event-sport.png@EventImg-7"));
-  EXPECT_THAT(html, HasSubstr("<img id='EventImg-7' src='/files/Event-sport.png'"));
-  EXPECT_THAT(html, HasSubstr("id='header-7'"));
+  EXPECT_THAT(html, HasSubstr("src=\"/files/Event-sport.png\" alt=\"\" id=\"EventImg-7\""));
+  // Edit and delete are named icon buttons; the delete asks first (deleteEvent).
+  EXPECT_THAT(CommandsIn(html), ::testing::IsSupersetOf({"EditReleas(7)", "deleteEvent(7)"}));
+  EXPECT_THAT(html, HasSubstr("aria-label=\"حذف\""));
+  // The add button floats over the staff's list: room under its end.
+  EXPECT_THAT(html, HasSubstr("kv-fab-room"));
+}
+
+// Server text anywhere on the announcement cards stays text.
+TEST_F(AnnouncementsTest, ServerTextNeverBecomesMarkup) {
+  for (const bool staff : {true, false}) {
+    const auto build = [staff](const std::string& v) {
+      TMemTable table;
+      std::string json = "_" + nlohmann::json::array({{{"RLId", 3}, {"RLtitle", v}, {"RLdate", 1},
+                                                       {"RLImg", v}, {"RLtype", 1}}})
+                                   .dump();
+      FillTableFromJson(json, table);
+      return CreateEvent(table, nlohmann::json::array({{{"RLtext", v}}}).dump(), staff,
+                         [v](const std::string&, const std::string&) { return v; });
+    };
+    EXPECT_THAT(HostileFaults(build), ::testing::IsEmpty()) << staff;
+  }
 }
 
 TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
@@ -129,7 +151,7 @@ TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
   };
   const Case cases[] = {
       {"\"RLdate\":\"x1\",\"RLImg\":\"\"", "0000/00/00", "<img"},
-      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles(Attach-demo.pdf)",
+      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles&quot;,[&quot;Attach-demo.pdf&quot;]",
        "<img"},
       {"\"RLdate\":14050102,\"RLImg\":\"p.JPG\"", "1405/01/02", "AttachedFiles"},
   };
@@ -144,7 +166,7 @@ TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
   }
   TMemTable table;
   Fill(table, "[{\"RLId\":3}]");
-  EXPECT_EQ(CreateEvent(table, "not json", false, {}), "<br><br><br><br>");
+  EXPECT_EQ(CreateEvent(table, "not json", false, {}), "<div class=\"kv-events\"></div>");
 }
 
 TEST_F(AnnouncementsTest, AudienceTexts) {
@@ -305,11 +327,12 @@ TEST_F(AnnouncementsTest, LeavingTheListForgetsItsRows) {
 TEST_F(AnnouncementsTest, NewFormHasItsFieldsAndToday) {
   EXPECT_TRUE(feature().CreateNewEvent());
   const std::string html = ArgOf("JsRunSimple", "edit-popup-pagecontent");
-  for (const char* id :
-       {"id='All'", "id='Teacher'", "id='Student'", "id='Parent'", "id='driver'", "id='Title'",
-        "id='Description'", "id='EventFileName'", "id='demo-jcalendar-default'",
-        "id='FScriptGateEventEval'", "SabtEtelaiye(1)", "OpenFile(EventFileName)"})
-    EXPECT_THAT(html, HasSubstr(id));
+  for (const char* id : {"All", "Teacher", "Student", "Parent", "driver", "Title", "Description",
+                         "EventFileName", "demo-jcalendar-default", "FScriptGateEventEval",
+                         "EventAudienceLable", "AcNewEvent"})
+    EXPECT_THAT(html, HasSubstr("id=\"" + std::string(id) + "\""));
+  EXPECT_THAT(CommandsIn(html), ::testing::IsSupersetOf({"SabtEtelaiye(1)", "OpenFile(\"EventFileName\")",
+                                                         "EventAudiencechange(2)"}));
   EXPECT_EQ(ArgOf("JsRunSetInputValue", "demo-jcalendar-default"), "1405/09/21");
 }
 

@@ -1,17 +1,26 @@
 // Attendance against a real form, the loopback API server and a recording
 // page: the class's period grid, recording a period, the parent's and the
 // student's views and the entry records.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "app/Navigation.h"
 #include "classwork/Attendance.h"
 #include "net/MemTable.h"
 #include "net/TableJson.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 #include "web/PageElements.h"
 
 namespace kelvo::test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 TMemTable Table(const std::string& json) {
   TMemTable t;
@@ -24,19 +33,23 @@ TMemTable Table(const std::string& json) {
 
 TEST(AttendanceGrid, PeriodsStopAtARepeatAndCountCellsFollowTheColumnsDrawn) {
   TMemTable timetable = Table(
-      "[{\"TtableZang\":1,\"CrsTchId\":11},{\"TtableZang\":3,\"CrsTchId\":13},"
-      "{\"TtableZang\":3,\"CrsTchId\":14},{\"TtableZang\":5,\"CrsTchId\":15}]");
+      "[{\"TtableZang\":1,\"CrsTchId\":11},{\"TtableZang\":2,\"CrsTchId\":\"12);alert(1)\"},"
+      "{\"TtableZang\":3,\"CrsTchId\":13},{\"TtableZang\":3,\"CrsTchId\":14},"
+      "{\"TtableZang\":5,\"CrsTchId\":15}]");
   const auto periods = ReadPeriods(timetable);
+  // A slot whose entry is no number is no column.
   ASSERT_EQ(periods.size(), 2u);
   EXPECT_EQ(periods[1].zang, 3);
-  EXPECT_EQ(periods[1].crsTchId, "13");
-  const std::string html = CreateAbsents(periods, {}, "1405/09/21", {});
+  EXPECT_EQ(periods[1].crsTchId, 13);
+  const std::string html = CreateAbsents(periods, {{"7", "A", "p", 0}}, "1405/09/21", {});
   // Periods 1 and 3: two count cells, never one for the skipped period 2.
-  EXPECT_EQ(Count(html, "class='AbzentCountZangClass'"), 2u);
-  EXPECT_TRUE(Has(html, "id='AbzentCountZang3'"));
-  EXPECT_FALSE(Has(html, "id='AbzentCountZang2'"));
-  EXPECT_TRUE(Has(html, "id='CrsTchIdZang3'>13</label>"));
-  EXPECT_TRUE(Has(html, "HozourGhiyabAbsentCount(2)"));
+  EXPECT_EQ(Count(html, "AbzentCountZangClass"), 2u);
+  EXPECT_TRUE(Has(html, "id=\"AbzentCountZang3\""));
+  EXPECT_FALSE(Has(html, "AbzentCountZang2"));
+  // Each cell sends its period, its student and the slot it records into.
+  EXPECT_THAT(CommandsIn(html), ElementsAre("AbsentCalendarShow()", "EntExitListDrow(\"1405/09/21\")",
+                                            "ChangeHozourGhiyabStatus(1,7,11)",
+                                            "ChangeHozourGhiyabStatus(3,7,13)"));
 }
 
 TEST(AttendanceGrid, ConsecutiveRowsOfAStudentMakeOneMark) {
@@ -45,28 +58,31 @@ TEST(AttendanceGrid, ConsecutiveRowsOfAStudentMakeOneMark) {
       "\"AbsCrstechID\":\"12\",\"TtableZang\":2},"
       "{\"StdId\":7,\"UserSname\":\"A\",\"UserLname\":\"<B>\",\"UserPic\":\"p\","
       "\"AbsCrstechID\":\"14\",\"TtableZang\":4},"
+      "{\"StdId\":\"8\\\");alert(1);//\",\"UserSname\":\"X\",\"UserLname\":\"Y\",\"UserPic\":\"p\","
+      "\"AbsCrstechID\":\"\",\"TtableZang\":0},"
       "{\"StdId\":8,\"UserSname\":\"C\",\"UserLname\":\"D\",\"UserPic\":\"p\","
       "\"AbsCrstechID\":\"-1\",\"TtableZang\":0},"
       "{\"StdId\":9,\"UserSname\":\"E\",\"UserLname\":\"F\",\"UserPic\":\"p\","
       "\"AbsCrstechID\":\"\",\"TtableZang\":0}]");
   const auto students = ReadStudentDays(rows);
+  // The row whose id is no number is refused.
   ASSERT_EQ(students.size(), 3u);
   EXPECT_EQ(students[0].absent, 0b1010u);
   EXPECT_EQ(students[1].absent, 0xffu);  // periods 1 to 8
   EXPECT_EQ(students[2].absent, 0u);
   std::vector<TPeriod> periods;
-  for (int p = 1; p <= 10; ++p) periods.push_back({p, std::to_string(p)});
-  const std::string wholeDay = CreateAbsentsRow(students[1], periods, "x.png");
-  EXPECT_EQ(Count(wholeDay, "bg-color-red"), 8u);
+  for (int p = 1; p <= 10; ++p) periods.push_back({p, p});
+  const std::string wholeDay = CreateAbsents(periods, {students[1]}, "", {});
+  EXPECT_EQ(Count(wholeDay, "kv-absent Absent"), 8u);
+  EXPECT_EQ(Count(wholeDay, "title=\"غایب\""), 8u);
   EXPECT_TRUE(Has(wholeDay, "Present9"));
-  EXPECT_TRUE(Has(wholeDay, "id='HgCB10-8-icon'"));
-  EXPECT_TRUE(Has(CreateAbsentsRow(students[0], periods, ""), "A &lt;B&gt;"));
+  EXPECT_TRUE(Has(wholeDay, "id=\"HgCB10-8-icon\""));
 }
 
 TEST(AttendanceParentGrid, AHeaderForEveryPeriodDrawnAndAtLeastFour) {
   struct Case {
     std::vector<TAbsence> absences;
-    std::size_t headers, red, cells;
+    std::size_t headers, absent, cells;
   };
   const Case cases[] = {
       {{{"14050901", 1, false}, {"14050901", 2, false}}, 4, 2, 4},
@@ -76,12 +92,36 @@ TEST(AttendanceParentGrid, AHeaderForEveryPeriodDrawnAndAtLeastFour) {
   };
   for (const auto& c : cases) {
     const std::string html = CreatePresentAbsentParent(c.absences, true, "Sara");
-    EXPECT_EQ(Count(html, "<th class='rotate'>"), c.headers);
-    EXPECT_EQ(Count(html, ">غ</div>"), c.red);
-    EXPECT_EQ(Count(html, "<td><div class='PresentAbsentBox'"), c.cells);
+    EXPECT_EQ(Count(html, "<th scope=\"col\">زنگ "), c.headers);
+    EXPECT_EQ(Count(html, ">غ</span>"), c.absent);
+    EXPECT_EQ(Count(html, "kv-day-mark"), c.cells);
   }
-  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, true, "<Sara>"), "&lt;Sara&gt;"));
-  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, false, ""), "شما&nbsp;"));
+  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, true, "Sara"), "غیبتی برای Sara ثبت نشده است."));
+  EXPECT_TRUE(Has(CreatePresentAbsentParent({}, false, ""), "غیبتی برای شما ثبت نشده است."));
+}
+
+// Server and user text anywhere on the attendance screens stays text.
+TEST(AttendanceScreens, ServerTextNeverBecomesMarkup) {
+  const std::function<std::string(const std::string&)> builders[] = {
+      [](const std::string& v) { return CreateHozourGhiyabDateBox(v, v); },
+      [](const std::string& v) {
+        return CreateAbsents({{1, 11}, {2, 12}}, {{"7", v, v, 1}}, v,
+                             [v](const std::string&, const std::string&) { return v; });
+      },
+      [](const std::string& v) { return CreateInterExit({true, v, v}); },
+      [](const std::string& v) { return CreatePresentAbsentParent({{v, 1, false}}, true, v); },
+      [](const std::string& v) { return CreatePresentAbsentParent({}, true, v); },
+      [](const std::string& v) { return CreateEntryListPage(v, 1, 2); },
+      [](const std::string& v) {
+        TMemTable t = Table(nlohmann::json::array({{{"StdId", 1}, {"UserId", 11}, {"UserSname", v},
+                                                    {"UserLname", v}, {"UserPic", v},
+                                                    {"EnxDate", ""}, {"fTime", v}}})
+                                .dump());
+        return CreateEntryList(t, 1, 5, {});
+      },
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i)
+    EXPECT_THAT(HostileFaults(builders[i]), IsEmpty()) << "builder " << i;
 }
 
 TEST(AttendanceGate, TimesAndTags) {
@@ -138,11 +178,11 @@ TEST_F(AttendanceTest, TeacherGridForADayAndRecordingAPeriod) {
   EXPECT_EQ(barname.Field("SchlId"), "5");
   EXPECT_EQ(Last("HozourGhiyabStudentListForApp").Field("Date"), "14050922");
   const std::string grid = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(grid, "value='1405/09/22'"));
+  EXPECT_TRUE(Has(grid, "value=\"1405/09/22\""));
   EXPECT_TRUE(Has(grid, "Absent3"));
   EXPECT_EQ(page.CallsOf("HozourGhiyabAbsentCount").at(0).args.at(0), "2");
   // The way to the day's entry records, for the day shown.
-  EXPECT_TRUE(Has(grid, "KelvoSch:EntExitListDrow(1405%2F09%2F22)"));
+  EXPECT_THAT(CommandsIn(grid), Contains("EntExitListDrow(\"1405/09/22\")"));
 
   Dispatch("UpdateHozourGhiyabStatus", {"7", "0", "1405/09/22", "13", "3"});
   const auto update = Last("HozourGhiyaDailyUpdate2");
@@ -177,7 +217,7 @@ TEST_F(AttendanceTest, DayWithoutTimetableAndUnreadableDate) {
   Settle();
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id='HGERR'"));
   EXPECT_TRUE(DrewInto("HGERR"));
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "EntExitListDrow("));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "EntExitListDrow"));
   const auto requests = server.Received().size();
   attendance().DrowAbsents("17", "5", "undefined");
   Settle();
@@ -255,8 +295,9 @@ TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {
   });
   Dispatch("PresentAbsentList", {"1"});
   const std::string list = Content("stdlist");
-  EXPECT_TRUE(Has(list, "EntExitSabt(0,1,5)"));
-  EXPECT_EQ(Count(list, "<li id="), 2u);
+  EXPECT_THAT(CommandsIn(list), Contains("EntExitSabt(0,1,5)"));
+  EXPECT_THAT(CommandsIn(list), Contains("EntExitSabt(1,1,-1)"));
+  EXPECT_EQ(Count(list, "<li class='kv-row'"), 2u);
   Dispatch("EntExitUpdate", {"1", "1", "-1", "1405/09/21"});
   EXPECT_EQ(Content("Pcount"), "2");
   EXPECT_EQ(Content("Acount"), "1");
@@ -285,14 +326,14 @@ TEST_F(AttendanceTest, EntryRecordsOpenFromTheGridWithTheGateTimesAndBackReturns
   EXPECT_EQ(request.Field("ClassId"), "5");
   EXPECT_EQ(request.Field("Date"), "14050922");
   const std::string screen = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(screen, "value='1405/09/22'"));
-  EXPECT_TRUE(Has(screen, "id='Acount'>2<"));
-  EXPECT_TRUE(Has(screen, "id='Pcount'>1<"));
+  EXPECT_TRUE(Has(screen, "value=\"1405/09/22\""));
+  EXPECT_TRUE(Has(screen, "id=\"Acount\">2<"));
+  EXPECT_TRUE(Has(screen, "id=\"Pcount\">1<"));
   // Those not recorded first, each with what the gate read, names escaped.
   const std::string list = Content("stdlist");
-  EXPECT_EQ(Count(list, "<li id="), 2u);
-  EXPECT_TRUE(Has(list, "ورود : 07:12:05 &nbsp; خروج : 13:15:40"));
-  EXPECT_TRUE(Has(list, "ورود : -- : -- &nbsp; خروج : -- : --"));
+  EXPECT_EQ(Count(list, "<li class='kv-row'"), 2u);
+  EXPECT_TRUE(Has(list, "ورود : 07:12:05   خروج : 13:15:40"));
+  EXPECT_TRUE(Has(list, "ورود : -- : --   خروج : -- : --"));
   EXPECT_TRUE(Has(list, "&lt;b&gt;A&lt;/b&gt;"));
   Dispatch("PresentAbsentList", {"0"});
   EXPECT_TRUE(Has(Content("stdlist"), "ورود : 07:30:00"));

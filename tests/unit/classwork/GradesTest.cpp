@@ -1,16 +1,31 @@
 // Grades against a real form, the loopback API server and a recording page:
 // the entry screen, single and list entry, the archive, changing and deleting.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/Navigation.h"
 #include "classwork/Grades.h"
 #include "net/MemTable.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The commands and page calls of the markup; a list row without one keeps
+// an empty handler.
+std::vector<std::string> Handlers(const std::string& markup) {
+  std::vector<std::string> out = CommandsIn(markup);
+  std::erase(out, "");
+  return out;
+}
 
 // ---- reading and builders ----
 
@@ -42,7 +57,8 @@ TEST(GradeText, TitleByClassLevelAndType) {
       {"0", 3, "14", ""},
       {"5", 3, "14", ""},
       {"2.5", -1, "14", "2.5"},
-      {"<b>", 9, "14", "&lt;b&gt;"},
+      // Text, escaped where it goes into markup.
+      {"<b>", 9, "14", "<b>"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GradeTitleText(c.value, c.level, c.type), c.shown) << c.value << " " << c.level;
@@ -88,24 +104,73 @@ TEST(GradeText, ArchiveMonthAlwaysEndsOnDay31) {
   EXPECT_EQ(ShamsiMonthName("1405/09/21"), "آذر");
 }
 
-TEST(GradeBuilders, ArchiveItemIdsNeverMeetEntryIdsAndServerTextIsEscaped) {
-  const std::vector<TGradeStudent> students = {{"3", "Sara <b>Rad</b>", "p.png"}};
+TEST(GradeBuilders, EntryRowsSendTheirStudentAsANumber) {
+  const std::vector<TGradeStudent> students = {{"3", "Sara Rad", "p.png"}};
   const std::string entry = CreateRecordGrade2(students, true, 9, {});
-  const std::vector<TGradeRow> rows = {{"3", "18", "14", "Final\r\n", "14050910", "Math'<"}};
-  const std::string archive = CreateArchiveGrade(rows, true, 9, true);
-  EXPECT_TRUE(Has(entry, "id='GrdIn-3'"));
-  EXPECT_TRUE(Has(archive, "id='GrdItem-3'"));
-  EXPECT_FALSE(Has(archive, "id='3'"));
-  EXPECT_FALSE(Has(entry, "<b>Rad"));
-  EXPECT_TRUE(Has(archive, "Math&#39;&lt;"));
-  EXPECT_TRUE(Has(archive, "(Final)"));
-  EXPECT_TRUE(Has(archive, "1405/09/10"));
-  EXPECT_TRUE(Has(archive, "GradeUpdate(\"3\",\"18\",\"9\",\"14\")"));
-  EXPECT_FALSE(Has(CreateArchiveGrade(rows, false, 9, false), "GradeDelete"));
+  EXPECT_TRUE(Has(entry, "id=\"GrdIn-3\""));
+  EXPECT_TRUE(Has(entry, "id='grdli-3'")) << entry;
+  EXPECT_TRUE(Has(entry, "id='ImgGrade-3'")) << entry;
+  EXPECT_THAT(Handlers(entry), ElementsAre("KeyPad(\"#GrdIn-3\")", "SabtNomre(3)",
+                                             "TeacherArchivGrade(3)"));
+  EXPECT_THAT(Handlers(CreateRecordGrade2(students, false, 9, {})),
+              ElementsAre("TeacherArchivGrade(3)"));
+  EXPECT_THAT(Handlers(SaveAllGradesButton({{"3", "a", ""}, {"x", "b", ""}, {"12", "c", ""}})),
+              ElementsAre("SabtHameNomre(\"3|12\")"));
   // A primary class gets the four levels, with nothing chosen at first.
   const std::string primary = CreateRecordGrade2(students, true, 5, {});
-  EXPECT_TRUE(Has(primary, "<select class='text-color-blue' id='GrdIn-3'><option value=''>"));
-  EXPECT_TRUE(Has(primary, "<option value='4'>نیازبه آموزش بیشتر</option>"));
+  EXPECT_TRUE(Has(primary, "<option value=\"\">—</option>"));
+  EXPECT_TRUE(Has(primary, "نیازبه آموزش بیشتر"));
+  EXPECT_FALSE(Has(primary, "KeyPad"));
+}
+
+TEST(GradeBuilders, ArchiveItemsAreTheirGradesWithTheTeachersActions) {
+  const std::vector<TGradeRow> rows = {{"3", "18", "14", "Final\r\n", "14050910", "Math"}};
+  const std::string archive = CreateArchiveGrade(rows, true, 9, true);
+  // The item's id never meets a student's entry field of the same number.
+  EXPECT_TRUE(Has(archive, "id=\"GrdItem-3\""));
+  EXPECT_TRUE(Has(archive, "id=\"Grd-3\""));
+  EXPECT_TRUE(Has(archive, "(Final)"));
+  EXPECT_TRUE(Has(archive, "1405/09/10"));
+  EXPECT_TRUE(Has(archive, "Math"));
+  EXPECT_THAT(Handlers(archive), ElementsAre("GradeUpdate(3,\"18\",9,14)", "GradeDelete(3)"));
+  EXPECT_FALSE(Has(CreateArchiveGrade(rows, false, 9, false), "GradeDelete"));
+  EXPECT_FALSE(Has(CreateArchiveGrade(rows, false, 9, false), "Math"));
+}
+
+// An id that is no number never reaches markup: its row is left out.
+TEST(GradeBuilders, RowsWhoseIdIsNoNumberAreLeftOut) {
+  for (const std::string id : {"3\");alert(1);//", "", "3 4", "-3", "1e3", "x"}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, true, 9, {}), "Sara"));
+    EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, false, 9, {}), "Sara"));
+    EXPECT_TRUE(Handlers(CreateArchiveGrade({{id, "18", "14", "T", "14050910", "M"}}, true, 9,
+                                              true))
+                    .empty());
+    EXPECT_FALSE(Has(CreateArchiveGrade({{"3", "18", id, "T", "14050910", "M"}}, true, 9, true),
+                     "GradeUpdate(3,\"18\",9,\"")) << "a type id is a number too";
+  }
+}
+
+TEST(GradeBuilders, ServerTextNeverBecomesMarkup) {
+  const std::function<std::string(const std::string&)> builders[] = {
+      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 9, {}); },
+      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 4, {}); },
+      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, false, 9, {}); },
+      [](const std::string& v) {
+        return CreateArchiveGrade({{"3", v, "1", v, v, v}}, true, 9, true);
+      },
+      [](const std::string& v) {
+        return CreateArchiveGrade({{"3", v, "14", v, v, v}}, true, 3, true);
+      },
+      [](const std::string& v) {
+        TMemTable courses;
+        std::string json = "_" + nlohmann::json::array({{{"CrsId", 201}, {"CrsName", v}}}).dump();
+        FillTableFromJson(json, courses);
+        return CreateRecordGrade1(courses, {{"1", v, 0, 20}});
+      },
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i)
+    EXPECT_THAT(HostileFaults(builders[i]), IsEmpty()) << "builder " << i;
 }
 
 // ---- handlers ----
@@ -158,10 +223,12 @@ class GradesTest : public ScreenTest {
     return out;
   }
   std::size_t seen = 0;
-  std::vector<std::string> Colours() const {
+  // The entry rows marked refused (+) or cleared (-), in order.
+  std::vector<std::string> Marks() const {
     std::vector<std::string> out;
-    for (const auto& c : page.CallsOf("SetBackgroundColor"))
-      out.push_back(c.args.at(0) + "=" + c.args.at(1));
+    for (const auto& c : page.CallsOf("AddOrRemoveClass"))
+      if (c.args.at(1) == "kv-grade-error")
+        out.push_back(c.args.at(2) + (c.args.at(0) == "1" ? "+" : "-"));
     return out;
   }
   std::vector<std::string> Sent(const std::string& procedure, const std::string& field) {
@@ -179,13 +246,13 @@ TEST_F(GradesTest, TeacherEntryScreenLoadsCoursesTypesAndStudentsByLastName) {
   EXPECT_EQ(RecentProcedures(),
             (std::vector<std::string>{"teacherCourseClass", "GradTypeList", "StudentList"}));
   const std::string html = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(html, "<option value='201'>Math</option>"));
-  EXPECT_TRUE(Has(html, "<option value='14/0/20'>Of twenty</option>"));
+  EXPECT_TRUE(Has(html, "<option value=\"201\">Math</option>"));
+  EXPECT_TRUE(Has(html, "<option value=\"14/0/20\">Of twenty</option>"));
   // Ordered by last name: Amini, Bahar, Zand; class 5 is of level 9: numbers.
   EXPECT_LT(html.find("GrdIn-31"), html.find("GrdIn-33"));
   EXPECT_LT(html.find("GrdIn-33"), html.find("GrdIn-32"));
-  EXPECT_TRUE(Has(html, "inputmode='decimal'"));
-  EXPECT_TRUE(Has(Content("ButtonSabtHame"), "SabtHameNomre(\"31|33|32\")"));
+  EXPECT_TRUE(Has(html, "inputmode=\"decimal\""));
+  EXPECT_THAT(Handlers(Content("ButtonSabtHame")), ElementsAre("SabtHameNomre(\"31|33|32\")"));
 }
 
 TEST_F(GradesTest, LevelComesFromTheCurrentClassRowWhateverTheCursor) {
@@ -229,14 +296,37 @@ TEST_F(GradesTest, OneGradeIsSentWithAsciiDigitsAndItsFieldEmptied) {
 
 TEST_F(GradesTest, GradesThatAreNoNumberOrOutOfRangeAreNeverSent) {
   TeacherWithEntryScreen();
-  for (const char* grade : {"abc", "21", "۲۵"}) {
+  struct Case {
+    const char* grade;
+    const char* said;
+  };
+  const Case cases[] = {{"abc", "لطفا نمره را به عدد وارد نمایید."},
+                        {"21", "نمره Of twenty باید بین 0 و 20 باشد."},
+                        {"۲۵", "باید بین 0 و 20"}};
+  for (const auto& c : cases) {
     page.calls.clear();
-    Dispatch("SabteNomre", {"31", "201", "14", "1405/09/21", grade});
-    EXPECT_EQ(Dialogs().size(), 1u) << grade;
-    EXPECT_EQ(Colours(), std::vector<std::string>{"GrdIn-31=#ff0000"}) << grade;
+    Dispatch("SabteNomre", {"31", "201", "14", "1405/09/21", c.grade});
+    ASSERT_EQ(Dialogs().size(), 1u) << c.grade;
+    EXPECT_TRUE(Has(Dialogs()[0], c.said)) << Dialogs()[0];
+    EXPECT_EQ(Marks(), std::vector<std::string>{"grdli-31+"}) << c.grade;
   }
   Dispatch("GradeUpdate", {"7", "x", "14"});
   EXPECT_TRUE(Recent().empty());
+}
+
+// The dialog shows markup: a type's name from the server is shown as text.
+TEST_F(GradesTest, ARangeRefusalShowsTheTypesNameAsText) {
+  TeacherWithEntryScreen();
+  server.On("GradTypeList", [](const ReceivedRequest&) {
+    return "_[{\"GradTypeId\":14,\"GradTypeName\":\"<img src=x onerror=alert(1)>\","
+           "\"GradTypeMinValue\":0,\"GradTypeMaxValue\":20}]";
+  });
+  grades().DrowRecordGrade1(1, "17", "5");
+  Settle();
+  page.calls.clear();
+  Dispatch("SabteNomre", {"31", "201", "14", "1405/09/21", "25"});
+  ASSERT_EQ(Dialogs().size(), 1u);
+  EXPECT_EQ(Dialogs()[0], "نمره &lt;img src=x onerror=alert(1)&gt; باید بین 0 و 20 باشد.");
 }
 
 TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
@@ -251,10 +341,12 @@ TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
   EXPECT_EQ(Sent("GradeInsert", "Value"), (std::vector<std::string>{"17", "19", "19"}));
   // Only the saved one is emptied; the others keep what was typed, in red.
   EXPECT_EQ(Lines("JsRunSetInputValue"), std::vector<std::string>{"JsRunSetInputValue:|GrdIn-31"});
-  EXPECT_EQ(Colours(),
-            (std::vector<std::string>{"GrdIn-31=#ffffff", "GrdIn-33=#ff0000", "GrdIn-32=#ff0000"}));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"grdli-31-", "grdli-33+", "grdli-32+"}));
+  // The dialog says what was wrong with the refused value, and who to send again.
   ASSERT_EQ(Dialogs().size(), 1u);
-  EXPECT_TRUE(Has(Dialogs()[0], "Ali Bahar، Reza Zand"));
+  EXPECT_EQ(Dialogs()[0],
+            "Ali Bahar: لطفا نمره را به عدد وارد نمایید.<br>"
+            "نمره این دانش آموزان ثبت نشد، دوباره تلاش کنید: Reza Zand");
   EXPECT_TRUE(Toasts().empty());
 
   page.calls.clear();
@@ -272,7 +364,7 @@ TEST_F(GradesTest, SeparatorsTypedInAGradeNeverReachAnotherStudent) {
                                "201", "14", "1405/09/21"});
   EXPECT_EQ(Sent("GradeInsert", "StdId"), std::vector<std::string>{"33"});
   EXPECT_EQ(Sent("GradeInsert", "Value"), std::vector<std::string>{"15"});
-  EXPECT_EQ(Colours(), (std::vector<std::string>{"GrdIn-31=#ff0000", "GrdIn-33=#ffffff"}));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"grdli-31+", "grdli-33-"}));
   ASSERT_EQ(Dialogs().size(), 1u);
   EXPECT_TRUE(Has(Dialogs()[0], "Sara Amini"));
 
@@ -314,7 +406,7 @@ TEST_F(GradesTest, TeacherArchiveOpensThePopupWithTheMonthOfTheStudent) {
   EXPECT_EQ(r.Field("StartTim"), "14050901");
   EXPECT_EQ(r.Field("EndTime"), "14050931");
   const std::string archive = Content("Karname");
-  EXPECT_TRUE(Has(archive, "GradeDelete(\"9\")"));
+  EXPECT_THAT(Handlers(archive), ::testing::Contains("GradeDelete(9)"));
   EXPECT_TRUE(Has(archive, "Math, A"));
 
   // The picker's choice finds the course in the archive's own list.
@@ -334,6 +426,7 @@ TEST_F(GradesTest, ChangingAndDeletingAGrade) {
   Dispatch("GradeUpdate", {"9", "۱۹", "1"});
   EXPECT_EQ(Sent("GradUpdate", "GradeValue"), std::vector<std::string>{"19"});
   EXPECT_EQ(Content("Grd-9"), "19%");
+  Dispatch("GradeDelete", {"9);alert(1"});
   Dispatch("GradeDelete", {"9"});
   EXPECT_EQ(Sent("GradDelete", "ID"), std::vector<std::string>{"9"});
   EXPECT_EQ(Lines("JsRunSimple").back(), "JsRunSimple:|GrdItem-9");
@@ -359,8 +452,13 @@ TEST_F(GradesTest, ManagerListsTheStudentsAndOpensTheirArchive) {
   Settle();
   EXPECT_EQ(Content("FirstTab-title"), "لیست دانش آموزان");
   const std::string list = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(list, "KelvoSch:TeacherArchivGrade(31)"));
+  EXPECT_THAT(Handlers(list), ::testing::Contains("TeacherArchivGrade(31)"));
   EXPECT_FALSE(Has(list, "GrdIn-"));
+  // An id that is no number opens nothing and asks nothing.
+  Forget();
+  Dispatch("TeacherArchivGrade", {"31\");alert(1);//"});
+  EXPECT_TRUE(Recent().empty());
+  EXPECT_TRUE(page.CallsOf("OpenPopUpM").empty());
   Dispatch("TeacherArchivGrade", {"31"});
   EXPECT_TRUE(Has(Content("Grade-popup-title"), "Sara Amini"));
   EXPECT_TRUE(Has(Content("Karname"), "18%"));

@@ -2,19 +2,25 @@
 // recording page: the lists, the forms, saving and deleting, answers.
 #include "classwork/Homework.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
 
 #include "app/FileTransfer.h"
 #include "app/Navigation.h"
 #include "screens/Selection.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
+
+using ::testing::Contains;
 
 // ---- builders ----
 
@@ -62,7 +68,7 @@ TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
   EXPECT_TRUE(Has(staff, ">پاسخ دانش آموزان<"));
   EXPECT_FALSE(Has(staff, "EditHomework"));
   EXPECT_TRUE(Has(staff, "HmwFile-42"));
-  EXPECT_TRUE(Has(staff, "AttachedFiles(a.pdf)"));
+  EXPECT_THAT(CommandsIn(staff), Contains("AttachedFiles(\"a.pdf\")"));
   EXPECT_TRUE(Has(staff, "دانلود فایل"));
   EXPECT_TRUE(Has(CreateAccordionHomeworkLi(row, false, [](const std::string&) { return true; }, ""),
                   "مشاهده فایل"));
@@ -73,9 +79,45 @@ TEST(HomeworkCards, EditFormKeepsLineBreaksAndTheWholeText) {
   THomeworkRow row{"7", "T", longText, "14020715", "f.pdf", ""};
   const std::string form = CreateEditHomework(row, "1402/07/01");
   EXPECT_TRUE(Has(form, std::string(5000, 'x') + "\nend, &quot;quoted&quot; &#39;single&#39;"));
-  EXPECT_TRUE(Has(form, "value='1402/07/15'"));
-  EXPECT_TRUE(Has(form, "SabtTaklif(2,7)"));
-  EXPECT_TRUE(Has(form, ">f.pdf</lable>"));
+  EXPECT_TRUE(Has(form, "value=\"1402/07/15\""));
+  EXPECT_TRUE(Has(form, "data-today=\"1402/07/01\""));
+  EXPECT_THAT(CommandsIn(form), Contains("SabtTaklif(2,7)"));
+  EXPECT_TRUE(Has(form, ">f.pdf</span>"));
+}
+
+// Server and user text anywhere on the homework screens stays text, and
+// every handler is a call with literal arguments.
+TEST(HomeworkScreens, ServerTextNeverBecomesMarkup) {
+  const std::function<std::string(const std::string&)> builders[] = {
+      [](const std::string& v) {
+        return CreateAccordionHomeworkLi({"4", v, v, v, v, v}, true, {}, "1402/07/01");
+      },
+      [](const std::string& v) {
+        return CreateHomework({{"4", v, v, v, v, v}}, false, {}, v);
+      },
+      [](const std::string& v) { return CreateNewHomework(v, v); },
+      [](const std::string& v) { return CreateEditHomework({"4", v, v, v, v, v}, v); },
+      [](const std::string& v) {
+        return Createparenthomework({{"4", v, v, v, v, v, v}}, true, {}, "1402/07/01");
+      },
+      [](const std::string& v) {
+        const THomeworkAnswerRow answer{"9", v, v, v, v};
+        return CreateStdHomeworkAnswerForm("5", "9", &answer);
+      },
+      [](const std::string& v) {
+        return CreateStdHomeworkAnsweList({{"9", v, v, v, v}, {"", v, v, v, v}}, {});
+      },
+      [](const std::string& v) {
+        TMemTable courses;
+        std::string json = "_" + nlohmann::json::array({{{"CrsId", 201}, {"CrsName", v}}}).dump();
+        FillTableFromJson(json, courses);
+        return CreateHomeworkCourse(courses) + CreateParentHomeworkCourse(courses);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i)
+    EXPECT_THAT(HostileFaults(builders[i]), ::testing::IsEmpty()) << "builder " << i;
+  // An id that is no number never reaches a handler.
+  EXPECT_EQ(CreateAccordionHomeworkLi({"4);alert(1)", "t", "x", "", "", ""}, true, {}, ""), "");
 }
 
 TEST(HomeworkAnswerList, ItemIdsNeverCollideAndEachStudentHasOneCard) {
@@ -84,24 +126,26 @@ TEST(HomeworkAnswerList, ItemIdsNeverCollideAndEachStudentHasOneCard) {
   rows[1] = {"23", "a\nb", "", "14020710", "One"};
   rows[12] = {"3", "", "ans.txt", "", "Twelve"};
   const std::string html = CreateStdHomeworkAnsweList(rows, {});
-  EXPECT_TRUE(Has(html, "id='HmWAc1-23'"));
-  EXPECT_TRUE(Has(html, "id='HmWAc12-3'"));
-  EXPECT_EQ(Count(html, "class='accordion-item'"), 13u);
-  EXPECT_EQ(Count(html, "#ffb3b3"), 11u);
+  EXPECT_TRUE(Has(html, "id=\"HmWAc1-23\""));
+  EXPECT_TRUE(Has(html, "id=\"HmWAc12-3\""));
+  EXPECT_EQ(Count(html, "class=\"accordion-item\""), 13u);
+  // Who did not answer is said in words.
+  EXPECT_EQ(Count(html, "بدون پاسخ"), 11u);
   EXPECT_EQ(Count(html, "این دانش آموز پاسخی"), 11u);
   EXPECT_TRUE(Has(html, "a<br>b"));
-  EXPECT_TRUE(Has(html, "AttachedFiles(ans.txt)"));
+  EXPECT_THAT(CommandsIn(html), Contains("AttachedFiles(\"ans.txt\")"));
 }
 
 TEST(HomeworkAnswerForm, ExistingAnswerShowsAsOneLineAndOffersEdit) {
   THomeworkAnswerRow answer{"9", "one\r\ntwo", "f.txt", "", ""};
   const std::string form = CreateStdHomeworkAnswerForm("5", "9", &answer);
   EXPECT_TRUE(Has(form, ">one two</textarea>"));
-  EXPECT_TRUE(Has(form, "StdTaklifAnswInsert(5,9)"));
+  EXPECT_THAT(CommandsIn(form), Contains("StdTaklifAnswInsert(5,9)"));
   EXPECT_TRUE(Has(form, ">ویرایش<"));
   const std::string fresh = CreateStdHomeworkAnswerForm("5", "0", nullptr);
-  EXPECT_TRUE(Has(fresh, "StdTaklifAnswInsert(5,0)"));
-  EXPECT_TRUE(Has(fresh, "<lable id='HomeworkFileName'></lable>"));
+  EXPECT_THAT(CommandsIn(fresh), Contains("StdTaklifAnswInsert(5,0)"));
+  EXPECT_TRUE(Has(fresh, "id=\"HomeworkFileName\""));
+  EXPECT_FALSE(Has(fresh, "AttachedFiles"));
 }
 
 // ---- handlers ----
@@ -145,10 +189,12 @@ TEST_F(HomeworkTest, TeacherGetsCoursesThenTheFirstCoursesHomework) {
   Settle();
   EXPECT_EQ(Procedures(), (std::vector<std::string>{"teacherCourseClass", "TeacherHomwork"}));
   EXPECT_EQ(form.CurentCrsId, "201");
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "value='202/Sci/Lab'"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "value=\"202/Sci/Lab\""));
+  // The add button floats over the list: the list leaves room under its end.
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "class=\"kv-fab-room\" id=\"homeworkteacher\""));
   EXPECT_FALSE(Content("FirstTabFab").empty());
   const std::string list = Content("homeworkteacher");
-  EXPECT_EQ(Count(list, "class='accordion-item'"), 2u);
+  EXPECT_EQ(Count(list, "class=\"accordion-item\""), 2u);
   EXPECT_TRUE(Has(list, "Page 3,<br>&quot;all&quot;"));
   ASSERT_EQ(homework().Rows().size(), 2u);
 }
@@ -207,7 +253,7 @@ TEST_F(HomeworkTest, NewHomeworkReachesTheServerWholeAndTheFormStartsAgain) {
   form.FileNameTemp = "/tmp/earlier-choice.pdf";
   homework().DrowNewHomework();
   EXPECT_TRUE(form.FileNameTemp.empty());
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "<lable>Math</lable>"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), ">Math</span>"));
   server.On("HomwrkIn", [](const ReceivedRequest&) { return "OK"; });
   server.On("TeacherHomwork", [](const ReceivedRequest&) { return kTwoHomework; });
   const std::string text = "a, b; (c) 100% | \"q\" 'q'\nسلام 🙂";
@@ -366,14 +412,14 @@ TEST_F(HomeworkTest, ParentSeesTheOpenHomeworkOfTheChosenChild) {
   });
   homework().DrowparenthomeworkCourse("17", 2);
   Settle();
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "value='-1/همه دروس'"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "value=\"-1/همه دروس\""));
   const std::string cards = Content("homeworkparent");
-  EXPECT_TRUE(Has(cards, "(Math)"));
+  EXPECT_TRUE(Has(cards, ">Math</span>"));
   EXPECT_TRUE(Has(cards, "Do &lt;it&gt;"));
-  EXPECT_TRUE(Has(cards, "StdHomeWorkAnswer(31,0)"));
-  EXPECT_TRUE(Has(cards, "StdHomeWorkAnswer(32,-1)"));
+  EXPECT_THAT(CommandsIn(cards), Contains("StdHomeWorkAnswer(31,0)"));
+  EXPECT_THAT(CommandsIn(cards), Contains("StdHomeWorkAnswer(32,-1)"));
   EXPECT_TRUE(Has(cards, "پاسخ داده شده"));
-  EXPECT_EQ(Count(cards, "AttachedFiles("), 1u);
+  EXPECT_EQ(Count(cards, "AttachedFiles&quot;"), 1u);
 }
 
 TEST_F(HomeworkTest, EmptyCourseListLeavesTheScreen) {

@@ -1,10 +1,12 @@
 // The class timetable: the grid's walk over the rows, the week count, and the
 // section against a real form and the loopback API server.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "classwork/Timetable.h"
 #include "net/MemTable.h"
 #include "net/TableJson.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 #include "web/PageElements.h"
 
@@ -30,12 +32,16 @@ TEST(TimetableGrid, ColumnsHeadersGapsAndDaysWithoutRows) {
   const std::string html = ClassroomApp(rows, {});
   // Six period columns for every day; period 3 occurs on no day.
   EXPECT_EQ(Count(DayRow(html, 1), "<td"), 7u);
-  EXPECT_EQ(Count(DayRow(html, 7), ">-</td>"), 6u);
+  EXPECT_EQ(Count(DayRow(html, 7), "<td>-</td>"), 6u);
   EXPECT_TRUE(Has(html, ">07:30 - 08:15</th>"));
   EXPECT_TRUE(Has(html, ">08:30 - 09:15</th>"));  // the first row of period 2, whatever its day
   EXPECT_TRUE(Has(html, ">-</th>"));
   EXPECT_TRUE(Has(html, ">13:00 - 00:00</th>"));
-  EXPECT_EQ(Count(DayRow(html, 2), ">-</td>"), 5u);
+  // Every day in words, Saturday first.
+  const char* days[] = {"شنبه", "یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنجشنبه", "جمعه"};
+  for (int d = 1; d <= 7; ++d) EXPECT_TRUE(Has(DayRow(html, d), days[d - 1])) << d;
+  EXPECT_FALSE(Has(html, "2شنبه"));
+  EXPECT_EQ(Count(DayRow(html, 2), "<td>-</td>"), 5u);
 }
 
 TEST(TimetableGrid, AlternatingAndRepeatedSlotsNeverStopTheWeek) {
@@ -60,8 +66,8 @@ TEST(TimetableGrid, AlternatingAndRepeatedSlotsNeverStopTheWeek) {
     EXPECT_LE(Count(html, "Odd"), 1u) << c.what;
   }
   const std::string pair = ClassroomApp(cases[0].rows, {1, false});
-  EXPECT_LT(pair.find("Odd"), pair.find("border-top: 2px solid lightgrey"));
-  EXPECT_LT(pair.find("border-top: 2px solid lightgrey"), pair.find("Even"));
+  EXPECT_LT(pair.find("Odd"), pair.find("kv-other-week"));
+  EXPECT_LT(pair.find("kv-other-week"), pair.find("Even"));
   // The even week's entry is this week's; today's row is marked.
   EXPECT_LT(pair.find("kelvo-this-week"), pair.find("Even"));
   EXPECT_GT(pair.find("kelvo-this-week"), pair.find("Odd"));
@@ -69,12 +75,14 @@ TEST(TimetableGrid, AlternatingAndRepeatedSlotsNeverStopTheWeek) {
   EXPECT_FALSE(Has(DayRow(pair, 2), "kelvo-today"));
 }
 
-TEST(TimetableGrid, ServerTextIsEscaped) {
-  std::vector<TTimetableRow> rows = {Row(1, 1, 0, "<img src=x onerror=alert(1)>")};
-  rows[0].room = "R'1";
-  const std::string html = ClassroomApp(rows, {});
-  EXPECT_FALSE(Has(html, "<img"));
-  EXPECT_TRUE(Has(html, "R&#39;1"));
+TEST(TimetableGrid, ServerTextNeverBecomesMarkup) {
+  const auto build = [](const std::string& v) {
+    TTimetableRow odd{1, 1, 1, v, v, v, v, v};
+    TTimetableRow even = odd;
+    even.oddEven = 2;
+    return ClassroomApp({odd, even, {2, 2, 0, v, v, v, v, v}}, {1, true});
+  };
+  EXPECT_THAT(HostileFaults(build), ::testing::IsEmpty());
 }
 
 TEST(TimetableWeek, ShamsiWeeksRunSaturdayToFridayFromTheNewYear) {

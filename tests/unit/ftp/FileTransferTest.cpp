@@ -116,6 +116,18 @@ TEST_F(FileTransferTest, AnAttachmentRecordedWithItsSizeOpensWithNoRequest) {
   EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
 }
 
+// The links send the name as the server gave it: "%41" and "," are the
+// file's own text, never an encoding to undo.
+TEST_F(FileTransferTest, AnAttachmentLinksNameArrivesWhole) {
+  for (const std::string name : {"Scan (1).pdf", "report%41.pdf", "a,b %2C.pdf"}) {
+    WriteFile(Local(name), "12345");
+    RecordSize(name, 5);
+    Send("AttachedFiles", {name});
+    EXPECT_THAT(shell.opened, Contains(Uri(name))) << name;
+  }
+  EXPECT_EQ(api.Hits(), 0u);
+}
+
 TEST(MayRunAsProgramTest, ByNameOrByFirstBytes) {
   struct Case {
     const char* name;
@@ -248,7 +260,7 @@ TEST_F(FileTransferTest, AnAttachmentLinkFetchesAndOpensAFileOfAnyPlainName) {
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     WriteFile(Remote(name), "content of " + name);
-    ASSERT_TRUE(Form().Bridge.DispatchAddress(CommandAddress("AttachedFiles", {name})));
+    Send("AttachedFiles", {name});
     FinishSimpleTransfer();
     EXPECT_EQ(ReadFile(Local(name)), "content of " + name);
     EXPECT_THAT(shell.opened, Contains(Uri(name)));
