@@ -8,7 +8,7 @@
 #include "app/Places.h"
 #include "classwork/Grades.h"
 #include "classwork/Homework.h"
-#include "classwork/RowId.h"
+#include "net/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"

@@ -11,7 +11,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "classwork/Homework.h"
-#include "classwork/RowId.h"
+#include "net/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"

@@ -1,5 +1,5 @@
 #include "classwork/Homework.h"
-#include "classwork/RowId.h"
+#include "net/RowId.h"
 
 #include <algorithm>
 #include <cctype>
