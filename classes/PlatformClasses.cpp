@@ -619,7 +619,7 @@ void TPlatformClasses::VideoCoursesCrsSelect(int EduBId) {
       .OnRows([this, EduBId](TMemTable& t) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("فیلم آموزشی", kEditPopupTitle);
-        f.SimpleJsRun(CreateParentHomeworkCourse(t, "VideoCoursesSelect(" + Num(EduBId) + ")") +
+        f.SimpleJsRun(CreateParentHomeworkCourse(t, Action::Page("VideoCoursesSelect", {EduBId})) +
                           Element("div").Id(kVideoList).Done().Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);

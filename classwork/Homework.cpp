@@ -222,11 +222,11 @@ std::vector<Option> CourseOptions(TMemTable& courses) {
   return options;
 }
 
-Html CourseChoice(std::vector<Option> options) {
+Html CourseChoice(std::vector<Option> options, const Action& onChange = Action::Page("myFunction")) {
   return Element("div")
       .Class("searchbar-hide-on-search")
       .Child(CardHtml({.body = FormList({Select({.id = "mySelect", .label = "انتخاب درس :"},
-                                                options, Action::Page("myFunction"))})}));
+                                                options, onChange)})}));
 }
 
 // An accordion card: the header that opens it, and what it holds.
@@ -251,24 +251,10 @@ std::string CreateHomeworkCourse(TMemTable& courses) {
   return CourseChoice(CourseOptions(courses)).Str();
 }
 
-std::string CreateParentHomeworkCourse(TMemTable& courses) {
+std::string CreateParentHomeworkCourse(TMemTable& courses, const Action& onChange) {
   std::vector<Option> options{{"-1/همه دروس", "همه دروس"}};
   for (auto& o : CourseOptions(courses)) options.push_back(std::move(o));
-  return CourseChoice(std::move(options)).Str();
-}
-
-// Kept for the video courses' screen, which names its own handler script;
-// it moves to CourseChoice with an action when that screen is converted.
-std::string CreateParentHomeworkCourse(TMemTable& courses, const std::string& FuncName) {
-  std::string options = "<option value='-1/همه دروس'>همه دروس</option>";
-  for (const auto& o : CourseOptions(courses))
-    options += "<option value='" + EscapeUserText(o.value) + "'>" + EscapeUserText(o.text) +
-               "</option>";
-  return "<div class='card searchbar-hide-on-search'><div class='card-content'><div class='list "
-         "inline-labels searchbar-ignore'><ul><li class='item-content item-input'><div "
-         "class='item-inner'><div class='item-title item-label'>انتخاب درس :</div><div "
-         "class='item-input-wrap input-dropdown-wrap'><select id='mySelect' onchange='" +
-         FuncName + "'>" + options + "</select></div></div></li></ul></div></div></div>";
+  return CourseChoice(std::move(options), onChange).Str();
 }
 
 std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+
+#include "web/Markup.h"
 #include <vector>
 
 #include "app/AttachmentUpload.h"
@@ -69,9 +71,9 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
 std::string DateForServer(const std::string& pageDate);
 
 std::string CreateHomeworkCourse(TMemTable& courses);
-std::string CreateParentHomeworkCourse(TMemTable& courses);
-// The same with the page script FuncName run on a choice (the video courses).
-std::string CreateParentHomeworkCourse(TMemTable& courses, const std::string& FuncName);
+// "همه دروس" first; onChange runs on a choice (the video courses name their own).
+std::string CreateParentHomeworkCourse(TMemTable& courses,
+                                       const Action& onChange = Action::Page("myFunction"));
 std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                       const TIsLocalCopy& isLocal, const std::string& today);
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,

@@ -327,7 +327,7 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
                               std::string(kChatTabContent), false, true);
         form_.Functions.CardConnectproblemCreate(
             std::string(kConnectionFailedDialog), place,
-            EventAttribute("click", Action::Command("TabPageClick", {kChatTabPlace})));
+            Action::Command("TabPageClick", {kChatTabPlace}));
       })
       .Send();
 }
@@ -374,7 +374,7 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         // still show under it, with their retries.
         form_.Functions.CardConnectproblemCreate(
             kHistoryFailed, std::string(kConversationContent),
-            EventAttribute("click", Action::Command("ListClick", {contactId, unread})));
+            Action::Command("ListClick", {contactId, unread}));
         ShowUnsent(contactId);
       })
       .Send();
