@@ -1,7 +1,10 @@
 #pragma once
 // Small pieces the home screens share.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kelvo {
 
@@ -9,5 +12,10 @@ class TMainForm;
 // The picture to show for a server picture name in the element id (the file
 // transfer feature may fetch it into that element meanwhile).
 std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id);
+
+// An id the server sends as a number, read as one (Persian digits too). Text
+// that is not a number is refused with an error in the log naming `where`:
+// such a row is left out rather than written into a screen.
+std::optional<std::int64_t> ServerId(std::string_view text, std::string_view where);
 
 }  // namespace kelvo
