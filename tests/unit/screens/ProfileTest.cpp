@@ -11,6 +11,7 @@
 #include "app/Places.h"
 #include "screens/AccountPanels.h"
 #include "screens/Profile.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -193,10 +194,10 @@ TEST_F(ProfileTest, TheTagPanelShowsTheTagOfTheRole) {
     Settle();
     EXPECT_EQ(server.Received().back().Field("StudentUserId"), "1003");
     EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ثبت شماره تگ");
-    EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
-                AllOf(HasSubstr("id='CurrentTagId'>" + c.shown + "<"), HasSubstr("Tag()"),
-                      HasSubstr("id = 'ReTagId'")))
+    const std::string panel = ArgOf("JsRun", "panel-popup-page");
+    EXPECT_THAT(panel, AllOf(HasSubstr(">" + c.shown + "</span>"), HasSubstr("id=\"ReTagId\"")))
         << c.answer;
+    EXPECT_THAT(test::CommandsIn(panel), ::testing::Contains("Tag()"));
   }
 }
 
