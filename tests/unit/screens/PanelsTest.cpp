@@ -5,6 +5,7 @@
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
+#include "support/SafeMarkup.h"
 
 namespace kelvo {
 namespace {
@@ -49,18 +50,18 @@ TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
 
 TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
   const auto html = CreatePanelContent("<br>", PanelEntries({1, false, 5, 1}));
-  EXPECT_EQ(html.rfind("<div class='list no-hairlines' style=' font-size: 12px;font-weight: "
-                       "bold;margin-right: -20px;margin-top: 75px; '><ul><br><li><a onclick='"
-                       "location.href=\"KelvoSch:PanelListClick(1)\"'  class='item-link "
-                       "item-content' ><div class='item-media'><i  class='icon material-icons "
-                       "color-green'  > lock</i></div><div class='item-inner' "
-                       "style='margin-right: -5px'><div class='item-title'>تغییر رمز "
-                       "عبور</div></div></a></li>",
-                       0),
-            0u);
-  EXPECT_NE(html.find("PanelListClick(2)"), std::string::npos);
-  EXPECT_EQ(html.find("PanelListClick(3)"), std::string::npos);
-  EXPECT_NE(html.find("ورژن 6.0.1 &nbsp; </div>"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(html),
+            (std::vector<std::string>{"PanelListClick(1)", "PanelListClick(2)"}));
+  EXPECT_NE(html.find("تغییر رمز عبور"), std::string::npos);
+  EXPECT_NE(html.find("ورژن 6.0.1"), std::string::npos);
+  EXPECT_EQ(html.find("<br>"), std::string::npos);
+  // The role's selector comes first, as the selection feature wrote it.
+  const auto withSelector = CreatePanelContent("<li id='AcStdOrClass'></li>", PanelEntries({1, false, 5, 1}));
+  EXPECT_LT(withSelector.find("AcStdOrClass"), withSelector.find("PanelListClick(1)"));
+}
+
+TEST(SidePanel, TheUsersNamesAndPictureStayText) {
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) { return PanelNavbar(v, v, v); }).empty());
 }
 
 TEST(SetFab, MarkupByRoleAndSection) {

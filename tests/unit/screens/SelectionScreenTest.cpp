@@ -182,7 +182,7 @@ TEST_F(SelectionScreenTest, SidePanelDrawsHeaderAndEntries) {
   const auto runs = page.CallsOf("JsRun");
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].args[1], "PanelNavbar");
-  EXPECT_NE(runs[0].args[0].find("id='Teacher-Firstname' >Ali</label>"), std::string::npos);
+  EXPECT_NE(runs[0].args[0].find("id=\"Teacher-Firstname\">Ali</label>"), std::string::npos);
   EXPECT_EQ(runs[1].args[1], "PanelContent");
   EXPECT_NE(runs[1].args[0].find("<li>selector</li>"), std::string::npos);
   EXPECT_EQ(runs[1].args[2], "0");
