@@ -115,7 +115,7 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         # The lower rows: the tab scrolls, the last row clears the tab bar.
         teacher.execute_script("var t = document.getElementById('tab-2'); t.scrollTop = t.scrollHeight;")
         wait_for(teacher, lambda d: d.execute_script(
-            "var t = document.getElementById('tab-2'), rows = t.querySelectorAll('li');"
+            "var t = document.getElementById('tab-2'), rows = t.querySelectorAll('.kv-label-value');"
             "var last = rows[rows.length - 1].getBoundingClientRect();"
             "return last.bottom <= document.getElementById('toolbarma').getBoundingClientRect().top;"),
             message="the last profile row stays under the tab bar")
