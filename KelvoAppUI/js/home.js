@@ -8,7 +8,7 @@
   window.badgenumder = function (flag, count, anchorId) {
     var anchor = document.getElementById(anchorId);
     if (!anchor) return;
-    anchor.innerHTML = '';
+    anchor.replaceChildren();
     if (String(flag) !== '1') return;
     var badge = document.createElement('span');
     badge.className = 'badge kv-badge kv-tone-bad kelvo-tile-badge';
