@@ -1,5 +1,6 @@
 #include "screens/Segments.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/MainForm.h"
@@ -10,6 +11,7 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -71,21 +73,14 @@ std::optional<TContactSegment> ContactSegmentFor(int role, int segment) {
 
 std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
   if (PrimaryIndex != 1) return {};
-  std::string h =
-      "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>";
+  std::vector<Segment> segments;
   const auto labels = SegmentLabels(AIndex);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const int k = static_cast<int>(i) + 1;
-    h += "<a " + OnClickCommand("SegmentActivChange", {AIndex, PrimaryIndex, k});
-    h += "   class='external button text-color-black '";
-    h += k == SecondaryIndex ? " style='background-color: #e6e6e6'"
-                             : " style='background-color:#f8f8f8'";
-    h += ">";
-    h += labels[i];
-    h += "</a>";
-  }
-  h += "</p>";
-  return h;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    segments.push_back({std::string(labels[i]),
+                        Action::Command("SegmentActivChange",
+                                        {AIndex, PrimaryIndex, static_cast<int>(i) + 1})});
+  if (segments.empty()) return {};
+  return Segmented(segments, static_cast<std::size_t>(std::max(SecondaryIndex - 1, 0))).Str();
 }
 
 std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture) {

@@ -200,7 +200,7 @@ def test_teacher_switches_class_in_the_side_panel(teacher):
 
 def test_teacher_contact_segments(teacher):
     open_contact_segment(teacher, 1, 1, "سارا رضایی")
-    segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a")
+    segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented button")
     assert [s.get_attribute("textContent") for s in segments] == ["دانش آموز", "والدین", "همکاران"]
     segments[1].click()
     wait_for(teacher, lambda d: "علی رضایی" in (content_of(d, "tab-3") or ""),
@@ -247,9 +247,9 @@ def test_an_empty_contact_segment_says_there_is_nobody(student4):
     # Student 4 has no conversations, so the chat tab opens on the contacts
     # to start one with; and no classmates in the demo school.
     click_when_free(student4, "#TabLink3")
-    wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a"),
+    wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented button"),
              message="the contact segments never showed")
-    click_when_free(student4, "#tab-3 .segmented a:nth-child(2)")
+    click_when_free(student4, "#tab-3 .segmented button:nth-child(2)")
     wait_for(student4, lambda d: "مخاطبی برای نمایش وجود ندارد" in (content_of(d, "tab-3") or ""),
              message="the empty friends segment never said so")
     save_screenshot(student4, "home_contacts_empty_segment")

@@ -113,14 +113,16 @@ TEST(SetFab, MarkupByRoleAndSection) {
   }
 }
 
-TEST(Segments, BarPerRoleWithTheActiveSegmentShaded) {
-  EXPECT_EQ(SetSegmentActiv(5, 1, 2),
-            "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>"
-            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,1)\"'   "
-            "class='external button text-color-black ' style='background-color:#f8f8f8'>مدیر</a>"
-            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,2)\"'   "
-            "class='external button text-color-black ' style='background-color: "
-            "#e6e6e6'>والدین</a></p>");
+TEST(Segments, BarPerRoleWithTheActiveSegmentPressed) {
+  const std::string bar = SetSegmentActiv(5, 1, 2);
+  EXPECT_EQ(test::CommandsIn(bar), (std::vector<std::string>{"SegmentActivChange(5,1,1)",
+                                                             "SegmentActivChange(5,1,2)"}));
+  // Only the second segment is pressed.
+  const std::size_t pressed = bar.find("button-active");
+  EXPECT_EQ(pressed, bar.rfind("button-active"));
+  EXPECT_LT(bar.find("مدیر"), pressed);
+  EXPECT_LT(pressed, bar.find("والدین"));
+  EXPECT_TRUE(test::UnsafeMarkup(bar).empty());
   EXPECT_EQ(SetSegmentActiv(1, 2, 1), "");
 }
 
