@@ -168,26 +168,29 @@ TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
 }
 
 TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
-  const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}};
+  const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}, {"x'); alert(1)", "bad"}};
   const auto html = CreatePanelSelectList(items, "9", "8(B)");
-  EXPECT_EQ(html.rfind("<li class='accordion-item' onclick='Accordion(\"#AcStdOrClass\")' "
-                       "id='AcStdOrClass'><a class='item-content item-link'>",
-                       0),
-            0u);
-  EXPECT_NE(html.find("<lable id='SelectedStudentNameLable'>8(B)</lable>"), std::string::npos);
-  const auto first =
-      html.find("onchange='location.href=\"KelvoSch:StudentOrClassSelect(5)\"' /><i");
-  const auto second = html.find("StudentOrClassSelect(9)\"'  checked /><i");
-  EXPECT_NE(first, std::string::npos);
-  EXPECT_NE(second, std::string::npos);
+  EXPECT_EQ(html.rfind("<li class=\"accordion-item\" id=\"AcStdOrClass\"", 0), 0u);
+  EXPECT_NE(html.find("<span id=\"SelectedStudentNameLable\">8(B)</span>"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(html),
+            (std::vector<std::string>{"Accordion(\"#AcStdOrClass\")", "StudentOrClassSelect(5)",
+                                      "StudentOrClassSelect(9)"}));
+  EXPECT_NE(html.find("id=\"Select-9\" checked"), std::string::npos);
   EXPECT_EQ(html.find("checked"), html.rfind("checked"));
+  // A row whose id is not a number is left out.
+  EXPECT_EQ(html.find("bad"), std::string::npos);
+  // The radios are a group of their own, apart from the forms' "demo-radio".
+  EXPECT_EQ(html.find("demo-radio"), std::string::npos);
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                return CreatePanelSelectList({{"5", v}, {"9", v}}, "9", v);
+              }).empty());
 }
 
 TEST(Selector, NoClassMessageByRole) {
   EXPECT_NE(NoClassSelectList(1, "تعریف نشده است.").find("لطفا با مدیریت هماهنگ فرمایید."),
             std::string::npos);
   const auto manager = NoClassSelectList(4, "تعریف نشده است.");
-  EXPECT_NE(manager.find("id='AcClass'"), std::string::npos);
+  EXPECT_NE(manager.find("id=\"AcClass\""), std::string::npos);
   EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
 }
 

@@ -53,7 +53,7 @@ TEST_F(SelectionScreenTest, ManagerClassesTakeTheFirstRowAsCurrent) {
   Settle();
   EXPECT_EQ(form.CurentClassId, 5);
   EXPECT_EQ(form.ClassName, "7A");
-  EXPECT_NE(form.ClassStringList.find("StudentOrClassSelect(5)\"'  checked"), std::string::npos);
+  EXPECT_NE(form.ClassStringList.find("id=\"Select-5\" checked"), std::string::npos);
   EXPECT_EQ(Toasts(), std::vector<std::string>{"لطفا دوباره تلاش نمایید"});
   EXPECT_EQ(page.CallsOf("ShowPreloader").size(), 2u);
 }
@@ -112,8 +112,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_TRUE(form.MessageContact2MemTable.IsEmpty());
   EXPECT_TRUE(form.DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
-  EXPECT_NE(form.StudentStringList.find("(32)\"'  checked"), std::string::npos);
-  EXPECT_EQ(form.StudentStringList.find("(31)\"'  checked"), std::string::npos);
+  EXPECT_NE(form.StudentStringList.find("id=\"Select-32\" checked"), std::string::npos);
+  EXPECT_EQ(form.StudentStringList.find("id=\"Select-31\" checked"), std::string::npos);
   const auto shown = Shown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");
