@@ -1,17 +1,13 @@
 #include "screens/AccountPanels.h"
 
 #include "app/MainForm.h"
+#include "screens/ScreenText.h"
 #include "web/Functions.h"
 #include "web/Markup.h"
 #include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
-
-// The desktop keypad only focuses the input, but the page still expects the call.
-Action KeyPadCall(const std::string& id) {
-  return Action::Page("KeyPad", {"#" + id});
-}
 
 // A labelled field of a form; the page checks what is typed before it sends.
 Html FormField(const std::string& id, const std::string& label, const std::string& type,
@@ -22,7 +18,7 @@ Html FormField(const std::string& id, const std::string& label, const std::strin
                     .type = type,
                     .required = true,
                     .ltr = ltr,
-                    .onTap = KeyPadCall(id)});
+                    .onTap = KeyPadTap(id)});
 }
 
 // Submit, and cancel as an ordinary back step, so the stack and the popup

@@ -56,7 +56,7 @@ std::string CreatePanelSchoolCode() {
                                .placeholder = "کد مدرسه",
                                .type = "tel",
                                .ltr = true,
-                               .onTap = Action::Page("KeyPad", {"#RgstSchlcode"})})}) +
+                               .onTap = KeyPadTap("RgstSchlcode")})}) +
           Element("div").Class("block").Child(
               Primary("SchoolCodeCheck", "بررسی کد", Action::Page("SabtCodeSchoolGetInfo"))) +
           Element("div").Id("ClassListCard"))

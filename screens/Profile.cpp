@@ -106,13 +106,12 @@ Html EditRow(const TProfileEntry& entry, int role, const std::string& value) {
   const std::string label = entry.field == kAddrMobNumber && role == kStudent
                                 ? std::string("همراه ولی")
                                 : std::string(entry.label);
-  // The desktop keypad only focuses the input, but the page still expects the call.
   return TextField({.id = entry.id,
                     .label = label,
                     .value = value,
                     .type = entry.kind == TFieldKind::Number ? "tel" : "text",
                     .ltr = digits,
-                    .onTap = Action::Page("KeyPad", {std::string("#") + entry.id})});
+                    .onTap = KeyPadTap(entry.id)});
 }
 
 }  // namespace

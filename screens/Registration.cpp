@@ -47,11 +47,6 @@ std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-// The desktop keypad only focuses the input, but the page still expects the call.
-Action KeyPadCall(const std::string& id) {
-  return Action::Page("KeyPad", {"#" + id});
-}
-
 // Digits, codes and phone numbers keep their own direction.
 Html InputRow(const std::string& id, const std::string& label, const std::string& value,
               bool digits = false) {
@@ -61,7 +56,7 @@ Html InputRow(const std::string& id, const std::string& label, const std::string
                     .placeholder = label,
                     .type = digits ? "tel" : "text",
                     .ltr = digits,
-                    .onTap = KeyPadCall(id)});
+                    .onTap = KeyPadTap(id)});
 }
 
 // A hint under the input it explains.

@@ -22,4 +22,8 @@ std::optional<std::int64_t> ServerId(std::string_view text, std::string_view whe
   return std::nullopt;
 }
 
+Action KeyPadTap(std::string_view id) {
+  return Action::Page("KeyPad", {"#" + std::string(id)});
+}
+
 }  // namespace kelvo

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/Markup.h"
+
 namespace kelvo {
 
 class TMainForm;
@@ -17,5 +19,9 @@ std::string PictureFor(TMainForm& form, const std::string& pic, const std::strin
 // that is not a number is refused with an error in the log naming `where`:
 // such a row is left out rather than written into a screen.
 std::optional<std::int64_t> ServerId(std::string_view text, std::string_view where);
+
+// A field's tap: the desktop keypad only focuses the input, but the page
+// still expects the call.
+Action KeyPadTap(std::string_view id);
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/Markup.h"
@@ -61,7 +62,7 @@ Html QuestionField(const std::string& id, const std::string& label) {
   return TextArea({.id = id,
                    .label = label,
                    .onInput = Action::Page("height", {id}),
-                   .onTap = Action::Page("KeyPad", {"#" + id})});
+                   .onTap = KeyPadTap(id)});
 }
 
 Html Send(std::string_view id, std::string_view pageFunction) {

@@ -659,6 +659,18 @@
     command('FirstPageStackPush');
     command(commandName);
   };
+  // The first page's form and links: handlers here, not in its markup.
+  var loginForm = document.getElementById('login-form');
+  if (loginForm) {
+    loginForm.addEventListener('submit', function (event) {
+      event.preventDefault();
+      window.KelvoLogIn();
+    });
+  }
+  document.addEventListener('click', function (event) {
+    var link = event.target.closest && event.target.closest('[data-kelvo-open]');
+    if (link) window.KelvoFirstPageOpen(link.getAttribute('data-kelvo-open'));
+  });
 
   window.kelvoPageReady = function (name) {
     document.documentElement.dataset.kelvoPage = name;
