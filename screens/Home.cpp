@@ -144,10 +144,15 @@ constexpr std::string_view kChooseClassToast =
     "لطفا کلاس مد نظر خود را از قسمت پنل کاربري انتخاب نماييد.";
 constexpr std::string_view kNoTimetableToast = "برنامه کلاسي براي کاربري شما تعريف نشده است.";
 constexpr std::string_view kNoWorkbookToast = "قسمت کارنامه براي کاربري شما تعريف نشده است.";
-constexpr std::string_view kExamLoadingCard =
-    "<br><br><center><div class='card card-outline'><div class='card-content "
-    "card-content-padding'><center><a ><i class='icon material-icons'>cached</i></a></center><p>در "
-    "حال بارگذاري آزمون ...</p></div></div></center>";
+// What the exam popup shows while its list loads.
+Html ExamLoadingCard() {
+  return CardHtml({.body = Element("div").Class("kv-loading").Child(Icon("cached")).Child(
+                       Element("p").Add("در حال بارگذاري آزمون ..."))});
+}
+// Where the chat tab says that the school has no chat.
+Html NoChatPlace() {
+  return Element("div").Id("notchat");
+}
 // Workbooks exist from the seventh school year on.
 constexpr int kFirstWorkbookLevel = 7;
 
@@ -517,7 +522,7 @@ void THome::NoExams() {
 }
 
 void THome::Exams() {
-  form_.Functions.SimpleJsRun(std::string(kExamLoadingCard), "Azmon-popup-pagecontent");
+  form_.Functions.SimpleJsRun(ExamLoadingCard().Str(), "Azmon-popup-pagecontent");
   const bool teaches = TeachesClasses(Role());
   if (teaches && !HasClass()) {
     Toast(std::string(kChooseClassToast));
@@ -640,7 +645,7 @@ void THome::TabPageClick(int iStr) {
         form_.Sections.Run("DrowChat", {std::to_string(Role()), std::to_string(form_.UserID)});
       } else {
         f.SimpleJsRun("پیام", "navbar-title");
-        f.JsRun("<div id='notchat'></div>", "tab-3", true, true);
+        f.JsRun(NoChatPlace().Str(), "tab-3", true, true);
         f.CardDoesNotExistCreate("قسمت چت  برای مدرسه شما فعال نیست.", "notchat", "");
       }
       break;

@@ -10,6 +10,7 @@
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/Markup.h"
 #include "web/PageCommand.h"
 #include "web/Pieces.h"
 
@@ -167,7 +168,7 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
 // its bar instead of staying blank or showing another list.
 std::string TSegments::ShowUnderBar(const std::string& bar) {
   const std::string place = "notchat";
-  form_.Functions.JsRun(bar + "<div id='" + place + "'></div>", "tab-3", true, true);
+  form_.Functions.JsRun(bar + Element("div").Id(place).Done().Str(), "tab-3", true, true);
   return place;
 }
 

@@ -260,7 +260,7 @@ TEST_F(HomeScreenTest, ChatTabOpensOnlyWithEveryChatBit) {
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown[0], "JsRunSimple:|navbar-title");
   EXPECT_EQ(shown[1], "JsRunSimple:پیام|navbar-title");
-  EXPECT_EQ(shown[2], "JsRun:<div id='notchat'></div>|tab-3|-1|-1");
+  EXPECT_EQ(shown[2], "JsRun:<div id=\"notchat\"></div>|tab-3|-1|-1");
   EXPECT_NE(shown[3].find("قسمت چت  برای مدرسه شما فعال نیست."), std::string::npos);
   EXPECT_NE(shown[3].find("|notchat"), std::string::npos);
 }

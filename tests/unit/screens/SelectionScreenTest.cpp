@@ -275,7 +275,7 @@ TEST_F(SelectionScreenTest, ClosedChatSegmentNeverAsksTheServer) {
   const auto shown = Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:مخاطبین|navbar-title");
-  EXPECT_NE(shown[1].find("<div id='notchat'></div>|tab-3"), std::string::npos);
+  EXPECT_NE(shown[1].find("<div id=\"notchat\"></div>|tab-3"), std::string::npos);
   EXPECT_NE(shown[2].find("قسمت چت با  راننده  برای مدرسه شما فعال نیست."), std::string::npos);
 }
 
@@ -312,7 +312,7 @@ TEST_F(SelectionScreenTest, AContactSegmentThatDidNotLoadSaysSoUnderItsBarWithAR
   Serve("MessageContactlistTeacher", "Err");
   Dispatch("SegmentActivChange", {"1", "1", "2"});
   Settle();
-  EXPECT_TRUE(Has(Content("tab-3"), "<div id='notchat'></div>"));
+  EXPECT_TRUE(Has(Content("tab-3"), "<div id=\"notchat\"></div>"));
   const std::string card = Content("notchat");
   EXPECT_TRUE(Has(card, "مشکل در برقراری ارتباط")) << card;
   EXPECT_TRUE(Has(card, "KelvoSch:SegmentActivChange(1,1,2)")) << card;
