@@ -207,7 +207,8 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
         if (!latest()) return;
         form_.Functions.CardConnectproblemCreate(
             std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
-            OnClickCommand("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
+            EventAttribute("onclick", Action::Command("SegmentActivChange",
+                                                      {form_.CurentUser, 1, SegmentID})));
       })
       .Send();
 }

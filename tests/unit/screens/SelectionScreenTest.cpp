@@ -1,11 +1,13 @@
 // Loading and choosing the class or child, the side panel, the floating
 // buttons and the contact segments, against a real form.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "ScreenFixture.h"
+#include "support/SafeMarkup.h"
 #include "app/Navigation.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
@@ -315,7 +317,7 @@ TEST_F(SelectionScreenTest, AContactSegmentThatDidNotLoadSaysSoUnderItsBarWithAR
   EXPECT_TRUE(Has(Content("tab-3"), "<div id=\"notchat\"></div>"));
   const std::string card = Content("notchat");
   EXPECT_TRUE(Has(card, "مشکل در برقراری ارتباط")) << card;
-  EXPECT_TRUE(Has(card, "KelvoSch:SegmentActivChange(1,1,2)")) << card;
+  EXPECT_THAT(test::CommandsIn(card), ::testing::Contains("SegmentActivChange(1,1,2)")) << card;
   // Its retry loads the segment again, in place.
   Serve("MessageContactlistTeacher",
         "[{\"UserId\":42,\"UserSname\":\"Sara\",\"UserLname\":\"Amini\",\"UserPic\":\"\"}]");
