@@ -287,3 +287,26 @@ def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo,
     finally:
         with sqlite3.connect(demo.database) as db:
             db.execute("UPDATE Schools SET schlName = 'دبیرستان نمونه کلوو' WHERE SchlId = 1")
+
+
+def test_a_drivers_unusable_tiles_are_dimmed_and_still_refuse(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("driver"), "5555555555", "driver1")
+    try:
+        tiles = driver.execute_script("""
+            return Array.from(document.querySelectorAll('[id^=HomePageBtn]'))
+              .filter(function (cell) { return cell.offsetParent !== null; })
+              .map(function (cell) {
+                var b = cell.querySelector('button');
+                return [cell.id, b.getAttribute('aria-disabled'), getComputedStyle(b).opacity];
+              });""")
+        usable = [t[0] for t in tiles if t[1] == "false"]
+        dimmed = [t for t in tiles if t[1] == "true"]
+        assert usable == ["HomePageBtn4", "HomePageBtn12"], tiles
+        assert len(dimmed) == 11 and all(float(t[2]) < 1 for t in dimmed), tiles
+        save_screenshot(driver, "home_driver_dimmed_tiles")
+        click_when_free(driver, "#HomePageBtn6 button")
+        wait_for(driver, lambda d: shown_text(d, ".toast.modal-in .toast-text") ==
+                 "قسمت تکاليف براي کاربري شما تعريف نشده است.",
+                 message="a dimmed tile's refusal never came")
+    finally:
+        driver.quit()
