@@ -7,11 +7,13 @@
 #include <limits>
 
 #include "app/MainForm.h"
+#include "app/Settings.h"
 #include "classwork/Homework.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
+#include "util/UShamsiDate.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
 
@@ -302,18 +304,27 @@ void TFinance::FinancePaymentStdHistoryDrow() {
       .Send();
 }
 
+// The day (and account) the due-cheque notice was last shown, in the
+// settings: it comes once a day, not on every entry into the school part.
+constexpr const char* kSettingsChequeNoticeDay = "ChequeNoticeDay";
+
 void TFinance::CheckDeadline() {
   if (form_.CurentUser != kParent) return;
+  const TSettings settings(form_.Config().SettingsFolder());
+  const std::string today = std::to_string(form_.UserID) + " " +
+                            TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM});
+  if (settings.Read(kSettingsChequeNoticeDay) == today) return;
   form_.Requester
       .Request({"CheckDeadline",
                 {{"UserId", std::to_string(form_.UserID)}, {"DeadlineDay", kDeadlineDays}},
                 "op"})
       .WithoutPreloader()
       .Quiet()
-      .OnRows([this](TMemTable& t) {
+      .OnRows([this, settings, today](TMemTable& t) {
         const std::string text = DueChequesText(ReadDueChequeRows(t));
-        if (!text.empty())
-          form_.Functions.NotificationWithCallbackOnClose(true, false, "اطلاع سررسید چک", text);
+        if (text.empty()) return;
+        settings.Write({{kSettingsChequeNoticeDay, today}});
+        form_.Functions.NotificationWithCallbackOnClose(true, false, "اطلاع سررسید چک", text);
       })
       .Send();
 }

@@ -10,9 +10,11 @@
 
 namespace kelvo {
 
+// The desktop client runs on the system's own web engine: the text names
+// it and what to do, not a browser the person does not have.
 std::string EngineUpgradeText(int majorVersion) {
-  return " نسخه اینترنت اکسپلورر شما زیر " + std::to_string(majorVersion) +
-         " میباشد. لطفا نسخه مرورگر خود را ارتقا دهید.";
+  return "موتور وب این سیستم (WebKitGTK) نسخه " + std::to_string(majorVersion) +
+         " است و کلوو نسخه 10 یا بالاتر را لازم دارد. لطفا بسته WebKitGTK سیستم را به‌روز کنید.";
 }
 
 int EngineMajorVersion(const std::string& version) {

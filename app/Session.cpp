@@ -8,7 +8,9 @@
 #include "net/ApiRequester.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/Markup.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -37,12 +39,6 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-// A call of a page function of this file's own fixed markup (commands go
-// through OnClickCommand).
-std::string OnClick(std::string_view script) {
-  return "onclick=\"" + std::string(script) + "\"";
-}
-
 struct WorkModeTile {
   const char* id;
   const char* caption;
@@ -56,31 +52,58 @@ const WorkModeTile kWorkModeTiles[] = {
     {"WorkModeBooks", "جزوات و کتب کلوو", "../svg/homework.svg", nullptr},
 };
 
-std::string TileHtml(const std::string& id, const std::string& onclick, const std::string& picture,
-                     const std::string& pictureId, const std::string& caption) {
-  return "<div class='col-50 WorkModeTile'><a id='" + id +
-         "' class='button button-raised button-large text-color-black' " + onclick +
-         " style='height:150px;border-radius:15px;background-color:#ffffff'><img src='" + picture +
-         "'" + (pictureId.empty() ? "" : " id='" + pictureId + "'") +
-         " style='width:80px;height:80px;margin-top:10px'><div dir='auto' style='font-weight:bold'>" +
-         caption + "</div></a></div>";
+// A caption in its own direction (a Latin school name reads from its left).
+Html TileHtml(std::string_view id, const Action& action, std::string_view picture,
+              std::string_view pictureId, std::string_view caption) {
+  Element img("img");
+  img.Class("kv-work-tile-picture").Attr("src", picture).Attr("alt", "");
+  if (!pictureId.empty()) img.Id(pictureId);
+  return Element("div").Class("col-50 WorkModeTile").Child(
+      Element("a")
+          .Id(id)
+          .Class("button button-raised button-large kv-work-tile")
+          .Attr("role", "button")
+          .On("click", action)
+          .Child(img)
+          .Child(Element("div").Attr("dir", "auto").Add(caption)));
+}
+
+// An icon button whose Framework7 behaviour (a panel, a popover, the search
+// bar) comes from the class of the element around it.
+Html Opener(std::string_view f7Class, std::string_view dataName, std::string_view dataValue,
+            const Html& button) {
+  Element opener("span");
+  opener.Class(f7Class);
+  if (!dataName.empty()) opener.Attr(dataName, dataValue);
+  return opener.Child(button);
 }
 
 struct SchoolTab {
   const char* icon;
   const char* label;
-  const char* extra;  // markup inside the icon
+  const char* badgeId;  // the element the tab's count is written into
 };
 const SchoolTab kSchoolTabs[] = {
     {"home", "خانه", ""},
     {"person", "پروفایل", ""},
-    {"chat", "گفتگو",
-     "<span id='BgMessage'></span>"
-     "<span class='badge color-red display-none' id='badgeNumberios'></span>"
-     "<span class='badge color-red display-none' id='badgeNumberfill'></span>"
-     "<span class='badge color-red display-none' id='badgeNumbermd'></span>"},
+    {"chat", "گفتگو", "BgMessage"},
     {"help", "راهنما", ""},
 };
+
+Html TabLink(int number, const SchoolTab& tab) {
+  const std::string n = std::to_string(number);
+  Element icon("i");
+  icon.Class("icon material-icons").Attr("aria-hidden", "true").Add(tab.icon);
+  if (*tab.badgeId) icon.Child(Element("span").Id(tab.badgeId));
+  return Element("a")
+      .Attr("href", "#tab-" + n)
+      .Id("TabLink" + n)
+      .Class("tab-link T" + n + "Butn")
+      .ClassIf(number == 1, "tab-link-active")
+      .On("click", Action::Command("TabPageClick", {number}))
+      .Child(icon)
+      .Child(Element("span").Class("tabbar-label").Add(tab.label));
+}
 
 }  // namespace
 
@@ -114,72 +137,91 @@ std::string LoginDeviceText(const std::string& engineVersion) {
 }
 
 std::string WorkModePageHtml(const std::string& schoolName, const std::string& logoSource) {
-  std::string h =
-      "<div class='navbar'><div class='navbar-bg'></div><div class='navbar-inner sliding'>"
-      "<div class='left'><a class='link icon-only popover-open' data-popover='.popover-links'>"
-      "<i class='icon material-icons'>more_vert</i></a></div>"
-      "<div class='title'>کلوو</div></div></div>"
-      "<div class='popover popover-links'><div class='popover-inner'><div class='list'><ul>"
-      "<li><a id='WorkModeLogOut' class='list-button item-link popover-close' " +
-      OnClickCommand("LogOut", {}) +
-      ">خروج</a></li></ul></div></div></div>"
-      "<div class='page-content'><div class='block' style='text-align:center'>"
-      "<img src='../svg/MainPageStudentsSvg.svg' style='width:70%'></div><div class='row kelvo-work-mode-tiles'>";
-  h += TileHtml("WorkModeSchool", OnClickCommand("KelvoSchoolMainPage", {}), logoSource,
-                "MainSchoolpic", EscapeUserText(schoolName));
+  const Html menu = Opener("popover-open", "data-popover", ".popover-links",
+                           IconButton("more_vert", "منو", Action()));
+  Html tiles = TileHtml("WorkModeSchool", Action::Command("KelvoSchoolMainPage"), logoSource,
+                        "MainSchoolpic", schoolName);
   for (const auto& tile : kWorkModeTiles) {
-    const std::string onclick =
-        tile.command ? OnClickCommand(tile.command, {})
-                     : OnClick("ShowDialogMsg('" + std::string(kComingSoonText) + "')");
-    h += TileHtml(tile.id, onclick, tile.picture, "", tile.caption);
+    const Action action = tile.command ? Action::Command(tile.command)
+                                       : Action::Page("ShowDialogMsg", {kComingSoonText});
+    tiles += TileHtml(tile.id, action, tile.picture, "", tile.caption);
   }
-  h += "</div><div class='block' id='WorkModeVersion' style='text-align:center'>ورژن " +
-       std::string(kClientVersionText) + "</div></div>";
-  return h;
+  return Join({Element("div").Class("navbar").Child(Element("div").Class("navbar-bg")).Child(
+                   Element("div")
+                       .Class("navbar-inner sliding")
+                       .Child(Element("div").Class("left").Child(menu))
+                       .Child(Element("div").Class("title").Add("کلوو"))),
+               Element("div").Class("popover popover-links").Child(
+                   Element("div").Class("popover-inner").Child(
+                       Element("div").Class("list").Child(Element("ul").Child(
+                           Element("li").Child(Element("a")
+                                                   .Id("WorkModeLogOut")
+                                                   .Class("list-button item-link popover-close")
+                                                   .On("click", Action::Command("LogOut"))
+                                                   .Add("خروج")))))),
+               Element("div")
+                   .Class("page-content")
+                   .Child(Element("div").Class("block kv-work-picture").Child(
+                       Element("img").Attr("src", "../svg/MainPageStudentsSvg.svg").Attr("alt", "")))
+                   .Child(Element("div").Class("row kelvo-work-mode-tiles").Child(tiles))
+                   .Child(Element("div")
+                              .Class("block kv-version")
+                              .Id("WorkModeVersion")
+                              .Add(std::string("ورژن ") + kClientVersionText))})
+      .Take();
 }
 
 std::string SchoolFrameHtml() {
-  std::string h =
-      "<div class='navbar' id='MsinPage_Navbar'><div class='navbar-bg'></div>"
-      "<div class='navbar-inner sliding' id='MsinPage_Navbarinner'>"
-      "<div class='left'><a class='link icon-only panel-open' data-panel='right' " +
-      OnClickCommand("Navbar", {}) +
-      "><i class='icon material-icons'>menu</i></a></div>"
-      "<div class='title navbar-title' id='navbar-title'></div>"
-      "<div class='right'><div id='SearchbarMainPage'></div>"
-      "<a class='link icon-only searchbar-enable' data-searchbar='.searchbar-main'>"
-      "<i class='icon material-icons'>search</i></a>"
-      "<a class='link icon-only' id='SchoolBack' " +
-      OnClick("back()") +
-      "><i class='icon material-icons'>arrow_back</i></a></div>"
-      "<form class='searchbar searchbar-expandable searchbar-main' "
-      "data-search-container='.components-list' data-search-in='.item-title'>"
-      "<div class='searchbar-inner'><div class='searchbar-input-wrap'>"
-      "<input type='search' placeholder='جستجو'><i class='searchbar-icon'></i>"
-      "<span class='input-clear-button'></span></div>"
-      "<span class='searchbar-disable-button' " +
-      OnClick("SearchbarDisableMargin('MsinPage_Navbarinner')") +
-      ">انصراف</span></div></form></div></div>"
-      "<div class='toolbar tabbar tabbar-labels toolbar-bottom' id='toolbarma' "
-      "style='position:fixed;top:auto;bottom:0'>"
-      "<div class='toolbar-inner'>";
-  int tab = 1;
-  for (const auto& t : kSchoolTabs) {
-    const int number = tab++;
-    const std::string n = std::to_string(number);
-    h += "<a href='#tab-" + n + "' id='TabLink" + n + "' class='tab-link T" + n + "Butn" +
-         (n == "1" ? " tab-link-active" : "") + "' " + OnClickCommand("TabPageClick", {number}) +
-         "><i class='icon material-icons'>" + t.icon + t.extra + "</i><span class='tabbar-label'>" +
-         t.label + "</span></a>";
-  }
-  h += "</div></div><div class='tabs'>";
+  // The way back stands where reading starts, pointing the way it leads.
+  const Html back = IconButton("arrow_forward", "بازگشت", Action::Page("back"), "SchoolBack");
+  const Html menu = Opener("panel-open", "data-panel", "right",
+                           IconButton("menu", "منو", Action::Command("Navbar")));
+  const Html search = Opener("searchbar-enable", "data-searchbar", ".searchbar-main",
+                             IconButton("search", "جستجو", Action()));
+  const Html searchbar =
+      Element("form")
+          .Class("searchbar searchbar-expandable searchbar-main")
+          .Attr("data-search-container", ".components-list")
+          .Attr("data-search-in", ".item-title")
+          .Child(Element("div").Class("searchbar-inner")
+                     .Child(Element("div")
+                                .Class("searchbar-input-wrap")
+                                .Child(Element("input").Attr("type", "search").Attr("placeholder", "جستجو")
+                                           .Attr("aria-label", "جستجو"))
+                                .Child(Element("i").Class("searchbar-icon"))
+                                .Child(Element("span").Class("input-clear-button")))
+                     .Child(Element("span")
+                                .Class("searchbar-disable-button")
+                                .On("click", Action::Page("SearchbarDisableMargin",
+                                                          {"MsinPage_Navbarinner"}))
+                                .Add("انصراف")));
+  std::vector<Html> tabLinks;
+  int number = 1;
+  for (const auto& tab : kSchoolTabs) tabLinks.push_back(TabLink(number++, tab));
+  std::vector<Html> tabs;
   for (int n = 1; n <= 4; ++n) {
-    const std::string id = std::to_string(n);
-    h += "<div id='tab-" + id + "' class='page-content tab" + (n == 1 ? " tab-active" : "") + "'>" +
-         (n == 3 ? "<div id='ShowChat'></div>" : "") + "</div>";
+    Element tab("div");
+    tab.Id("tab-" + std::to_string(n)).Class("page-content tab").ClassIf(n == 1, "tab-active");
+    if (n == 3) tab.Child(Element("div").Id("ShowChat"));
+    tabs.push_back(tab);
   }
-  h += "</div>";
-  return h;
+  return Join({Element("div").Class("navbar").Id("MsinPage_Navbar")
+                   .Child(Element("div").Class("navbar-bg"))
+                   .Child(Element("div")
+                              .Class("navbar-inner sliding")
+                              .Id("MsinPage_Navbarinner")
+                              .Child(Element("div").Class("left").Child(back + menu))
+                              .Child(Element("div").Class("title navbar-title").Id("navbar-title"))
+                              .Child(Element("div").Class("right")
+                                         .Child(Element("div").Id("SearchbarMainPage"))
+                                         .Child(search))
+                              .Child(searchbar)),
+               Element("div")
+                   .Class("toolbar tabbar tabbar-labels toolbar-bottom kv-tabbar")
+                   .Id("toolbarma")
+                   .Child(Element("div").Class("toolbar-inner").Children(tabLinks)),
+               Element("div").Class("tabs").Children(tabs)})
+      .Take();
 }
 
 TSession::TSession(TMainForm& form, TNavigation& navigation)
@@ -321,7 +363,7 @@ void TSession::KelvoSelectWorkModePageCreate() {
   if (logo != "school.png" && !logo.empty() && PicIsExist)
     source = PicIsExist(logo, "MainSchoolpic");
   form_.Functions.SimpleJsRun(
-      WorkModePageHtml(form_.LogInDetails.AsString("schlName"), EscapeUserText(source)),
+      WorkModePageHtml(form_.LogInDetails.AsString("schlName"), source),
       kMainPageElement);
 }
 
@@ -373,9 +415,16 @@ void TSession::PassPagePanelOpen(bool LogOutShowFlag) {
   form_.Sections.Run("CreatePanelChangePassword");
   if (!LogOutShowFlag) return;
   form_.Functions.SimpleJsRun(
-      "<div class='toolbar toolbar-bottom'><div class='toolbar-inner'>"
-      "<a class='link button-fill' style='width:100%' id='PassPageLogOut' " +
-          OnClickCommand("LogOut", {}) + ">خروج</a></div></div>",
+      Element("div")
+          .Class("toolbar toolbar-bottom")
+          .Child(Element("div").Class("toolbar-inner kv-toolbar-action").Child(
+              ButtonHtml({.kind = ButtonKind::Secondary,
+                          .label = "خروج",
+                          .action = Action::Command("LogOut"),
+                          .id = "PassPageLogOut",
+                          .icon = "logout"})))
+          .Done()
+          .Str(),
       "panel-popup-toolbar");
   form_.Functions.AddOrRemoveClass(false, ".display-none", "panel-popup-toolbar");
 }

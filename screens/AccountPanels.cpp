@@ -1,74 +1,47 @@
 #include "screens/AccountPanels.h"
 
 #include "app/MainForm.h"
-#include "util/RequiredFuncPackage.h"
-#include "web/F7TypeDef.h"
-#include "web/FrameWork7HtmlCreate.h"
+#include "screens/ScreenText.h"
 #include "web/Functions.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
 
-// The page checks the same pattern before it sends the password: the server
-// compares passwords as typed, so only Latin letters and digits go through.
-constexpr const char* kPasswordValidate =
-    "required validate pattern='[a-zA-Z0-9]+' "
-    "data-error-message='لطفا با کیبورد انگلیسی وارد نمایید!'";
-
-std::string QuotedForScript(const std::string& text) {
-  return "\"" + text + "\"";
+// A labelled field of a form; the page checks what is typed before it sends.
+Html FormField(const std::string& id, const std::string& label, const std::string& type,
+               bool ltr) {
+  return TextField({.id = id,
+                    .label = label,
+                    .placeholder = label,
+                    .type = type,
+                    .required = true,
+                    .ltr = ltr,
+                    .onTap = KeyPadTap(id)});
 }
 
-// Tag codes are digits; Persian ones too, which the client turns into ASCII.
-constexpr const char* kTagValidate =
-    "inputmode='numeric' required validate pattern='[0-9۰-۹]+' "
-    "data-error-message='لطفا فقط عدد وارد کنید!'";
-
-std::string InputRow(const std::string& id, const std::string& type, const std::string& placeholder,
-                     const char* validate) {
-  Tf7Input in;
-  in.AId = id;
-  in.AName = id;
-  in.AType = type;
-  in.APlaceholder = placeholder;
-  in.Arequiredvalidate = validate;
-  // The desktop keypad only focuses the input, but the page still expects the call.
-  in.AOnClick = "KeyPad(" + QuotedForScript("#" + id) + ")";
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-input-wrap'>" +
-         F7InputCreate(in) + "<span class='input-clear-button'></span></div></div></li>";
-}
-
-std::string PasswordRow(const std::string& id, const std::string& placeholder) {
-  return InputRow(id, "password", placeholder, kPasswordValidate);
-}
-
-std::string FormLink(const std::string& color, const std::string& onClick,
-                     const std::string& text) {
-  Tf7Btn link;
-  link.AKind = 0;
-  link.AClass = "col button-fill color-" + color;
-  link.AOnClick = onClick;
-  link.AText = text;
-  return F7BtnCreate(link);
+// Submit, and cancel as an ordinary back step, so the stack and the popup
+// stay in step.
+Html FormButtons(const Action& submit) {
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary, .label = "ثبت", .action = submit}),
+                    ButtonHtml({.kind = ButtonKind::Secondary,
+                                .label = "انصراف",
+                                .action = Action::Command("BackFunc")})});
 }
 
 }  // namespace
 
 std::string ChangePasswordForm() {
-  Tf7Img lock;
-  lock.ASrc = "../img/PassWordLock.png";
-  lock.AWidth = "96";
-  lock.AHeight = "96";
-  return "<div class='block text-align-center'>" + F7ImgCreate(lock) +
-         "</div>"
-         "<form class='list inline-labels' id='ChangePassForm'><ul>" +
-         PasswordRow("Pass", "رمز عبور جدید") + PasswordRow("RePass", "تکرار رمز عبور") +
-         "</ul></form><div class='block'><div class='row'>" +
-         FormLink("green", "UpdatePassword()", "ثبت") +
-         // Cancel is an ordinary back step, so the stack and the popup stay in step.
-         FormLink("red", CommandScript("BackFunc", {}), "انصراف") + "</div></div>";
+  // Passwords are Latin letters and digits, typed left to right.
+  return (Html(Element("div").Class("block text-align-center").Child(
+              Element("img").Class("kv-lock-picture").Attr("src", "../img/PassWordLock.png")
+                  .Attr("alt", ""))) +
+          FormList({FormField("Pass", "رمز عبور جدید", "password", true),
+                    FormField("RePass", "تکرار رمز عبور", "password", true)},
+                   "ChangePassForm") +
+          FormButtons(Action::Page("UpdatePassword")))
+      .Take();
 }
 
 void CreatePanelChangePassword(TFunctions& functions) {
@@ -77,17 +50,16 @@ void CreatePanelChangePassword(TFunctions& functions) {
 }
 
 std::string TagPanelForm(const std::string& firstTagId) {
-  const std::string tag = firstTagId.empty() ? "ثبت نشده" : EscapeUserText(firstTagId);
-  return "<br><div class='block-strong'><label style='font-size:20px;color:red'>*</label>"
-         "<label>  مقدار آیدی تگ شما در حال حاضر</label><label>&nbsp;</label><label "
-         "id='CurrentTagId'>" +
-         tag +
-         "</label><label>&nbsp;</label><label> است.  </label></div>"
-         "<form class='list inline-labels' id='TagForm'><ul>" +
-         InputRow("TagId", "text", "کد تگ", kTagValidate) +
-         InputRow("ReTagId", "text", "تکرار کد تگ", kTagValidate) +
-         "</ul></form><div class='block'><div class='row'>" + FormLink("green", "Tag()", "ثبت") +
-         FormLink("red", CommandScript("BackFunc", {}), "انصراف") + "</div></div>";
+  const std::string tag = firstTagId.empty() ? "ثبت نشده" : firstTagId;
+  return (Html(Element("div").Class("block-strong kv-tag-now").Child(
+              Text("مقدار آیدی تگ شما در حال حاضر ") +
+              Element("span").Id("CurrentTagId").Class("kv-ltr").Add(tag).Done() +
+              Text(" است."))) +
+          FormList({FormField("TagId", "کد تگ", "tel", true),
+                    FormField("ReTagId", "تکرار کد تگ", "tel", true)},
+                   "TagForm") +
+          FormButtons(Action::Page("Tag")))
+      .Take();
 }
 
 void CreatePanelTag(TFunctions& functions, const std::string& firstTagId) {

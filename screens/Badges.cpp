@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "net/MemTable.h"
 #include "util/Log.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -13,9 +14,7 @@ namespace {
 constexpr std::string_view kChatBadgeElement = "BgMessage";
 
 std::string ChatBadgeHtml(std::int32_t value) {
-  return "<span class='badge bg-color-red' style='height: 18px;margin-top: -250px;border-radius: "
-         "15px;font-weight:bold;font-size: 12px;margin-right: -4px;position: relative;'>" +
-         std::to_string(value) + "</span>";
+  return Badge(std::to_string(value)).Str();
 }
 
 }  // namespace

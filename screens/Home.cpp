@@ -13,7 +13,9 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/Markup.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -49,56 +51,55 @@ constexpr std::array<std::string_view, kHomeTileCount> kSectionNames = {
 
 constexpr std::int64_t kChatMask = 0xfe0000;
 
-std::string ProfileCard(const THomeProfile& p) {
-  std::string h;
-  h += "<div class='row' style='margin-top: -35px;'><div class='col-100 tablet-100 desktop-100 '>"
-       "<div class='list media-list no-hairlines ' style='border-radius: 15px; margin-right: "
-       "15px;margin-left: 15px; -webkit-box-shadow: inset 0px 0px 17px 6px "
-       "rgba(173,171,173,0.14);-moz-box-shadow: inset 0px 0px 17px 6px "
-       "rgba(173,171,173,0.14);box-shadow: inset 0px 0px 17px 6px rgba(173,171,173,0.14);'>"
-       "<ul><li height='90' style='border-radius: 15px;'><a href='#' class='item-content "
-       "text-color-black'><div class='item-media' style='padding-top: 5px;padding-bottom: "
-       "5px;padding-right: -5px;'><img src='";
-  h += EscapeUserText(p.picture);
-  h += "' width='70' style='border-radius: 15px;' id='HomeProfileImg-";
-  h += EscapeUserText(p.UserID);
-  h += "'/></div>";
-  h += "<div class='item-inner'><div class='item-title-row'>"
-       "<div class='item-title' style='color:#2351aa;font-weight:bold'>";
-  h += EscapeUserText(p.UserSname) + " " + EscapeUserText(p.UserLname);
-  h += "<label style='font-size: 15px;'>  (" + EscapeUserText(p.roleName) + ")</label>";
-  h += "</div></div><div class='item-subtitle' style='font-size: 14px;color: "
-       "#b82e8a;font-weight:bold' >";
-  if (p.role == kTeacher || p.role == kManager) {
-    h += "کلاس: <label  id='ClassOrStdName'>" + EscapeUserText(p.ClassName);
-  } else if (p.role == kParent) {
-    h += "دانش آموز: <label  id='ClassOrStdName'>" + EscapeUserText(p.StudentName);
-  }
-  h += "</label></div>";
-  h += "<div class='item-row' style='font-size: 12px;color:#2d862d;font-weight:bold'>"
-       "<div class='item-cell'>مدرسه: ";
-  h += EscapeUserText(p.schlName);
-  h += "</div><div class='item-cell'>امتیاز کلوو: ";
-  h += EscapeUserText(p.UserLoginCount);
-  h += "</div></div></div></div></a></li></ul></div></div></div>"
-       "<div class='block' style='margin-top: -25px;'><div class='row'>";
-  return h;
+// The role's line: the class a teacher or manager works on, the child a
+// parent follows; the side panel's choice rewrites ClassOrStdName.
+Html RoleLine(const THomeProfile& p) {
+  Element line("div");
+  line.Class("kv-home-role");
+  if (p.role == kTeacher || p.role == kManager)
+    line.Add("کلاس: ").Child(Element("label").Id("ClassOrStdName").Add(p.ClassName));
+  else if (p.role == kParent)
+    line.Add("دانش آموز: ").Child(Element("label").Id("ClassOrStdName").Add(p.StudentName));
+  else
+    line.Child(Element("label").Id("ClassOrStdName"));
+  return line;
 }
 
-std::string TileButton(const THomeTile& tile, int i) {
-  const std::string index = std::to_string(i);
-  std::string h = "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn" + index + "'>";
-  h += "<button " + OnClickCommand("HomeListClick", {tile.BgIndex, i});
-  h += " class='button button-raised button-large text-color-black ' style='height: "
-       "120px;margin-top: 10px;border-radius: 15px;background-color:#ffffff'>";
-  h += "<img src='" + std::string(tile.src) + "' style='width: 64px;height: 64px;margin-top: 8px'>";
-  h += "<div style='margin-top: -18px;font-weight: bold;'>" + std::string(tile.Caption) +
-       "</div></button>";
-  if (tile.BgIndex != 0) {
-    h += "<div id='" + std::string(BadgeFieldName(tile.BgIndex)) + "' style='height: 0px;'></div>";
-  }
-  h += "</div>";
-  return h;
+Html ProfileCard(const THomeProfile& p) {
+  const Html picture = Element("img")
+                           .Class("kv-avatar kv-home-avatar")
+                           .Id("HomeProfileImg-" + p.UserID)
+                           .Attr("src", p.picture)
+                           .Attr("alt", p.UserSname + " " + p.UserLname);
+  const Html about = Element("div")
+                         .Class("kv-home-about")
+                         .Child(Element("div").Class("kv-home-name").Add(
+                             p.UserSname + " " + p.UserLname + " (" + p.roleName + ")"))
+                         .Child(RoleLine(p))
+                         .Child(Element("div")
+                                    .Class("kv-home-facts")
+                                    .Child(Meta("مدرسه: " + p.schlName))
+                                    .Child(Meta("امتیاز کلوو: " + p.UserLoginCount)));
+  return CardHtml({.id = "HomeProfileCard",
+                   .body = Element("div").Class("kv-home-profile").Child(picture).Child(about)});
+}
+
+// A tile the role cannot use is shown dimmed and says so to a reader; a tap
+// still answers with the refusal toast.
+Html TileButton(const THomeTile& tile, int i, bool usable) {
+  Element cell("div");
+  cell.Class("kv-tile-cell").Id("HomePageBtn" + std::to_string(i));
+  cell.Child(Element("button")
+                 .Class("button kv-tile")
+                 .ClassIf(!usable, "kv-tile-off")
+                 .Attr("type", "button")
+                 .Attr("aria-disabled", usable ? "false" : "true")
+                 .On("click", Action::Command("HomeListClick", {tile.BgIndex, i}))
+                 .Child(Element("img").Class("kv-tile-picture").Attr("src", tile.src).Attr("alt", ""))
+                 .Child(Element("span").Class("kv-tile-caption").Add(tile.Caption)));
+  if (tile.BgIndex != 0)
+    cell.Child(Element("div").Id(BadgeFieldName(tile.BgIndex)).Class("kv-tile-badge"));
+  return cell;
 }
 
 }  // namespace
@@ -107,11 +108,14 @@ std::span<const THomeTile> HomeTiles() {
   return kTiles;
 }
 
-std::string CreateHome(const THomeProfile& profile, std::span<const THomeTile> tiles) {
-  std::string h = ProfileCard(profile);
-  for (std::size_t i = 0; i < tiles.size(); ++i) h += TileButton(tiles[i], static_cast<int>(i));
-  h += "</div></div><br>";
-  return h;
+std::string CreateHome(const THomeProfile& profile, std::span<const THomeTile> tiles,
+                       const std::vector<bool>& usable) {
+  std::vector<Html> cells;
+  for (std::size_t i = 0; i < tiles.size(); ++i)
+    cells.push_back(TileButton(tiles[i], static_cast<int>(i), i >= usable.size() || usable[i]));
+  return (ProfileCard(profile) +
+          Element("div").Class("block kv-tiles").Child(Element("div").Class("kv-tile-grid").Children(cells)))
+      .Take();
 }
 
 bool HomeListPermision(std::int64_t schlPermision, int tile) {
@@ -127,7 +131,7 @@ bool ChatPermision(std::int64_t schlPermision) {
 std::string SectionNotEnabledText(int tile) {
   const std::string_view name =
       tile >= 0 && tile < kHomeTileCount ? kSectionNames[tile] : std::string_view{};
-  return "قسمت <label style='color:#ff6666'>" + std::string(name) + "</label>" +
+  return "قسمت <label class='kv-toast-name'>" + std::string(name) + "</label>" +
          " براي مدرسه شما فعال نيست";
 }
 
@@ -140,10 +144,15 @@ constexpr std::string_view kChooseClassToast =
     "لطفا کلاس مد نظر خود را از قسمت پنل کاربري انتخاب نماييد.";
 constexpr std::string_view kNoTimetableToast = "برنامه کلاسي براي کاربري شما تعريف نشده است.";
 constexpr std::string_view kNoWorkbookToast = "قسمت کارنامه براي کاربري شما تعريف نشده است.";
-constexpr std::string_view kExamLoadingCard =
-    "<br><br><center><div class='card card-outline'><div class='card-content "
-    "card-content-padding'><center><a ><i class='icon material-icons'>cached</i></a></center><p>در "
-    "حال بارگذاري آزمون ...</p></div></div></center>";
+// What the exam popup shows while its list loads.
+Html ExamLoadingCard() {
+  return CardHtml({.body = Element("div").Class("kv-loading").Child(Icon("cached")).Child(
+                       Element("p").Add("در حال بارگذاري آزمون ..."))});
+}
+// Where the chat tab says that the school has no chat.
+Html NoChatPlace() {
+  return Element("div").Id("notchat");
+}
 // Workbooks exist from the seventh school year on.
 constexpr int kFirstWorkbookLevel = 7;
 
@@ -306,10 +315,37 @@ THomeProfile THome::Profile() const {
   return p;
 }
 
+bool THome::Refuses(Action action) {
+  static const Action refusals[] = {
+      &THome::HidePreRegistration, &THome::NoTimetable, &THome::NoOnlineClasses,
+      &THome::NoAttendance,        &THome::NoBus,       &THome::NoGrades,
+      &THome::NoHomework,          &THome::NoExams,     &THome::NoWorkbook,
+      &THome::NoConsentLetters,    &THome::NoDiscipline, &THome::NoFinance,
+      &THome::NoSurveys};
+  for (const Action refusal : refusals)
+    if (refusal == action) return true;
+  return false;
+}
+
+std::vector<bool> THome::UsableTiles() const {
+  const std::int64_t permission = form_.LogInDetails.AsInteger("schlPermision");
+  const unsigned role = RoleBit(Role());
+  std::vector<bool> usable(kHomeTileCount, false);
+  for (int tile = 0; tile < kHomeTileCount; ++tile) {
+    if (!HomeListPermision(permission, tile)) continue;
+    for (const Route& r : Routes())
+      if (r.tile == tile && (r.roles & role) != 0) {
+        usable[tile] = !Refuses(r.action);
+        break;
+      }
+  }
+  return usable;
+}
+
 void THome::DrowHome(bool LoginFlag) {
   TFunctions& f = form_.Functions;
   f.PreLoader(1);
-  f.SimpleJsRun(CreateHome(Profile(), HomeTiles()), "tab-1");
+  f.SimpleJsRun(CreateHome(Profile(), HomeTiles(), UsableTiles()), "tab-1");
   const bool preRegistration =
       Role() == kParent && HomeListPermision(form_.LogInDetails.AsInteger("schlPermision"), 0);
   if (!preRegistration) f.AddOrRemoveClass(true, "display-none", "HomePageBtn0");
@@ -486,7 +522,7 @@ void THome::NoExams() {
 }
 
 void THome::Exams() {
-  form_.Functions.SimpleJsRun(std::string(kExamLoadingCard), "Azmon-popup-pagecontent");
+  form_.Functions.SimpleJsRun(ExamLoadingCard().Str(), "Azmon-popup-pagecontent");
   const bool teaches = TeachesClasses(Role());
   if (teaches && !HasClass()) {
     Toast(std::string(kChooseClassToast));
@@ -609,7 +645,7 @@ void THome::TabPageClick(int iStr) {
         form_.Sections.Run("DrowChat", {std::to_string(Role()), std::to_string(form_.UserID)});
       } else {
         f.SimpleJsRun("پیام", "navbar-title");
-        f.JsRun("<div id='notchat'></div>", "tab-3", true, true);
+        f.JsRun(NoChatPlace().Str(), "tab-3", true, true);
         f.CardDoesNotExistCreate("قسمت چت  برای مدرسه شما فعال نیست.", "notchat", "");
       }
       break;

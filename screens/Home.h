@@ -39,7 +39,9 @@ struct THomeProfile {
   std::string UserLoginCount;
 };
 
-std::string CreateHome(const THomeProfile& profile, std::span<const THomeTile> tiles);
+// usable: per tile, whether the signed-in role can open it (all when empty).
+std::string CreateHome(const THomeProfile& profile, std::span<const THomeTile> tiles,
+                       const std::vector<bool>& usable = {});
 
 // Whether the school has the section of that tile enabled.
 bool HomeListPermision(std::int64_t schlPermision, int tile);
@@ -77,6 +79,10 @@ class THome : public TFeature {
     Action action;
   };
   static const std::vector<Route>& Routes();
+  // Whether a route's action only refuses (a toast, or hiding the tile).
+  static bool Refuses(Action action);
+  // Per tile: the school has its section and the role's route opens it.
+  std::vector<bool> UsableTiles() const;
   // The back steps and the dialog answer of the places the tiles open.
   void AddBackActions();
 

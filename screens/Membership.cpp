@@ -6,8 +6,9 @@
 #include "net/ApiRequester.h"
 #include "screens/Registration.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/F7TypeDef.h"
-#include "web/FrameWork7HtmlCreate.h"
+#include "screens/ScreenText.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -20,37 +21,20 @@ constexpr const char* kSchoolCodeNote =
     "به وارد کردن کد نیست.";
 constexpr const char* kUnknownTail = ". لطفا مجددا کد وارد شده را بررسی نمایید.";
 
-struct RoleLook {
+struct RoleName {
   int code;
   const char* name;
-  const char* color;
 };
-constexpr RoleLook kRoleLooks[] = {
-    {1, "معلم", "#0066cc"}, {3, "دانش آموز", "#009933"}, {6, "معاون", "#993366"},
-    {5, "راننده", "#cc6600"}};
+constexpr RoleName kRoleNames[] = {
+    {1, "معلم"}, {3, "دانش آموز"}, {6, "معاون"}, {5, "راننده"}};
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-std::string Button(const std::string& color, const std::string& onClick, const std::string& text,
-                   const std::string& id) {
-  Tf7Btn b;
-  b.AKind = 0;
-  b.AId = id;
-  b.AClass = "col button button-fill color-" + color;
-  b.AOnClick = onClick;
-  b.AText = text;
-  return F7BtnCreate(b);
-}
-
-// A user id as it goes into element ids and script: digits only, so no text
-// of the server's can leave either.
-std::string IdDigits(const std::string& id) {
-  std::string digits;
-  for (char c : NumberToAscii(id))
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
+Html Primary(std::string_view id, std::string_view label, const Action& action) {
+  return ButtonHtml({.kind = ButtonKind::Primary, .label = std::string(label), .action = action,
+                     .id = std::string(id)});
 }
 
 }  // namespace
@@ -58,79 +42,80 @@ std::string IdDigits(const std::string& id) {
 std::vector<TRegisteredUser> ReadRegisteredUsers(TMemTable& t) {
   std::vector<TRegisteredUser> users;
   for (t.First(); !t.Eof(); t.Next())
-    users.push_back({Field(t, "UserId"), Field(t, "UserSname"), Field(t, "UserLname"),
-                     Field(t, "UserName"), static_cast<int>(t.AsInteger("UserRol")),
-                     t.AsBoolean("UserRgstFlag")});
+    users.push_back({ColumnText(t, "UserId"), ColumnText(t, "UserSname"),
+                     ColumnText(t, "UserLname"), ColumnText(t, "UserName"),
+                     static_cast<int>(t.AsInteger("UserRol")), t.AsBoolean("UserRgstFlag")});
   t.First();
   return users;
 }
 
 std::string CreatePanelSchoolCode() {
-  Tf7Input in;
-  in.AId = "RgstSchlcode";
-  in.AName = "RgstSchlcode";
-  in.AType = "number";
-  in.APlaceholder = "کد مدرسه";
-  in.Amax = "9999999999";
-  in.Amin = "0";
-  in.Arequiredvalidate = "pattern='[0-9]*'";
-  in.AOnClick = "KeyPad(\"#RgstSchlcode\")";
-  return "<div class='block' style='font-size:12px;color:red'>" + std::string(kSchoolCodeNote) +
-         "</div><form class='list inline-labels'><ul><li class='item-content item-input'>"
-         "<div class='item-inner'><div class='item-title item-label'>کد مدرسه</div>"
-         "<div class='item-input-wrap'>" +
-         F7InputCreate(in) +
-         "</div></div></li></ul></form><div class='block'><div class='row'>" +
-         Button("blue", "SabtCodeSchoolGetInfo()", " بررسی کد ", "SchoolCodeCheck") +
-         "</div></div><div id='ClassListCard'></div>";
+  return (Html(Element("div").Class("block kv-note").Add(kSchoolCodeNote)) +
+          FormList({TextField({.id = "RgstSchlcode",
+                               .label = "کد مدرسه",
+                               .placeholder = "کد مدرسه",
+                               .type = "tel",
+                               .ltr = true,
+                               .onTap = KeyPadTap("RgstSchlcode")})}) +
+          Element("div").Class("block").Child(
+              Primary("SchoolCodeCheck", "بررسی کد", Action::Page("SabtCodeSchoolGetInfo"))) +
+          Element("div").Id("ClassListCard"))
+      .Take();
 }
 
 std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser) {
   const auto school = SchoolOfCode(classes);
-  std::string html = "<div class='block'>در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید."
-                     "</div><div class='block'>مدرسه : " +
-                     SchoolRow(school, kUnknownTail) + "</div>";
-  if (school) html += RegisterClassCard(classes);
-  return html + "<div class='block'><div class='row'>" +
-         Button("green", "SabtCodeSchool(" + std::to_string(CurentUser) + ")", " تایید نهایی ",
-                "SchoolCodeApprove") +
-         "</div></div>";
+  Html html = Html(Element("div").Class("block").Add(
+                  "در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید.")) +
+              Element("div").Class("block").Child(
+                  Text("مدرسه : ") + Trusted(SchoolRow(school, kUnknownTail)));
+  if (school) html += Trusted(RegisterClassCard(classes));
+  return (html + Element("div").Class("block").Child(
+                     Primary("SchoolCodeApprove", "تایید نهایی",
+                             Action::Page("SabtCodeSchool", {CurentUser}))))
+      .Take();
 }
 
 std::string RgstedUserRoleName(int role) {
-  for (const auto& r : kRoleLooks)
-    if (r.code == role)
-      return "<span style='color:" + std::string(r.color) + "'>" + r.name + "</span>";
+  for (const auto& r : kRoleNames)
+    if (r.code == role) return r.name;
   return "";
 }
 
 std::string RgstedUserLabel(bool approved) {
-  return approved ? "<span style='color:green'>(تایید شده است.)</span>"
-                  : "<span style='color:red'>(تایید نشده است.)</span>";
+  return approved ? Chip("(تایید شده است.)", Tone::Good).Str()
+                  : Chip("(تایید نشده است.)", Tone::Bad).Str();
 }
 
-std::string RgstedUserButton(const std::string& userId, int role, bool approved) {
-  const std::string id = IdDigits(userId);
-  const std::string call = "RgstedUserChange(\"" + id + "\",\"" + std::to_string(role) + "\"," +
-                           (approved ? "0" : "1") + ")";
-  return approved ? Button("red", call, "عدم تایید", "RgstChange" + id)
-                  : Button("green", call, "تایید", "RgstChange" + id);
+std::string RgstedUserButton(std::int64_t userId, int role, bool approved) {
+  const Action change = Action::Page(
+      "RgstedUserChange", {std::to_string(userId), std::to_string(role), approved ? 0 : 1});
+  const std::string id = "RgstChange" + std::to_string(userId);
+  return approved ? ButtonHtml({.kind = ButtonKind::Destructive, .label = "عدم تایید",
+                                .action = change, .id = id, .small = true})
+                        .Str()
+                  : ButtonHtml({.kind = ButtonKind::Primary, .label = "تایید", .action = change,
+                                .id = id, .small = true})
+                        .Str();
 }
 
 std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
-  std::string html = "<div class='list media-list' id='RgstedUsers'><ul>";
+  std::vector<ListRow> rows;
   for (const auto& u : users) {
-    const std::string id = IdDigits(u.UserId);
-    html += "<li class='item-content'><div class='item-inner'><div class='item-title-row'>"
-            "<div class='item-title'>" +
-            EscapeUserText(u.Sname + " " + u.Lname) + " <label id='RgstName" + id + "'>" +
-            RgstedUserLabel(u.Approved) + "</label></div><div class='item-after' id='Rgstbtn" +
-            id + "'>" + RgstedUserButton(u.UserId, u.Rol, u.Approved) +
-            "</div></div><div class='item-subtitle'>کد ملی:" + EscapeUserText(u.NationalCode) +
-            "</div><div class='item-subtitle'>کاربری:" + RgstedUserRoleName(u.Rol) +
-            "</div></div></li>";
+    const auto id = ServerId(u.UserId, "RgstedUsersCreate");
+    if (!id) continue;
+    const std::string n = std::to_string(*id);
+    rows.push_back({.title = u.Sname + " " + u.Lname,
+                    .subtitle = "کد ملی: " + u.NationalCode,
+                    .text = "کاربری: " + RgstedUserRoleName(u.Rol),
+                    .trailing = Element("span")
+                                    .Class("kv-approval")
+                                    .Child(Element("span").Id("RgstName" + n).Child(
+                                        Trusted(RgstedUserLabel(u.Approved))))
+                                    .Child(Element("span").Id("Rgstbtn" + n).Child(
+                                        Trusted(RgstedUserButton(*id, u.Rol, u.Approved))))});
   }
-  return html + "</ul></div>";
+  return List(rows, {.id = "RgstedUsers", .media = true}).Take();
 }
 
 TMembership::TMembership(TMainForm& form) : form_(form) {
@@ -228,11 +213,12 @@ void TMembership::UserRgstFlagChange(const std::string& RUserId, const std::stri
                  [this, RUserId, RUserRol, RgstFlag] {
                    const bool approved = RgstFlag == "1";
                    TFunctions& f = form_.Functions;
-                   const std::string id = IdDigits(RUserId);
-                   f.SimpleJsRun(RgstedUserLabel(approved), "RgstName" + id);
-                   f.SimpleJsRun(
-                       RgstedUserButton(RUserId, CommandArgToInt(RUserRol), approved),
-                       "Rgstbtn" + id);
+                   const auto id = ServerId(RUserId, "UserRgstFlagChange");
+                   if (!id) return;
+                   const std::string n = std::to_string(*id);
+                   f.SimpleJsRun(RgstedUserLabel(approved), "RgstName" + n);
+                   f.SimpleJsRun(RgstedUserButton(*id, CommandArgToInt(RUserRol), approved),
+                                 "Rgstbtn" + n);
                  })
       .Send();
 }

@@ -3,6 +3,7 @@
 // people who registered for the school. Both live in "panel-popup" at the
 // side panel's place 52.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser);
 std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users);
 // The label and button of one user, redrawn after a change.
 std::string RgstedUserLabel(bool approved);
-std::string RgstedUserButton(const std::string& userId, int role, bool approved);
+std::string RgstedUserButton(std::int64_t userId, int role, bool approved);
 // The approval list's role name: teachers, students, deputies and drivers.
 std::string RgstedUserRoleName(int role);
 

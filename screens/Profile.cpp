@@ -17,9 +17,9 @@
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/F7TypeDef.h"
-#include "web/FrameWork7HtmlCreate.h"
+#include "web/Markup.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -92,37 +92,26 @@ std::string Blank(const std::string& text) {
              : text;
 }
 
-std::string ViewRow(const std::string& label, const std::string& value,
-                    const std::string& valueStyle = "") {
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-title item-label'>" +
-         label + "</div><div class='item-input-wrap'><label" +
-         (valueStyle.empty() ? "" : " style='" + valueStyle + "'") + ">" + EscapeUserText(value) +
-         "</label></div></div></li>";
+// A value of the profile under its label; digits and codes keep their own
+// direction.
+Html ViewRow(std::string_view label, std::string_view value, bool ltr = false) {
+  return Element("div")
+      .Class("kv-label-value")
+      .Child(Element("span").Class("kv-label").Add(label))
+      .Child(Element("span").Class("kv-value").ClassIf(ltr, "kv-ltr").Add(value));
 }
 
-std::string EditRow(const TProfileEntry& entry, int role, const std::string& value) {
-  Tf7Input in;
-  in.AId = entry.id;
-  in.AName = entry.id;
-  in.AType = "text";
-  in.AValue = EscapeUserText(value);
-  // The desktop keypad only focuses the input, but the page still expects the call.
-  in.AOnClick = std::string("KeyPad(\"#") + entry.id + "\")";
-  if (entry.kind == TFieldKind::Number) {
-    // Persian digits are numbers too: they reach the server as ASCII digits.
-    in.Arequiredvalidate = std::string(
-                               "inputmode='numeric' validate pattern='[0-9۰-۹]*' "
-                               "data-error-message='") +
-                           kNumberOnly + "'";
-  }
+Html EditRow(const TProfileEntry& entry, int role, const std::string& value) {
+  const bool digits = entry.kind == TFieldKind::Number || entry.kind == TFieldKind::Code;
   const std::string label = entry.field == kAddrMobNumber && role == kStudent
-                                ? std::string(" همراه ولی")
+                                ? std::string("همراه ولی")
                                 : std::string(entry.label);
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-title item-label'>" +
-         label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
-         "<span class='input-clear-button'></span></div></div></li>";
+  return TextField({.id = entry.id,
+                    .label = label,
+                    .value = value,
+                    .type = entry.kind == TFieldKind::Number ? "tel" : "text",
+                    .ltr = digits,
+                    .onTap = KeyPadTap(entry.id)});
 }
 
 }  // namespace
@@ -135,34 +124,36 @@ std::string ProfileAddress(TMemTable& profile) {
 
 std::string ProfileViewHtml(const TProfileView& v) {
   const bool student = v.role == kStudent;
-  std::string h =
-      "<div class='container elevation-24'> <div class='avatar-flip'><img src='" +
-      EscapeUserText(v.picture) + "' height='110' width='110' id='ProfileImg-" + v.UserID +
-      "'>"
-      // The picture is the user's own to change: chosen on the desktop, sent by FTP.
-      "<a class='link' id='ProfilePicChange' " +
-      OnClickCommand("ChangeProfilePicture", {}) +
-      "><i class='material-icons'>photo_camera</i></a></div>"
-      "<h2 style='color:#0066cc '>" +
-      EscapeUserText(v.UserSname) + " " + EscapeUserText(v.UserLname) +
-      " <a class='link' id='ProfileEdit' style='color:#0066cc ' " +
-      OnClickCommand("ProfileValue", {2}) + "><i class='material-icons'>edit</i></a> </h2> <h4>( " +
-      EscapeUserText(v.roleName) +
-      " )</h4><div class='card card-outline'>"
-      "<div class='card-content '><br><form class='list inline-labels' ><ul>";
-  h += ViewRow("نام", v.UserSname);
-  h += ViewRow("نام خانوادگی", v.UserLname);
-  h += ViewRow("کد ملی", v.UserMeliCode);
-  if (student) h += ViewRow("نام پدر", v.StudentFatherName);
-  if (v.role == kTeacher || v.role == kManager) h += ViewRow("کد پرسنلی", v.UserNCode);
-  if (v.role == kTeacher) h += ViewRow("رشته تحصیلی", v.TeacherFild);
-  if (student) h += ViewRow("مقطع تحصیلی", v.StudentClassName);
-  h += ViewRow("مدرسه", v.schlName);
-  h += ViewRow("آدرس", v.Address);
-  h += ViewRow(student ? "تلفن همراه ولی" : "تلفن همراه", v.UserMobileNumber,
-               "color:black !important");
-  h += ViewRow("تلفن ثابت", v.UserTelNumber);
-  return h + "</ul></form></div> </div></div><br><br>";
+  std::vector<Html> rows = {ViewRow("نام", v.UserSname), ViewRow("نام خانوادگی", v.UserLname),
+                            ViewRow("کد ملی", v.UserMeliCode, true)};
+  if (student) rows.push_back(ViewRow("نام پدر", v.StudentFatherName));
+  if (v.role == kTeacher || v.role == kManager) rows.push_back(ViewRow("کد پرسنلی", v.UserNCode, true));
+  if (v.role == kTeacher) rows.push_back(ViewRow("رشته تحصیلی", v.TeacherFild));
+  if (student) rows.push_back(ViewRow("مقطع تحصیلی", v.StudentClassName));
+  rows.push_back(ViewRow("مدرسه", v.schlName));
+  rows.push_back(ViewRow("آدرس", v.Address));
+  rows.push_back(ViewRow(student ? "تلفن همراه ولی" : "تلفن همراه", v.UserMobileNumber, true));
+  rows.push_back(ViewRow("تلفن ثابت", v.UserTelNumber, true));
+  const std::string name = v.UserSname + " " + v.UserLname;
+  return Element("div")
+      .Class("container")
+      .Child(Element("div")
+                 .Class("avatar-flip")
+                 .Child(Element("img")
+                            .Class("kv-avatar kv-profile-avatar")
+                            .Id("ProfileImg-" + v.UserID)
+                            .Attr("src", v.picture)
+                            .Attr("alt", name))
+                 // The picture is the user's own to change: chosen on the
+                 // desktop, sent by FTP.
+                 .Child(IconButton("photo_camera", "تغییر تصویر",
+                                   Action::Command("ChangeProfilePicture"), "ProfilePicChange")))
+      .Child(Element("h2").Class("kv-profile-name").Add(name + " ").Child(
+          IconButton("edit", "ویرایش", Action::Command("ProfileValue", {2}), "ProfileEdit")))
+      .Child(Element("h4").Class("kv-profile-role").Add("( " + v.roleName + " )"))
+      .Child(CardHtml({.id = "ProfileFacts", .body = Join(rows)}))
+      .Done()
+      .Take();
 }
 
 TProfileValues ProfileFormValues(TMemTable& login, TMemTable& profile) {
@@ -175,23 +166,22 @@ TProfileValues ProfileFormValues(TMemTable& login, TMemTable& profile) {
 }
 
 std::string EditProfileForm(int role, const TProfileValues& values) {
-  std::string h =
-      "<div class='card'><div class='card-content'>"
-      "<form class='list form-store-data inline-labels' id='demo-form'><ul>";
+  std::vector<Html> rows;
   for (const auto& entry : kFields) {
     if (!ShownFor(entry.roles, role)) continue;
     if (entry.field == kAddrCity)
-      h += "<li class='item-divider' style='font-weight:bold'>آدرس:</li>";
-    h += EditRow(entry, role, values[entry.field]);
+      rows.push_back(Element("li").Class("item-divider kv-form-divider").Add("آدرس:"));
+    rows.push_back(EditRow(entry, role, values[entry.field]));
   }
-  return h +
-         "</ul></form></div></div><div class='block'><div class='row'>"
-         "<button class='col button button-fill color-green'  onclick='EditProfile(" +
-         std::to_string(role) +
-         ");' >ثبت</button>"
-         // Cancel is a back step, so that the stack and the popup stay in step.
-         "<button class='col button button-fill color-red' " +
-         OnClickCommand("BackFunc", {}) + ">انصراف</button></div></div>";
+  return (FormList(rows, "demo-form") +
+          ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                                 .label = "ثبت",
+                                 .action = Action::Page("EditProfile", {role})}),
+                     // Cancel is a back step, so that the stack and the popup stay in step.
+                     ButtonHtml({.kind = ButtonKind::Secondary,
+                                 .label = "انصراف",
+                                 .action = Action::Command("BackFunc")})}))
+      .Take();
 }
 
 TProfileValues ProfileValuesToSend(TProfileValues typed) {

@@ -11,10 +11,12 @@
 #include "net/ApiRequester.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "screens/ScreenText.h"
+#include "web/PageCommand.h"
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7Functions.h"
-#include "web/FrameWork7HtmlCreate.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -41,124 +43,86 @@ constexpr std::array<RegistrationRole, 4> kRegistrationRoles = {
     {{1, "معلم"}, {3, "دانش آموز"}, {4, "مدیر"}, {6, "معاون"}}};
 constexpr int kStudentRole = 3;
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-// A script string argument inside a single-quoted attribute: the page-call
-// layer doubles the double quotes on the way, so they arrive as written.
-std::string Js(const std::string& text) {
-  return "\"" + text + "\"";
+// Digits, codes and phone numbers keep their own direction.
+Html InputRow(const std::string& id, const std::string& label, const std::string& value,
+              bool digits = false) {
+  return TextField({.id = id,
+                    .label = label,
+                    .value = value,
+                    .placeholder = label,
+                    .type = digits ? "tel" : "text",
+                    .ltr = digits,
+                    .onTap = KeyPadTap(id)});
 }
 
-std::string KeyPadCall(const std::string& id) {
-  return "KeyPad(" + Js("#" + id) + ")";
+// A hint under the input it explains.
+Html Note(std::string_view text) {
+  return Element("div").Class("kv-note").Add(text);
+}
+Html NoteRow(std::string_view text) {
+  return Element("li").Class("item-content").Child(
+      Element("div").Class("item-inner").Child(Note(text)));
 }
 
-std::string InputRow(const std::string& id, const std::string& label, const std::string& type,
-                     const std::string& value) {
-  Tf7Input in;
-  in.AId = id;
-  in.AName = id;
-  in.AType = type;
-  in.APlaceholder = label;
-  in.AValue = EscapeUserText(value);
-  in.AOnClick = KeyPadCall(id);
-  if (type == "number") {
-    in.Amax = "9999999999";
-    in.Amin = "0";
-    in.Arequiredvalidate = "pattern='[0-9]*'";
-  }
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-title item-label'>" +
-         label + "</div><div class='item-input-wrap'>" + F7InputCreate(in) +
-         "<span class='input-clear-button'></span></div></div></li>";
-}
-
-std::string Note(const std::string& text, const std::string& color = "red") {
-  return "<div style='font-size:12px;color:" + color + "'>" + text + "</div>";
-}
-
-// A note of its own row under the input it explains.
-std::string NoteRow(const std::string& text) {
-  return "<li class='item-content'><div class='item-inner'>" + Note(text) + "</div></li>";
-}
-
-std::string RoleSelect(const std::string& chosen) {
-  std::string options;
+Html RoleSelect(const std::string& chosen) {
+  std::vector<Option> options;
   for (const auto& role : kRegistrationRoles) {
     const std::string code = std::to_string(role.code);
-    options += "<option value='" + code + "'" + (code == chosen ? " selected" : "") + ">" +
-               role.name + "</option>";
+    options.push_back({code, role.name, code == chosen});
   }
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-title item-label'>نوع کاربری</div><div class='item-input-wrap "
-         "input-dropdown-wrap'><select id='RgstRol'>" +
-         options + "</select></div></div></li>";
+  return Select({.id = "RgstRol", .label = "نوع کاربری"}, options);
 }
 
-std::string Button(const std::string& color, const std::string& onClick, const std::string& text,
-                   const std::string& id = "") {
-  Tf7Btn b;
-  b.AKind = 0;
-  b.AId = id;
-  b.AClass = "col button button-fill color-" + color;
-  b.AOnClick = onClick;
-  b.AText = text;
-  return F7BtnCreate(b);
+// The form's buttons; the summary replaces them with its own.
+Html Buttons(const std::vector<Html>& buttons) {
+  return Element("div").Class("block").Id("RgstBtns").Child(ButtonRow(buttons));
 }
 
-std::string Buttons(const std::string& inside) {
-  return "<div class='block'><div class='row' id='RgstBtns'>" + inside + "</div></div>";
-}
-
-std::string SummaryRow(const std::string& label, const std::string& value) {
-  return "<li class='item-content'><div class='item-inner'><div class='item-title' "
-         "style='white-space:normal'>" +
-         label + value + "</div></div></li>";
-}
-
-Tf7Input PasscodeInput(int index, int count) {
-  Tf7Input in;
-  in.AId = "PhInput" + std::to_string(index);
-  in.AType = "number";
-  in.Amaxlength = "1";
+// A digit box of a code, named by its place from the last digit (0) up.
+Html DigitBox(int index, int count, const std::optional<Action>& lastDigitBlur,
+              const std::string& fixed) {
+  const std::string id = "PhInput" + std::to_string(index);
   const std::string before = index + 1 < count ? "PhInput" + std::to_string(index + 1) : "";
   const std::string after = index > 0 ? "PhInput" + std::to_string(index - 1) : "";
-  in.Aoninput = "OnInputCheckEmptyInputCol(" + Js(in.AId) + "," + Js(after) + ")";
-  in.AOnfocus = "OnFocuseCheckEmptyInputCol(" + Js(in.AId) + "," + Js(before) + ")";
-  return in;
+  Element box("input");
+  box.Id(id)
+      .Class("kv-ltr")
+      .Attr("type", "text")
+      .Attr("inputmode", "numeric")
+      .Attr("maxlength", "1")
+      .Attr("aria-label", "رقم " + std::to_string(count - index))
+      .On("input", Action::Page("OnInputCheckEmptyInputCol", {id, after}))
+      .On("focus", Action::Page("OnFocuseCheckEmptyInputCol", {id, before}));
+  if (!fixed.empty()) box.Attr("value", fixed).Flag("disabled");
+  if (index == 0 && lastDigitBlur) box.On("blur", *lastDigitBlur);
+  return box;
 }
 
-// count single-digit inputs, named from the last digit (0) to the first, so
-// that in the right-to-left row the first digit stands on the right.
-std::string PasscodeArea(const std::string& title, int count, const std::string& lastDigitBlur,
-                         const std::vector<std::pair<int, std::string>>& fixed = {}) {
-  Tf7InlineInputBox box;
-  box.AId = "Passcode";
-  box.ATitle = title;
-  box.AIdInputArea = "PasscodeArea";
-  box.Astyle = "direction:ltr";
+// count single-digit boxes in a left-to-right group: the first digit is typed
+// into the leftmost box (the highest name), so the code reads as it is said.
+Html PasscodeArea(std::string_view title, int count, const std::optional<Action>& lastDigitBlur,
+                  const std::vector<std::pair<int, std::string>>& fixed = {}) {
+  Element area("div");
+  area.Id("PasscodeArea").Class("PasscodeArea kv-code").Attr("dir", "ltr");
   for (int i = count - 1; i >= 0; --i) {
-    Tf7Input in = PasscodeInput(i, count);
-    if (i == 0) in.AOnblur = lastDigitBlur;
-    for (const auto& [index, digit] : fixed)
-      if (index == i) {
-        in.AValue = digit;
-        in.Adisabled = "disabled";
-      }
-    box.AInputCol.push_back(in);
+    std::string digit;
+    for (const auto& [index, value] : fixed)
+      if (index == i) digit = value;
+    area.Child(DigitBox(i, count, lastDigitBlur, digit));
   }
-  box.AInputCount = static_cast<std::uint8_t>(box.AInputCol.size());
-  return F7InlineInputBoxCreate(box);
+  Element wrapper("div");
+  wrapper.Id("Passcode").Class("PasscodeWrapper");
+  if (!title.empty()) wrapper.Child(Element("div").Class("block-header").Add(title));
+  return wrapper.Child(area);
 }
 
-std::string Logo() {
-  Tf7Img logo;
-  logo.ASrc = "../img/logo.png";
-  logo.AWidth = "90";
-  logo.AHeight = "90";
-  return "<div class='block text-align-center'>" + F7ImgCreate(logo) + "</div>";
+Html Logo() {
+  return Element("div").Class("block text-align-center").Child(
+      Element("img").Class("kv-register-logo").Attr("src", "../img/logo.png").Attr("alt", "کلوو"));
 }
 
 // Typed digits may be Persian; the server compares ASCII digits.
@@ -166,13 +130,35 @@ std::string Digits(const std::string& text) {
   return NumberToAscii(text);
 }
 
+// A summary row: what was typed, under its label.
+Html SummaryRow(std::string_view label, const Html& value) {
+  return Element("div")
+      .Class("kv-label-value")
+      .Child(Element("span").Class("kv-label").Add(label))
+      .Child(Element("span").Class("kv-value").Child(value));
+}
+
+// A value the page reads back (KelvoValue) and nobody sees.
+Html Hidden(std::string_view id, std::string_view value) {
+  return Element("label").Class("display-none").Id(id).Add(value);
+}
+
+Html Primary(std::string_view id, std::string_view label, const Action& action) {
+  return ButtonHtml({.kind = ButtonKind::Primary, .label = std::string(label), .action = action,
+                     .id = std::string(id)});
+}
+Html Secondary(std::string_view id, std::string_view label, const Action& action) {
+  return ButtonHtml({.kind = ButtonKind::Secondary, .label = std::string(label), .action = action,
+                     .id = std::string(id)});
+}
+
 }  // namespace
 
 std::optional<TSchoolOfCode> SchoolOfCode(TMemTable& classes) {
   if (!classes.Active() || classes.IsEmpty()) return std::nullopt;
   classes.First();
-  return TSchoolOfCode{Field(classes, "schlName"), Field(classes, "schlLevel"),
-                       Field(classes, "schlId")};
+  return TSchoolOfCode{ColumnText(classes, "schlName"), ColumnText(classes, "schlLevel"),
+                       ColumnText(classes, "schlId")};
 }
 
 std::string RegistrationRoleName(int role) {
@@ -184,105 +170,118 @@ std::string RegistrationRoleName(int role) {
 std::string KelvoRegisterCreate(const TRegistrationValues& v) {
   // The summary replaces RgstListBox; the class card, the value list and
   // the buttons below it stay for the summary's own content.
-  return Logo() + "<div id='RgstListBox'><form class='list inline-labels' id='RgstList'><ul>" +
-         InputRow("RgstSName", "نام", "text", v.SName) +
-         InputRow("RgstLName", "نام خانوادگی", "text", v.LName) +
-         InputRow("RgstPNumber", "شماره تلفن", "number", v.PNumber) +
-         InputRow("RgstMcode", "کد ملی", "number", v.Mcode) +
-         NoteRow("*لطفا صفر های اول کد ملی را هم وارد نمایید.") + RoleSelect(v.Rol) +
-         NoteRow(kSchoolCodeNote) + InputRow("RgstSchlcode", "کد مدرسه", "number", v.Schlcode) +
-         "</ul></form></div><div id='ClassListCard'></div>"
-         "<div class='display-none' id='FScriptGateRgstUser'></div>" +
-         Buttons(Button("green", "RgstUser()", " ثبت ", "RgstSubmit") +
-                 Button("red", CommandScript("BackFunc", {}), " بازگشت "));
+  const Html form = FormList({InputRow("RgstSName", "نام", v.SName),
+                              InputRow("RgstLName", "نام خانوادگی", v.LName),
+                              InputRow("RgstPNumber", "شماره تلفن", v.PNumber, true),
+                              InputRow("RgstMcode", "کد ملی", v.Mcode, true),
+                              NoteRow("*لطفا صفر های اول کد ملی را هم وارد نمایید."),
+                              RoleSelect(v.Rol), NoteRow(kSchoolCodeNote),
+                              InputRow("RgstSchlcode", "کد مدرسه", v.Schlcode, true)},
+                             "RgstList");
+  return (Logo() + Element("div").Id("RgstListBox").Child(form) +
+          Element("div").Id("ClassListCard") +
+          Element("div").Class("display-none").Id("FScriptGateRgstUser") +
+          Buttons({Primary("RgstSubmit", "ثبت", Action::Page("RgstUser")),
+                   Secondary("", "بازگشت", Action::Command("BackFunc"))}))
+      .Take();
 }
 
 std::string SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail) {
+  // Said in words and marked with an icon, not by its colour alone.
   if (!school)
-    return "<span style='color:red' id='RgstSchoolState'>" + std::string(kUnknownSchool) +
-           unknownTail +
-           "</span><label class='display-none' id='RgstschlName'>NULL</label>"
-           "<label class='display-none' id='RgstSchlId'>-1</label>";
-  return "<span style='color:green' id='RgstSchoolState'> کد وارد شده مربوط به مدرسه " +
-         EscapeUserText(school->Name) + " در مقطع تحصیلی " + EscapeUserText(school->Level) +
-         " است.</span><label class='display-none' id='RgstschlName'>" +
-         EscapeUserText(school->Name) + "</label><label class='display-none' id='RgstSchlId'>" +
-         EscapeUserText(school->Id) + "</label>";
+    return (Html(Element("span")
+                .Id("RgstSchoolState")
+                .Class("kv-school-state kv-bad")
+                .Child(Icon("error_outline"))
+                .Add(std::string(kUnknownSchool) + unknownTail)) +
+            Hidden("RgstschlName", "NULL") + Hidden("RgstSchlId", "-1"))
+        .Take();
+  return (Html(Element("span")
+              .Id("RgstSchoolState")
+              .Class("kv-school-state kv-good")
+              .Child(Icon("check_circle"))
+              .Add(" کد وارد شده مربوط به مدرسه " + school->Name + " در مقطع تحصیلی " +
+                   school->Level + " است.")) +
+          Hidden("RgstschlName", school->Name) + Hidden("RgstSchlId", school->Id))
+      .Take();
 }
 
 std::string RegisterClassCard(TMemTable& classes) {
-  std::string options;
+  std::vector<Option> options;
   for (classes.First(); !classes.Eof(); classes.Next()) {
-    const std::string id = Field(classes, "ClassId");
-    if (id.empty()) continue;
-    options += "<option value='" + EscapeUserText(id) + "' id='" + EscapeUserText(id) + "'>" +
-               EscapeUserText(Field(classes, "ClassName")) + "</option>";
+    const auto id = ServerId(ColumnText(classes, "ClassId"), "RegisterClassCard");
+    if (!id) continue;
+    options.push_back({std::to_string(*id), ColumnText(classes, "ClassName")});
   }
   classes.First();
   if (options.empty()) return "";
-  return Note(kChooseClass) +
-         "<div class='list inline-labels'><ul><li class='item-content item-input'>"
-         "<div class='item-inner'><div class='item-title item-label'>کلاس</div>"
-         "<div class='item-input-wrap input-dropdown-wrap'><select id='RgstClass'>" +
-         options + "</select></div></div></li></ul></div>";
+  return (Note(kChooseClass) + FormList({Select({.id = "RgstClass", .label = "کلاس"}, options)}))
+      .Take();
 }
 
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
                                              const std::optional<TSchoolOfCode>& school) {
   const int role = CommandArgToInt(v.Rol);
-  return "<div class='block'>" + std::string(kConfirmText) +
-         "</div><div class='list' id='RgstSummary'><ul>" +
-         SummaryRow("نام و نام خانوادگی : ", EscapeUserText(v.SName + " " + v.LName)) +
-         SummaryRow("کد ملی : ", EscapeUserText(v.Mcode)) +
-         SummaryRow("نوع کاربری : ", RegistrationRoleName(role) +
-                                        "<label class='display-none' id='RgstRol'>" +
-                                        std::to_string(role) + "</label>") +
-         SummaryRow("مدرسه : ", SchoolRow(school, "")) +
-         SummaryRow("شماره تلفن : ", EscapeUserText(v.PNumber)) + "</ul></div>";
+  return (Html(Element("div").Class("block").Add(kConfirmText)) +
+          Element("div")
+              .Class("block kv-summary")
+              .Id("RgstSummary")
+              .Child(SummaryRow("نام و نام خانوادگی :", Text(v.SName + " " + v.LName)))
+              .Child(SummaryRow("کد ملی :", Element("span").Class("kv-ltr").Add(v.Mcode)))
+              .Child(SummaryRow("نوع کاربری :", Text(RegistrationRoleName(role)) +
+                                                   Hidden("RgstRol", std::to_string(role))))
+              .Child(SummaryRow("مدرسه :", Trusted(SchoolRow(school, ""))))
+              .Child(SummaryRow("شماره تلفن :", Element("span").Class("kv-ltr").Add(v.PNumber))))
+      .Take();
 }
 
 std::string KelvoVerifyPageCreate(std::int64_t userId, const std::string& phone,
                                   const std::string& expectedCode, bool UpdatePassFlag) {
   const std::string w = UpdatePassFlag ? "رمز عبور" : "کد عبور";
   const std::string uid = std::to_string(userId);
-  const std::string send = "VerifySendCode(" + Js(uid) + "," + Js(EscapeUserText(phone)) + "," +
-                           Js(EscapeUserText(expectedCode)) + ")";
-  Tf7Gauge gauge;
-  gauge.AId = "VerifyGauge";
-  gauge.AClass = "gauge";
-  std::string html =
-      "<div style='text-align:center;font-size:15px;margin-top:60px'>لطفا تا دریافت " + w +
-      " منتظر بمانید.</div><div class='block text-align-center'>" + F7GaugeCreate(gauge) +
-      "</div>" + PasscodeArea("", 6, send) +
-      "<div class='block'><div class='row'>" + Button("green", send, "ارسال", "VerifySendBtn") +
-      "</div><div class='row'>" +
-      "<a class='col button button-outline display-none' id='SendCodeAgainBtn' " +
-      OnClickCommand("GetKelvoVerifyCode", {uid, phone, UpdatePassFlag ? 1 : 0}) +
-      ">ارسال مجدد " + w + "</a></div></div>";
-  html += "<div class='block' id='VerifyPhoneText'>لطفا " + w + " که به شماره " +
-          EscapeUserText(phone) + " ارسال میشود را وارد نمایید.</div><div class='block'>" +
-          "<a class='link' id='VerifyEditPhone' " +
-          OnClickCommand(UpdatePassFlag ? "KelvoRgstEditPhoneNumber" : "KelvoInPhoneNumberPage",
-                         {uid}) +
-          ">ویرایش شماره تلفن همراه</a></div>";
-  return html;
+  // The server's code and the typed phone reach the page function as literal
+  // arguments, whatever they hold.
+  const Action send = Action::Page("VerifySendCode", {uid, phone, expectedCode});
+  const Action edit = Action::Command(
+      UpdatePassFlag ? "KelvoRgstEditPhoneNumber" : "KelvoInPhoneNumberPage", {userId});
+  return (Html(Element("div").Class("kv-verify-wait").Add("لطفا تا دریافت " + w + " منتظر بمانید.")) +
+          Element("div").Class("block text-align-center").Child(
+              Element("div").Id("VerifyGauge").Class("gauge kv-gauge")) +
+          PasscodeArea("", 6, send) +
+          Element("div").Class("block").Child(ButtonRow(
+              {Primary("VerifySendBtn", "ارسال", send),
+               Element("div").Id("SendCodeAgainBtn").Class("display-none").Child(Secondary(
+                   "", "ارسال مجدد " + w,
+                   Action::Command("GetKelvoVerifyCode",
+                                   {userId, phone, UpdatePassFlag ? 1 : 0})))})) +
+          Element("div").Class("block").Id("VerifyPhoneText").Child(
+              Text("لطفا " + w + " که به شماره ") +
+              Element("span").Class("kv-ltr").Add(phone).Done() + Text(" ارسال میشود را وارد نمایید.")) +
+          Element("div").Class("block").Child(ButtonHtml({.kind = ButtonKind::Link,
+                                                          .label = "ویرایش شماره تلفن همراه",
+                                                          .action = edit,
+                                                          .id = "VerifyEditPhone"})))
+      .Take();
 }
 
 std::string GetCodeMelliPageHtmlCreate() {
-  return "<form class='list'>" + PasscodeArea("لطفا کد ملی خود را وارد کنید.", 10, "") +
-         "</form><div class='block'>" + Button("green", "GetCodeMelli()", "ارسال رمز عبور", "LoginBtn") +
-         "</div><div class='block'>لطفا کد ملی خود را وارد نمایید<br>سپس روی دکمه ارسال رمز عبور "
-         "کلیک کنید.</div>";
+  return (Html(Element("form").Class("list").Child(
+              PasscodeArea("لطفا کد ملی خود را وارد کنید.", 10, std::nullopt))) +
+          Element("div").Class("block").Child(
+              Primary("LoginBtn", "ارسال رمز عبور", Action::Page("GetCodeMelli"))) +
+          Element("div").Class("block").Add(
+              "لطفا کد ملی خود را وارد نمایید<br>سپس روی دکمه ارسال رمز عبور کلیک کنید."))
+      .Take();
 }
 
 std::string GetPhoneNumberPageHtmlCreate(const std::string& UId, int mode) {
-  const std::string call =
-      "GetPhoneNumber(" + Js(EscapeUserText(UId)) + "," + std::to_string(mode) + ")";
-  return "<form class='list'>" +
-         PasscodeArea("لطفا شماره تلفن خودرا وارد کنید.", 11, call, {{10, "0"}, {9, "9"}}) +
-         "</form><div class='block'>" + Button("green", call, "ارسال رمز عبور", "LoginBtn") +
-         "</div><div class='block'>لطفا شماره تلفن همراه خود را وارد کنید.<br>سپس روی دکمه ارسال "
-         "رمز عبور کلیک کنید.</div>";
+  const Action call = Action::Page("GetPhoneNumber", {UId, mode});
+  return (Html(Element("form").Class("list").Child(PasscodeArea(
+              "لطفا شماره تلفن خودرا وارد کنید.", 11, call, {{10, "0"}, {9, "9"}}))) +
+          Element("div").Class("block").Child(Primary("LoginBtn", "ارسال رمز عبور", call)) +
+          Element("div").Class("block").Add("لطفا شماره تلفن همراه خود را وارد کنید.<br>سپس روی "
+                                            "دکمه ارسال رمز عبور کلیک کنید."))
+      .Take();
 }
 
 std::optional<TRegistrationValues> ReadRegistrationValues(const std::string& list) {
@@ -383,9 +382,10 @@ void TRegistration::KelvoRegisterCheckInfoCall(bool EditModeFlag, const std::str
   f.SimpleJsRun(KelvoRegisterCheckInfoPageCreate(values_, school), "RgstListBox");
   const bool student = CommandArgToInt(RgstRol) == kStudentRole;
   f.SimpleJsRun(student && school ? RegisterClassCard(classes) : "", "ClassListCard");
-  f.SimpleJsRun(Button("green", "RgstUserTaeedNahayi()", " تایید نهایی ", "RgstApprove") +
-                    Button("orange", CommandScript("KelvoRegisterEditMod", {}),
-                           " ویرایش اطلاعات ", "RgstEdit"),
+  f.SimpleJsRun(ButtonRow({Primary("RgstApprove", "تایید نهایی", Action::Page("RgstUserTaeedNahayi")),
+                           Secondary("RgstEdit", "ویرایش اطلاعات",
+                                     Action::Command("KelvoRegisterEditMod"))})
+                    .Str(),
                 "RgstBtns");
 }
 
@@ -451,8 +451,9 @@ void TRegistration::DrawVerifyPage(const std::string& phone, const std::string& 
   g.Asize = "80";
   g.AborderWidth = "5";
   g.AvalueText = "60";
-  g.AborderColor = "#ff3b30";
-  g.AvalueTextColor = "#ff3b30";
+  // The ring and its count take the colour the stylesheet gives the gauge.
+  g.AborderColor = "currentColor";
+  g.AvalueTextColor = "currentColor";
   GaugeCreate(f, "#VerifyGauge", g);
   GaugeTimer(f, "#VerifyGauge", 60);
   focuselement(f, "PhInput5");
@@ -468,7 +469,7 @@ void TRegistration::GetKelvoVerifyCode(const std::string& UId, const std::string
                  {"UpdatePassFlag", updatePass ? "1" : "0"}},
                 kKindOp})
       .OnRows([this, phone, updatePass](TMemTable& t) {
-        DrawVerifyPage(phone, Field(t, "RandomPass"), updatePass);
+        DrawVerifyPage(phone, ColumnText(t, "RandomPass"), updatePass);
       })
       .OnEmpty([this] {
         form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
@@ -498,7 +499,7 @@ void TRegistration::SendSMSKelvoVerifyCode(const std::string& CodeMelli) {
 }
 
 bool TRegistration::PhoneNumberCheck() {
-  if (!Field(form_.LogInDetails, "UserPhoneNumber").empty()) return true;
+  if (!ColumnText(form_.LogInDetails, "UserPhoneNumber").empty()) return true;
   form_.Functions.KelvoCustomDialog(
       "", kPhoneMissing, "الان", "بعدا",
       CommandAddress("KelvoInPhoneNumberPage", {std::to_string(form_.UserID)}), "", true);

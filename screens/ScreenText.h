@@ -1,7 +1,12 @@
 #pragma once
 // Small pieces the home screens share.
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -9,5 +14,14 @@ class TMainForm;
 // The picture to show for a server picture name in the element id (the file
 // transfer feature may fetch it into that element meanwhile).
 std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id);
+
+// An id the server sends as a number, read as one (Persian digits too). Text
+// that is not a number is refused with an error in the log naming `where`:
+// such a row is left out rather than written into a screen.
+std::optional<std::int64_t> ServerId(std::string_view text, std::string_view where);
+
+// A field's tap: the desktop keypad only focuses the input, but the page
+// still expects the call.
+Action KeyPadTap(std::string_view id);
 
 }  // namespace kelvo

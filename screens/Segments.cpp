@@ -1,5 +1,6 @@
 #include "screens/Segments.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/MainForm.h"
@@ -9,7 +10,9 @@
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/Markup.h"
 #include "web/PageCommand.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -71,21 +74,14 @@ std::optional<TContactSegment> ContactSegmentFor(int role, int segment) {
 
 std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
   if (PrimaryIndex != 1) return {};
-  std::string h =
-      "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>";
+  std::vector<Segment> segments;
   const auto labels = SegmentLabels(AIndex);
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const int k = static_cast<int>(i) + 1;
-    h += "<a " + OnClickCommand("SegmentActivChange", {AIndex, PrimaryIndex, k});
-    h += "   class='external button text-color-black '";
-    h += k == SecondaryIndex ? " style='background-color: #e6e6e6'"
-                             : " style='background-color:#f8f8f8'";
-    h += ">";
-    h += labels[i];
-    h += "</a>";
-  }
-  h += "</p>";
-  return h;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    segments.push_back({std::string(labels[i]),
+                        Action::Command("SegmentActivChange",
+                                        {AIndex, PrimaryIndex, static_cast<int>(i) + 1})});
+  if (segments.empty()) return {};
+  return Segmented(segments, static_cast<std::size_t>(std::max(SecondaryIndex - 1, 0))).Str();
 }
 
 std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture) {
@@ -172,7 +168,7 @@ void TSegments::SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIn
 // its bar instead of staying blank or showing another list.
 std::string TSegments::ShowUnderBar(const std::string& bar) {
   const std::string place = "notchat";
-  form_.Functions.JsRun(bar + "<div id='" + place + "'></div>", "tab-3", true, true);
+  form_.Functions.JsRun(bar + Element("div").Id(place).Done().Str(), "tab-3", true, true);
   return place;
 }
 
@@ -211,7 +207,8 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
         if (!latest()) return;
         form_.Functions.CardConnectproblemCreate(
             std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
-            OnClickCommand("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
+            EventAttribute("onclick", Action::Command("SegmentActivChange",
+                                                      {form_.CurentUser, 1, SegmentID})));
       })
       .Send();
 }

@@ -6,10 +6,12 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
+#include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -43,60 +45,62 @@ void EmptyWhenFilled(TMemTable& table) {
   if (!table.IsEmpty()) table.EmptyDataSet();
 }
 
-std::string SelectorAccordion(std::string_view id, std::string_view title,
-                              std::string_view content) {
-  std::string h = "<li class='accordion-item' onclick='Accordion(\"#";
-  h += id;
-  h += "\")' id='";
-  h += id;
-  h += "'><a class='item-content item-link'><div class='item-media'>"
-       "<i class='icon material-icons color-blue'>book</i></div><div class='item-inner'>"
-       "<div class='item-title'><lable id='SelectedStudentNameLable'>";
-  h += EscapeUserText(title);
-  h += "</lable></div></div></a><div class='accordion-item-content'>";
-  h += content;
-  h += "</div></li>";
-  return h;
+Html SelectorAccordion(std::string_view id, std::string_view title, const Html& content) {
+  return Element("li")
+      .Class("accordion-item")
+      .Id(id)
+      .On("click", Action::Page("Accordion", {"#" + std::string(id)}))
+      .Child(Element("a")
+                 .Class("item-content item-link")
+                 .Child(Element("div").Class("item-media").Child(Icon("book")))
+                 .Child(Element("div").Class("item-inner").Child(
+                     Element("div").Class("item-title").Child(
+                         Element("span").Id("SelectedStudentNameLable").Add(title)))))
+      .Child(Element("div").Class("accordion-item-content").Child(content));
 }
 
-std::string RadioItem(const TSelectItem& item, bool checked) {
-  std::string h =
-      "<li><label class='item-radio item-content'><input type='radio' "
-      "name='demo-radio'  ";
-  h += PageCommandAttribute("onchange", "StudentOrClassSelect", {item.id});
-  h += " ";
-  if (checked) h += " checked ";
-  h += "/><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title'>";
-  h += EscapeUserText(item.name);
-  h += "</div></div></label></li>";
-  return h;
-}
+// The selector's radios have a group of their own: page scripts of other
+// screens read the checked "demo-radio" of their own forms, and would find
+// the panel's choice instead.
+constexpr const char* kSelectorGroup = "kv-selector";
 
 }  // namespace
 
 std::string CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_view currentId,
                                   std::string_view currentName) {
-  std::string list =
-      "<div class='list no-hairlines-between' style='font-size: 12px;font-weight:normal;' ><ul>";
-  for (const auto& item : items) list += RadioItem(item, item.id == currentId);
-  list += "</ul></div>";
-  return SelectorAccordion("AcStdOrClass", currentName, list);
+  std::vector<Html> rows;
+  for (const auto& item : items) {
+    const auto id = ServerId(item.id, "CreatePanelSelectList");
+    if (!id) continue;
+    rows.push_back(CheckRow({.id = "Select-" + std::to_string(*id),
+                             .label = item.name,
+                             .value = std::to_string(*id),
+                             .placeholder = kSelectorGroup},
+                            item.id == currentId, true,
+                            Action::Command("StudentOrClassSelect", {*id})));
+  }
+  return SelectorAccordion(
+             "AcStdOrClass", currentName,
+             Element("div").Class("list no-hairlines-between kv-select-list").Child(
+                 Element("ul").Children(rows)))
+      .Take();
 }
 
 std::string NoClassSelectList(int role, std::string_view className) {
   const std::string_view message =
       role == kManager
-          ? "<div style='margin-right:15px'>کلاس درسی برای مدرسه شما تعریف نشده است.لطفا از طریق "
-            "پنل مدرسه کلاس های خود را ثبت فرمایید.</div>"
-          : "<div style='margin-right:15px'>کلاس درسی برای شما تعریف نشده است. لطفا با مدیریت "
-            "هماهنگ فرمایید.</div>";
-  return SelectorAccordion("AcClass", className, message);
+          ? "کلاس درسی برای مدرسه شما تعریف نشده است.لطفا از طریق پنل مدرسه کلاس های خود را ثبت "
+            "فرمایید."
+          : "کلاس درسی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید.";
+  return SelectorAccordion("AcClass", className, Element("div").Class("kv-note").Add(message))
+      .Take();
 }
 
 std::string NoChildSelectList() {
   return SelectorAccordion("AcStudent", "دانش آموزی برای شما تعریف نشده است.",
-                           "<div style='margin-right:15px;'>دانش آموزی برای شما تعریف نشده است. "
-                           "لطفا با مدیریت هماهنگ فرمایید.</div>");
+                           Element("div").Class("kv-note").Add(
+                               "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."))
+      .Take();
 }
 
 std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today) {

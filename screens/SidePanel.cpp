@@ -2,13 +2,15 @@
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
+#include "app/Session.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "screens/Selection.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 
@@ -25,52 +27,39 @@ TPanelAction ThirdEntry(const TPanelAccount& a) {
   return a.role == kManager ? TPanelAction::ApproveStudents : TPanelAction::None;
 }
 
-std::string PanelItem(std::string_view anchorAttributes, std::string_view color,
-                      std::string_view icon, std::string_view title) {
-  std::string h = "<li><a ";
-  h += anchorAttributes;
-  h += " class='item-link item-content' ><div class='item-media'><i  class='icon material-icons ";
-  h += color;
-  h += "'  > ";
-  h += icon;
-  h += "</i></div><div class='item-inner' style='margin-right: -5px'><div class='item-title'>";
-  h += title;
-  h += "</div></div></a></li>";
-  return h;
-}
-
 }  // namespace
 
 std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
                         std::string_view UserLname) {
-  std::string h =
-      "<div class='navbar-inner sliding bg-color-red'><div class='list simple-list  no-hairlines "
-      "no-hairlines-between' ><ul class='bg-transparent'><li style='margin-top: 40px;' "
-      "class='align-content-center'> <img style='margin-right:7px' alt='Avatar' "
-      "id='Teacher-Picture' class='rounded' src='";
-  h += EscapeUserText(picture);
-  h += "'></li></ul> <div class='block' style='width:250px;font-size: 14px;margin-top: 25px;'>"
-       "<label style='margin-right:15px;' class='fontDastNevis' id='Teacher-Firstname' >";
-  h += EscapeUserText(UserSname);
-  h += "</label>&nbsp;<label  class='fontDastNevis ' id='Teacher-Lastname'>";
-  h += EscapeUserText(UserLname);
-  h += "</label></div></div></div>";
-  return h;
+  return Element("div")
+      .Class("kv-panel-head")
+      .Child(Element("img")
+                 .Class("kv-avatar kv-panel-avatar")
+                 .Id("Teacher-Picture")
+                 .Attr("src", picture)
+                 .Attr("alt", std::string(UserSname) + " " + std::string(UserLname)))
+      .Child(Element("div")
+                 .Class("kv-panel-name")
+                 .Child(Element("label").Id("Teacher-Firstname").Add(UserSname))
+                 .Add(" ")
+                 .Child(Element("label").Id("Teacher-Lastname").Add(UserLname)))
+      .Done()
+      .Take();
 }
 
 std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
   std::vector<TPanelEntry> entries;
-  if (account.loginRows > 1) entries.push_back({"تغییر کاربری", "color-pink", "account_circle"});
-  entries.push_back({"تغییر رمز عبور", "color-green", "lock"});
+  if (account.loginRows > 1) entries.push_back({"تغییر کاربری", "account_circle"});
+  entries.push_back({"تغییر رمز عبور", "lock"});
   switch (ThirdEntry(account)) {
     case TPanelAction::SchoolCode:
-      entries.push_back({"ثبت کد مدرسه", "color-pink", "fingerprint"});
+      entries.push_back({"ثبت کد مدرسه", "fingerprint"});
       break;
     case TPanelAction::Tag:
-      entries.push_back({"ثبت تگ", "color-pink", "fingerprint"});
+      entries.push_back({"ثبت تگ", "fingerprint"});
       break;
     case TPanelAction::ApproveStudents:
-      entries.push_back({"تایید دانش آموزان", "color-pink", "fingerprint"});
+      entries.push_back({"تایید دانش آموزان", "fingerprint"});
       break;
     default:
       break;
@@ -79,17 +68,23 @@ std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
 }
 
 std::string CreatePanelContent(std::string_view selector, const std::vector<TPanelEntry>& entries) {
-  std::string h =
-      "<div class='list no-hairlines' style=' font-size: 12px;font-weight: bold;margin-right: "
-      "-20px;margin-top: 75px; '><ul>";
-  h += selector;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string click = OnClickCommand("PanelListClick", {static_cast<int>(i) + 1}) + " ";
-    h += PanelItem(click, entries[i].color, entries[i].Icon, entries[i].Caption);
-  }
-  h += PanelItem("", "color-yellow", "star", "ورژن 6.0.1 &nbsp; ");
-  h += "</ul></div>";
-  return h;
+  std::vector<ListRow> rows;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    rows.push_back({.title = std::string(entries[i].Caption),
+                    .icon = std::string(entries[i].Icon),
+                    .onTap = Action::Command("PanelListClick", {static_cast<int>(i) + 1})});
+  Html content;
+  // The selector is the selection feature's own markup: it escapes the
+  // class and child names it lists.
+  if (selector != "<br>" && !selector.empty())
+    content += Element("div").Class("list kv-panel-selector").Child(
+        Element("ul").Child(Trusted(std::string(selector))));
+  content += List(rows, {.id = "PanelEntries"});
+  // Below the list, not a row of it: the shared list builder would make the
+  // version's dotted number a web link.
+  content += Element("div").Class("kv-panel-version").Child(
+      Meta(std::string("ورژن ") + kClientVersionText));
+  return std::move(content).Take();
 }
 
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {

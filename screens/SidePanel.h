@@ -12,7 +12,6 @@ namespace kelvo {
 
 struct TPanelEntry {
   std::string_view Caption;
-  std::string_view color;
   std::string_view Icon;
 };
 

@@ -7,9 +7,11 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -25,104 +27,105 @@ constexpr const char* kChatPrefix = "https://wa.me/";
 
 struct SupportButton {
   int index;
-  const char* background;
   const char* popup;
-  const char* f7Icon;
-  const char* materialIcon;
+  const char* icon;
   const char* label;
 };
 constexpr SupportButton kButtons[] = {
-    {1, "#339966", ".panel-popup", "person_round", "person", "از من بپرس"},
-    {2, "#999966", ".panel-popup", "help_round", "help_fill", "پرسش های متداول"},
-    {3, "#006666", ".panel-popup", "add_round", "add_circle", "نظرات و پیشنهادات"},
-    {4, "#669999", ".poshtibanimap", "phone_round", "call", "تماس با ما"},
+    {1, ".panel-popup", "person", "از من بپرس"},
+    {2, ".panel-popup", "help", "پرسش های متداول"},
+    {3, ".panel-popup", "add_circle", "نظرات و پیشنهادات"},
+    {4, ".poshtibanimap", "call", "تماس با ما"},
 };
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string ColumnText(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-// Server or user text of a card: escaped, CR dropped, line feeds as "<br>".
-std::string CardText(const std::string& text) {
+// Server or user text of a card, its line breaks kept (CR dropped).
+Html CardText(std::string_view label, const std::string& text) {
   std::string s = text;
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-  return NewLineToBr(EscapeUserText(s), true);
+  return Paragraph(std::string(label) + s);
 }
 
-std::string TextArea(const std::string& id, const std::string& label) {
-  return "<li class='item-content item-input'><div class='item-inner'>"
-         "<div class='item-title item-label'>" +
-         label + "</div><div class='item-input-wrap'><textarea class='resizable' id='" + id +
-         "' oninput='height(\"" + id + "\")' onclick='KeyPad(\"#" + id +
-         "\")'></textarea></div></div></li>";
+// A server answer: escaped by convert, which also makes its links.
+Html Answer(const std::string& text) {
+  return Element("p").Class("kv-text").Add("پاسخ: ").Child(Trusted(convert(text)));
 }
 
-std::string Card(const std::string& inner, const std::string& extraClass = "") {
-  return "<div class='card card-outline'><div class='card-content card-content-padding" +
-         extraClass + "'>" + inner + "</div></div>";
+Html SupportCard(const Html& body) {
+  return CardHtml({.body = body});
+}
+
+Html QuestionField(const std::string& id, const std::string& label) {
+  return TextArea({.id = id,
+                   .label = label,
+                   .onInput = Action::Page("height", {id}),
+                   .onTap = KeyPadTap(id)});
+}
+
+Html Send(std::string_view id, std::string_view pageFunction) {
+  return Element("div").Class("block").Child(ButtonHtml(
+      {.kind = ButtonKind::Primary, .label = "ثبت", .action = Action::Page(pageFunction),
+       .id = std::string(id)}));
 }
 
 }  // namespace
 
 std::string CreatePanelPoshtibaniHtml() {
-  std::string h = "<div class='block' id='SupportButtons'>";
-  for (const auto& b : kButtons) {
-    h += "<div class='row' style='margin-bottom:12px'><button id='SupportBtn" +
-         std::to_string(b.index) + "' class='col button button-fill popup-open' " +
-         OnClickCommand("CreatePanelPoshtibaniButtons", {b.index}) + " style='background-color:" +
-         b.background + ";height:90px;font-size:18px' data-popup='" + b.popup +
-         "'><i class='icon f7-icons if-not-md'>" + b.f7Icon +
-         "</i><i class='icon material-icons md-only'>" + b.materialIcon + "</i><br>" + b.label +
-         "</button></div>";
-  }
-  return h + "</div>";
+  // Each button opens its popup (Framework7's popup-open) and asks the client
+  // to fill it.
+  Element buttons("div");
+  buttons.Class("block kv-support-buttons").Id("SupportButtons");
+  for (const auto& b : kButtons)
+    buttons.Child(Element("button")
+                      .Id("SupportBtn" + std::to_string(b.index))
+                      .Class("button button-outline kv-btn kv-btn-secondary kv-support-btn popup-open")
+                      .Attr("type", "button")
+                      .Attr("data-popup", b.popup)
+                      .On("click", Action::Command("CreatePanelPoshtibaniButtons", {b.index}))
+                      .Child(Icon(b.icon))
+                      .Child(Element("span").Add(b.label)));
+  return buttons.Done().Take();
 }
 
 std::string AskQuestionForm() {
-  return Card("کاربران  گرامی  در این قسمت میتوانید مشکلات و سوالات خود را مطرح نمایید ، در اسرع "
-              "وقت نسبت به بررسی مشکلات و پاسخگویی به آنها اقدام  خواهیم کرد. ",
-              "' style='text-align:justify") +
-         "<div class='block-title'>پرسش </div><div class='list'><ul>" +
-         TextArea("AskMeQuestion", "سوال ") +
-         "</ul></div><div class='block'><button id='AskMeQuestionSend' class='button "
-         "button-fill color-green' onclick='AskMeQuestionInsert()'>ثبت </button></div>";
+  return (SupportCard(Paragraph("کاربران  گرامی  در این قسمت میتوانید مشکلات و سوالات خود را مطرح نمایید ، "
+                         "در اسرع وقت نسبت به بررسی مشکلات و پاسخگویی به آنها اقدام  خواهیم کرد. ")) +
+          SectionHeader("پرسش") + FormList({QuestionField("AskMeQuestion", "سوال")}) +
+          Send("AskMeQuestionSend", "AskMeQuestionInsert"))
+      .Take();
 }
 
 std::string QuestionArchive(TMemTable& rows) {
   if (!rows.Active() || rows.IsEmpty()) return "";
-  std::string h = "<div class='block-title'>آرشیو سوالات</div>";
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    h += Card("<p class='text-color-blue text-align-justify'>پرسش: " + CardText(Field(rows, "Text")) +
-              "</p><p  class='text-align-justify'>پاسخ: " +
-              convert(Field(rows, "Answer")) +
-              "</p><lable style='color: #6d6d72;'>تاریخ ثبت سوال: " +
-              EscapeUserText(DateMask(Field(rows, "QuestionDate"), true)) + "</lable>");
-  }
+  Html h = SectionHeader("آرشیو سوالات");
+  for (rows.First(); !rows.Eof(); rows.Next())
+    h += SupportCard(CardText("پرسش: ", ColumnText(rows, "Text")) + Answer(ColumnText(rows, "Answer")) +
+              Meta("تاریخ ثبت سوال: " + DateMask(ColumnText(rows, "QuestionDate"), true)));
   rows.First();
-  return h;
+  return std::move(h).Take();
 }
 
 std::string CommonQuestionCards(TMemTable& rows) {
-  std::string h;
+  Html h;
   for (rows.First(); !rows.Eof(); rows.Next())
-    h += Card("<p class=' text-color-blue text-align-justify'>پرسش: " +
-                  CardText(Field(rows, "QsText")) +
-                  "</p><p  class='text-align-justify'>پاسخ: " + convert(Field(rows, "Answer")) +
-                  "</p>",
-              " text-align-justify");
+    h += SupportCard(CardText("پرسش: ", ColumnText(rows, "QsText")) + Answer(ColumnText(rows, "Answer")));
   rows.First();
-  return h;
+  return std::move(h).Take();
 }
 
 std::string SuggestionForm() {
-  return Card("کاربر گرامی از شما دعوت میکنیم نظرات و پیشنهادات خود  در زمینه بهبود خدمات این "
-              "اپلیکیشن را از طریق فرم زیر با ما مطرح نمایید تا در اولین فرصت نسبت به بررسی و اجرای "
-              "آن اقدام  نماییم  . از اینکه با اعلام نظرات خود در خصوص این اپلیکیشن همراه ما هستید "
-              "بسیار سپاسگزاریم.  ") +
-         "<div class='block-title'>نظرات و پیشنهادات </div><div class='list'><ul>" +
-         TextArea("SugestionTitle", "عنوان") + TextArea("SugestionText", "متن") +
-         "</ul></div><div class='block' style='text-align:center'><button id='SuggestionSend' "
-         "class='button button-fill' onclick='SuggestionIn()'>ثبت </button></div>";
+  return (SupportCard(Paragraph(
+              "کاربر گرامی از شما دعوت میکنیم نظرات و پیشنهادات خود  در زمینه بهبود خدمات این "
+              "اپلیکیشن را از طریق فرم زیر با ما مطرح نمایید تا در اولین فرصت نسبت به بررسی و "
+              "اجرای آن اقدام  نماییم  . از اینکه با اعلام نظرات خود در خصوص این اپلیکیشن همراه ما "
+              "هستید بسیار سپاسگزاریم.  ")) +
+          SectionHeader("نظرات و پیشنهادات") +
+          FormList({QuestionField("SugestionTitle", "عنوان"), QuestionField("SugestionText", "متن")}) +
+          Send("SuggestionSend", "SuggestionIn"))
+      .Take();
 }
 
 std::string SupportContactUrl(int URLFlag, const std::string& supportPhone) {

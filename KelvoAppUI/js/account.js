@@ -214,12 +214,36 @@
     var content = document.getElementById('poshtibanimap-pagecontent');
     if (!title || !content) return;
     title.textContent = 'تماس با ما';
-    content.innerHTML = '<div class="list" id="SupportContacts"><ul>' + contacts.map(function (c) {
-      return '<li><a class="item-link item-content" id="SupportContact' + c[0] + '" ' +
-        'onclick="KelvoCommand(\'openPostibaniURL\', [\'' + c[0] + '\'])">' +
-        '<div class="item-media"><i class="material-icons">' + c[1] + '</i></div>' +
-        '<div class="item-inner"><div class="item-title">' + c[2] + '</div></div></a></li>';
-    }).join('') + '</ul></div>';
+    var list = document.createElement('div');
+    list.className = 'list kv-list';
+    list.id = 'SupportContacts';
+    var rows = document.createElement('ul');
+    contacts.forEach(function (c) {
+      var link = document.createElement('a');
+      link.className = 'item-link item-content';
+      link.id = 'SupportContact' + c[0];
+      link.addEventListener('click', function () { window.KelvoCommand('openPostibaniURL', [c[0]]); });
+      var media = document.createElement('div');
+      media.className = 'item-media';
+      var icon = document.createElement('i');
+      icon.className = 'material-icons kv-row-icon';
+      icon.setAttribute('aria-hidden', 'true');
+      icon.textContent = c[1];
+      media.appendChild(icon);
+      var inner = document.createElement('div');
+      inner.className = 'item-inner';
+      var name = document.createElement('div');
+      name.className = 'item-title';
+      name.textContent = c[2];
+      inner.appendChild(name);
+      link.appendChild(media);
+      link.appendChild(inner);
+      var row = document.createElement('li');
+      row.appendChild(link);
+      rows.appendChild(row);
+    });
+    list.appendChild(rows);
+    content.replaceChildren(list);
   }
   if (window.kelvoApp) {
     window.kelvoApp.on('popupOpen', function (popup) {

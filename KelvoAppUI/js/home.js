@@ -3,16 +3,15 @@
 (function () {
   'use strict';
 
-  // A tile's badge sits on the anchor element that follows the tile; the
-  // client names that element in the third argument.
+  // A tile's count goes into its anchor on the tile's corner; the client
+  // names that element in the third argument.
   window.badgenumder = function (flag, count, anchorId) {
     var anchor = document.getElementById(anchorId);
     if (!anchor) return;
-    anchor.classList.add('kelvo-tile-badge-anchor');
-    anchor.innerHTML = '';
+    anchor.replaceChildren();
     if (String(flag) !== '1') return;
     var badge = document.createElement('span');
-    badge.className = 'badge color-red kelvo-tile-badge';
+    badge.className = 'badge kv-badge kv-tone-bad kelvo-tile-badge';
     badge.textContent = count;
     anchor.appendChild(badge);
   };

@@ -9,8 +9,11 @@
   // The page declares its popups and sheets as data (window.kelvoFrames);
   // their markup is made here, once, before Framework7 reads the page.
   // Elements marked kelvo-content are what ClearePopupContent empties.
-  var backLink = '<div class="left"><a class="link" onclick="back()">' +
-    '<i class="icon icon-back"></i></a></div>';
+  // The way back stands where reading starts and points the way it leads,
+  // as on the school part's own navbar; its click is handled below.
+  var backLink = '<div class="left"><a class="link icon-only kv-back" role="button" ' +
+    'aria-label="بازگشت" title="بازگشت"><i class="material-icons kv-icon" aria-hidden="true">' +
+    'arrow_forward</i></a></div>';
   function popupFrame(frame) {
     return '<div class="popup popup-tablet-fullscreen ' + frame.name + '" id="' + frame.name + '">' +
       '<div class="view"><div class="page' + (frame.pageClass ? ' ' + frame.pageClass : '') + '">' +
@@ -615,6 +618,9 @@
     app.accordion.toggle(item);
   };
   window.back = function () { command('BackFunc'); };
+  document.addEventListener('click', function (event) {
+    if (event.target.closest && event.target.closest('.kv-back')) window.back();
+  });
   window.TabBack = function (tab, button) {
     app.tab.show(tab);
     document.querySelectorAll('.tab-link-active').forEach(function (n) {
@@ -653,6 +659,18 @@
     command('FirstPageStackPush');
     command(commandName);
   };
+  // The first page's form and links: handlers here, not in its markup.
+  var loginForm = document.getElementById('login-form');
+  if (loginForm) {
+    loginForm.addEventListener('submit', function (event) {
+      event.preventDefault();
+      window.KelvoLogIn();
+    });
+  }
+  document.addEventListener('click', function (event) {
+    var link = event.target.closest && event.target.closest('[data-kelvo-open]');
+    if (link) window.KelvoFirstPageOpen(link.getAttribute('data-kelvo-open'));
+  });
 
   window.kelvoPageReady = function (name) {
     document.documentElement.dataset.kelvoPage = name;

@@ -154,14 +154,21 @@ CHEQUE_NOTICE_CLOSE = ".notification.modal-in .notification-close-button"
 
 
 def close_cheque_notice(driver):
-    """The due-cheque notice comes on entering the school part and stays over
-    the top of the window (popup navbars included) until it is closed, as a
-    user would close it. Its text is kept as driver.cheque_notice."""
+    """The due-cheque notice comes on the day's first entry into the school
+    part, below the navbar, until it is closed, as a user would close it.
+    Its text is kept as driver.cheque_notice."""
     wait_for(driver, lambda d: any(e.is_displayed() for e in
                                    d.find_elements(By.CSS_SELECTOR, CHEQUE_NOTICE_CLOSE)),
              timeout=30, message="the due-cheque notice never came")
     driver.cheque_notice = driver.find_element(By.CSS_SELECTOR, ".notification.modal-in").text
     save_screenshot(driver, "cheque_notice")
+    # It leaves the navbar free: the menu and the way back stay in reach.
+    assert driver.execute_script("""
+        var n = document.querySelector('.notification.modal-in').getBoundingClientRect();
+        return Array.from(document.querySelectorAll('.navbar')).every(function (bar) {
+          var r = bar.getBoundingClientRect();
+          return r.height === 0 || n.top >= r.bottom - 1;
+        });""")
     # It reads from the right: the bell there, the close button at the left.
     assert driver.execute_script("""
         var n = document.querySelector('.notification.modal-in');

@@ -15,6 +15,8 @@ def old_engine():
 def test_old_engine_shows_the_upgrade_dialog_without_the_version_label(old_engine):
     text = wait_for(old_engine, lambda d: shown_text(d, ".dialog.modal-in .dialog-text"),
                     message="the upgrade dialog never appeared")
-    assert text == "نسخه اینترنت اکسپلورر شما زیر 9 میباشد. لطفا نسخه مرورگر خود را ارتقا دهید."
+    # It names the system's web engine and what to do, not a browser.
+    assert text == ("موتور وب این سیستم (WebKitGTK) نسخه 9 است و کلوو نسخه 10 یا بالاتر را"
+                    " لازم دارد. لطفا بسته WebKitGTK سیستم را به‌روز کنید.")
     assert old_engine.find_element(By.ID, "FirstpageVrsion").text == ""
     save_screenshot(old_engine, "upgrade_dialog")

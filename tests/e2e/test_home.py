@@ -200,7 +200,7 @@ def test_teacher_switches_class_in_the_side_panel(teacher):
 
 def test_teacher_contact_segments(teacher):
     open_contact_segment(teacher, 1, 1, "سارا رضایی")
-    segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a")
+    segments = teacher.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented button")
     assert [s.get_attribute("textContent") for s in segments] == ["دانش آموز", "والدین", "همکاران"]
     segments[1].click()
     wait_for(teacher, lambda d: "علی رضایی" in (content_of(d, "tab-3") or ""),
@@ -247,9 +247,9 @@ def test_an_empty_contact_segment_says_there_is_nobody(student4):
     # Student 4 has no conversations, so the chat tab opens on the contacts
     # to start one with; and no classmates in the demo school.
     click_when_free(student4, "#TabLink3")
-    wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented a"),
+    wait_for(student4, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .segmented button"),
              message="the contact segments never showed")
-    click_when_free(student4, "#tab-3 .segmented a:nth-child(2)")
+    click_when_free(student4, "#tab-3 .segmented button:nth-child(2)")
     wait_for(student4, lambda d: "مخاطبی برای نمایش وجود ندارد" in (content_of(d, "tab-3") or ""),
              message="the empty friends segment never said so")
     save_screenshot(student4, "home_contacts_empty_segment")
@@ -287,3 +287,26 @@ def test_a_long_latin_school_name_keeps_its_case_and_ends_with_an_ellipsis(demo,
     finally:
         with sqlite3.connect(demo.database) as db:
             db.execute("UPDATE Schools SET schlName = 'دبیرستان نمونه کلوو' WHERE SchlId = 1")
+
+
+def test_a_drivers_unusable_tiles_are_dimmed_and_still_refuse(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("driver"), "5555555555", "driver1")
+    try:
+        tiles = driver.execute_script("""
+            return Array.from(document.querySelectorAll('[id^=HomePageBtn]'))
+              .filter(function (cell) { return cell.offsetParent !== null; })
+              .map(function (cell) {
+                var b = cell.querySelector('button');
+                return [cell.id, b.getAttribute('aria-disabled'), getComputedStyle(b).opacity];
+              });""")
+        usable = [t[0] for t in tiles if t[1] == "false"]
+        dimmed = [t for t in tiles if t[1] == "true"]
+        assert usable == ["HomePageBtn4", "HomePageBtn12"], tiles
+        assert len(dimmed) == 11 and all(float(t[2]) < 1 for t in dimmed), tiles
+        save_screenshot(driver, "home_driver_dimmed_tiles")
+        click_when_free(driver, "#HomePageBtn6 button")
+        wait_for(driver, lambda d: shown_text(d, ".toast.modal-in .toast-text") ==
+                 "قسمت تکاليف براي کاربري شما تعريف نشده است.",
+                 message="a dimmed tile's refusal never came")
+    finally:
+        driver.quit()

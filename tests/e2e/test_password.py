@@ -56,14 +56,14 @@ def test_teacher_changes_the_password_and_signs_in_with_it(driver):
     sign_in_to_school(driver, OLD_PASSWORD)
     open_side_panel(driver)
     # One account: the password entry comes first.
-    click_when_free(driver, "#PanelContent a[onclick*='PanelListClick(1)']")
+    click_when_free(driver, "#PanelContent a[onclick*='PanelListClick'][onclick*='[1]']")
     wait_for(driver, lambda d: displayed(d, "Pass") and displayed(d, "RePass"),
              message="the password form never opened")
     assert content_of(driver, "panel-popup-title") == "تغییر رمز عبور"
     driver.find_element(By.ID, "Pass").send_keys(NEW_PASSWORD)
     driver.find_element(By.ID, "RePass").send_keys(NEW_PASSWORD)
     save_screenshot(driver, "password_form")
-    click_when_free(driver, "#panel-popup-page a.color-green")
+    click_when_free(driver, "#panel-popup-page .kv-btn-primary")
     wait_for(driver, lambda d: shown_text(d, TOAST) == "با موفقیت ثبت شد",
              message="the change was never confirmed")
     # Success steps back: the form is gone.

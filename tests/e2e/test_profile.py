@@ -102,7 +102,7 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
             field.send_keys(typed)
         teacher.execute_script("document.activeElement.blur()")
         save_screenshot(teacher, "profile_edit_form")
-        click_when_free(teacher, ".panel-popup .color-green")
+        click_when_free(teacher, ".panel-popup .kv-btn-primary")
         wait_for(teacher, lambda d: "طبقه5" in (content_of(d, "tab-2") or ""),
                  message="the saved profile never showed")
         wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-popup.modal-in"),
@@ -115,7 +115,7 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         # The lower rows: the tab scrolls, the last row clears the tab bar.
         teacher.execute_script("var t = document.getElementById('tab-2'); t.scrollTop = t.scrollHeight;")
         wait_for(teacher, lambda d: d.execute_script(
-            "var t = document.getElementById('tab-2'), rows = t.querySelectorAll('li');"
+            "var t = document.getElementById('tab-2'), rows = t.querySelectorAll('.kv-label-value');"
             "var last = rows[rows.length - 1].getBoundingClientRect();"
             "return last.bottom <= document.getElementById('toolbarma').getBoundingClientRect().top;"),
             message="the last profile row stays under the tab bar")
@@ -179,7 +179,7 @@ def test_a_teacher_of_the_services_own_school_registers_a_tag(demo, tmp_path_fac
     try:
         open_side_panel(teacher)
         assert "ثبت تگ" in content_of(teacher, "PanelContent")
-        click_when_free(teacher, "#PanelContent a[onclick*='PanelListClick(2)']")
+        click_when_free(teacher, "#PanelContent a[onclick*='PanelListClick'][onclick*='[2]']")
         wait_for(teacher, lambda d: text_of(d, "CurrentTagId") == "990001",
                  message="the tag registered now never showed")
         settled(teacher, ".panel-popup")
@@ -187,7 +187,7 @@ def test_a_teacher_of_the_services_own_school_registers_a_tag(demo, tmp_path_fac
         for element_id in ("TagId", "ReTagId"):
             teacher.find_element(By.ID, element_id).send_keys("۷۷۱۲")
         teacher.execute_script("document.activeElement.blur()")
-        click_when_free(teacher, ".panel-popup .color-green")
+        click_when_free(teacher, ".panel-popup .kv-btn-primary")
         wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-popup.modal-in"),
                  message="the tag form stayed open after saving")
         assert stored(demo, "SELECT TeachTagId FROM TeacherTags WHERE UserId = 1001") == (7712,)

@@ -100,6 +100,12 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
         assert stored[1] == FIRST_NAME and stored[2] == 2 and stored[3] == 0
         for i, digit in enumerate(code):
             driver.find_element(By.ID, "PhInput%d" % (5 - i)).send_keys(digit)
+        # The code reads as it was typed: its first digit in the leftmost box.
+        boxes = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#PasscodeArea input'))"
+            ".sort(function (a, b) { return a.getBoundingClientRect().left -"
+            " b.getBoundingClientRect().left; }).map(function (i) { return i.value; }).join('');")
+        assert boxes == code
         settled(driver, ".KelvoRegistry")
         save_screenshot(driver, "registration_verify")
         click_when_free(driver, "#VerifySendBtn")

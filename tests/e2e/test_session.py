@@ -93,6 +93,16 @@ def test_teacher_signs_in_enters_the_school_part_and_signs_out(client):
     driver.find_element(By.ID, "WorkModeSchool").click()
     wait_for(driver, lambda d: displayed(d, "toolbarma"), message="the school part never came up")
     assert displayed(driver, "MsinPage_Navbar")
+    # The way back stands on the right, where reading starts, and points right.
+    back = driver.execute_script("""
+        var b = document.getElementById('SchoolBack').getBoundingClientRect();
+        var icons = Array.from(document.querySelectorAll('#MsinPage_Navbar .kv-icon-btn'))
+          .map(function (n) { return n.getBoundingClientRect().right; });
+        return {right: b.right, rightmost: Math.max.apply(null, icons), width: innerWidth,
+                name: document.getElementById('SchoolBack').getAttribute('aria-label'),
+                glyph: document.getElementById('SchoolBack').textContent.trim()};""")
+    assert back["right"] > back["width"] / 2 and back["right"] == back["rightmost"], back
+    assert back["name"] == "بازگشت" and back["glyph"] == "arrow_forward", back
     save_screenshot(driver, "session_school_part")
 
     # The navbar's back link leaves the school part for the work-mode page.

@@ -70,6 +70,13 @@ def test_sign_in_sends_the_command_and_shows_the_preloader(signing_in):
     wait_for(driver, lambda d: shown_text(d, ".kelvo-wait .kelvo-wait-text") is not None,
              message="the wait never appeared")
     wait_for(driver, lambda d: server.connections, message="no request reached the server")
+    # The wait leaves the form as it was and in sight: nothing of it lies
+    # under the wait's box.
+    assert driver.find_element(By.ID, "demo-username-1").get_attribute("value") == "0012345678"
+    assert driver.execute_script("""
+        var box = document.querySelector('.kelvo-wait .kelvo-wait-box').getBoundingClientRect();
+        var form = document.querySelector('.kelvo-login-card').getBoundingClientRect();
+        return box.top >= form.bottom || box.bottom <= form.top;""")
     save_screenshot(driver, "sign_in_preloader")
 
 

@@ -216,5 +216,28 @@ TEST_F(FinanceTest, ChequeNoticeOnlyForParentsAndSilentOnFailure) {
   EXPECT_TRUE(Toasts().empty());
 }
 
+// The notice came back on every entry into the school part; once shown it
+// waits for the next day (or another account).
+TEST_F(FinanceTest, TheChequeNoticeComesOncePerDay) {
+  Parent();
+  server.On("CheckDeadline", [](const ReceivedRequest&) {
+    return "_[{\"FinChBkAmount\":10000000,\"FinChBkBankName\":\"Melli\","
+           "\"FinChBkDeadLineDate\":14020315,\"UserSname\":\"Sara\"}]";
+  });
+  const auto notices = [this] {
+    finance().CheckDeadline();
+    Settle();
+    const std::size_t n = page.CallsOf("NotificationWithCallbackOnClose").size();
+    page.Clear();
+    return n;
+  };
+  ui.SetNow(std::chrono::system_clock::from_time_t(1765700000));  // 2025-12-14, 08:13 UTC
+  EXPECT_EQ(notices(), 1u);
+  EXPECT_EQ(notices(), 0u);
+  ui.SetNow(std::chrono::system_clock::from_time_t(1765700000 + 24 * 3600));
+  EXPECT_EQ(notices(), 1u);
+  EXPECT_EQ(notices(), 0u);
+}
+
 }  // namespace
 }  // namespace kelvo::test

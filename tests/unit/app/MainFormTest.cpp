@@ -112,8 +112,8 @@ TEST_F(MainFormTest, FirstPageShowsTheVersionLabelOrOnlyTheUpgradeDialog) {
   const Call label{"JsRunSimple", {"ورژن 6.0.1", "FirstpageVrsion"}};
   const auto upgrade = [](const char* n) {
     return Call{"ShowDialogMsg",
-                {std::string(" نسخه اینترنت اکسپلورر شما زیر ") + n +
-                 " میباشد. لطفا نسخه مرورگر خود را ارتقا دهید."}};
+                {std::string("موتور وب این سیستم (WebKitGTK) نسخه ") + n +
+                 " است و کلوو نسخه 10 یا بالاتر را لازم دارد. لطفا بسته WebKitGTK سیستم را به‌روز کنید."}};
   };
   const std::vector<EngineCase> cases = {
       {"9", "605.1.15", {upgrade("9")}}, {"9.0.8112.16421", "", {upgrade("9")}},

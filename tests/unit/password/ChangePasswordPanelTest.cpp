@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Navigation.h"
+#include "screens/AccountPanels.h"
+#include "support/SafeMarkup.h"
 #include "unit/session/FormFixture.h"
 
 namespace kelvo::test {
@@ -10,29 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using Call = FakePageHost::Call;
-
-const char* const kForm =
-    "<div class='block text-align-center'> <img class=''   id='' style='' "
-    " src='../img/PassWordLock.png' width='96'  height='96' ></div>"
-    "<form class='list inline-labels' id='ChangePassForm'><ul>"
-    "<li class='item-content item-input'><div class='item-inner'><div class='item-input-wrap'>"
-    "<input id = 'Pass'  type='password'  placeholder='رمز عبور جدید'  class=''  style=''  "
-    "value=''  name='Pass'  maxlength=''  max=''  min=''  oninput=''  "
-    "onclick='KeyPad(\"#Pass\")'  onfocus=''  onblur='' required validate "
-    "pattern='[a-zA-Z0-9]+' data-error-message='لطفا با کیبورد انگلیسی وارد نمایید!'>"
-    "<span class='input-clear-button'></span></div></div></li>"
-    "<li class='item-content item-input'><div class='item-inner'><div class='item-input-wrap'>"
-    "<input id = 'RePass'  type='password'  placeholder='تکرار رمز عبور'  class=''  style=''  "
-    "value=''  name='RePass'  maxlength=''  max=''  min=''  oninput=''  "
-    "onclick='KeyPad(\"#RePass\")'  onfocus=''  onblur='' required validate "
-    "pattern='[a-zA-Z0-9]+' data-error-message='لطفا با کیبورد انگلیسی وارد نمایید!'>"
-    "<span class='input-clear-button'></span></div></div></li>"
-    "</ul></form><div class='block'><div class='row'>"
-    "<a id='' class='button col button-fill color-green' style='' "
-    "onclick='UpdatePassword()' >ثبت</a>"
-    "<a id='' class='button col button-fill color-red' style='' "
-    "onclick='location.href=\"KelvoSch:BackFunc()\"' >انصراف</a>"
-    "</div></div>";
 
 class ChangePasswordPanelTest : public FormFixture {};
 
@@ -43,8 +22,11 @@ TEST_F(ChangePasswordPanelTest, SidePanelEntryDrawsTheFormAndCancelStepsBack) {
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 51}));
   EXPECT_THAT(page.CallsOf("JsRunSimple"),
               ElementsAre(Call{"JsRunSimple", {"تغییر رمز عبور", "panel-popup-title"}}));
-  EXPECT_THAT(page.CallsOf("JsRun"),
-              ElementsAre(Call{"JsRun", {kForm, "panel-popup-page", "0", "0"}}));
+  const auto drawn = page.CallsOf("JsRun");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].args, (std::vector<std::string>{ChangePasswordForm(), "panel-popup-page", "0", "0"}));
+  EXPECT_THAT(test::CommandsIn(ChangePasswordForm()),
+              ElementsAre("KeyPad(\"#Pass\")", "KeyPad(\"#RePass\")", "UpdatePassword()", "BackFunc()"));
   // Without the sign-out offer the toolbar is left hidden.
   EXPECT_TRUE(page.CallsOf("AddOrRemoveClass").empty());
 
@@ -53,6 +35,18 @@ TEST_F(ChangePasswordPanelTest, SidePanelEntryDrawsTheFormAndCancelStepsBack) {
   Command("BackFunc()");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
   EXPECT_THAT(page.CallsOf("ClosePopUpM"), ElementsAre(Call{"ClosePopUpM", {".panel-popup"}}));
+}
+
+// Each field of the form says what it is for: a label a reader says and a
+// person sees, tied to its input; the two fields had only placeholders.
+TEST(ChangePasswordFormTest, EachFieldHasItsLabel) {
+  const std::string form = ChangePasswordForm();
+  for (const auto& [id, label] : {std::pair{"Pass", "رمز عبور جدید"}, std::pair{"RePass", "تکرار رمز عبور"}}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(form.find(std::string("<label for=\"") + id + "\">" + label + "</label>"), std::string::npos);
+    EXPECT_NE(form.find(std::string("id=\"") + id + "\" type=\"password\""), std::string::npos);
+  }
+  EXPECT_TRUE(test::UnsafeMarkup(form).empty());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(HomeScreenTest, SectionTheSchoolHasNotEnabledIsRefusedWithItsNameInRed) {
   Click(3, 4);
   EXPECT_EQ(Toasts(),
             std::vector<std::string>{
-                "قسمت <label style='color:#ff6666'>سرويس</label> براي مدرسه شما فعال نيست"});
+                "قسمت <label class='kv-toast-name'>سرويس</label> براي مدرسه شما فعال نيست"});
   EXPECT_TRUE(form.Stack.empty());
   EXPECT_TRUE(sections.empty());
 }
@@ -260,7 +260,7 @@ TEST_F(HomeScreenTest, ChatTabOpensOnlyWithEveryChatBit) {
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(shown[0], "JsRunSimple:|navbar-title");
   EXPECT_EQ(shown[1], "JsRunSimple:پیام|navbar-title");
-  EXPECT_EQ(shown[2], "JsRun:<div id='notchat'></div>|tab-3|-1|-1");
+  EXPECT_EQ(shown[2], "JsRun:<div id=\"notchat\"></div>|tab-3|-1|-1");
   EXPECT_NE(shown[3].find("قسمت چت  برای مدرسه شما فعال نیست."), std::string::npos);
   EXPECT_NE(shown[3].find("|notchat"), std::string::npos);
 }
@@ -332,6 +332,45 @@ TEST_F(HomeScreenTest, BadgesDrawnFromThePollRow) {
   form.BgArray.At(kChatBadge)->BgValue = 0;
   form.Feature<TBadges>()->SetBadge(kChatBadge);
   EXPECT_EQ(Shown(), std::vector<std::string>{"JsRunSimple:|BgMessage"});
+}
+
+// A driver can use two of the fourteen tiles (the pre-registration tile is
+// hidden): the other eleven show dimmed and named unavailable, and a tap on
+// one still answers with its refusal. A school's missing section dims too.
+TEST_F(HomeScreenTest, TilesTheRoleCannotUseShowDimmedAndStillRefuse) {
+  struct Case {
+    int role;
+    long long permission;
+    std::vector<int> usable;
+  };
+  const Case cases[] = {
+      {5, kAll, {4, 12}},
+      {1, kAll, {1, 2, 3, 5, 6, 7, 8, 10, 12, 13}},
+      {1, kAll & ~0x4 & ~0x800, {1, 2, 3, 5, 6, 7, 8, 10, 12}},
+      {2, kAll, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("role " + std::to_string(c.role));
+    SignIn(c.role, c.permission);
+    page.Clear();
+    home().DrowHome(false);
+    const std::string html = ArgOf("JsRunSimple", "tab-1");
+    std::vector<int> usable;
+    for (int tile = 0; tile < kHomeTileCount; ++tile) {
+      const std::size_t cell = html.find("id=\"HomePageBtn" + std::to_string(tile) + "\"");
+      ASSERT_NE(cell, std::string::npos);
+      const std::size_t end = html.find('>', html.find("<button", cell));
+      const std::string button = html.substr(cell, end - cell);
+      const bool off = button.find("aria-disabled=\"true\"") != std::string::npos;
+      EXPECT_EQ(off, button.find("kv-tile-off") != std::string::npos);
+      if (!off) usable.push_back(tile);
+    }
+    EXPECT_EQ(usable, c.usable);
+  }
+  SignIn(5, kAll);
+  page.Clear();
+  Click(5, 6);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"قسمت تکاليف براي کاربري شما تعريف نشده است."});
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include "screens/Badges.h"
 #include "screens/Home.h"
 #include "support/PageText.h"
+#include "support/SafeMarkup.h"
 
 namespace kelvo {
 namespace {
 
-using test::QuotesBalanced;
 
 TEST(HomeListPermision, MaskTable) {
   struct Case {
@@ -38,9 +38,9 @@ TEST(HomeListPermision, ChatNeedsEveryBitOfItsMask) {
 
 TEST(HomeListPermision, RefusalNamesTheSectionInRedWithArabicYeh) {
   EXPECT_EQ(SectionNotEnabledText(4),
-            "قسمت <label style='color:#ff6666'>سرويس</label> براي مدرسه شما فعال نيست");
+            "قسمت <label class='kv-toast-name'>سرويس</label> براي مدرسه شما فعال نيست");
   EXPECT_EQ(SectionNotEnabledText(13),
-            "قسمت <label style='color:#ff6666'>نظر سنجي</label> براي مدرسه شما فعال نيست");
+            "قسمت <label class='kv-toast-name'>نظر سنجي</label> براي مدرسه شما فعال نيست");
 }
 
 THomeProfile Teacher() {
@@ -58,54 +58,17 @@ THomeProfile Teacher() {
   return p;
 }
 
-TEST(CreateHome, ProfileCardAndTilesByteForByte) {
-  const THomeTile tiles[] = {{"پیش ثبت نام", "../svg/school.svg", 0},
-                             {"کلاس آنلاین", "../svg/presentation.svg", 1}};
-  const std::string expected =
-      "<div class='row' style='margin-top: -35px;'><div class='col-100 tablet-100 desktop-100 '>"
-      "<div class='list media-list no-hairlines ' style='border-radius: 15px; margin-right: 15px;"
-      "margin-left: 15px; -webkit-box-shadow: inset 0px 0px 17px 6px rgba(173,171,173,0.14);"
-      "-moz-box-shadow: inset 0px 0px 17px 6px rgba(173,171,173,0.14);box-shadow: inset 0px 0px "
-      "17px 6px rgba(173,171,173,0.14);'><ul><li height='90' style='border-radius: 15px;'><a "
-      "href='#' class='item-content text-color-black'><div class='item-media' style='padding-top: "
-      "5px;padding-bottom: 5px;padding-right: -5px;'><img src='../pic.jpg' width='70' "
-      "style='border-radius: 15px;' id='HomeProfileImg-17'/></div>"
-      "<div class='item-inner'><div class='item-title-row'><div class='item-title' "
-      "style='color:#2351aa;font-weight:bold'>Ali Rad<label style='font-size: 15px;'>  "
-      "(معلم)</label></div></div><div class='item-subtitle' style='font-size: 14px;color: "
-      "#b82e8a;font-weight:bold' >کلاس: <label  id='ClassOrStdName'>7A</label></div>"
-      "<div class='item-row' style='font-size: 12px;color:#2d862d;font-weight:bold'><div "
-      "class='item-cell'>مدرسه: School</div><div class='item-cell'>امتیاز کلوو: 12</div>"
-      "</div></div></div></a></li></ul></div></div></div>"
-      "<div class='block' style='margin-top: -25px;'><div class='row'>"
-      "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn0'><button "
-      "onclick='location.href=\"KelvoSch:HomeListClick(0,0)\"' class='button button-raised "
-      "button-large text-color-black ' style='height: 120px;margin-top: 10px;border-radius: "
-      "15px;background-color:#ffffff'><img src='../svg/school.svg' style='width: 64px;height: "
-      "64px;margin-top: 8px'><div style='margin-top: -18px;font-weight: bold;'>پیش ثبت "
-      "نام</div></button></div>"
-      "<div class='col-33 tablet-25 desktop-20' id='HomePageBtn1'><button "
-      "onclick='location.href=\"KelvoSch:HomeListClick(1,1)\"' class='button button-raised "
-      "button-large text-color-black ' style='height: 120px;margin-top: 10px;border-radius: "
-      "15px;background-color:#ffffff'><img src='../svg/presentation.svg' style='width: "
-      "64px;height: 64px;margin-top: 8px'><div style='margin-top: -18px;font-weight: "
-      "bold;'>کلاس آنلاین</div></button><div id='BgOnlineClass' style='height: "
-      "0px;'></div></div>"
-      "</div></div><br>";
-  EXPECT_EQ(CreateHome(Teacher(), tiles), expected);
-}
-
 TEST(CreateHome, SubtitleFollowsTheRole) {
   struct Case {
     int role;
     std::string subtitle;
   };
   const Case cases[] = {
-      {1, "کلاس: <label  id='ClassOrStdName'>7A</label></div>"},
-      {4, "کلاس: <label  id='ClassOrStdName'>7A</label></div>"},
-      {2, "دانش آموز: <label  id='ClassOrStdName'>unused</label></div>"},
-      {3, "font-weight:bold' ></label></div>"},
-      {5, "font-weight:bold' ></label></div>"},
+      {1, "کلاس: <label id=\"ClassOrStdName\">7A</label>"},
+      {4, "کلاس: <label id=\"ClassOrStdName\">7A</label>"},
+      {2, "دانش آموز: <label id=\"ClassOrStdName\">unused</label>"},
+      {3, "<div class=\"kv-home-role\"><label id=\"ClassOrStdName\"></label>"},
+      {5, "<div class=\"kv-home-role\"><label id=\"ClassOrStdName\"></label>"},
   };
   for (const auto& c : cases) {
     THomeProfile p = Teacher();
@@ -116,25 +79,23 @@ TEST(CreateHome, SubtitleFollowsTheRole) {
 
 TEST(CreateHome, FullGridCarriesEveryTileAndBadgeAnchor) {
   const std::string html = CreateHome(Teacher(), HomeTiles());
-  EXPECT_NE(html.find("KelvoSch:HomeListClick(12,13)"), std::string::npos);
-  EXPECT_NE(html.find("KelvoSch:HomeListClick(0,2)"), std::string::npos);
+  const auto commands = test::CommandsIn(html);
+  ASSERT_EQ(commands.size(), static_cast<std::size_t>(kHomeTileCount));
+  EXPECT_EQ(commands[13], "HomeListClick(12,13)");
+  EXPECT_EQ(commands[2], "HomeListClick(0,2)");
   for (int n = 1; n <= 12; ++n) {
-    EXPECT_NE(html.find("<div id='" + std::string(BadgeFieldName(n)) + "'"), std::string::npos);
+    EXPECT_NE(html.find("id=\"" + std::string(BadgeFieldName(n)) + "\""), std::string::npos);
   }
   // The chat badge belongs to the tab bar, not to a tile.
   EXPECT_EQ(html.find("BgMessage"), std::string::npos);
-  EXPECT_TRUE(QuotesBalanced(html));
+  EXPECT_NE(html.find("id=\"HomeProfileImg-17\""), std::string::npos);
 }
 
 TEST(CreateHome, ServerTextCannotLeaveItsPlace) {
-  THomeProfile p = Teacher();
-  p.UserSname = "<img src=x onerror=alert(1)>";
-  p.schlName = "a\"b";
-  p.picture = "x' onerror='alert(1)";
-  const std::string html = CreateHome(p, HomeTiles());
-  EXPECT_EQ(html.find("<img src=x"), std::string::npos);
-  EXPECT_EQ(html.find("x' onerror"), std::string::npos);
-  EXPECT_TRUE(QuotesBalanced(html));
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                THomeProfile p{v, "17", v, v, v, 2, v, v, v, v};
+                return CreateHome(p, HomeTiles());
+              }).empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
+#include "support/SafeMarkup.h"
 
 namespace kelvo {
 namespace {
@@ -49,18 +50,18 @@ TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
 
 TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
   const auto html = CreatePanelContent("<br>", PanelEntries({1, false, 5, 1}));
-  EXPECT_EQ(html.rfind("<div class='list no-hairlines' style=' font-size: 12px;font-weight: "
-                       "bold;margin-right: -20px;margin-top: 75px; '><ul><br><li><a onclick='"
-                       "location.href=\"KelvoSch:PanelListClick(1)\"'  class='item-link "
-                       "item-content' ><div class='item-media'><i  class='icon material-icons "
-                       "color-green'  > lock</i></div><div class='item-inner' "
-                       "style='margin-right: -5px'><div class='item-title'>تغییر رمز "
-                       "عبور</div></div></a></li>",
-                       0),
-            0u);
-  EXPECT_NE(html.find("PanelListClick(2)"), std::string::npos);
-  EXPECT_EQ(html.find("PanelListClick(3)"), std::string::npos);
-  EXPECT_NE(html.find("ورژن 6.0.1 &nbsp; </div>"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(html),
+            (std::vector<std::string>{"PanelListClick(1)", "PanelListClick(2)"}));
+  EXPECT_NE(html.find("تغییر رمز عبور"), std::string::npos);
+  EXPECT_NE(html.find("ورژن 6.0.1"), std::string::npos);
+  EXPECT_EQ(html.find("<br>"), std::string::npos);
+  // The role's selector comes first, as the selection feature wrote it.
+  const auto withSelector = CreatePanelContent("<li id='AcStdOrClass'></li>", PanelEntries({1, false, 5, 1}));
+  EXPECT_LT(withSelector.find("AcStdOrClass"), withSelector.find("PanelListClick(1)"));
+}
+
+TEST(SidePanel, TheUsersNamesAndPictureStayText) {
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) { return PanelNavbar(v, v, v); }).empty());
 }
 
 TEST(SetFab, MarkupByRoleAndSection) {
@@ -112,14 +113,16 @@ TEST(SetFab, MarkupByRoleAndSection) {
   }
 }
 
-TEST(Segments, BarPerRoleWithTheActiveSegmentShaded) {
-  EXPECT_EQ(SetSegmentActiv(5, 1, 2),
-            "<p class='segmented segmented-raised ' style='margin-right: 20px;margin-left: 20px'>"
-            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,1)\"'   "
-            "class='external button text-color-black ' style='background-color:#f8f8f8'>مدیر</a>"
-            "<a onclick='location.href=\"KelvoSch:SegmentActivChange(5,1,2)\"'   "
-            "class='external button text-color-black ' style='background-color: "
-            "#e6e6e6'>والدین</a></p>");
+TEST(Segments, BarPerRoleWithTheActiveSegmentPressed) {
+  const std::string bar = SetSegmentActiv(5, 1, 2);
+  EXPECT_EQ(test::CommandsIn(bar), (std::vector<std::string>{"SegmentActivChange(5,1,1)",
+                                                             "SegmentActivChange(5,1,2)"}));
+  // Only the second segment is pressed.
+  const std::size_t pressed = bar.find("button-active");
+  EXPECT_EQ(pressed, bar.rfind("button-active"));
+  EXPECT_LT(bar.find("مدیر"), pressed);
+  EXPECT_LT(pressed, bar.find("والدین"));
+  EXPECT_TRUE(test::UnsafeMarkup(bar).empty());
   EXPECT_EQ(SetSegmentActiv(1, 2, 1), "");
 }
 
@@ -165,26 +168,29 @@ TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
 }
 
 TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
-  const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}};
+  const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}, {"x'); alert(1)", "bad"}};
   const auto html = CreatePanelSelectList(items, "9", "8(B)");
-  EXPECT_EQ(html.rfind("<li class='accordion-item' onclick='Accordion(\"#AcStdOrClass\")' "
-                       "id='AcStdOrClass'><a class='item-content item-link'>",
-                       0),
-            0u);
-  EXPECT_NE(html.find("<lable id='SelectedStudentNameLable'>8(B)</lable>"), std::string::npos);
-  const auto first =
-      html.find("onchange='location.href=\"KelvoSch:StudentOrClassSelect(5)\"' /><i");
-  const auto second = html.find("StudentOrClassSelect(9)\"'  checked /><i");
-  EXPECT_NE(first, std::string::npos);
-  EXPECT_NE(second, std::string::npos);
+  EXPECT_EQ(html.rfind("<li class=\"accordion-item\" id=\"AcStdOrClass\"", 0), 0u);
+  EXPECT_NE(html.find("<span id=\"SelectedStudentNameLable\">8(B)</span>"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(html),
+            (std::vector<std::string>{"Accordion(\"#AcStdOrClass\")", "StudentOrClassSelect(5)",
+                                      "StudentOrClassSelect(9)"}));
+  EXPECT_NE(html.find("id=\"Select-9\" checked"), std::string::npos);
   EXPECT_EQ(html.find("checked"), html.rfind("checked"));
+  // A row whose id is not a number is left out.
+  EXPECT_EQ(html.find("bad"), std::string::npos);
+  // The radios are a group of their own, apart from the forms' "demo-radio".
+  EXPECT_EQ(html.find("demo-radio"), std::string::npos);
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                return CreatePanelSelectList({{"5", v}, {"9", v}}, "9", v);
+              }).empty());
 }
 
 TEST(Selector, NoClassMessageByRole) {
   EXPECT_NE(NoClassSelectList(1, "تعریف نشده است.").find("لطفا با مدیریت هماهنگ فرمایید."),
             std::string::npos);
   const auto manager = NoClassSelectList(4, "تعریف نشده است.");
-  EXPECT_NE(manager.find("id='AcClass'"), std::string::npos);
+  EXPECT_NE(manager.find("id=\"AcClass\""), std::string::npos);
   EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
 }
 

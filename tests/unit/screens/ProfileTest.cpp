@@ -11,6 +11,8 @@
 #include "app/Places.h"
 #include "screens/AccountPanels.h"
 #include "screens/Profile.h"
+#include "support/SafeMarkup.h"
+#include "screens/Roles.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -109,9 +111,10 @@ TEST_F(ProfileTest, TheViewShowsTheRowsOfTheRoleWithServerTextEscaped) {
     for (const auto& s : c.shown) EXPECT_THAT(view, HasSubstr(s)) << c.role;
     for (const auto& s : c.hidden) EXPECT_THAT(view, Not(HasSubstr(s))) << c.role;
     EXPECT_THAT(view, AllOf(HasSubstr("&lt;b&gt;ولیعصر"), Not(HasSubstr("<b>")),
-                            HasSubstr("id='ProfileImg-17'"), HasSubstr("../local/p17.jpg"),
-                            HasSubstr("1111111111"), HasSubstr("KelvoSch:ProfileValue(2)"),
-                            HasSubstr("KelvoSch:ChangeProfilePicture()")));
+                            HasSubstr("id=\"ProfileImg-17\""), HasSubstr("../local/p17.jpg"),
+                            HasSubstr("1111111111")));
+    EXPECT_EQ(test::CommandsIn(view),
+              (std::vector<std::string>{"ChangeProfilePicture()", "ProfileValue(2)"}));
   }
 }
 
@@ -127,11 +130,13 @@ TEST_F(ProfileTest, TheEditFormOpensAsPlace21PrefilledAndBackClosesIt) {
   EXPECT_TRUE(Called("OpenPopUpM", ".panel-popup"));
   EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ویرایش اطلاعات");
   const std::string html = ArgOf("JsRun", "panel-popup-page");
-  EXPECT_THAT(html, AllOf(HasSubstr("value='a&#39;b'"), HasSubstr("value='7700'"),
-                          HasSubstr("value='&lt;b&gt;ولیعصر&lt;/b&gt;'"),
-                          HasSubstr("id = 'Profile-TeachField'"), HasSubstr("EditProfile(1)"),
+  EXPECT_THAT(html, AllOf(HasSubstr("value=\"a&#39;b\""), HasSubstr("value=\"7700\""),
+                          HasSubstr("value=\"&lt;b&gt;ولیعصر&lt;/b&gt;\""),
+                          HasSubstr("id=\"Profile-TeachField\""),
                           Not(HasSubstr("Profile-Fathername")), Not(HasSubstr("Profile-EmpNCode")),
-                          HasSubstr("KeyPad(\"#Profile-AddrFloor\")"), HasSubstr("آدرس:")));
+                          HasSubstr("آدرس:")));
+  EXPECT_THAT(test::CommandsIn(html),
+              ::testing::IsSupersetOf({"KeyPad(\"#Profile-AddrFloor\")", "EditProfile(1)", "BackFunc()"}));
   page.Clear();
   nav().BackFunc();
   EXPECT_EQ(form.Stack.back(), 2);
@@ -193,10 +198,10 @@ TEST_F(ProfileTest, TheTagPanelShowsTheTagOfTheRole) {
     Settle();
     EXPECT_EQ(server.Received().back().Field("StudentUserId"), "1003");
     EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ثبت شماره تگ");
-    EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
-                AllOf(HasSubstr("id='CurrentTagId'>" + c.shown + "<"), HasSubstr("Tag()"),
-                      HasSubstr("id = 'ReTagId'")))
+    const std::string panel = ArgOf("JsRun", "panel-popup-page");
+    EXPECT_THAT(panel, AllOf(HasSubstr(">" + c.shown + "</span>"), HasSubstr("id=\"ReTagId\"")))
         << c.answer;
+    EXPECT_THAT(test::CommandsIn(panel), ::testing::Contains("Tag()"));
   }
 }
 
@@ -260,6 +265,26 @@ TEST_F(ProfileTest, SignOutForgetsTheValues) {
   Profile().SignOut();
   EXPECT_THAT(Profile().StudentFatherName, IsEmpty());
   EXPECT_THAT(Profile().Address, IsEmpty());
+}
+
+// Every value of the view and the edit form that the server or the user
+// gave stays text.
+TEST(ProfileMarkupTest, HostileValuesStayText) {
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                TProfileView view;
+                view.picture = view.UserSname = view.UserLname = view.roleName = v;
+                view.UserMeliCode = view.StudentFatherName = view.UserNCode = view.TeacherFild = v;
+                view.StudentClassName = view.schlName = view.Address = v;
+                view.UserMobileNumber = view.UserTelNumber = v;
+                view.UserID = "17";
+                view.role = kStudent;
+                return ProfileViewHtml(view);
+              }).empty());
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                TProfileValues values;
+                values.fill(v);
+                return EditProfileForm(kTeacher, values);
+              }).empty());
 }
 
 }  // namespace

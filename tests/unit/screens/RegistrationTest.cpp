@@ -7,12 +7,20 @@
 #include "app/Session.h"
 #include "screens/Membership.h"
 #include "screens/Registration.h"
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "net/TableJson.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -40,9 +48,10 @@ class RegistrationTest : public ScreenTest {
   }
   ReceivedRequest Last() { return server.Received().back(); }
   static std::string InputTag(const std::string& html, const std::string& id) {
-    const std::size_t at = html.find("id = '" + id + "'");
+    const std::size_t at = html.find("id=\"" + id + "\"");
     if (at == std::string::npos) return "<none>";
-    return html.substr(at, html.find('>', at) - at);
+    const std::size_t open = html.rfind('<', at);
+    return html.substr(open, html.find('>', at) - open);
   }
 };
 
@@ -53,10 +62,11 @@ TEST_F(RegistrationTest, RegisterOpensTheFormInTheRegistryPopup) {
   EXPECT_EQ(Content("KelvoRegistry-title"), "ثبت نام");
   EXPECT_EQ(page.CallsOf("OpenPopUpM").back().args.at(0), ".KelvoRegistry");
   EXPECT_THAT(Content("KelvoRegistry-popup-pagecontent"),
-              AllOf(HasSubstr("id = 'RgstSName'"), HasSubstr("id = 'RgstMcode'"),
-                    HasSubstr("<select id='RgstRol'>"), HasSubstr("id = 'RgstSchlcode'"),
-                    HasSubstr("id='FScriptGateRgstUser'"), HasSubstr("RgstUser()"),
-                    HasSubstr("KelvoSch:BackFunc()"), Not(HasSubstr("value='2'"))));
+              AllOf(HasSubstr("id=\"RgstSName\""), HasSubstr("id=\"RgstMcode\""),
+                    HasSubstr("<select id=\"RgstRol\""), HasSubstr("id=\"RgstSchlcode\""),
+                    HasSubstr("id=\"FScriptGateRgstUser\""), Not(HasSubstr("value=\"2\""))));
+  EXPECT_THAT(test::CommandsIn(Content("KelvoRegistry-popup-pagecontent")),
+              AllOf(Contains("RgstUser()"), Contains("BackFunc()")));
 }
 
 // The summary's school row and class select for each lookup answer; an
@@ -83,19 +93,19 @@ TEST_F(RegistrationTest, SchoolCodeDecidesTheSummarysSchoolAndClasses) {
     EXPECT_THAT(summary, HasSubstr("&lt;i&gt;Rad&lt;/i&gt;"));
     EXPECT_THAT(summary, HasSubstr("09121234567"));
     if (c.school)
-      EXPECT_THAT(summary, AllOf(HasSubstr("color:green"), HasSubstr("&lt;b&gt;Nemune"),
-                                 HasSubstr("id='RgstSchlId'>1<")));
+      EXPECT_THAT(summary, AllOf(HasSubstr("kv-good"), HasSubstr("&lt;b&gt;Nemune"),
+                                 HasSubstr("id=\"RgstSchlId\">1<")));
     else
-      EXPECT_THAT(summary, AllOf(HasSubstr("color:red"), HasSubstr("id='RgstSchlId'>-1<"),
-                                 HasSubstr("id='RgstschlName'>NULL<")));
+      EXPECT_THAT(summary, AllOf(HasSubstr("kv-bad"), HasSubstr("id=\"RgstSchlId\">-1<"),
+                                 HasSubstr("id=\"RgstschlName\">NULL<")));
     const std::string classes = Content("ClassListCard");
     if (c.classSelect)
-      EXPECT_THAT(classes, AllOf(HasSubstr("<select id='RgstClass'>"),
-                                 HasSubstr("value='101'"), HasSubstr("value='102'")));
+      EXPECT_THAT(classes, AllOf(HasSubstr("<select id=\"RgstClass\""),
+                                 HasSubstr("value=\"101\""), HasSubstr("value=\"102\"")));
     else
       EXPECT_THAT(classes, IsEmpty());
-    EXPECT_THAT(Content("RgstBtns"),
-                AllOf(HasSubstr("RgstUserTaeedNahayi()"), HasSubstr("KelvoRegisterEditMod")));
+    EXPECT_THAT(test::CommandsIn(Content("RgstBtns")),
+                ElementsAre("RgstUserTaeedNahayi()", "KelvoRegisterEditMod()"));
   }
 }
 
@@ -112,8 +122,9 @@ TEST_F(RegistrationTest, EditModeRedrawsTheFormWithTheValuesEscaped) {
   Dispatch("KelvoRegisterCheckInfoCall",
            {"-1", "x' onfocus='alert(1)", "Rad", "09121234567", "0012345678", "3", "", "1001"});
   const std::string html = Content("KelvoRegistry-popup-pagecontent");
-  EXPECT_THAT(html, AllOf(HasSubstr("value='x&#39; onfocus=&#39;alert(1)'"),
-                          HasSubstr("<option value='3' selected>")));
+  EXPECT_THAT(html, AllOf(HasSubstr("value=\"x&#39; onfocus=&#39;alert(1)\""),
+                          HasSubstr("<option value=\"3\" selected>")));
+  EXPECT_THAT(test::UnsafeMarkup(html), IsEmpty());
 }
 
 // The value list reaches the server whole, however it is typed; anything but
@@ -162,10 +173,11 @@ TEST_F(RegistrationTest, RegistrationOutcomeDecidesTheVerificationPage) {
       EXPECT_EQ(form.UserMeliCode, "0012345678");
       // No code is expected on the page: the server checks the typed one.
       EXPECT_THAT(verify, AllOf(HasSubstr("کد عبور"), HasSubstr("09121234567"),
-                                HasSubstr("VerifySendCode(\"0\",\"09121234567\",\"\")"),
-                                HasSubstr("id = 'PhInput5'"), HasSubstr("id = 'PhInput0'"),
-                                Not(HasSubstr("PhInput6")), HasSubstr("SendCodeAgainBtn"),
-                                HasSubstr("KelvoInPhoneNumberPage(0)")));
+                                HasSubstr("id=\"PhInput5\""), HasSubstr("id=\"PhInput0\""),
+                                Not(HasSubstr("PhInput6")), HasSubstr("SendCodeAgainBtn")));
+      EXPECT_THAT(test::CommandsIn(verify),
+                  AllOf(Contains("VerifySendCode(\"0\",\"09121234567\",\"\")"),
+                        Contains("KelvoInPhoneNumberPage(0)")));
       EXPECT_EQ(page.CallsOf("GaugeTimer").back().args,
                 (std::vector<std::string>{"#VerifyGauge", "60"}));
     } else {
@@ -180,9 +192,12 @@ TEST_F(RegistrationTest, NewCodeCarriesTheAnswersCodeAndTheRecoveryWording) {
   Dispatch("GetKelvoVerifyCode", {"0", "۰۹۱۲۱۲۳۴۵۶۷", "1"});
   EXPECT_EQ(Last().Field("UserPhoneNumber"), "09121234567");
   EXPECT_EQ(Last().Field("UpdatePassFlag"), "1");
-  EXPECT_THAT(Content("KelvoRegistry-popup-pagecontent"),
-              AllOf(HasSubstr("\"123456\")"), HasSubstr("رمز عبور"),
-                    HasSubstr("KelvoRgstEditPhoneNumber(0)")));
+  const std::string verify = Content("KelvoRegistry-popup-pagecontent");
+  EXPECT_THAT(verify, HasSubstr("رمز عبور"));
+  EXPECT_THAT(test::CommandsIn(verify),
+              AllOf(Contains("VerifySendCode(\"0\",\"09121234567\",\"123456\")"),
+                    Contains("KelvoRgstEditPhoneNumber(0)"),
+                    Contains("GetKelvoVerifyCode(0,\"09121234567\",1)")));
   page.Clear();
   Serve("KelvoGetVerifyCode", "[]");
   Dispatch("GetKelvoVerifyCode", {"0", "09121234567", "0"});
@@ -197,8 +212,8 @@ TEST_F(RegistrationTest, SignOutForgetsTheAccountAndVerificationSignsInByNationa
   EXPECT_EQ(form.UserID, 0);
   Serve("KelvoRgstInUp", "[{\"Msg\":\"\",\"ToastFlag\":true,\"ExexFuncFlag\":true}]");
   Dispatch("KelvoRegisterInsert", {"S", "R", "09121234567", "0012345678", "1", "", "-1", "-1"});
-  EXPECT_THAT(Content("KelvoRegistry-popup-pagecontent"),
-              HasSubstr("GetKelvoVerifyCode(0,09121234567,0)"));
+  EXPECT_THAT(test::CommandsIn(Content("KelvoRegistry-popup-pagecontent")),
+              Contains("GetKelvoVerifyCode(0,\"09121234567\",0)"));
   Serve("Login", "[]");
   Dispatch("KelvoRgstLogin", {"654321"});
   EXPECT_EQ(Last().Field("SP"), "Login");
@@ -211,8 +226,9 @@ TEST_F(RegistrationTest, RecoveryAndPhonePages) {
   Dispatch("KelvoGetPassWordpage", {});
   EXPECT_EQ(Content("KelvoRegistry-title"), "بازیابی رمز عبور");
   EXPECT_THAT(Content("KelvoRegistry-popup-pagecontent"),
-              AllOf(HasSubstr("id = 'PhInput9'"), Not(HasSubstr("PhInput10")),
-                    HasSubstr("GetCodeMelli()")));
+              AllOf(HasSubstr("id=\"PhInput9\""), Not(HasSubstr("PhInput10"))));
+  EXPECT_THAT(test::CommandsIn(Content("KelvoRegistry-popup-pagecontent")),
+              Contains("GetCodeMelli()"));
   Serve("KelvoSendUserPassSMS", "[{\"Msg\":\"sent\",\"ToastFlag\":true}]");
   Dispatch("SendSMSKelvoVerifyCode", {"۰۰۱۲۳۴۵۶۷۸"});
   EXPECT_EQ(Last().Field("UserMcode"), "0012345678");
@@ -221,10 +237,11 @@ TEST_F(RegistrationTest, RecoveryAndPhonePages) {
   Dispatch("KelvoInPhoneNumberPage", {"17"});
   const std::string phone = Content("KelvoRegistry-popup-pagecontent");
   // The number starts with 09, and those two digits cannot change.
-  EXPECT_THAT(InputTag(phone, "PhInput10"), AllOf(HasSubstr("value='0'"), HasSubstr("disabled")));
-  EXPECT_THAT(InputTag(phone, "PhInput9"), AllOf(HasSubstr("value='9'"), HasSubstr("disabled")));
+  EXPECT_THAT(InputTag(phone, "PhInput10"), AllOf(HasSubstr("value=\"0\""), HasSubstr("disabled")));
+  EXPECT_THAT(InputTag(phone, "PhInput9"), AllOf(HasSubstr("value=\"9\""), HasSubstr("disabled")));
   EXPECT_THAT(InputTag(phone, "PhInput8"), Not(HasSubstr("disabled")));
-  EXPECT_THAT(InputTag(phone, "PhInput0"), HasSubstr("onblur='GetPhoneNumber(\"17\",0)'"));
+  EXPECT_THAT(test::CommandsIn(InputTag(phone, "PhInput0") + ">"),
+              Contains("GetPhoneNumber(\"17\",0)"));
   const std::vector<int> before = form.Stack.Codes();
   Serve("SetPhoneNumber", "[{\"Msg\":\"ok\",\"ToastFlag\":true,\"ExecFlag\":true}]");
   Dispatch("InPhoneNumber", {"09121234567", "17"});
@@ -250,20 +267,21 @@ TEST_F(RegistrationTest, SchoolCodePanelShowsTheSchoolOrTheRedRow) {
   nav().ResetStack({0, 1, 2, 5});
   Dispatch("KelvoRegisterSchoolCode", {});
   EXPECT_EQ(form.Stack.back(), 52);
-  EXPECT_THAT(Content("panel-popup-page"),
-              AllOf(HasSubstr("id = 'RgstSchlcode'"), HasSubstr("SabtCodeSchoolGetInfo()")));
+  EXPECT_THAT(Content("panel-popup-page"), HasSubstr("id=\"RgstSchlcode\""));
+  EXPECT_THAT(test::CommandsIn(Content("panel-popup-page")), Contains("SabtCodeSchoolGetInfo()"));
   // The teacher's own class list stays as it was.
   WithClasses();
   Serve("KelvoRgstSchlCode", kSchool);
   Dispatch("KelvoRegisterSabtCodeSchoolGetInfo", {"1001"});
   EXPECT_THAT(Content("ClassListCard"),
-              AllOf(HasSubstr("color:green"), HasSubstr("<select id='RgstClass'>"),
-                    HasSubstr("SabtCodeSchool(3)")));
+              AllOf(HasSubstr("kv-good"), HasSubstr("<select id=\"RgstClass\"")));
+  EXPECT_THAT(test::CommandsIn(Content("ClassListCard")), Contains("SabtCodeSchool(3)"));
   Serve("KelvoRgstSchlCode", "[]");
   Dispatch("KelvoRegisterSabtCodeSchoolGetInfo", {"9"});
   EXPECT_THAT(Content("ClassListCard"),
-              AllOf(HasSubstr("color:red"), HasSubstr("لطفا مجددا کد وارد شده را بررسی نمایید."),
-                    Not(HasSubstr("RgstClass")), HasSubstr("SabtCodeSchool(3)")));
+              AllOf(HasSubstr("kv-bad"), HasSubstr("لطفا مجددا کد وارد شده را بررسی نمایید."),
+                    Not(HasSubstr("RgstClass"))));
+  EXPECT_THAT(test::CommandsIn(Content("ClassListCard")), Contains("SabtCodeSchool(3)"));
   EXPECT_EQ(form.ClassListMemTable.RecordCount(), 2);
 
   Serve("KelvoRgstSabtCodeSchl", "[{\"Msg\":\"ok\",\"ToastFlag\":true,\"ExecFlag\":true}]");
@@ -286,9 +304,9 @@ TEST_F(RegistrationTest, ApprovalListAndItsChanges) {
   EXPECT_EQ(Last().Field("UserSchlId"), "5");
   const std::string list = Content("panel-popup-page");
   EXPECT_THAT(list, AllOf(HasSubstr("&lt;script&gt;"), Not(HasSubstr("<script>")),
-                          HasSubstr("RgstedUserChange(\"31\",\"1\",1)"),
-                          HasSubstr("RgstedUserChange(\"32\",\"2\",0)"), HasSubstr("کد ملی:0011"),
-                          HasSubstr("کاربری:<span"), HasSubstr("کاربری:</div>")));
+                          HasSubstr("کد ملی: 0011"), HasSubstr("کاربری: معلم")));
+  EXPECT_THAT(test::CommandsIn(list), AllOf(Contains("RgstedUserChange(\"31\",\"1\",1)"),
+                                            Contains("RgstedUserChange(\"32\",\"2\",0)")));
 
   struct Case {
     std::string flag, answer, label, button;
@@ -315,7 +333,7 @@ TEST_F(RegistrationTest, ApprovalListAndItsChanges) {
     if (c.button == "<none>")
       EXPECT_EQ(button, "<none>");
     else
-      EXPECT_THAT(button, HasSubstr(c.button));
+      EXPECT_THAT(test::CommandsIn(button), ElementsAre(c.button));
   }
 }
 
@@ -328,6 +346,68 @@ TEST_F(RegistrationTest, EmptyApprovalListLeavesThePanelEmpty) {
     EXPECT_EQ(Content("panel-popup-page"), "");
     EXPECT_TRUE(Toasts().empty());
   }
+}
+
+TMemTable Table(std::string json) {
+  TMemTable t;
+  json.insert(0, " ");  // the answer's leading character, which the loader drops
+  FillTableFromJson(json, t);
+  return t;
+}
+
+// Every text and id of the registration screens that comes from the server
+// or the user, filled with each hostile value: the markup keeps its shape and
+// its handlers stay calls with literal arguments.
+TEST(RegistrationMarkupTest, HostileValuesStayText) {
+  const auto school = [](const std::string& v) { return TSchoolOfCode{v, v, v}; };
+  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+      builders = {
+          {"form", [](const std::string& v) {
+             return KelvoRegisterCreate({v, v, v, v, v, v, v});
+           }},
+          {"summary", [&](const std::string& v) {
+             return KelvoRegisterCheckInfoPageCreate({v, v, v, v, "3", v, v}, school(v));
+           }},
+          {"unknown school", [](const std::string& v) {
+             return KelvoRegisterCheckInfoPageCreate({v, v, v, v, v, v, v}, std::nullopt);
+           }},
+          {"verify page", [](const std::string& v) { return KelvoVerifyPageCreate(7, v, v, true); }},
+          {"phone page", [](const std::string& v) { return GetPhoneNumberPageHtmlCreate(v, 1); }},
+          {"school code detail", [](const std::string& v) {
+             const std::string j = nlohmann::json(v).dump();
+             TMemTable classes = Table("[{\"schlName\":" + j + ",\"schlLevel\":" + j +
+                                       ",\"schlId\":1,\"ClassId\":101,\"ClassName\":" + j + "}]");
+             return CreatePanelSchoolCodeDetail(classes, 3);
+           }},
+          {"approval list", [](const std::string& v) {
+             return RgstedUsersCreate({{"31", v, v, v, 1, false}, {"32", v, v, v, 9, true}});
+           }},
+      };
+  for (const auto& [name, build] : builders) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(test::HostileFaults(build), IsEmpty());
+  }
+}
+
+// The server's code went into the send handler as written: a quote in it
+// ended the script string, and the rest ran in the page.
+TEST(RegistrationMarkupTest, TheServersCodeReachesThePageFunctionAsOneArgument) {
+  const std::string code = "\");alert(1);//";
+  EXPECT_THAT(test::CommandsIn(KelvoVerifyPageCreate(7, "0912", code, false)),
+              Contains("VerifySendCode(\"7\",\"0912\",\"\\\");alert(1);//\")"));
+}
+
+// A class or user whose id is not a number is left out, never written into
+// the page as text.
+TEST(RegistrationMarkupTest, RowsWithoutANumericIdAreLeftOut) {
+  TMemTable classes = Table(
+      "[{\"ClassId\":\"1' onmouseover='x\",\"ClassName\":\"bad\"},"
+      "{\"ClassId\":\"۱۰۲\",\"ClassName\":\"8B\"}]");
+  const std::string select = RegisterClassCard(classes);
+  EXPECT_THAT(select, AllOf(HasSubstr("value=\"102\""), Not(HasSubstr("bad"))));
+  const std::string users =
+      RgstedUsersCreate({{"x\");alert(1)//", "Bad", "User", "1", 1, false}, {"32", "B", "C", "2", 1, true}});
+  EXPECT_THAT(users, AllOf(HasSubstr("RgstName32"), Not(HasSubstr("Bad"))));
 }
 
 }  // namespace

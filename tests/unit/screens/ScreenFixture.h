@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "support/TempFolder.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
 #include "support/Fakes.h"
@@ -92,6 +93,9 @@ class ScreenTest : public ::testing::Test {
     TKelvoConfig config;
     config.ApiPrimary = server.Url();
     config.ApiFallback = server.Url();
+    // Each test keeps its settings apart: what one remembers (a shown
+    // notice's day) must not reach the next.
+    config.SettingsDir = settingsFolder.Root();
     return {page, ui, pool, shell, shell, ui, config};
   }
 
@@ -185,6 +189,7 @@ class ScreenTest : public ::testing::Test {
   TestDispatcher ui;
   InlinePool pool;
   FakeShell shell;
+  TempFolder settingsFolder;
   TMainForm form;
   std::vector<std::string> sections;
 };

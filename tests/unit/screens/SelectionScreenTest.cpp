@@ -1,11 +1,13 @@
 // Loading and choosing the class or child, the side panel, the floating
 // buttons and the contact segments, against a real form.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "ScreenFixture.h"
+#include "support/SafeMarkup.h"
 #include "app/Navigation.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
@@ -53,7 +55,7 @@ TEST_F(SelectionScreenTest, ManagerClassesTakeTheFirstRowAsCurrent) {
   Settle();
   EXPECT_EQ(form.CurentClassId, 5);
   EXPECT_EQ(form.ClassName, "7A");
-  EXPECT_NE(form.ClassStringList.find("StudentOrClassSelect(5)\"'  checked"), std::string::npos);
+  EXPECT_NE(form.ClassStringList.find("id=\"Select-5\" checked"), std::string::npos);
   EXPECT_EQ(Toasts(), std::vector<std::string>{"لطفا دوباره تلاش نمایید"});
   EXPECT_EQ(page.CallsOf("ShowPreloader").size(), 2u);
 }
@@ -112,8 +114,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_TRUE(form.MessageContact2MemTable.IsEmpty());
   EXPECT_TRUE(form.DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
-  EXPECT_NE(form.StudentStringList.find("(32)\"'  checked"), std::string::npos);
-  EXPECT_EQ(form.StudentStringList.find("(31)\"'  checked"), std::string::npos);
+  EXPECT_NE(form.StudentStringList.find("id=\"Select-32\" checked"), std::string::npos);
+  EXPECT_EQ(form.StudentStringList.find("id=\"Select-31\" checked"), std::string::npos);
   const auto shown = Shown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");
@@ -182,7 +184,7 @@ TEST_F(SelectionScreenTest, SidePanelDrawsHeaderAndEntries) {
   const auto runs = page.CallsOf("JsRun");
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].args[1], "PanelNavbar");
-  EXPECT_NE(runs[0].args[0].find("id='Teacher-Firstname' >Ali</label>"), std::string::npos);
+  EXPECT_NE(runs[0].args[0].find("id=\"Teacher-Firstname\">Ali</label>"), std::string::npos);
   EXPECT_EQ(runs[1].args[1], "PanelContent");
   EXPECT_NE(runs[1].args[0].find("<li>selector</li>"), std::string::npos);
   EXPECT_EQ(runs[1].args[2], "0");
@@ -275,7 +277,7 @@ TEST_F(SelectionScreenTest, ClosedChatSegmentNeverAsksTheServer) {
   const auto shown = Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:مخاطبین|navbar-title");
-  EXPECT_NE(shown[1].find("<div id='notchat'></div>|tab-3"), std::string::npos);
+  EXPECT_NE(shown[1].find("<div id=\"notchat\"></div>|tab-3"), std::string::npos);
   EXPECT_NE(shown[2].find("قسمت چت با  راننده  برای مدرسه شما فعال نیست."), std::string::npos);
 }
 
@@ -312,10 +314,10 @@ TEST_F(SelectionScreenTest, AContactSegmentThatDidNotLoadSaysSoUnderItsBarWithAR
   Serve("MessageContactlistTeacher", "Err");
   Dispatch("SegmentActivChange", {"1", "1", "2"});
   Settle();
-  EXPECT_TRUE(Has(Content("tab-3"), "<div id='notchat'></div>"));
+  EXPECT_TRUE(Has(Content("tab-3"), "<div id=\"notchat\"></div>"));
   const std::string card = Content("notchat");
   EXPECT_TRUE(Has(card, "مشکل در برقراری ارتباط")) << card;
-  EXPECT_TRUE(Has(card, "KelvoSch:SegmentActivChange(1,1,2)")) << card;
+  EXPECT_THAT(test::CommandsIn(card), ::testing::Contains("SegmentActivChange(1,1,2)")) << card;
   // Its retry loads the segment again, in place.
   Serve("MessageContactlistTeacher",
         "[{\"UserId\":42,\"UserSname\":\"Sara\",\"UserLname\":\"Amini\",\"UserPic\":\"\"}]");

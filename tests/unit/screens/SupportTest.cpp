@@ -4,8 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Navigation.h"
+#include "net/TableJson.h"
 #include "screens/Support.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -27,9 +31,10 @@ class SupportTest : public ScreenTest {
 TEST_F(SupportTest, TabShowsFourButtonsEachOpeningItsSection) {
   form.Feature<TSupport>()->CreatePanelPoshtibani();
   const std::string tab = ArgOf("JsRun", "tab-4");
-  for (int n = 1; n <= 4; ++n)
-    EXPECT_THAT(tab, HasSubstr("KelvoSch:CreatePanelPoshtibaniButtons(" + std::to_string(n) + ")"));
-  EXPECT_THAT(tab, AllOf(HasSubstr("data-popup='.poshtibanimap'"), HasSubstr("از من بپرس")));
+  EXPECT_EQ(test::CommandsIn(tab),
+            (std::vector<std::string>{"CreatePanelPoshtibaniButtons(1)", "CreatePanelPoshtibaniButtons(2)",
+                                      "CreatePanelPoshtibaniButtons(3)", "CreatePanelPoshtibaniButtons(4)"}));
+  EXPECT_THAT(tab, AllOf(HasSubstr("data-popup=\".poshtibanimap\""), HasSubstr("از من بپرس")));
 
   struct Case {
     int index;
@@ -60,12 +65,12 @@ TEST_F(SupportTest, AskSectionShowsTheArchiveOnlyWithQuestions) {
   EXPECT_THAT(html, AllOf(HasSubstr("آرشیو سوالات"), HasSubstr("&lt;img src=x"),
                           Not(HasSubstr("<img src=x")), HasSubstr("<br>line"),
                           HasSubstr("OpenURL"), HasSubstr("1404/05/12"),
-                          HasSubstr("id='AskMeQuestion'")));
+                          HasSubstr("id=\"AskMeQuestion\"")));
   page.Clear();
   Serve("AskMeQuestionsAnswers", "[]");
   Dispatch("CreatePanelPoshtibaniButtons", {"1"});
   EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
-              AllOf(HasSubstr("id='AskMeQuestion'"), Not(HasSubstr("آرشیو سوالات"))));
+              AllOf(HasSubstr("id=\"AskMeQuestion\""), Not(HasSubstr("آرشیو سوالات"))));
 }
 
 TEST_F(SupportTest, CommonQuestionsByAnswer) {
@@ -120,6 +125,19 @@ TEST_F(SupportTest, ContactEntriesOpenTheirAddressAndOthersNothing) {
   Dispatch("openPostibaniURL", {"1"});
   ASSERT_FALSE(shell.opened.empty());
   EXPECT_THAT(shell.opened.back(), HasSubstr("https://kelvo.example/"));
+}
+
+// Questions, answers and their dates from the server stay text (an
+// answer's links are the linkifier's own markup).
+TEST(SupportMarkupTest, HostileValuesStayText) {
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                const std::string j = nlohmann::json(v).dump();
+                std::string answer = "_[{\"Text\":" + j + ",\"QsText\":" + j + ",\"Answer\":" + j +
+                                     ",\"QuestionDate\":" + j + "}]";
+                TMemTable rows;
+                FillTableFromJson(answer, rows);
+                return QuestionArchive(rows) + CommonQuestionCards(rows);
+              }).empty());
 }
 
 }  // namespace

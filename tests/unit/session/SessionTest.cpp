@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "net/FieldCipher.h"
 #include "unit/net/TestApiServer.h"
+#include "support/SafeMarkup.h"
 #include "util/Log.h"
 
 namespace kelvo::test {
@@ -17,6 +18,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 using Call = FakePageHost::Call;
 using nlohmann::json;
 
@@ -230,8 +233,9 @@ TEST_F(SessionTest, TheMainPageShowsTheWorkModePageAndTheOffers) {
   const auto frame = page.CallsOf("JsRunSimple");
   ASSERT_EQ(frame.size(), 1u);
   EXPECT_EQ(frame[0].args[1], "MainPage-page");
-  EXPECT_THAT(frame[0].args[0], HasSubstr("KelvoSch:KelvoSchoolMainPage()"));
-  EXPECT_THAT(frame[0].args[0], HasSubstr("onclick='location.href=\"KelvoSch:LogOut()\"'"));
+  EXPECT_THAT(test::CommandsIn(frame[0].args[0]),
+              IsSupersetOf({"KelvoSchoolMainPage()", "LogOut()", "SOnlClssGetEducationalBase()"}));
+  EXPECT_THAT(frame[0].args[0], HasSubstr("aria-label=\"منو\""));
   EXPECT_THAT(frame[0].args[0], HasSubstr("مدرسه &lt;b&gt;"));
   EXPECT_THAT(frame[0].args[0], HasSubstr("../svg/university.svg"));
   EXPECT_EQ(page.CallsOf("UpdateAppDialog").size(), 1u);
@@ -251,9 +255,12 @@ TEST_F(SessionTest, TheSchoolPartStartsPollingAndBackReturnsToWorkMode) {
   EXPECT_THAT(SectionsRun, ElementsAre("SurveyCheckOptional(1)", "DrowHome(1)"));
   const auto frame = page.CallsOf("JsRunSimple");
   ASSERT_EQ(frame.size(), 1u);
-  for (const char* part : {"MsinPage_Navbar", "toolbarma", "tab-4", "ShowChat", "badgeNumbermd",
-                           "KelvoSch:TabPageClick(3)", "SearchbarDisableMargin"})
+  for (const char* part : {"MsinPage_Navbar", "toolbarma", "tab-4", "ShowChat", "BgMessage"})
     EXPECT_THAT(frame[0].args[0], HasSubstr(part));
+  EXPECT_THAT(test::CommandsIn(frame[0].args[0]),
+              IsSupersetOf({"back()", "Navbar()", "TabPageClick(3)",
+                            "SearchbarDisableMargin(\"MsinPage_Navbarinner\")"}));
+  EXPECT_THAT(test::UnsafeMarkup(frame[0].args[0]), IsEmpty());
   page.Clear();
   Form().BackKey();
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
@@ -413,6 +420,27 @@ TEST(SessionText, RoleNamesAndTheAccountList) {
   EXPECT_EQ(GetRolName(7), "");
   TMemTable empty;
   EXPECT_EQ(LoginAccountList(empty), "");
+}
+
+// The school part's way back stands where reading starts (the navbar's
+// first side, the right in this direction), first of its icons, and points
+// the way it leads; every icon-only control has a name a reader says.
+TEST(SchoolFrameTest, TheWayBackStandsFirstAndEveryIconHasAName) {
+  const std::string frame = SchoolFrameHtml();
+  const std::size_t start = frame.find("<div class=\"left\">");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t back = frame.find("id=\"SchoolBack\"");
+  EXPECT_LT(start, back);
+  EXPECT_EQ(frame.find("<button", start), frame.rfind("<button", back));
+  EXPECT_NE(frame.find("arrow_forward", back), std::string::npos);
+  EXPECT_EQ(frame.find("arrow_back"), std::string::npos);
+  for (const char* name : {"بازگشت", "منو", "جستجو"})
+    EXPECT_NE(frame.find(std::string("aria-label=\"") + name + "\""), std::string::npos) << name;
+}
+
+TEST(SchoolFrameTest, TheSchoolsNameAndLogoStayText) {
+  EXPECT_THAT(test::HostileFaults([](const std::string& v) { return WorkModePageHtml(v, v); }),
+              IsEmpty());
 }
 
 }  // namespace
