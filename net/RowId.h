@@ -11,11 +11,14 @@
 
 #include "net/MemTable.h"
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
 
-// Decimal digits with blanks around; nullopt for anything else.
-inline std::optional<long long> RowId(std::string_view text) {
+// Decimal digits (Persian ones too) with blanks around; nullopt for anything else.
+inline std::optional<long long> RowId(std::string_view raw) {
+  const std::string ascii = NumberToAscii(raw);
+  std::string_view text = ascii;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
@@ -33,6 +36,14 @@ inline std::optional<long long> RowIdIn(TMemTable& t, std::string_view column,
   if (!id)
     LogError(std::string(where), "a row whose " + std::string(column) + " is no number was left out");
   return id;
+}
+
+// An id the server sends as text, read as a number; text that is none is
+// refused with an error in the log naming `where`.
+inline std::optional<std::int64_t> ServerId(std::string_view text, std::string_view where) {
+  if (const auto id = RowId(text)) return *id;
+  LogError(std::string(where), "a row whose id is not a number was left out");
+  return std::nullopt;
 }
 
 // A positive id: "12abc", "" and "0" are none.

@@ -6,6 +6,7 @@
 #include "net/ApiRequester.h"
 #include "screens/Registration.h"
 #include "util/RequiredFuncPackage.h"
+#include "net/RowId.h"
 #include "screens/ScreenText.h"
 #include "web/Markup.h"
 #include "web/Pieces.h"

@@ -11,6 +11,7 @@
 #include "net/ApiRequester.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "net/RowId.h"
 #include "screens/ScreenText.h"
 #include "web/PageCommand.h"
 #include "web/F7TypeDef.h"

@@ -15,11 +15,6 @@ class TMainForm;
 // transfer feature may fetch it into that element meanwhile).
 std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id);
 
-// An id the server sends as a number, read as one (Persian digits too). Text
-// that is not a number is refused with an error in the log naming `where`:
-// such a row is left out rather than written into a screen.
-std::optional<std::int64_t> ServerId(std::string_view text, std::string_view where);
-
 // A field's tap: the desktop keypad only focuses the input, but the page
 // still expects the call.
 Action KeyPadTap(std::string_view id);
