@@ -51,7 +51,10 @@
     window.KelvoCommand('StudentDisciplineSabt', [String(studentId), chosen]);
   };
 
+  // A deleted case is gone from the student's record: asked first.
   window.StudentDisciplineDelete = function (id) {
-    window.KelvoCommand('DisciplineStdDelete', [String(id)]);
+    window.kelvoApp.dialog.confirm('آیا از حذف این مورد انضباطی اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('DisciplineStdDelete', [String(id)]);
+    });
   };
 })();
