@@ -105,8 +105,8 @@ TEST(EnrolmentAndFinanceMarkup, HostileServerTextStaysInsideItsMarkup) {
   const std::string hostile = "x' onclick='alert(1)' \"<script>alert(2)</script>";
   const std::string markup[] = {
       SalTStdListCreate({{hostile, hostile, 0, hostile}, {"5", "6", 1, hostile}}),
-      FinancePaymentChartCreate({{hostile, hostile, 1, 2, 3, 4}, {hostile, hostile, 5, 6, 7, 8}}),
-      FinancePaymentStdHistoryCreate({{5, hostile, 1, hostile, hostile, hostile}}),
+      FinancePaymentChartCreate({{hostile, hostile, 1, 2, 3, 4}, {hostile, hostile, 5, 6, 7, 8}}).Str(),
+      FinancePaymentStdHistoryCreate({{5, hostile, 1, hostile, hostile, hostile}}).Str(),
       DueChequesText({{1, hostile, hostile, hostile}}),
   };
   for (const auto& html : markup) {
