@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "admin/RowId.h"
+#include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <functional>
 
-#include "admin/RowId.h"
+#include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -42,14 +42,6 @@ std::string WithoutCr(std::string s) {
 
 std::string DateText(const std::string& digits) {
   return IsDigits(digits) && digits.size() == 8 ? DateMask(digits, true) : "";
-}
-
-// The digits of the page's "yyyy/mm/dd" (Persian digits allowed).
-std::string DateDigits(const std::string& pageDate) {
-  std::string out;
-  for (char c : NumberToAscii(pageDate))
-    if (std::isdigit(static_cast<unsigned char>(c))) out += c;
-  return out;
 }
 
 // The classes a letter is addressed to, by name where the class is known.

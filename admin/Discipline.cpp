@@ -4,7 +4,7 @@
 #include <cctype>
 #include <memory>
 
-#include "admin/RowId.h"
+#include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
@@ -46,16 +47,6 @@ std::int64_t Add(std::int64_t a, std::int64_t b) {
                : std::numeric_limits<std::int64_t>::min();
 }
 
-// A Solar Hijri yyyymmdd as "yyyy/mm/dd"; "0000/00/00" for what is no date.
-std::string DateText(const std::string& yyyymmdd) {
-  std::string digits = WesternDigits(yyyymmdd);
-  digits.erase(0, digits.find_first_not_of(' '));
-  digits.erase(digits.find_last_not_of(' ') + 1);
-  const bool whole = !digits.empty() && digits.size() <= 8 &&
-                     digits.find_first_not_of("0123456789") == std::string::npos;
-  return whole ? DateMask(std::string(8 - digits.size(), '0') + digits, true) : "0000/00/00";
-}
-
 Html Amounts(const std::vector<std::pair<std::string, std::int64_t>>& rows) {
   std::vector<Html> lines;
   for (const auto& [label, amount] : rows) lines.push_back(LabelValue(label, Money(amount)));
@@ -85,7 +76,7 @@ Html PaymentBody(const TPaymentRow& row) {
   Html body = LabelValue("مبلغ", Money(row.Amount)) +
               LabelValue("نوع پرداخت", means.empty() ? "نامشخص" : means);
   if (row.Type == kCheque) {
-    body += LabelValue("تاریخ چک", DateText(row.ChequeDate));
+    body += LabelValue("تاریخ چک", ShamsiDateText(row.ChequeDate));
     if (!row.Bank.empty()) body += LabelValue("بانک", row.Bank);
     if (!row.Status.empty()) body += LabelValue("وضعیت", row.Status);
   }
@@ -194,7 +185,7 @@ std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
 
 Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {
   std::vector<Html> items;
-  for (const auto& row : rows) items.push_back(TimelineItem(DateText(row.Date), PaymentBody(row)));
+  for (const auto& row : rows) items.push_back(TimelineItem(ShamsiDateText(row.Date), PaymentBody(row)));
   return Element("div").Class("finance-history").Child(Timeline(items));
 }
 
@@ -202,7 +193,7 @@ std::string DueChequesText(const std::vector<TDueChequeRow>& rows) {
   Html text;
   for (const auto& row : rows)
     text += Text("کاربر گرامی شما چکی به مبلغ ") + Strong(Money(row.Amount)) + Text(" نزد بانک ") +
-            Strong(row.Bank) + Text(" در تاریخ ") + Strong(DateText(row.Date)) +
+            Strong(row.Bank) + Text(" در تاریخ ") + Strong(ShamsiDateText(row.Date)) +
             Text(" برای فرزندتان " + row.ChildName + " دارید") + Trusted(" <br><br>");
   return std::move(text).Take();
 }

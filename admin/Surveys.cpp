@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "admin/RowId.h"
+#include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"

@@ -142,7 +142,7 @@ def test_parent_pre_registers_a_new_child(parent, demo, tmp_path_factory):
     assert "امیر" in popup_text(parent, "FirstTab")
     save_screenshot(parent, "enrolment_not_registered")
 
-    click_when_free(parent, "#FirstTab-pagecontent [onclick*='SalTStdListClick(-1,-1,3,1)']")
+    click_when_free(parent, "#FirstTab-pagecontent [onclick*='\"SalTStdListClick\",[-1,-1,3,1]']")
     wait_for(parent, lambda d: d.find_elements(By.ID, "StdFirstName") and edit_popup_open(d),
              timeout=30, message="the wizard did not open")
     start = parent.execute_script(
