@@ -17,6 +17,13 @@
     if (month !== '') window.KelvoCommand('ChangeWrkType', [month]);
   };
 
+  // A month's cards of the whole class are gone once deleted: asked first.
+  window.WorkBookDeleteConfirm = function (month) {
+    window.kelvoApp.dialog.confirm('آیا از حذف کارنامه های این ماه اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('WorkBookDelete', [String(month)]);
+    });
+  };
+
   window.SelectWorkbookTeacher = function () {
     var month = selected('SelectedMonth');
     if (month !== '') window.KelvoCommand('WorkbookDrowTeacher', [month]);
