@@ -47,19 +47,22 @@ Html TopicChooser(const std::vector<TAdviceTopic>& topics) {
   int n = 0;
   for (const auto& topic : topics) radios.push_back(TopicRadio(topic, ++n));
   const std::string item = std::string("#") + kTopicsItem;
-  return Element("div").Class("list accordion-list kv-advice-topics").Child(Element("ul").Child(
-      Element("li")
-          .Class("accordion-item")
-          .Id(kTopicsItem)
-          .On("click", Action::Page("Accordion", {item}))
-          .Child(Element("a")
-                     .Class("item-content item-link")
-                     .Child(Element("div").Class("item-media kv-row-icon").Child(Icon("category")))
-                     .Child(Element("div")
-                                .Class("item-inner")
-                                .Child(Element("div").Class("item-title").Add("دسته بندی"))
-                                .Child(Element("span").Id(kTopicLabel).Class("item-after"))))
-          .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
+  return Element("div")
+      .Class("list accordion-list kv-advice-topics")
+      .Child(Element("ul").Child(
+          Element("li")
+              .Class("accordion-item")
+              .Id(kTopicsItem)
+              .On("click", Action::Page("Accordion", {item}))
+              .Child(
+                  Element("a")
+                      .Class("item-content item-link")
+                      .Child(Element("div").Class("item-media kv-row-icon").Child(Icon("category")))
+                      .Child(Element("div")
+                                 .Class("item-inner")
+                                 .Child(Element("div").Class("item-title").Add("دسته بندی"))
+                                 .Child(Element("span").Id(kTopicLabel).Class("item-after"))))
+              .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
 }
 
 }  // namespace
@@ -106,11 +109,11 @@ Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
                              .onInput = Action::Page("height", {kDescription}),
                              .onTap = Action::Page("KeyPad", {std::string("#") + kDescription})})},
                   "AdviceForm") +
-         ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
-                                .label = "ثبت",
-                                .action = Action::Page("AdvieTicketSabt",
-                                                       {static_cast<long long>(topics.size())}),
-                                .id = "AdviceSend"})});
+         ButtonRow({ButtonHtml(
+             {.kind = ButtonKind::Primary,
+              .label = "ثبت",
+              .action = Action::Page("AdvieTicketSabt", {static_cast<long long>(topics.size())}),
+              .id = "AdviceSend"})});
 }
 
 std::string AdviceFabFor(int role) {

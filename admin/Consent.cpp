@@ -86,17 +86,25 @@ Html ClassBoxes(const TConsentLetter& letter, const std::vector<TConsentClass>& 
   std::vector<Html> boxes;
   int n = 0;
   for (const auto& c : classes)
-    boxes.push_back(CheckRow({.id = "CLClass" + std::to_string(++n), .label = c.Name, .value = c.Id},
-                             chosen.count(c.Id) > 0));
-  return Element("div").Class("list accordion-list consent-classes").Child(Element("ul").Child(
-      Element("li")
-          .Class("accordion-item")
-          .Id("AcConsentl")
-          // On the heading only: ticking a class leaves the list open.
-          .Child(Element("a").Class("item-content item-link").On("click", Action::Page("Accordion", {"#AcConsentl"})).Child(
-              Element("div").Class("item-inner").Child(
-                  Element("div").Class("item-title").Add("مخاطب رضایت نامه"))))
-          .Child(Element("div").Class("accordion-item-content").Child(FormList(boxes)))));
+    boxes.push_back(
+        CheckRow({.id = "CLClass" + std::to_string(++n), .label = c.Name, .value = c.Id},
+                 chosen.count(c.Id) > 0));
+  return Element("div")
+      .Class("list accordion-list consent-classes")
+      .Child(Element("ul").Child(
+          Element("li")
+              .Class("accordion-item")
+              .Id("AcConsentl")
+              // On the heading only: ticking a class leaves the list open.
+              .Child(
+                  Element("a")
+                      .Class("item-content item-link")
+                      .On("click", Action::Page("Accordion", {"#AcConsentl"}))
+                      .Child(
+                          Element("div")
+                              .Class("item-inner")
+                              .Child(Element("div").Class("item-title").Add("مخاطب رضایت نامه"))))
+              .Child(Element("div").Class("accordion-item-content").Child(FormList(boxes)))));
 }
 
 }  // namespace
@@ -131,12 +139,14 @@ Html ConsentManagerCard(const TConsentLetter& letter, const std::vector<TConsent
   const long long id = letter.Id;
   return CardHtml(
       {.title = letter.Title,
-       .headerExtra = IconButton("groups", "موافقت کنندگان", Action::Command("ConsentLetterStdList", {id})),
+       .headerExtra =
+           IconButton("groups", "موافقت کنندگان", Action::Command("ConsentLetterStdList", {id})),
        .body = LetterText(letter.Text) + Meta(ClassNames(letter.Classes, classes)),
-       .footer = Meta(DateText(letter.Date)) +
-                 ButtonRow({IconButton("edit", "ویرایش", Action::Command("ConsentLetterEdit", {id})),
-                            IconButton("delete", "حذف", Action::Page("ConsentLetterDelete", {id}), {},
-                                       ButtonKind::Destructive)})});
+       .footer =
+           Meta(DateText(letter.Date)) +
+           ButtonRow({IconButton("edit", "ویرایش", Action::Command("ConsentLetterEdit", {id})),
+                      IconButton("delete", "حذف", Action::Page("ConsentLetterDelete", {id}), {},
+                                 ButtonKind::Destructive)})});
 }
 
 Html ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool manager,
@@ -171,10 +181,11 @@ Html ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
          FormList({TextArea(title), TextArea(text),
                    DateField({.id = kDateInput, .label = "تاریخ", .value = DateText(letter.Date)})},
                   "ConsentForm") +
-         ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
-                                .label = "ثبت",
-                                .action = Action::Page("ConstLetterNewOrEdit",
-                                                       {letter.Id, static_cast<long long>(classes.size())})})});
+         ButtonRow({ButtonHtml(
+             {.kind = ButtonKind::Primary,
+              .label = "ثبت",
+              .action = Action::Page("ConstLetterNewOrEdit",
+                                     {letter.Id, static_cast<long long>(classes.size())})})});
 }
 
 Html ConsentAgreementList(TMemTable& t) {
@@ -353,24 +364,25 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
                                   {"CnstShoolId", school}};
   if (edit) params.insert(params.begin(), {"ConsentId", Clid});
   form_.Requester.Request({edit ? "ConsentLetterUpdate" : "ConsentLetterIN", params, kKindEx})
-      .OnOk([this, edit,
-             letter = TConsentLetter{IdOf(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
-        TFunctions& f = form_.Functions;
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
-        auto* nav = form_.Feature<TNavigation>();
-        const int top = nav ? nav->Top() : 0;
-        if (!edit && top == kPlaceConsentLetterNew) {
-          ShowForm(TConsentLetter{});
-          return;
-        }
-        if (edit) {
-          for (auto& row : letters_)
-            if (row.Id == letter.Id) row = letter;
-          f.SimpleJsRun(ConsentManagerCard(letter, Classes()).Str(),
-                        "Cnst" + std::to_string(letter.Id));
-          if (top == kPlaceConsentLetterEdit) BackFunc();
-        }
-      })
+      .OnOk(
+          [this, edit,
+           letter = TConsentLetter{IdOf(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
+            TFunctions& f = form_.Functions;
+            f.Toast(std::string(kSavedToast), std::string(kCenter));
+            auto* nav = form_.Feature<TNavigation>();
+            const int top = nav ? nav->Top() : 0;
+            if (!edit && top == kPlaceConsentLetterNew) {
+              ShowForm(TConsentLetter{});
+              return;
+            }
+            if (edit) {
+              for (auto& row : letters_)
+                if (row.Id == letter.Id) row = letter;
+              f.SimpleJsRun(ConsentManagerCard(letter, Classes()).Str(),
+                            "Cnst" + std::to_string(letter.Id));
+              if (top == kPlaceConsentLetterEdit) BackFunc();
+            }
+          })
       .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
       .Send();
 }

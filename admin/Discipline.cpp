@@ -71,34 +71,42 @@ Html CasePicker(TMemTable& t) {
       "برای ثبت مورد انضباطی برای دانش آموز ابتدا مورد انضباطی مد نظر خود را از لیست زیر انتخاب "
       "نمایید، سپس روی دکمه ثبت دانش آموز مد نظر خود کلیک کنید تا مورد انضباطی مد نظر برای دانش "
       "آموز ثبت شود.");
-  const Html chooser = Element("div").Class("list accordion-list discipline-cases").Child(
-      Element("ul").Child(
-          Element("li")
-              .Class("accordion-item")
-              .Id("AcDsCase")
-              .Child(Element("a")
-                         .Class("item-content item-link")
-                         .On("click", Action::Page("Accordion", {"#AcDsCase"}))
-                         .Child(Element("div").Class("item-media kv-row-icon").Child(Icon("assignment")))
-                         .Child(Element("div")
-                                    .Class("item-inner")
-                                    .Child(Element("div").Class("item-title").Add("لیست موارد انضباطی"))
-                                    .Child(Element("div").Id("SelectedDisciplineCases").Class("item-after"))))
-              .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
+  const Html chooser =
+      Element("div")
+          .Class("list accordion-list discipline-cases")
+          .Child(Element("ul").Child(
+              Element("li")
+                  .Class("accordion-item")
+                  .Id("AcDsCase")
+                  .Child(
+                      Element("a")
+                          .Class("item-content item-link")
+                          .On("click", Action::Page("Accordion", {"#AcDsCase"}))
+                          .Child(Element("div")
+                                     .Class("item-media kv-row-icon")
+                                     .Child(Icon("assignment")))
+                          .Child(
+                              Element("div")
+                                  .Class("item-inner")
+                                  .Child(
+                                      Element("div").Class("item-title").Add("لیست موارد انضباطی"))
+                                  .Child(Element("div")
+                                             .Id("SelectedDisciplineCases")
+                                             .Class("item-after"))))
+                  .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
   return CardHtml({.body = instruction}) + chooser + SectionHeader("لیست دانش آموزان");
 }
 
 // A student's row: the record button for the chosen case and the archive.
 Html StudentActions(long long student, long long user, int count) {
-  return ButtonRow(
-      {ButtonHtml({.kind = ButtonKind::Primary,
-                   .label = "ثبت",
-                   .action = Action::Page("StudentDisciplineSabt", {student, count}),
-                   .small = true}),
-       IconButton("folder", "آرشیو موارد انضباطی",
-                  Action::Page("OpenPopUpM", {".edit-popup"})
-                      .Then(Action::Command("StudentDisciplineDrow", {user})),
-                  "DscpArchive-" + std::to_string(user))});
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                                .label = "ثبت",
+                                .action = Action::Page("StudentDisciplineSabt", {student, count}),
+                                .small = true}),
+                    IconButton("folder", "آرشیو موارد انضباطی",
+                               Action::Page("OpenPopUpM", {".edit-popup"})
+                                   .Then(Action::Command("StudentDisciplineDrow", {user})),
+                               "DscpArchive-" + std::to_string(user))});
 }
 
 Html StudentList(TMemTable& t, int count,
@@ -135,11 +143,11 @@ Html CaseState(long long id, bool excused, bool staff) {
                 .Class("discipline-state")
                 .Id(UnexcusedRowId(std::to_string(id)))
                 .Child(Unexcused())
-                .Child(ButtonHtml({.kind = ButtonKind::Secondary,
-                                   .label = "موجه کردن",
-                                   .action = Action::Page("ConfirmDialog",
-                                                          {kExcuseQuestion, kExcuseConfirm, id}),
-                                   .small = true})));
+                .Child(ButtonHtml(
+                    {.kind = ButtonKind::Secondary,
+                     .label = "موجه کردن",
+                     .action = Action::Page("ConfirmDialog", {kExcuseQuestion, kExcuseConfirm, id}),
+                     .small = true})));
   return row;
 }
 
@@ -180,7 +188,11 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
   }
   t.First();
   if (items.empty()) return "";
-  return Element("div").Class("timeline discipline-timeline").Children(items).Done().Str();
+  return Element("div")
+      .Class("timeline discipline-timeline admin-timeline")
+      .Children(items)
+      .Done()
+      .Str();
 }
 
 // ---- the feature ----

@@ -13,7 +13,6 @@
 #include "screens/Fab.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 
@@ -71,12 +70,14 @@ Action KeyPad(const std::string& id) {
 
 // A labelled row of a form around an input the pieces do not write.
 Html Row(const std::string& id, const char* label, const Html& input) {
-  return Element("li").Class("item-content item-input kv-field").Child(
-      Element("div")
-          .Class("item-inner")
-          .Child(Element("div").Class("item-title item-label").Child(
-              Element("label").Attr("for", id).Add(label)))
-          .Child(Element("div").Class("item-input-wrap").Child(input)));
+  return Element("li")
+      .Class("item-content item-input kv-field")
+      .Child(Element("div")
+                 .Class("item-inner")
+                 .Child(Element("div")
+                            .Class("item-title item-label")
+                            .Child(Element("label").Attr("for", id).Add(label)))
+                 .Child(Element("div").Class("item-input-wrap").Child(input)));
 }
 
 // Digits typed as text: a number input would drop a code's leading zeros
@@ -121,7 +122,8 @@ std::vector<Option> BloodOptions() {
 
 Html InputMarkup(const TInput& in, TMemTable& grades) {
   const std::string id = in.id;
-  const Field typed{.id = id, .label = in.label, .placeholder = in.placeholder, .onTap = KeyPad(id)};
+  const Field typed{
+      .id = id, .label = in.label, .placeholder = in.placeholder, .onTap = KeyPad(id)};
   switch (in.kind) {
     case TInputKind::Text:
       return TextField(typed);
@@ -138,8 +140,9 @@ Html InputMarkup(const TInput& in, TMemTable& grades) {
                      .Attr("maxlength", "10")
                      .Attr("data-error-message", "نوشتن کدملی ده رقمی الزامیست!"));
     case TInputKind::Mobile:
-      return Row(id, in.label,
-                 DigitsInput(id, in.placeholder).Attr("pattern", "0[0-9]{10}").Attr("maxlength", "11"));
+      return Row(
+          id, in.label,
+          DigitsInput(id, in.placeholder).Attr("pattern", "0[0-9]{10}").Attr("maxlength", "11"));
     case TInputKind::TextArea:
       return TextArea(typed);
     case TInputKind::BirthDate:
@@ -386,7 +389,8 @@ Html SalTStdListCreate(const std::vector<TChildRow>& rows) {
 Html SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step) {
   std::vector<Segment> steps;
   for (int i = 1; i <= kEnrolmentSteps; ++i)
-    steps.push_back({std::to_string(i), Action::Command("SalTStdListClick", {StdId, StdRgsId, flag, i}),
+    steps.push_back({std::to_string(i),
+                     Action::Command("SalTStdListClick", {StdId, StdRgsId, flag, i}),
                      "RgsStep" + std::to_string(i)});
   return Segmented(steps, static_cast<std::size_t>(std::clamp(Step, 1, kEnrolmentSteps) - 1));
 }
@@ -394,10 +398,10 @@ Html SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step) 
 Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTable& table) {
   if (!ValidStep(Step)) return {};
   const TStepForm& form = kStepForms[Step - 1];
-  const Html button = ButtonRow({ButtonHtml(
-      {.kind = ButtonKind::Primary,
-       .label = form.caption,
-       .action = Action::Page("SabtNamSalTSbt", {StdId, StdRgsId, flag, Step})})});
+  const Html button = ButtonRow(
+      {ButtonHtml({.kind = ButtonKind::Primary,
+                   .label = form.caption,
+                   .action = Action::Page("SabtNamSalTSbt", {StdId, StdRgsId, flag, Step})})});
   if (form.inputs == nullptr)
     return Element("p").Class("kv-text enrol-terms").Id("Step4Str").Done() + button;
   std::vector<Html> inputs;
@@ -536,7 +540,8 @@ void TEnrolment::SabtNamSalTCreate(int StdId, int StdRgsId, int flag, int Step, 
   f.SimpleJsRun("ثبت نام سال تحصیلی", kEditPopupTitle);
   const std::string html =
       (SabtNamSalTSegmentedBtnCreate(StdId, StdRgsId, flag, Step) +
-       CardHtml({.id = "EnrolmentWizard", .body = SabtNamSalTStepCreate(StdId, StdRgsId, flag, Step, table)}))
+       CardHtml({.id = "EnrolmentWizard",
+                 .body = SabtNamSalTStepCreate(StdId, StdRgsId, flag, Step, table)}))
           .Str();
   if (Step == kEnrolmentSteps)
     f.JsRun(html, kEditPopupContent, true, false);

@@ -13,7 +13,6 @@
 #include "screens/Roles.h"
 #include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 
@@ -55,12 +54,11 @@ Html Amounts(const std::vector<std::pair<std::string, std::int64_t>>& rows) {
 
 Html FeeCard(const TFeeRow& row, std::size_t n) {
   // The client records no payment: the button says so by being off.
-  return CardHtml({.title = std::to_string(n) + " ) " + row.KindName,
-                   .body = Amounts({{"هزینه", row.Amount}, {"پرداختی", row.Paid}, {"باقی مانده", row.Due}}),
-                   .footer = ButtonHtml({.kind = ButtonKind::Secondary,
-                                         .label = "پرداخت",
-                                         .disabled = true,
-                                         .small = true})});
+  return CardHtml(
+      {.title = std::to_string(n) + " ) " + row.KindName,
+       .body = Amounts({{"هزینه", row.Amount}, {"پرداختی", row.Paid}, {"باقی مانده", row.Due}}),
+       .footer = ButtonHtml(
+           {.kind = ButtonKind::Secondary, .label = "پرداخت", .disabled = true, .small = true})});
 }
 
 Html TotalsCard(std::int64_t amount, std::int64_t discount, std::int64_t paid, std::int64_t due) {
@@ -166,9 +164,12 @@ Html FinancePaymentChartCreate(const std::vector<TFeeRow>& rows) {
     // A single fee is the totals card already.
     if (rows.size() > 1) cards += FeeCard(rows[i], i + 1);
   }
-  const Html chart = Element("div").Class("chartjs-wrapper finance-chart").Child(
-      Element("canvas").Id(kChartId).Class("chartjs"));
-  return Element("div").Class("finance-fees").Child(chart + TotalsCard(amount, discount, paid, due) + cards);
+  const Html chart = Element("div")
+                         .Class("chartjs-wrapper finance-chart")
+                         .Child(Element("canvas").Id(kChartId).Class("chartjs"));
+  return Element("div")
+      .Class("finance-fees")
+      .Child(chart + TotalsCard(amount, discount, paid, due) + cards);
 }
 
 std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
@@ -185,8 +186,9 @@ std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
 
 Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {
   std::vector<Html> items;
-  for (const auto& row : rows) items.push_back(TimelineItem(ShamsiDateText(row.Date), PaymentBody(row)));
-  return Element("div").Class("finance-history").Child(Timeline(items));
+  for (const auto& row : rows)
+    items.push_back(TimelineItem(ShamsiDateText(row.Date), PaymentBody(row)));
+  return Element("div").Class("finance-history admin-timeline").Child(Timeline(items));
 }
 
 std::string DueChequesText(const std::vector<TDueChequeRow>& rows) {

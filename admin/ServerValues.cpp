@@ -24,9 +24,8 @@ std::optional<long long> RowId(const TMemTable& table, std::string_view column,
   const std::string text = table.FindField(column) ? table.AsString(column) : std::string();
   std::optional<long long> id = IdOf(text);
   if (!id)
-    LogError(std::string(screen),
-             "a row whose " + std::string(column) + " is not a number (\"" + text.substr(0, 40) +
-                 "\") is left out");
+    LogError(std::string(screen), "a row whose " + std::string(column) + " is not a number (\"" +
+                                      text.substr(0, 40) + "\") is left out");
   return id;
 }
 

@@ -107,11 +107,12 @@ Html ChoiceList(const TSurveyQuestion& q, int n, int& count) {
     const std::string& option = q.Options[k - 1];
     if (option.empty()) continue;
     ++count;
-    rows.push_back(CheckRow({.id = q.QstId + (single ? "RBtn" : "ChkB") + std::to_string(k),
-                             .label = OneLine(option),
-                             .value = std::to_string(k),
-                             .placeholder = (single ? "demo-radio" : "demo-checkbox") + std::to_string(n)},
-                            q.Chosen[k - 1], single));
+    rows.push_back(
+        CheckRow({.id = q.QstId + (single ? "RBtn" : "ChkB") + std::to_string(k),
+                  .label = OneLine(option),
+                  .value = std::to_string(k),
+                  .placeholder = (single ? "demo-radio" : "demo-checkbox") + std::to_string(n)},
+                 q.Chosen[k - 1], single));
   }
   return FormList(rows);
 }
@@ -129,8 +130,10 @@ Html ScaleAnswer(const TSurveyQuestion& q) {
   const std::string range = std::to_string(WholeNumber(q.Range));
   const std::string value = IsId(q.Numeric) ? q.Numeric : "0";
   const std::string slider = q.QstId + "RngSld";
-  return Element("div").Class("survey-scale").Child(Element("span").Class("kv-meta").Add("0")).Child(
-             Element("div")
+  return Element("div")
+      .Class("survey-scale")
+      .Child(Element("span").Class("kv-meta").Add("0"))
+      .Child(Element("div")
                  .Class("range-slider range-slider-init survey-scale-slider")
                  .Class("range-slider" + std::to_string(Number(q.BankId)))
                  .Attr("data-label", "true")
@@ -166,7 +169,9 @@ Html Question(const TSurveyQuestion& q, int n, int& count) {
 
 // A result's bar, named by the question and the option (".progressbar<id><k>").
 Html ResultBar(const std::string& name, double percent, const std::string& label) {
-  return Element("div").Class("survey-bar progressbar" + name).Child(Progress(percent / 100, label));
+  return Element("div")
+      .Class("survey-bar progressbar" + name)
+      .Child(Progress(percent / 100, label));
 }
 
 Html ChoiceResults(const TSurveyResult& r) {
@@ -221,14 +226,14 @@ std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseCo
     const auto id = RowId(t, "SrvId", "SurveyList");
     // A survey without cases has no case user: 0.
     const std::string caseText = Column(t, caseColumn);
-    const auto caseUser = caseText.empty() ? std::optional<long long>(0)
-                                           : RowId(t, caseColumn, "SurveyList");
+    const auto caseUser =
+        caseText.empty() ? std::optional<long long>(0) : RowId(t, caseColumn, "SurveyList");
     if (!id || !caseUser) continue;
     const std::string first = Column(t, "UserSname"), last = Column(t, "UserLname");
     items.push_back({std::to_string(*id), Column(t, "SrvTitle"),
                      first.empty() && last.empty() ? "" : first + "  " + last,
-                     std::to_string(*caseUser), Column(t, "SrvStartDate"),
-                     Column(t, "SrvEndDate"), t.AsBoolean("SrvOptional")});
+                     std::to_string(*caseUser), Column(t, "SrvStartDate"), Column(t, "SrvEndDate"),
+                     t.AsBoolean("SrvOptional")});
   }
   t.First();
   return items;
@@ -337,13 +342,16 @@ static Action InEditPopup(const Action& command) {
 Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
   std::vector<ListRow> list;
   for (const auto& r : rows)
-    list.push_back(
-        {.title = OneLine(r.Title),
-         .subtitle = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " + SurveyDateText(r.EndDate),
-         .text = "تعداد سوال: " + r.QstCount + " <br>تعداد پاسخ دهندگان: " + r.TotalCount +
-                 " <br>مخاطبان: " + SurveyAudienceText(r.AdnRol) + " <br>از کلاس: " + OneLine(r.ClassNames),
-         .onTap = InEditPopup(Action::Command("MangerSurveyDetails", {Number(r.SrvId), r.HasCases ? 1 : 0})),
-         .trailing = Chip(r.Optional ? "اختیاری" : "اجباری", r.Optional ? Tone::Neutral : Tone::Warn)});
+    list.push_back({.title = OneLine(r.Title),
+                    .subtitle = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " +
+                                SurveyDateText(r.EndDate),
+                    .text = "تعداد سوال: " + r.QstCount + " <br>تعداد پاسخ دهندگان: " +
+                            r.TotalCount + " <br>مخاطبان: " + SurveyAudienceText(r.AdnRol) +
+                            " <br>از کلاس: " + OneLine(r.ClassNames),
+                    .onTap = InEditPopup(Action::Command("MangerSurveyDetails",
+                                                         {Number(r.SrvId), r.HasCases ? 1 : 0})),
+                    .trailing = Chip(r.Optional ? "اختیاری" : "اجباری",
+                                     r.Optional ? Tone::Neutral : Tone::Warn)});
   return List(list, {.id = "SurveyList", .media = true});
 }
 
@@ -355,21 +363,22 @@ Html SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool PublishedF
     const Html state = results ? Chip("نتیجه نظرسنجی", Tone::Accent)
                                : Chip(item.Optional ? "اختیاری" : "اجباری",
                                       item.Optional ? Tone::Neutral : Tone::Warn);
-    rows.push_back(
-        {.id = "Srv" + item.SrvId + "-" + item.CaseUserId,
-         .title = OneLine(item.Title),
-         .subtitle = item.Person.empty() ? "" : "(" + OneLine(item.Person) + ")",
-         .text = "زمان پاسخ گویی: " + SurveyDateText(item.StartDate) + " الی " +
-                 SurveyDateText(item.EndDate),
-         .onTap = InEditPopup(Action::Command(results ? "SurveyResultShow" : "SurveyTotalQuestionSelect",
-                                              {Number(item.SrvId), Number(item.CaseUserId)})),
-         .trailing = state});
+    rows.push_back({.id = "Srv" + item.SrvId + "-" + item.CaseUserId,
+                    .title = OneLine(item.Title),
+                    .subtitle = item.Person.empty() ? "" : "(" + OneLine(item.Person) + ")",
+                    .text = "زمان پاسخ گویی: " + SurveyDateText(item.StartDate) + " الی " +
+                            SurveyDateText(item.EndDate),
+                    .onTap = InEditPopup(
+                        Action::Command(results ? "SurveyResultShow" : "SurveyTotalQuestionSelect",
+                                        {Number(item.SrvId), Number(item.CaseUserId)})),
+                    .trailing = state});
   }
   return ListRows(rows, true);
 }
 
 Html SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& questions,
-                                           const std::string& caseUserId, const std::string& SrvId) {
+                                           const std::string& caseUserId,
+                                           const std::string& SrvId) {
   Html html;
   std::string descriptor;
   int n = 0;
@@ -418,7 +427,10 @@ Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager
 
 // The rows of one or more survey lists in one list.
 Html SurveyRows(const Html& rows) {
-  return Element("div").Class("list media-list kv-list").Id("SurveyItems").Child(Element("ul").Child(rows));
+  return Element("div")
+      .Class("list media-list kv-list")
+      .Id("SurveyItems")
+      .Child(Element("ul").Child(rows));
 }
 
 // ---- the feature ----

@@ -76,8 +76,10 @@ Html TotalCell(const std::string& value) {
 // One table of the card; `kind` a class of its own where its columns differ.
 Html WorkbookTable(std::vector<std::string> heads, std::vector<Cells> rows,
                    std::string_view kind = "") {
-  return Element("div").Class("workbook-table").Class(kind.empty() ? "workbook-plain" : kind).Child(
-      TableHtml({.headers = std::move(heads), .rows = std::move(rows)}));
+  return Element("div")
+      .Class("workbook-table")
+      .Class(kind.empty() ? "workbook-plain" : kind)
+      .Child(TableHtml({.headers = std::move(heads), .rows = std::move(rows)}));
 }
 
 // "%3.2f", then read back as a number so that 15.50 shows as 15.5.
@@ -96,11 +98,11 @@ std::string TwoPlaces(double v) {
 Html HeaderTable(TMemTable& t) {
   t.First();
   if (t.Eof()) return {};
-  return WorkbookTable({"مدرسه ", "نام و نام خانوادگی ", "نام پدر ", "کلاس ", "پایه "},
-                       {{Cell(Column(t, "schlName")),
-                         Cell(Column(t, "UserSname") + " " + Column(t, "UserLname")),
-                         Cell(Column(t, "StdFathername")), Cell(Column(t, "ClassName")),
-                         Cell(Column(t, "Classlevel"))}});
+  return WorkbookTable(
+      {"مدرسه ", "نام و نام خانوادگی ", "نام پدر ", "کلاس ", "پایه "},
+      {{Cell(Column(t, "schlName")), Cell(Column(t, "UserSname") + " " + Column(t, "UserLname")),
+        Cell(Column(t, "StdFathername")), Cell(Column(t, "ClassName")),
+        Cell(Column(t, "Classlevel"))}});
 }
 
 Html CourseTable(TMemTable& t, int level) {
@@ -108,12 +110,14 @@ Html CourseTable(TMemTable& t, int level) {
   std::string total;
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")), Cell(Column(t, "CrsUnit")),
+    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
+                    Cell(Column(t, "CrsUnit")),
                     Cell(WorkbookMark(Column(t, "CrsAvg"), level, true)),
                     Cell(Column(t, "StdClassRank")), Cell(Column(t, "StdLevelRank"))});
     total = Column(t, "WrkTotalAverage");
   }
-  rows.push_back({TotalCell("معدل کل ماهانه"), TotalCell(WorkbookMark(total, level, true)), {}, {}, {}, {}});
+  rows.push_back(
+      {TotalCell("معدل کل ماهانه"), TotalCell(WorkbookMark(total, level, true)), {}, {}, {}, {}});
   return WorkbookTable({"ردیف ", "درس ", "واحد", "نمره کل", "رتبه در کلاس", "رتبه در پایه"},
                        std::move(rows));
 }
@@ -149,7 +153,9 @@ Html HistoryTables(TMemTable& t, int level) {
 // A month select in its card, and the places below it that it fills.
 Html SelectCard(const std::string& id, std::vector<Option> options, const Action& onChange,
                 const Html& after) {
-  return CardHtml({.body = FormList({Select({.id = id, .label = "کارنامه :"}, options, onChange)})}) + after;
+  return CardHtml(
+             {.body = FormList({Select({.id = id, .label = "کارنامه :"}, options, onChange)})}) +
+         after;
 }
 
 Html Holder(const char* id) {
@@ -242,9 +248,10 @@ Html WorkBookStdListCreate(TMemTable& t, int classLevel) {
     const auto student = RowId(t, "UserId", "ShowMonthlyWorkbook");
     if (!student) continue;
     const int month = static_cast<int>(t.AsInteger("WrkType"));
-    rows.push_back({.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
-                    .onTap = OpenWorkbook(month, *student),
-                    .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), classLevel, false))});
+    rows.push_back(
+        {.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+         .onTap = OpenWorkbook(month, *student),
+         .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), classLevel, false))});
   }
   t.First();
   return List(rows, {.id = "WorkbookStudents"});
@@ -293,7 +300,8 @@ Html WorkbookTeacherMonthCard(int chosenMonth) {
                     Holder(kTeacherStats));
 }
 
-Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName, const std::string& school) {
+Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
+                           const std::string& school) {
   std::vector<Cells> rows;
   int n = 0;
   long long count = 0;
@@ -302,9 +310,10 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName, const s
   double minGrade = std::numeric_limits<double>::infinity();
   double sumAverage = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")), Cell(Column(t, "ClassName")),
-                    Cell(MarkText(Column(t, "maxgrade"))), Cell(MarkText(Column(t, "average"))),
-                    Cell(MarkText(Column(t, "mingrade"))), Cell(Column(t, "tedad"))});
+    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
+                    Cell(Column(t, "ClassName")), Cell(MarkText(Column(t, "maxgrade"))),
+                    Cell(MarkText(Column(t, "average"))), Cell(MarkText(Column(t, "mingrade"))),
+                    Cell(Column(t, "tedad"))});
     const long long tedad = t.AsInteger("tedad");
     count += tedad;
     maxGrade = std::max(maxGrade, t.AsFloat("maxgrade"));
@@ -316,8 +325,12 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName, const s
   }
   t.First();
   if (count > 0)
-    rows.push_back({TotalCell("میانگین کل نمرات دبیر"), {}, {}, TotalCell(TwoPlaces(maxGrade)),
-                    TotalCell(TwoPlaces(sumAverage / marked)), TotalCell(TwoPlaces(minGrade)),
+    rows.push_back({TotalCell("میانگین کل نمرات دبیر"),
+                    {},
+                    {},
+                    TotalCell(TwoPlaces(maxGrade)),
+                    TotalCell(TwoPlaces(sumAverage / marked)),
+                    TotalCell(TwoPlaces(minGrade)),
                     TotalCell(std::to_string(count))});
   return WorkbookTable({"نام و نام خانوادگی ", "مدرسه "}, {{Cell(teacherName), Cell(school)}}) +
          WorkbookTable({"ردیف ", "درس ", "کلاس", "بیشترین نمره", "میانگین نمرات", "کمترین نمره",

@@ -11,13 +11,12 @@
 #include "net/TableJson.h"
 #include "screens/Support.h"
 #include "support/PageText.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 #include "web/PageElements.h"
 
 namespace kelvo::test {
 namespace {
-
 
 constexpr const char* kContent = "edit-popup-pagecontent";
 constexpr const char* kTrickyTitle = "Choice, \"A\" (9th) <b>x</b> it's";
@@ -27,14 +26,6 @@ std::vector<TAdviceTicket> TicketsFrom(const std::string& json) {
   std::string text = "_" + json;
   EXPECT_TRUE(FillTableFromJson(text, t)) << json;
   return ReadAdviceTickets(t);
-}
-
-// The commands the markup sends; the shared list builder writes an empty
-// handler on rows that open nothing.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
 }
 
 std::vector<TAdviceTopic> TopicsFrom(const std::string& json) {
@@ -83,11 +74,11 @@ TEST(AdviceForm, RadiosNameTheirTopicByIdAndTheTitleOnlyShows) {
   EXPECT_TRUE(Has(html, "id=\"AdviceTopic-3\""));
   EXPECT_FALSE(Has(html, "id=\"AdviceTopic-4\""));
   EXPECT_TRUE(Has(html, "value=\"12\""));
-  EXPECT_EQ(CommandsIn(html),
-            (std::vector<std::string>{"Accordion(\"#AcAdT\")", "AdviceTopicShow(7)",
-                                      "AdviceTopicShow(3)", "AdviceTopicShow(12)",
-                                      "height(\"AdvieTicketDescription\")",
-                                      "KeyPad(\"#AdvieTicketDescription\")", "AdvieTicketSabt(3)"}));
+  EXPECT_EQ(
+      CommandsIn(html),
+      (std::vector<std::string>{"Accordion(\"#AcAdT\")", "AdviceTopicShow(7)", "AdviceTopicShow(3)",
+                                "AdviceTopicShow(12)", "height(\"AdvieTicketDescription\")",
+                                "KeyPad(\"#AdvieTicketDescription\")", "AdvieTicketSabt(3)"}));
   // The title stands once, as text, and in no script.
   EXPECT_EQ(Count(html, "Choice, &quot;A&quot; (9th) &lt;b&gt;x&lt;/b&gt; it&#39;s"), 1u);
   EXPECT_TRUE(Has(html, "id=\"AdviceTopicLable\""));
@@ -108,14 +99,16 @@ TEST(AdviceForm, ATopicWhoseIdIsNoNumberIsLeftOut) {
 
 // Every text that comes from the server or the user, in each builder.
 TEST(AdviceMarkup, NoValueChangesTheMarkupOrItsHandlers) {
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"tickets",
        [](const std::string& v) {
          return AdvieTicketsCreate({{v, v, false}, {v, v, true}}).Str();
        }},
-      {"form", [](const std::string& v) { return AdvieTicketsNewCreateContent({{4, v}}).Str(); }},
-  };
-  for (const auto& [name, build] : cases) EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+      {"form",
+       [](const std::string& v) {
+         return AdvieTicketsNewCreateContent({{4, v}}).Str();
+       }},
+  });
   EXPECT_TRUE(UnsafeMarkup(AdvieTicketsHead().Str()).empty());
 }
 

@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "admin/Consent.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
 
 const std::vector<TConsentClass> kClasses = {{"101", "7A"}, {"102", "8B <b>"}, {"103", "6C"}};
-
-// The commands the markup sends, in order.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
-}
 
 TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {
   TConsentLetter letter{4, "T", "x", "14050920", "103/101/", false};
@@ -39,7 +31,7 @@ TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {
 
 TEST(ConsentForm, TheEditorGetsTheStoredTextNotTheCardsMarkup) {
   TConsentLetter letter{
-      4, "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
+      4,    "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
       false};
   const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses).Str();
   EXPECT_TRUE(Has(form, ">see https://a.example/x?y=1&z=2\nline &lt;b&gt;2&lt;/b&gt;</textarea>"));
@@ -50,19 +42,22 @@ TEST(ConsentForm, TheEditorGetsTheStoredTextNotTheCardsMarkup) {
   EXPECT_TRUE(Has(card, "OpenURL"));
   EXPECT_TRUE(Has(card, ">7A</span>"));
   EXPECT_FALSE(Has(card, "<b>2"));
-  EXPECT_EQ(Sent(card), (std::vector<std::string>{"ConsentLetterStdList(4)",
-                                                  "OpenURL(\"https://a.example/x?y=1&z=2\",\"\")",
-                                                  "ConsentLetterEdit(4)", "ConsentLetterDelete(4)"}));
+  EXPECT_EQ(Sent(card),
+            (std::vector<std::string>{"ConsentLetterStdList(4)",
+                                      "OpenURL(\"https://a.example/x?y=1&z=2\",\"\")",
+                                      "ConsentLetterEdit(4)", "ConsentLetterDelete(4)"}));
   EXPECT_TRUE(Has(card, "kv-btn-destructive"));
 }
 
 TEST(ConsentCards, ParentsSeeTheirAgreementAsACheckedDisabledBox) {
-  const std::string html = ConsentLetterCreate(
-      {{1, "A", "a", "14050920", "101", true}, {2, "B", "b", "14050921", "101", false}}, false,
-      {}).Str();
+  const std::string html = ConsentLetterCreate({{1, "A", "a", "14050920", "101", true},
+                                                {2, "B", "b", "14050921", "101", false}},
+                                               false, {})
+                               .Str();
   EXPECT_TRUE(Has(html, "id=\"CB1\" checked disabled"));
   EXPECT_TRUE(Has(html, "id=\"CB2\" name"));
-  EXPECT_EQ(Sent(html), (std::vector<std::string>{"ConstLetterCheckBox(1)", "ConstLetterCheckBox(2)"}));
+  EXPECT_EQ(Sent(html),
+            (std::vector<std::string>{"ConstLetterCheckBox(1)", "ConstLetterCheckBox(2)"}));
   EXPECT_TRUE(Has(html, "1405/09/21"));
 }
 
@@ -83,9 +78,11 @@ TEST(ConsentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
   const auto letter = [](const std::string& v, bool approved = false) {
     return TConsentLetter{9, v, v, v, v, approved};
   };
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"manager card",
-       [&](const std::string& v) { return ConsentManagerCard(letter(v), {{v, v}}).Str(); }},
+       [&](const std::string& v) {
+         return ConsentManagerCard(letter(v), {{v, v}}).Str();
+       }},
       {"parent cards",
        [&](const std::string& v) {
          return ConsentLetterCreate({letter(v), letter(v, true)}, false, {}).Str();
@@ -97,14 +94,13 @@ TEST(ConsentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
       {"agreements",
        [](const std::string& v) {
          TMemTable t;
-         std::string json = "_" + nlohmann::json::array({{{"UserSname", v}, {"UserLname", v},
-                                                          {"CnstAprvDesc", v}}}).dump();
+         std::string json = "_" + nlohmann::json::array(
+                                      {{{"UserSname", v}, {"UserLname", v}, {"CnstAprvDesc", v}}})
+                                      .dump();
          EXPECT_TRUE(FillTableFromJson(json, t));
          return ConsentAgreementList(t).Str();
        }},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+  });
 }
 
 const char* kLetters =

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "admin/Discipline.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -64,14 +63,6 @@ class DisciplineTest : public ScreenTest {
   }
 };
 
-// The commands the markup sends; the shared list builder writes an empty
-// handler on rows that open nothing.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
-}
-
 // The archive button opens the popup, then asks for the student's archive.
 const std::string kOpenArchive =
     "OpenPopUpM(\".edit-popup\");KelvoCommand(\"StudentDisciplineDrow\",[";
@@ -91,10 +82,10 @@ TEST_F(DisciplineTest, ThePickerCarriesIdsAndShowsTitlesOnlyAsText) {
   EXPECT_TRUE(Has(html, "value=\"12\""));
   EXPECT_TRUE(Has(html, "Late &quot;)"));
   EXPECT_FALSE(Has(html, "<b>"));
-  EXPECT_EQ(Sent(html), (std::vector<std::string>{
-                            "Accordion(\"#AcDsCase\")", "DisciplineCasesSelect(1)",
-                            "DisciplineCasesSelect(2)", "StudentDisciplineSabt(5001,2)",
-                            kOpenArchive + "1003])"}));
+  EXPECT_EQ(Sent(html),
+            (std::vector<std::string>{"Accordion(\"#AcDsCase\")", "DisciplineCasesSelect(1)",
+                                      "DisciplineCasesSelect(2)", "StudentDisciplineSabt(5001,2)",
+                                      kOpenArchive + "1003])"}));
   EXPECT_TRUE(Has(html, "Sara &lt;R&gt;"));
   EXPECT_TRUE(Has(html, "src='../local/u1003.png'"));
 }
@@ -111,8 +102,8 @@ TEST(DisciplineRows, RowsWhoseIdIsNoNumberAreLeftOut) {
                              {{"StdId", "\")"}, {"UserId", 3}, {"UserSname", "NoStudent"}},
                              {{"StdId", 5002}, {"UserId", 1004}, {"UserSname", "Reza"}}});
   const std::string list = DisciplineCasesCreate(students, 1, nullptr);
-  EXPECT_EQ(Sent(list), (std::vector<std::string>{"StudentDisciplineSabt(5002,1)",
-                                                   kOpenArchive + "1004])"}));
+  EXPECT_EQ(Sent(list),
+            (std::vector<std::string>{"StudentDisciplineSabt(5002,1)", kOpenArchive + "1004])"}));
 
   TMemTable archive = Rows({{{"StdDscpId", "8);x(//"}, {"DscpCTitle", "Bad"}},
                             {{"StdDscpId", 9}, {"DscpCTitle", "Good"}}});
@@ -128,27 +119,29 @@ TEST(DisciplineMarkup, NoValueChangesTheMarkupOrItsHandlers) {
     return DisciplineCasesCreate(t, -1, nullptr);
   };
   const auto students = [](const std::string& v) {
-    TMemTable t = Rows({{{"StdId", 5001}, {"UserId", 1003}, {"UserSname", v}, {"UserLname", v},
-                         {"UserPic", v}}});
+    TMemTable t = Rows(
+        {{{"StdId", 5001}, {"UserId", 1003}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v}}});
     return DisciplineCasesCreate(t, 2, [](const std::string& pic) { return pic; });
   };
   const auto archive = [](bool staff, bool excused) {
     return [staff, excused](const std::string& v) {
-      TMemTable t = Rows({{{"StdDscpId", 4}, {"StdDscpDate", v}, {"DscpCTitle", v},
-                           {"DscpCNgtvGrade", v}, {"StdDscpMovajah", excused ? 1 : 0},
-                           {"UserSname", v}, {"UserLname", v}}});
+      TMemTable t = Rows({{{"StdDscpId", 4},
+                           {"StdDscpDate", v},
+                           {"DscpCTitle", v},
+                           {"DscpCNgtvGrade", v},
+                           {"StdDscpMovajah", excused ? 1 : 0},
+                           {"UserSname", v},
+                           {"UserLname", v}}});
       return StudentDisciplineCreate(t, staff, 0);
     };
   };
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"picker", picker},
       {"students", students},
       {"staff archive", archive(true, false)},
       {"staff archive, excused", archive(true, true)},
       {"parent archive", archive(false, false)},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+  });
 }
 
 TEST_F(DisciplineTest, EmptyAndFailedLoadsTakeTheirCards) {
@@ -198,11 +191,12 @@ TEST_F(DisciplineTest, ATeacherSeesOnlyHisOwnCasesAndAManagerAll) {
   EXPECT_TRUE(Has(teacher, "Late &lt;i&gt;"));
   // Delete is a destructive button; only the open case can be excused.
   EXPECT_TRUE(Has(teacher, "kv-btn-destructive"));
-  EXPECT_EQ(Sent(teacher),
-            (std::vector<std::string>{
-                "StudentDisciplineDelete(2)",
-                "ConfirmDialog(\" آیا از موجه کردن مورد انضباطی دانش آموز اطمینان دارید؟\",191,8004)",
-                "StudentDisciplineDelete(8004)"}));
+  EXPECT_EQ(
+      Sent(teacher),
+      (std::vector<std::string>{
+          "StudentDisciplineDelete(2)",
+          "ConfirmDialog(\" آیا از موجه کردن مورد انضباطی دانش آموز اطمینان دارید؟\",191,8004)",
+          "StudentDisciplineDelete(8004)"}));
   EXPECT_EQ(Content("edit-popup-title"), "آرشیو موارد انضباطی");
 
   const std::string manager = Archive(4);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "admin/Enrolment.h"
@@ -12,7 +11,7 @@
 #include "app/Places.h"
 #include "net/TableJson.h"
 #include "support/PageText.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -55,13 +54,6 @@ TEST(EnrolmentValues, PercentAndBackslashInsideAValueStayInIt) {
       {"trailing\\", {"trailing\\"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitStepValues(c.joined), c.values) << c.joined;
-}
-
-// The commands the markup sends, in order.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
 }
 
 TEST(EnrolmentList, NewChildRowUnlessTheLastChildIsRegistered) {
@@ -131,7 +123,7 @@ TEST(EnrolmentForms, EachStepHasItsInputsAndItsButton) {
 
 // Every text the server sends, in each builder.
 TEST(EnrolmentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"children",
        [](const std::string& v) {
          return SalTStdListCreate({{"5", "6", 1, v}, {"7", "", 0, v}}).Str();
@@ -144,9 +136,7 @@ TEST(EnrolmentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
          EXPECT_TRUE(FillTableFromJson(json, grades));
          return SabtNamSalTStepCreate(-1, -1, 3, 1, grades).Str();
        }},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+  });
 }
 
 // ---- handlers ----

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "admin/Finance.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -120,7 +120,7 @@ TEST(FinanceNotice, OneSentencePerChequeWithServerTextEscaped) {
 
 // Every text the server sends, in each builder.
 TEST(FinanceMarkup, NoValueChangesTheMarkup) {
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"fees",
        [](const std::string& v) {
          return FinancePaymentChartCreate({{v, v, 1, 2, 3, 4}, {v, v, 5, 6, 7, 0}}).Str();
@@ -130,10 +130,10 @@ TEST(FinanceMarkup, NoValueChangesTheMarkup) {
          return FinancePaymentStdHistoryCreate({{5, v, 1, v, v, v}, {1, v, 2, v, v, v}}).Str();
        }},
       {"notice",
-       [](const std::string& v) { return DueChequesText({{1, v, v, v}, {2, v, v, v}}); }},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+       [](const std::string& v) {
+         return DueChequesText({{1, v, v, v}, {2, v, v, v}});
+       }},
+  });
 }
 
 // ---- handlers ----

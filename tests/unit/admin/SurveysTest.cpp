@@ -9,7 +9,7 @@
 #include "admin/Surveys.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -41,14 +41,6 @@ TEST(SurveyTexts, AudienceAndDates) {
     EXPECT_EQ(SurveyDateText(bad), "0000/00/00") << bad;
 }
 
-// The commands the markup sends; the shared list builder writes an empty
-// handler on rows that open nothing.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
-}
-
 // A bar's fill as the reader hears it ("50" of a hundred), by its name.
 std::string BarValue(const std::string& html, const std::string& bar) {
   const auto at = html.find("progressbar" + bar + "\"");
@@ -72,8 +64,8 @@ TEST(SurveyForm, OnlyFilledOptionsAreOfferedAndCounted) {
   const std::string html =
       SurveyTotalQuestionCreateForResponder({single, multiple, text, scale}, "0", "5").Str();
   EXPECT_EQ(Count(html, "type=\"radio\""), 3u);
-  for (const char* v : {"11RBtn1\" value=\"1\"", "11RBtn2\" checked value=\"2\"",
-                        "11RBtn4\" value=\"4\""})
+  for (const char* v :
+       {"11RBtn1\" value=\"1\"", "11RBtn2\" checked value=\"2\"", "11RBtn4\" value=\"4\""})
     EXPECT_TRUE(Has(html, v)) << v;
   EXPECT_FALSE(Has(html, "11RBtn3"));
   EXPECT_EQ(Count(html, " checked"), 3u);
@@ -82,9 +74,9 @@ TEST(SurveyForm, OnlyFilledOptionsAreOfferedAndCounted) {
   EXPECT_TRUE(Has(html, "max=\"10\" value=\"0\""));
   const auto sent = Sent(html);
   EXPECT_EQ(sent.back(), "SurveyTotalQuestionSabt(\"11/1/3/12/2/2/13/3/0/14/4/0\",0,5)");
-  EXPECT_NE(std::find(sent.begin(), sent.end(),
-                      "SurveyTotalQstRngSliderValue(\"14RngSld\",\"14lable\")"),
-            sent.end());
+  EXPECT_NE(
+      std::find(sent.begin(), sent.end(), "SurveyTotalQstRngSliderValue(\"14RngSld\",\"14lable\")"),
+      sent.end());
   // A scale without a stored number is set to 1; one with a number keeps it.
   scale.Numeric = "";
   auto stored = Question("15", 4);
@@ -105,8 +97,8 @@ TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
   EXPECT_TRUE(Has(html, "b <span class=\"survey-percent kv-ltr\">75.0%"));
   EXPECT_TRUE(Has(html, ">7.5</span>"));
   EXPECT_TRUE(Has(html, "a <span class=\"survey-percent kv-ltr\">0%"));
-  const std::pair<const char*, const char*> bars[] = {
-      {"411", "25"}, {"412", "75"}, {"421", "25"}, {"44", "75"}, {"451", "0"}, {"46", "0"}};
+  const std::pair<const char*, const char*> bars[] = {{"411", "25"}, {"412", "75"}, {"421", "25"},
+                                                      {"44", "75"},  {"451", "0"},  {"46", "0"}};
   for (const auto& [bar, value] : bars) EXPECT_EQ(BarValue(html, bar), value) << bar;
   EXPECT_EQ(html.find("nan"), std::string::npos);
   EXPECT_EQ(html.find("inf"), std::string::npos);
@@ -135,8 +127,9 @@ TEST(SurveyRows, RowsWhoseIdIsNoNumberAreLeftOut) {
   EXPECT_EQ(items[0].SrvId, "5");
   EXPECT_EQ(items[0].CaseUserId, "0");
   TMemTable q;
-  json = "_[{\"SrvQstId\":\"x'\",\"SrvTlQstId\":1},{\"SrvQstId\":7,\"SrvTlQstId\":\"\"},"
-         "{\"SrvQstId\":8,\"SrvTlQstId\":2}]";
+  json =
+      "_[{\"SrvQstId\":\"x'\",\"SrvTlQstId\":1},{\"SrvQstId\":7,\"SrvTlQstId\":\"\"},"
+      "{\"SrvQstId\":8,\"SrvTlQstId\":2}]";
   ASSERT_TRUE(FillTableFromJson(json, q));
   const auto questions = ReadSurveyQuestions(q);
   ASSERT_EQ(questions.size(), 1u);
@@ -154,14 +147,15 @@ TEST(SurveyMarkup, NoValueChangesTheMarkupOrItsHandlers) {
     q.Numeric = v;
     return q;
   };
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"manager list",
        [](const std::string& v) {
          return SurveyCreateForManager({{"2", v, v, true, true, v, v, "3", "4", v}}).Str();
        }},
       {"open and published lists",
        [](const std::string& v) {
-         const std::vector<TSurveyItem> items{{"3", v, v, "0", v, v, false}, {"4", v, "", "9", v, v, true}};
+         const std::vector<TSurveyItem> items{{"3", v, v, "0", v, v, false},
+                                              {"4", v, "", "9", v, v, true}};
          return SurveyRows(SurveyCreateForOther(items, false, false) +
                            SurveyCreateForOther(items, true, false))
              .Str();
@@ -180,9 +174,7 @@ TEST(SurveyMarkup, NoValueChangesTheMarkupOrItsHandlers) {
                                        true)
              .Str();
        }},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+  });
 }
 
 TEST(SurveyAnswers, SeparatorsInTypedTextCannotSplitAnAnswer) {
@@ -245,10 +237,9 @@ TEST_F(SurveysTest, OthersSeeOpenAndPublishedSurveysWithIdsOnlyInCommands) {
   StudentWithLists();
   const std::string list = Content("panel-popup-page");
   const std::string open = "OpenPopUpM(\".edit-popup\");KelvoCommand(";
-  EXPECT_EQ(Sent(list), (std::vector<std::string>{
-                            open + "\"SurveyTotalQuestionSelect\",[3,0])",
-                            open + "\"SurveyTotalQuestionSelect\",[2,1001])",
-                            open + "\"SurveyResultShow\",[4,0])"}));
+  EXPECT_EQ(Sent(list), (std::vector<std::string>{open + "\"SurveyTotalQuestionSelect\",[3,0])",
+                                                  open + "\"SurveyTotalQuestionSelect\",[2,1001])",
+                                                  open + "\"SurveyResultShow\",[4,0])"}));
   EXPECT_TRUE(Has(list, "Trip, (spring) &lt;b&gt;"));
   EXPECT_TRUE(Has(list, "(Maryam  A)"));
   EXPECT_TRUE(Has(list, "اجباری"));

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "admin/Workbook.h"
 #include "app/Navigation.h"
-#include "support/SafeMarkup.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -55,13 +53,6 @@ TEST(WorkbookMarks, DescriptiveLevelsForPrimaryGradesAndTextOtherwise) {
   EXPECT_EQ(SchoolMonthOfShamsiMonth(7), 0);   // مهر
   EXPECT_EQ(SchoolMonthOfShamsiMonth(1), 6);   // فروردین
   EXPECT_EQ(SchoolMonthOfShamsiMonth(6), 11);  // شهریور
-}
-
-// The commands the markup sends, in order.
-std::vector<std::string> Sent(const std::string& markup) {
-  std::vector<std::string> sent = CommandsIn(markup);
-  std::erase(sent, "");
-  return sent;
 }
 
 constexpr const char* kCell = "<td>";
@@ -122,8 +113,9 @@ TEST(WorkbookManager, AStudentWhoseIdIsNoNumberIsLeftOut) {
       "{\"WrkType\":1,\"UserId\":1004,\"UserSname\":\"Reza\",\"WrkTotalAverage\":17}]");
   const std::string html = WorkBookStdListCreate(rows, 8).Str();
   EXPECT_FALSE(Has(html, "Bad"));
-  EXPECT_EQ(Sent(html), std::vector<std::string>{
-                            "OpenPopUpM(\".edit-popup\");KelvoCommand(\"WorkbookDrow\",[1,1,1004])"});
+  EXPECT_EQ(Sent(html),
+            std::vector<std::string>{
+                "OpenPopUpM(\".edit-popup\");KelvoCommand(\"WorkbookDrow\",[1,1,1004])"});
 }
 
 // Every text the server sends, in each builder.
@@ -136,7 +128,7 @@ TEST(WorkbookMarkup, NoValueChangesTheMarkupOrItsHandlers) {
     row["UserId"] = 1003;
     return Table(nlohmann::json::array({row, row}).dump());
   };
-  const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> cases{
+  ExpectSafe({
       {"list",
        [&](const std::string& v) {
          auto t = table({"WrkTypeName", "WrkTotalAverage"}, v);
@@ -144,21 +136,21 @@ TEST(WorkbookMarkup, NoValueChangesTheMarkupOrItsHandlers) {
        }},
       {"header",
        [&](const std::string& v) {
-         auto t = table({"schlName", "UserSname", "UserLname", "StdFathername", "ClassName",
-                         "Classlevel"},
-                        v);
+         auto t = table(
+             {"schlName", "UserSname", "UserLname", "StdFathername", "ClassName", "Classlevel"}, v);
          return WorkbookCreate(t, 1, 8).Str();
        }},
       {"courses",
        [&](const std::string& v) {
-         auto t = table({"CrsName", "CrsUnit", "CrsAvg", "StdClassRank", "StdLevelRank",
-                         "WrkTotalAverage"},
-                        v);
+         auto t = table(
+             {"CrsName", "CrsUnit", "CrsAvg", "StdClassRank", "StdLevelRank", "WrkTotalAverage"},
+             v);
          return WorkbookCreate(t, 2, 8).Str();
        }},
       {"history",
        [&](const std::string& v) {
-         auto t = table({"WrkTotalAverage", "ClassRank", "countclass", "countLevel", "LevelRank"}, v);
+         auto t =
+             table({"WrkTotalAverage", "ClassRank", "countclass", "countLevel", "LevelRank"}, v);
          return WorkbookCreate(t, 3, 8).Str();
        }},
       {"months",
@@ -176,9 +168,7 @@ TEST(WorkbookMarkup, NoValueChangesTheMarkupOrItsHandlers) {
          auto t = table({"CrsName", "ClassName", "maxgrade", "average", "mingrade", "tedad"}, v);
          return WorkbookCreateTeacher(t, v, v).Str();
        }},
-  };
-  for (const auto& [name, build] : cases)
-    EXPECT_EQ(HostileFaults(build), std::vector<std::string>{}) << name;
+  });
 }
 
 // A list whose month name holds every byte a command address would break on.
@@ -321,7 +311,8 @@ TEST_F(WorkbookManagerTest, TodaysMonthIsSelectedAndItsStudentsListed) {
 TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
   server.On("ShowMonthlyWorkbook", [](const ReceivedRequest&) { return "_[]"; });
   Open(2026, 11, 1);  // آبان
-  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")), std::vector<std::string>{"WorkBookCreate(1)"});
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookCreate(1)"});
 
   server.On("MonthlyWorkbook", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("OE"), "op");
@@ -340,7 +331,8 @@ TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
   server.On("WorkbookDelete", [](const ReceivedRequest&) { return "OK"; });
   Dispatch("WorkBookDelete", {"1"});
   EXPECT_EQ(Content("WorkBookStdList"), "");
-  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")), std::vector<std::string>{"WorkBookCreate(1)"});
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookCreate(1)"});
 
   server.On("MonthlyWorkbook", [](const ReceivedRequest&) { return "Err: down"; });
   Dispatch("WorkBookCreate", {"1"});
