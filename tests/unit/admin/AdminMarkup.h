@@ -1,6 +1,7 @@
 #pragma once
-// What the administration screens' markup tests share: the commands a
-// screen's markup sends, and the hostile-value check over its builders.
+// What the administration screens' tests share: the server's rows, the
+// commands a screen's markup sends, and the hostile-value check over its
+// builders.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "net/MemTable.h"
+#include "net/TableJson.h"
 #include "support/SafeMarkup.h"
 
 namespace kelvo::test {
@@ -18,6 +21,14 @@ inline std::vector<std::string> Sent(const std::string& markup) {
   std::vector<std::string> sent = CommandsIn(markup);
   std::erase(sent, "");
   return sent;
+}
+
+// The rows of a JSON array, as the server's answer fills a table.
+inline TMemTable RowsFrom(const std::string& json) {
+  TMemTable t;
+  std::string answer = "_" + json;
+  EXPECT_TRUE(FillTableFromJson(answer, t)) << json;
+  return t;
 }
 
 // A screen builder, given one value for every text and id field that comes

@@ -22,16 +22,12 @@ constexpr const char* kContent = "edit-popup-pagecontent";
 constexpr const char* kTrickyTitle = "Choice, \"A\" (9th) <b>x</b> it's";
 
 std::vector<TAdviceTicket> TicketsFrom(const std::string& json) {
-  TMemTable t;
-  std::string text = "_" + json;
-  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
+  TMemTable t = RowsFrom(json);
   return ReadAdviceTickets(t);
 }
 
 std::vector<TAdviceTopic> TopicsFrom(const std::string& json) {
-  TMemTable t;
-  std::string text = "_" + json;
-  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
+  TMemTable t = RowsFrom(json);
   return ReadAdviceTopics(t);
 }
 

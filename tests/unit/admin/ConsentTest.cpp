@@ -62,12 +62,10 @@ TEST(ConsentCards, ParentsSeeTheirAgreementAsACheckedDisabledBox) {
 }
 
 TEST(ConsentRows, LettersAndClassesWhoseIdIsNoNumberAreLeftOut) {
-  TMemTable t;
-  std::string json =
-      "_[{\"ConsentId\":\"7);alert(1);//\",\"CnstTitle\":\"Bad\"},"
+  TMemTable t = RowsFrom(
+      "[{\"ConsentId\":\"7);alert(1);//\",\"CnstTitle\":\"Bad\"},"
       "{\"ConsentId\":0,\"CnstTitle\":\"None\"},"
-      "{\"ConsentId\":8,\"CnstTitle\":\"Photo\"}]";
-  ASSERT_TRUE(FillTableFromJson(json, t));
+      "{\"ConsentId\":8,\"CnstTitle\":\"Photo\"}]");
   const auto letters = ReadConsentLetters(t);
   ASSERT_EQ(letters.size(), 1u);
   EXPECT_EQ(letters[0].Id, 8);
@@ -93,11 +91,9 @@ TEST(ConsentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
        }},
       {"agreements",
        [](const std::string& v) {
-         TMemTable t;
-         std::string json = "_" + nlohmann::json::array(
-                                      {{{"UserSname", v}, {"UserLname", v}, {"CnstAprvDesc", v}}})
-                                      .dump();
-         EXPECT_TRUE(FillTableFromJson(json, t));
+         TMemTable t = RowsFrom(
+             nlohmann::json::array({{{"UserSname", v}, {"UserLname", v}, {"CnstAprvDesc", v}}})
+                 .dump());
          return ConsentAgreementList(t).Str();
        }},
   });

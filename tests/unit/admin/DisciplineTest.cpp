@@ -68,10 +68,7 @@ const std::string kOpenArchive =
     "OpenPopUpM(\".edit-popup\");KelvoCommand(\"StudentDisciplineDrow\",[";
 
 TMemTable Rows(const nlohmann::json& rows) {
-  TMemTable t;
-  std::string text = "_" + rows.dump();
-  EXPECT_TRUE(FillTableFromJson(text, t)) << text;
-  return t;
+  return RowsFrom(rows.dump());
 }
 
 TEST_F(DisciplineTest, ThePickerCarriesIdsAndShowsTitlesOnlyAsText) {

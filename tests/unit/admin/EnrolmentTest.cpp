@@ -130,10 +130,8 @@ TEST(EnrolmentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
        }},
       {"grades",
        [](const std::string& v) {
-         TMemTable grades;
-         std::string json =
-             "_" + nlohmann::json::array({{{"ClassLev", v}, {"Classlevel", v}}}).dump();
-         EXPECT_TRUE(FillTableFromJson(json, grades));
+         TMemTable grades =
+             RowsFrom(nlohmann::json::array({{{"ClassLev", v}, {"Classlevel", v}}}).dump());
          return SabtNamSalTStepCreate(-1, -1, 3, 1, grades).Str();
        }},
   });

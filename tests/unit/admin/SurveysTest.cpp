@@ -116,21 +116,17 @@ TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
 }
 
 TEST(SurveyRows, RowsWhoseIdIsNoNumberAreLeftOut) {
-  TMemTable t;
-  std::string json =
-      "_[{\"SrvId\":\"3);alert(1);//\",\"SrvTitle\":\"Bad\",\"SrvAdncCaseUserId\":0},"
+  TMemTable t = RowsFrom(
+      "[{\"SrvId\":\"3);alert(1);//\",\"SrvTitle\":\"Bad\",\"SrvAdncCaseUserId\":0},"
       "{\"SrvId\":4,\"SrvTitle\":\"BadCase\",\"SrvAdncCaseUserId\":\"1\\\")\"},"
-      "{\"SrvId\":5,\"SrvTitle\":\"Good\",\"SrvAdncCaseUserId\":null}]";
-  ASSERT_TRUE(FillTableFromJson(json, t));
+      "{\"SrvId\":5,\"SrvTitle\":\"Good\",\"SrvAdncCaseUserId\":null}]");
   const auto items = ReadSurveyItems(t, "SrvAdncCaseUserId");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].SrvId, "5");
   EXPECT_EQ(items[0].CaseUserId, "0");
-  TMemTable q;
-  json =
-      "_[{\"SrvQstId\":\"x'\",\"SrvTlQstId\":1},{\"SrvQstId\":7,\"SrvTlQstId\":\"\"},"
-      "{\"SrvQstId\":8,\"SrvTlQstId\":2}]";
-  ASSERT_TRUE(FillTableFromJson(json, q));
+  TMemTable q = RowsFrom(
+      "[{\"SrvQstId\":\"x'\",\"SrvTlQstId\":1},{\"SrvQstId\":7,\"SrvTlQstId\":\"\"},"
+      "{\"SrvQstId\":8,\"SrvTlQstId\":2}]");
   const auto questions = ReadSurveyQuestions(q);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].QstId, "8");

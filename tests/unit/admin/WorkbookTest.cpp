@@ -16,10 +16,7 @@ namespace kelvo::test {
 namespace {
 
 TMemTable Table(const std::string& json) {
-  TMemTable t;
-  std::string text = "_" + json;
-  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
-  return t;
+  return RowsFrom(json);
 }
 
 TEST(WorkbookMarks, DescriptiveLevelsForPrimaryGradesAndTextOtherwise) {
