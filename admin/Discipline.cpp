@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "admin/EditPopup.h"
 #include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -104,8 +105,7 @@ Html StudentActions(long long student, long long user, int count) {
                                 .action = Action::Page("StudentDisciplineSabt", {student, count}),
                                 .small = true}),
                     IconButton("folder", "آرشیو موارد انضباطی",
-                               Action::Page("OpenPopUpM", {".edit-popup"})
-                                   .Then(Action::Command("StudentDisciplineDrow", {user})),
+                               InEditPopup(Action::Command("StudentDisciplineDrow", {user})),
                                "DscpArchive-" + std::to_string(user))});
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "admin/EditPopup.h"
 #include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -332,11 +333,6 @@ std::string SurveyDateText(const std::string& yyyymmdd) {
   if (digits.size() < 8) digits = std::string(8 - digits.size(), '0') + digits;
   return digits.substr(0, digits.size() - 4) + "/" + digits.substr(digits.size() - 4, 2) + "/" +
          digits.substr(digits.size() - 2);
-}
-
-// Opens the edit popup, then asks for what it shows.
-static Action InEditPopup(const Action& command) {
-  return Action::Page("OpenPopUpM", {".edit-popup"}).Then(command);
 }
 
 Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {

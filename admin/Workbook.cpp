@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "admin/EditPopup.h"
 #include "admin/ServerValues.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -170,10 +171,9 @@ Html Average(const std::string& mark) {
       .Child(Element("strong").Class("kv-ltr").Add(mark));
 }
 
-// Opens the edit popup, then asks for the workbook.
+// Opens the workbook in the edit popup.
 Action OpenWorkbook(int month, long long student) {
-  return Action::Page("OpenPopUpM", {".edit-popup"})
-      .Then(Action::Command("WorkbookDrow", {month, month, student}));
+  return InEditPopup(Action::Command("WorkbookDrow", {month, month, student}));
 }
 
 }  // namespace
