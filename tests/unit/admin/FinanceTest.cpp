@@ -86,7 +86,8 @@ TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
 
 TEST(FinanceHistory, ChequeItemsOnlyForChequesAndUnknownMeansSaySo) {
   const std::vector<TPaymentRow> rows{
-      {4, "14020110", 3200000, "", "", ""},
+      // A date in Persian digits reads as any other.
+      {4, "۱۴۰۲۰۱۱۰", 3200000, "", "", ""},
       {5, "14020201", 10000000, "14020301", "", ""},
       {5, "14020202", 10000000, "14020302", "Bank <Melli>", "در انتظار"},
       {9, "x", 1, "", "", ""},
