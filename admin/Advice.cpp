@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
@@ -9,8 +11,8 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -20,28 +22,48 @@ constexpr const char* kNoTickets = "سوالی پرسیده نشده است.";
 constexpr const char* kEmptyHolder = "CardDoesNotExistCreate";
 constexpr const char* kNoTopics = "موضوعی  برای مشاوره ثبت نشده است.";
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
+constexpr const char* kDescription = "AdvieTicketDescription";
+constexpr const char* kTopicsItem = "AcAdT";
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-// Server or user text shown in a list: escaped, its line breaks kept.
-std::string ShownText(const std::string& text) {
-  std::string s = text;
-  s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-  return NewLineToBr(EscapeUserText(s), true);
+// The state in words and in its tone: never said by colour alone.
+Html TicketState(bool answered) {
+  return answered ? Chip("پاسخ داده شده", Tone::Good) : Chip("فعلا پاسخ داده نشده", Tone::Warn);
 }
 
-std::string TicketState(bool answered) {
-  return answered ? " text-color-green'>پاسخ داده شده" : " text-color-red'>فعلا پاسخ داده نشده";
+Html TopicRadio(const TAdviceTopic& topic, int n) {
+  return CheckRow({.id = "AdviceTopic-" + std::to_string(n),
+                   .label = topic.Title,
+                   .value = std::to_string(topic.Id),
+                   .placeholder = "AdviceTopic"},
+                  false, true, Action::Command("AdviceTopicShow", {topic.Id}));
 }
 
-std::string TopicRadio(const TAdviceTopic& topic, int n) {
-  return "<li><label class='item-radio item-content'><input type='radio'  id='AdviceTopic-" +
-         std::to_string(n) + "' name='demo-radio' " +
-         PageCommandAttribute("onchange", "AdviceTopicShow", {topic.Id}) + " value='" + topic.Id +
-         "'/><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title'>" +
-         EscapeUserText(topic.Title) + "</div></div></label></li>";
+// The topics fold under one row that names the chosen one.
+Html TopicChooser(const std::vector<TAdviceTopic>& topics) {
+  std::vector<Html> radios;
+  int n = 0;
+  for (const auto& topic : topics) radios.push_back(TopicRadio(topic, ++n));
+  const std::string item = std::string("#") + kTopicsItem;
+  return Element("div")
+      .Class("list accordion-list kv-advice-topics")
+      .Child(Element("ul").Child(
+          Element("li")
+              .Class("accordion-item")
+              .Id(kTopicsItem)
+              .On("click", Action::Page("Accordion", {item}))
+              .Child(
+                  Element("a")
+                      .Class("item-content item-link")
+                      .Child(Element("div").Class("item-media kv-row-icon").Child(Icon("category")))
+                      .Child(Element("div")
+                                 .Class("item-inner")
+                                 .Child(Element("div").Class("item-title").Add("دسته بندی"))
+                                 .Child(Element("span").Id(kTopicLabel).Class("item-after"))))
+              .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
 }
 
 }  // namespace
@@ -49,7 +71,7 @@ std::string TopicRadio(const TAdviceTopic& topic, int n) {
 std::vector<TAdviceTicket> ReadAdviceTickets(TMemTable& t) {
   std::vector<TAdviceTicket> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "AdvcTcktQstTxt"), Field(t, "AdvcTpcTitle"),
+    rows.push_back({Column(t, "AdvcTcktQstTxt"), Column(t, "AdvcTpcTitle"),
                     t.FindField("AdvcTcktShowFlg") && t.AsInteger("AdvcTcktShowFlg") != 0});
   t.First();
   return rows;
@@ -57,65 +79,42 @@ std::vector<TAdviceTicket> ReadAdviceTickets(TMemTable& t) {
 
 std::vector<TAdviceTopic> ReadAdviceTopics(TMemTable& t) {
   std::vector<TAdviceTopic> rows;
-  // The id stands in markup and in a command as it is: digits only.
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({std::to_string(t.FindField("AdvcTpcId") ? t.AsInteger("AdvcTpcId") : 0),
-                    Field(t, "AdvcTpcTitle")});
+    if (auto id = RowIdIn(t, "AdvcTpcId", "AdviceTopicSelect"))
+      rows.push_back({*id, Column(t, "AdvcTpcTitle")});
   t.First();
   return rows;
 }
 
-std::string AdvieTicketsHead() {
-  return "<div class='block'><div class='row'><button class='col-100 button button-fill' " +
-         OnClickCommand("AdviceTopicSelect", {}) +
-         " ><label>مشاوره جدید</label><label style='font-weight: bold;'> +</label></button>"
-         "</div></div>";
+Html AdvieTicketsHead() {
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                                .label = "مشاوره جدید",
+                                .action = Action::Command("AdviceTopicSelect"),
+                                .icon = "add"})});
 }
 
-std::string AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets) {
-  // The list's own class lets the whole question show: a media list cuts
-  // its item text after two lines, and a ticket opens nothing that shows more.
-  std::string html = "<div class='list media-list kelvo-advice-tickets'><ul>";
-  for (const auto& ticket : tickets) {
-    html +=
-        "<li><a href='#' class='item-link item-content'><div class='item-inner'>"
-        "<div class='item-text text-color-black' style='font-size: 15px;'>" +
-        ShownText(ticket.Text) +
-        "</div><div class='item-title-row' style='margin-top: 8px;'>"
-        "<div class='item-subtitle text-color-blue' style='font-size: 13px;'>" +
-        EscapeUserText(ticket.TopicTitle) + "</div><div class='item-after" +
-        TicketState(ticket.Answered) + "</div></div></div></a></li>";
-  }
-  return html + "</ul></div>";
+Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets) {
+  std::vector<ListRow> rows;
+  rows.reserve(tickets.size());
+  for (const auto& ticket : tickets)
+    rows.push_back({.title = NewLineToBr(ticket.Text, true),
+                    .subtitle = ticket.TopicTitle,
+                    .trailing = TicketState(ticket.Answered)});
+  return List(rows, {.id = "AdviceTickets", .media = true});
 }
 
-std::string AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
-  std::string radios;
-  int n = 0;
-  for (const auto& topic : topics) radios += TopicRadio(topic, ++n);
-  return "<div class='list accordion-list '><ul><li class='accordion-item' "
-         "onclick='Accordion(\"#AcAdT\")' id='AcAdT'><a class='item-content item-link'>"
-         "<div class='item-media'><i class='icon demo-list-icon' "
-         "style='background-color:#00d0db'></i></div><div class='item-inner'>"
-         "<div class='item-title'>دسته بندی</div><lable id='" +
-         std::string(kTopicLabel) +
-         "' style='font-size: 13px;' class='text-color-blue'></lable></div></a>"
-         "<div class='accordion-item-content'><div class='list fontDastNevis'><ul>" +
-         radios +
-         "</ul></div></div></li></ul></div>"
-         "<div class='list inline-labels no-hairlines '><ul>"
-         "<li class='item-content item-input item-input-with-value'><div class='item-inner'>"
-         "<div class='item-title' style='font-size: 15px;color: #8e8e93;'>شرح مختصر موضوع</div>"
-         "</div></li><li class='item-content item-input card card-outline'>"
-         "<div class='item-inner'><div class='item-input-wrap'>"
-         "<textarea class='resizable' id='AdvieTicketDescription' "
-         "oninput='height(\"AdvieTicketDescription\")'  "
-         "onclick='KeyPad(\"#AdvieTicketDescription\")' style='min-height: 80px;'></textarea>"
-         "</div></div></li></ul></div>"
-         "<center><div onclick='AdvieTicketSabt(" +
-         std::to_string(topics.size()) +
-         ")' class='button button-fill button-raised' "
-         "style='width:170px;background-color:#00d0db'>ثبت</div></center>";
+Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
+  return TopicChooser(topics) +
+         FormList({TextArea({.id = kDescription,
+                             .label = "شرح مختصر موضوع",
+                             .onInput = Action::Page("height", {kDescription}),
+                             .onTap = Action::Page("KeyPad", {std::string("#") + kDescription})})},
+                  "AdviceForm") +
+         ButtonRow({ButtonHtml(
+             {.kind = ButtonKind::Primary,
+              .label = "ثبت",
+              .action = Action::Page("AdvieTicketSabt", {static_cast<long long>(topics.size())}),
+              .id = "AdviceSend"})});
 }
 
 std::string AdviceFabFor(int role) {
@@ -146,12 +145,12 @@ void TAdvice::AdvieTicketsDrow() {
   form_.Requester
       .Request({"AdvieTicketsSelect", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
       .OnEmpty([&f] {
-        f.SimpleJsRun(AdvieTicketsHead() + "<div id='" + kEmptyHolder + "'></div>",
+        f.SimpleJsRun((AdvieTicketsHead() + Element("div").Id(kEmptyHolder)).Str(),
                       kEditPopupContent);
         f.CardDoesNotExistCreate(kNoTickets, kEmptyHolder, "");
       })
       .OnRows([&f](TMemTable& t) {
-        f.SimpleJsRun(AdvieTicketsHead() + AdvieTicketsCreate(ReadAdviceTickets(t)),
+        f.SimpleJsRun((AdvieTicketsHead() + AdvieTicketsCreate(ReadAdviceTickets(t))).Str(),
                       kEditPopupContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kEditPopupContent); })
@@ -168,20 +167,20 @@ void TAdvice::AdviceTopicSelect() {
       })
       .OnRows([this, &f](TMemTable& t) {
         topics_ = ReadAdviceTopics(t);
-        f.SimpleJsRun(AdvieTicketsNewCreateContent(topics_), kEditPopupContent);
+        f.SimpleJsRun(AdvieTicketsNewCreateContent(topics_).Str(), kEditPopupContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kAskSupport, kEditPopupContent); })
       .Send();
 }
 
-void TAdvice::AdviceTopicShow(const std::string& AdvcTpcId) {
+void TAdvice::AdviceTopicShow(int AdvcTpcId) {
   auto found = std::find_if(topics_.begin(), topics_.end(),
                             [&AdvcTpcId](const TAdviceTopic& t) { return t.Id == AdvcTpcId; });
   if (found == topics_.end()) {
-    LogError("AdviceTopicShow", "no topic " + AdvcTpcId + " in the form shown");
+    LogError("AdviceTopicShow", "no topic " + std::to_string(AdvcTpcId) + " in the form shown");
     return;
   }
-  form_.Functions.SimpleJsRun(EscapeUserText(found->Title), kTopicLabel);
+  form_.Functions.SimpleJsRun(Text(found->Title).Str(), kTopicLabel);
 }
 
 void TAdvice::AdvieTicketsSabt(const std::string& AdvcTpcId,

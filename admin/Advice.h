@@ -15,6 +15,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -27,7 +28,7 @@ struct TAdviceTicket {
 };
 
 struct TAdviceTopic {
-  std::string Id;  // digits only
+  long long Id = 0;
   std::string Title;
 };
 
@@ -36,11 +37,11 @@ std::vector<TAdviceTopic> ReadAdviceTopics(TMemTable& table);
 
 // ---- builders (pure) ----
 // The button that opens the new-ticket form, over the list.
-std::string AdvieTicketsHead();
-std::string AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets);
+Html AdvieTicketsHead();
+Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets);
 // The topic chooser (radios "AdviceTopic-1".. in the rows' order), the
 // description and the send button for that many topics.
-std::string AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics);
+Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics);
 // The advice button of the help tab for the roles that ask the counsellor,
 // "" for the others.
 std::string AdviceFabFor(int role);
@@ -55,7 +56,7 @@ class TAdvice : public TFeature {
   void AdviceTopicSelect();
   void AdvieTicketsSabt(const std::string& AdvcTpcId, const std::string& AdvieTicketDescription);
   // A topic was chosen in the form: its title goes into the form's label.
-  void AdviceTopicShow(const std::string& AdvcTpcId);
+  void AdviceTopicShow(int AdvcTpcId);
 
   void SignOut() override;
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <functional>
 
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -13,8 +15,8 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -25,7 +27,7 @@ constexpr const char* kNoLetters = "رضایت نامه ای  تعریف نشد�
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kNobodyAgreed = "تا کنون کسی با رضایت نامه موافت نکرده است.";
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -43,36 +45,67 @@ std::string DateText(const std::string& digits) {
   return IsDigits(digits) && digits.size() == 8 ? DateMask(digits, true) : "";
 }
 
-// The digits of the page's "yyyy/mm/dd" (Persian digits allowed).
-std::string DateDigits(const std::string& pageDate) {
-  std::string out;
-  for (char c : NumberToAscii(pageDate))
-    if (std::isdigit(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
 // The classes a letter is addressed to, by name where the class is known.
 std::string ClassNames(const std::string& ids, const std::vector<TConsentClass>& classes) {
   std::string names;
   for (const auto& id : ConsentClassIds(ids)) {
     auto found = std::find_if(classes.begin(), classes.end(),
                               [&id](const TConsentClass& c) { return c.Id == id; });
-    names +=
-        (names.empty() ? "" : "، ") + EscapeUserText(found == classes.end() ? id : found->Name);
+    names += (names.empty() ? "" : "، ") + (found == classes.end() ? id : found->Name);
   }
   return names;
 }
 
-std::string TextArea(const std::string& id, const std::string& text, const std::string& style) {
-  return "<textarea class='resizable' id='" + id + "' style='" + style + "' oninput='height(\"" +
-         id + "\")' onclick='KeyPad(\"#" + id + "\")'>" + EscapeUserText(WithoutCr(text)) +
-         "</textarea>";
+// The letter's text as the school wrote it, its links opening.
+Html LetterText(const std::string& text) {
+  return Element("div").Class("kv-text consent-text").Child(Trusted(convert(WithoutCr(text))));
 }
 
-std::string FormRow(const std::string& label, const std::string& input) {
-  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'>" +
-         label + "</div><div class='item-input-wrap'>" + input + "</div></div></li>";
+// The parent's agreement: the box asks through the page, which sends it.
+Html AgreeBox(const TConsentLetter& letter) {
+  const std::string box = "CB" + std::to_string(letter.Id);
+  return Element("div")
+      .Class("list consent-agree")
+      .On("click", Action::Page("ConstLetterCheckBox", {letter.Id}))
+      .Child(Element("ul").Child(CheckRow({.id = box,
+                                           .label = "رضایت میدهم",
+                                           .placeholder = "demo-checkbox",
+                                           .disabled = letter.Approved},
+                                          letter.Approved)));
+}
+
+Html ParentCard(const TConsentLetter& letter) {
+  return CardHtml({.title = letter.Title,
+                   .body = LetterText(letter.Text),
+                   .footer = AgreeBox(letter) + Meta(DateText(letter.Date))});
+}
+
+Html ClassBoxes(const TConsentLetter& letter, const std::vector<TConsentClass>& classes) {
+  // A class is ticked when the letter names it, wherever it stands in the
+  // stored list: saving sends exactly the ticked ones.
+  const auto chosen = ConsentClassIds(letter.Classes);
+  std::vector<Html> boxes;
+  int n = 0;
+  for (const auto& c : classes)
+    boxes.push_back(
+        CheckRow({.id = "CLClass" + std::to_string(++n), .label = c.Name, .value = c.Id},
+                 chosen.count(c.Id) > 0));
+  return Element("div")
+      .Class("list accordion-list consent-classes")
+      .Child(Element("ul").Child(
+          Element("li")
+              .Class("accordion-item")
+              .Id("AcConsentl")
+              // On the heading only: ticking a class leaves the list open.
+              .Child(
+                  Element("a")
+                      .Class("item-content item-link")
+                      .On("click", Action::Page("Accordion", {"#AcConsentl"}))
+                      .Child(
+                          Element("div")
+                              .Class("item-inner")
+                              .Child(Element("div").Class("item-title").Add("مخاطب رضایت نامه"))))
+              .Child(Element("div").Class("accordion-item-content").Child(FormList(boxes)))));
 }
 
 }  // namespace
@@ -80,13 +113,10 @@ std::string FormRow(const std::string& label, const std::string& input) {
 std::vector<TConsentLetter> ReadConsentLetters(TMemTable& t) {
   std::vector<TConsentLetter> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    TConsentLetter letter{std::to_string(t.AsInteger("ConsentId")),
-                          Field(t, "CnstTitle"),
-                          Field(t, "CnstText"),
-                          Field(t, "CnstDate"),
-                          Field(t, "CnstClassId"),
-                          !Field(t, "CnstAprvCnstId").empty()};
-    if (letter.Id != "0") rows.push_back(std::move(letter));
+    const auto id = RowIdIn(t, "ConsentId", "ConsentList");
+    if (!id || *id == 0) continue;
+    rows.push_back({*id, Column(t, "CnstTitle"), Column(t, "CnstText"), Column(t, "CnstDate"),
+                    Column(t, "CnstClassId"), !Column(t, "CnstAprvCnstId").empty()});
   }
   t.First();
   return rows;
@@ -106,112 +136,74 @@ std::set<std::string> ConsentClassIds(const std::string& classes) {
   return ids;
 }
 
-std::string ConsentManagerCard(const TConsentLetter& letter,
-                               const std::vector<TConsentClass>& classes) {
-  const std::string& id = letter.Id;
-  return "<div class='card card-outline'><div class='card-header' "
-         "style='background-color:#f4fcff;color:#0059b3;font-weight: bold;'><div class='row' "
-         "style='width: 100%;margin-top: 10px;'><label class='col' id='CnstTitle" +
-         id + "'>" + EscapeUserText(letter.Title) +
-         "</label><a class='link no-ripple' style='margin-left: -20px;' " +
-         OnClickCommand("ConsentLetterStdList", {id}) +
-         "><i class='material-icons' style='transform: rotate(180deg);'>menu</i></a></div></div>"
-         "<div class='card-content card-content-padding'><p style='margin-top: 10px;'>" +
-         convert(WithoutCr(letter.Text)) +
-         "<br><label class='text-color-gray' style='font-size: 13px;'>" +
-         ClassNames(letter.Classes, classes) +
-         "</label></p></div><div class='card-footer'><a class='link' " +
-         OnClickCommand("ConsentLetterEdit", {id}) +
-         "><i class='material-icons text-color-green'>edit</i></a><a class='link' "
-         "onclick='ConsentLetterDelete(" +
-         id +
-         ")'><i class='f7-icons text-color-red'>trash_fill</i></a><span style='color: "
-         "#0099cc;margin-top: 10px;'>" +
-         DateText(letter.Date) + "</span></div></div>";
+Html ConsentManagerCard(const TConsentLetter& letter, const std::vector<TConsentClass>& classes) {
+  const long long id = letter.Id;
+  return CardHtml(
+      {.title = letter.Title,
+       .headerExtra =
+           IconButton("groups", "موافقت کنندگان", Action::Command("ConsentLetterStdList", {id})),
+       .body = LetterText(letter.Text) + Meta(ClassNames(letter.Classes, classes)),
+       .footer =
+           Meta(DateText(letter.Date)) +
+           ButtonRow({IconButton("edit", "ویرایش", Action::Command("ConsentLetterEdit", {id})),
+                      IconButton("delete", "حذف", Action::Page("ConsentLetterDelete", {id}), {},
+                                 ButtonKind::Destructive)})});
 }
 
-std::string ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool manager,
-                                const std::vector<TConsentClass>& classes) {
-  std::string html;
-  for (const auto& letter : letters) {
-    const std::string& id = letter.Id;
-    if (manager) {
-      html += "<div id='Cnst" + id + "'>" + ConsentManagerCard(letter, classes) + "</div>";
-      continue;
-    }
-    html +=
-        "<div class='card card-outline fontDastNevis'><div class='card-header' "
-        "style='background-color:#f4fcff;color:#0059b3;font-weight: bold;'>" +
-        EscapeUserText(letter.Title) +
-        "</div><div class='card-content card-content-padding text-align-justify'>" +
-        convert(WithoutCr(letter.Text)) +
-        "</div><div class='card-footer'><div class='list' style='margin-top: "
-        "10px;margin-left: -20px;' onclick='ConstLetterCheckBox(" +
-        id +
-        ")'><ul><li><label class='item-checkbox item-content'><input type='checkbox' "
-        "name='demo-checkbox' id='CB" +
-        id + "' " + (letter.Approved ? "checked disabled " : "") +
-        "/><i class='icon icon-checkbox'></i><div class='item-inner'><div "
-        "class='item-title'>رضایت میدهم</div></div></label></li></ul></div><label "
-        "class='text-color-green' style='font-weight: bold;'>" +
-        DateText(letter.Date) + "</label></div></div>";
-  }
+Html ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool manager,
+                         const std::vector<TConsentClass>& classes) {
+  Html html;
+  for (const auto& letter : letters)
+    html += manager ? Element("div")
+                          .Id("Cnst" + std::to_string(letter.Id))
+                          .Class("consent-letter")
+                          .Child(ConsentManagerCard(letter, classes))
+                          .Done()
+                    : ParentCard(letter);
+  // The manager's last card stays clear of the floating "+" button.
+  if (manager) html += Element("div").Class("consent-fab-room");
   return html;
 }
 
-std::string ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
-                                           const std::vector<TConsentClass>& classes) {
-  // A class is ticked when the letter names it, wherever it stands in the
-  // stored list: saving sends exactly the ticked ones.
-  const auto chosen = ConsentClassIds(letter.Classes);
-  std::string boxes;
-  int n = 0;
-  for (const auto& c : classes) {
-    ++n;
-    boxes += "<li><label class='item-checkbox item-content'><input type='checkbox' id='CLClass" +
-             std::to_string(n) + "' value='" + EscapeUserText(c.Id) + "' " +
-             (chosen.count(c.Id) ? "checked " : "") +
-             "/><i class='icon icon-checkbox'></i><div class='item-inner'><div "
-             "class='item-title'>" +
-             EscapeUserText(c.Name) + "</div></div></label></li>";
-  }
-  const std::string id = letter.Id.empty() ? "0" : letter.Id;
-  return "<div class='list accordion-list'><ul><li class='accordion-item' id='AcConsentl' "
-         "onclick='Accordion(\"#AcConsentl\")'><a class='item-content item-link'><div "
-         "class='item-inner'><div class='item-title' style='color:#009199'>مخاطب رضایت "
-         "نامه</div></div></a><div class='accordion-item-content'><div class='list' "
-         "onclick='event.stopPropagation()'><ul>" +
-         boxes +
-         "</ul></div></div></li></ul></div><div class='card card-outline'><div class='list "
-         "inline-labels no-hairlines-md'><ul>" +
-         FormRow("عنوان", TextArea("Title", letter.Title, "")) +
-         FormRow("متن", TextArea("Description", letter.Text, "min-height: 30px;")) +
-         FormRow("تاریخ", "<input type='text' onclick='CalendarShow()' readonly='readonly' id='" +
-                              std::string(kDateInput) + "' value='" + DateText(letter.Date) +
-                              "' />") +
-         "</ul></div></div><center><div class='button button-fill button-round button-raised' "
-         "style='width:120px' onclick='ConstLetterNewOrEdit(" +
-         id + "," + std::to_string(classes.size()) + ")'>ثبت</div></center>";
+Html ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
+                                    const std::vector<TConsentClass>& classes) {
+  const auto typed = [](const char* id) {
+    return Field{.id = id,
+                 .onInput = Action::Page("height", {id}),
+                 .onTap = Action::Page("KeyPad", {std::string("#") + id})};
+  };
+  Field title = typed("Title");
+  title.label = "عنوان";
+  title.value = WithoutCr(letter.Title);
+  Field text = typed("Description");
+  text.label = "متن";
+  text.value = WithoutCr(letter.Text);
+  return ClassBoxes(letter, classes) +
+         FormList({TextArea(title), TextArea(text),
+                   DateField({.id = kDateInput, .label = "تاریخ", .value = DateText(letter.Date)})},
+                  "ConsentForm") +
+         ButtonRow({ButtonHtml(
+             {.kind = ButtonKind::Primary,
+              .label = "ثبت",
+              .action = Action::Page("ConstLetterNewOrEdit",
+                                     {letter.Id, static_cast<long long>(classes.size())})})});
 }
 
-std::string ConsentAgreementList(TMemTable& t) {
-  std::string items;
-  int count = 0;
+Html ConsentAgreementList(TMemTable& t) {
+  std::vector<ListRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    ++count;
-    const std::string remark = Field(t, "CnstAprvDesc");
-    items += "<li class='item-content'><div class='item-inner'><div class='item-title'>" +
-             EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) + "</div>" +
-             (remark.empty() ? ""
-                             : "<div class='item-text'><p>موارد ذکر شده:  &nbsp;" +
-                                   convert(WithoutCr(remark)) + "</p></div>") +
-             "</div></li>";
+    const std::string remark = WithoutCr(Column(t, "CnstAprvDesc"));
+    rows.push_back({.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+                    .text = remark.empty() ? "" : "موارد ذکر شده: " + remark});
   }
   t.First();
-  return "<div class='block-title'>لیست دانش آموزانی که والدین آنها با رضایت نامه موافقت نموده "
-         "اند: <label class='text-color-green'>(تعداد کل: &nbsp; " +
-         std::to_string(count) + ")</label></div><div class='list media-list'><ul>" + items +
-         "</ul></div>";
+  return Element("div")
+             .Class("block-title kv-section consent-agreed")
+             .Attr("role", "heading")
+             .Add("لیست دانش آموزانی که والدین آنها با رضایت نامه موافقت نموده اند: ")
+             .Child(Chip("تعداد کل: " + std::to_string(rows.size()), Tone::Good))
+             .Done() +
+         List(rows, {.id = "ConsentAgreements", .media = true});
 }
 
 // ---- the feature ----
@@ -261,8 +253,8 @@ std::vector<TConsentClass> TConsent::Classes() const {
   TMemTable& t = form_.ClassListMemTable;
   if (!t.Active() || !t.FindField("ClassId")) return out;
   for (const auto& row : t.AllRows()) {
-    out.push_back({std::to_string(t.ValueIn(row, "ClassId").AsInteger()),
-                   t.ValueIn(row, "ClassName").AsString()});
+    if (const auto id = RowId(t.ValueIn(row, "ClassId").AsString()))
+      out.push_back({std::to_string(*id), t.ValueIn(row, "ClassName").AsString()});
   }
   return out;
 }
@@ -279,7 +271,8 @@ void TConsent::WithClasses(std::function<void()> then) {
       .OnRows([this, then](TMemTable& t) {
         classes_.clear();
         for (t.First(); !t.Eof(); t.Next())
-          classes_.push_back({std::to_string(t.AsInteger("ClassId")), Field(t, "ClassName")});
+          if (const auto id = RowIdIn(t, "ClassId", "SchoolClassesList"))
+            classes_.push_back({std::to_string(*id), Column(t, "ClassName")});
         then();
       })
       .OnEmpty(then)
@@ -299,7 +292,7 @@ void TConsent::ConsentLetterDrow() {
                         {"SchoolID", form_.LogInDetails.AsString("UserSchlId")}},
                        kKindOp};
   auto draw = [this, manager] {
-    form_.Functions.SimpleJsRun(ConsentLetterCreate(letters_, manager, Classes()),
+    form_.Functions.SimpleJsRun(ConsentLetterCreate(letters_, manager, Classes()).Str(),
                                 kFirstTabContent);
   };
   form_.Requester.Request(std::move(request))
@@ -320,18 +313,17 @@ void TConsent::ConsentLetterDrow() {
 
 void TConsent::ShowForm(const TConsentLetter& letter) {
   WithClasses([this, letter] {
-    form_.Functions.SimpleJsRun(ConsentLetterNewOrEditeContent(letter, Classes()),
+    form_.Functions.SimpleJsRun(ConsentLetterNewOrEditeContent(letter, Classes()).Str(),
                                 kEditPopupContent);
   });
 }
 
 void TConsent::ConsentLetterEdit(int Clid) {
-  const std::string id = std::to_string(Clid);
   auto found = std::find_if(letters_.begin(), letters_.end(),
-                            [&id](const TConsentLetter& l) { return l.Id == id; });
+                            [Clid](const TConsentLetter& l) { return l.Id == Clid; });
   if (found == letters_.end()) {
     // Never a form for another letter: its save would land under this id.
-    LogError("ConsentLetterEdit", "no letter " + id + " in the list shown");
+    LogError("ConsentLetterEdit", "no letter " + std::to_string(Clid) + " in the list shown");
     form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
     return;
   }
@@ -349,7 +341,7 @@ void TConsent::ConsentLetterNewOrEdite(int Clid) {
   }
   if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentLetterNew);
   form_.Functions.SimpleJsRun("رضایت نامه جدید", kEditPopupTitle);
-  ShowForm(TConsentLetter{"0", "", "", "", "", false});
+  ShowForm(TConsentLetter{});
 }
 
 void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::string& CLtitle,
@@ -373,22 +365,25 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
                                   {"CnstShoolId", school}};
   if (edit) params.insert(params.begin(), {"ConsentId", Clid});
   form_.Requester.Request({edit ? "ConsentLetterUpdate" : "ConsentLetterIN", params, kKindEx})
-      .OnOk([this, edit, letter = TConsentLetter{Clid, CLtitle, CLtext, date, classes, false}] {
-        TFunctions& f = form_.Functions;
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
-        auto* nav = form_.Feature<TNavigation>();
-        const int top = nav ? nav->Top() : 0;
-        if (!edit && top == kPlaceConsentLetterNew) {
-          ShowForm(TConsentLetter{"0", "", "", "", "", false});
-          return;
-        }
-        if (edit) {
-          for (auto& row : letters_)
-            if (row.Id == letter.Id) row = letter;
-          f.SimpleJsRun(ConsentManagerCard(letter, Classes()), "Cnst" + letter.Id);
-          if (top == kPlaceConsentLetterEdit) BackFunc();
-        }
-      })
+      .OnOk(
+          [this, edit,
+           letter = TConsentLetter{RowId(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
+            TFunctions& f = form_.Functions;
+            f.Toast(std::string(kSavedToast), std::string(kCenter));
+            auto* nav = form_.Feature<TNavigation>();
+            const int top = nav ? nav->Top() : 0;
+            if (!edit && top == kPlaceConsentLetterNew) {
+              ShowForm(TConsentLetter{});
+              return;
+            }
+            if (edit) {
+              for (auto& row : letters_)
+                if (row.Id == letter.Id) row = letter;
+              f.SimpleJsRun(ConsentManagerCard(letter, Classes()).Str(),
+                            "Cnst" + std::to_string(letter.Id));
+              if (top == kPlaceConsentLetterEdit) BackFunc();
+            }
+          })
       .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
       .Send();
 }
@@ -398,7 +393,9 @@ void TConsent::ConsentLetterDelete(const std::string& Clid) {
   form_.Requester.Request({"ConsentLetterDelete", {{"ID", Clid}}, kKindEx})
       .OnOk([this, Clid] {
         letters_.erase(std::remove_if(letters_.begin(), letters_.end(),
-                                      [&Clid](const TConsentLetter& l) { return l.Id == Clid; }),
+                                      [&Clid](const TConsentLetter& l) {
+                                        return std::to_string(l.Id) == Clid;
+                                      }),
                        letters_.end());
         form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
         form_.Functions.SimpleJsRun("", "Cnst" + Clid);
@@ -415,7 +412,7 @@ void TConsent::ConsentLetterStdList(const std::string& Clid) {
       .OnRows([this, &f](TMemTable& t) {
         if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentAgreements);
         f.CallPage(PageCallText("OpenSheet", {Quoted(kActionSheet)}));
-        f.SimpleJsRun(ConsentAgreementList(t), kActionSheetContent);
+        f.SimpleJsRun(ConsentAgreementList(t).Str(), kActionSheetContent);
       })
       .OnFail([&f] { f.Toast(kAskSupport, std::string(kCenter)); })
       .Send();
@@ -429,10 +426,10 @@ void TConsent::ConsentLetterAgreementOrNo(int ConsentId, const std::string& Cnst
                  {"ConsentId", id},
                  {"CnstAprvDesc", CnstAprvDesc == "NULL" ? "" : CnstAprvDesc}},
                 kKindEx})
-      .OnOk([this, id] {
+      .OnOk([this, id, ConsentId] {
         TFunctions& f = form_.Functions;
         for (auto& row : letters_)
-          if (row.Id == id) row.Approved = true;
+          if (row.Id == ConsentId) row.Approved = true;
         f.Toast(std::string(kSavedToast), std::string(kCenter));
         f.SetCheckBoxchecked(true, "CB" + id);
         f.SetDisabled(true, "CB" + id);

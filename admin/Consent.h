@@ -15,13 +15,14 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
 class TMainForm;
 
 struct TConsentLetter {
-  std::string Id;
+  long long Id = 0;  // 0: a new letter
   std::string Title;
   std::string Text;
   std::string Date;       // yyyymmdd, Shamsi
@@ -39,14 +40,13 @@ std::vector<TConsentLetter> ReadConsentLetters(TMemTable& table);
 std::set<std::string> ConsentClassIds(const std::string& classes);
 
 // ---- builders (pure) ----
-std::string ConsentManagerCard(const TConsentLetter& letter,
-                               const std::vector<TConsentClass>& classes);
-std::string ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool manager,
-                                const std::vector<TConsentClass>& classes);
-std::string ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
-                                           const std::vector<TConsentClass>& classes);
+Html ConsentManagerCard(const TConsentLetter& letter, const std::vector<TConsentClass>& classes);
+Html ConsentLetterCreate(const std::vector<TConsentLetter>& letters, bool manager,
+                         const std::vector<TConsentClass>& classes);
+Html ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
+                                    const std::vector<TConsentClass>& classes);
 // Agreements: the students' names and their parents' remarks.
-std::string ConsentAgreementList(TMemTable& rows);
+Html ConsentAgreementList(TMemTable& rows);
 
 class TConsent : public TFeature {
  public:

@@ -4,16 +4,20 @@
 #include <cctype>
 #include <memory>
 
+#include "admin/EditPopup.h"
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -26,7 +30,15 @@ constexpr const char* kNoneForManager = "برای این دانش آموز مو�
 constexpr const char* kNoneForOthers = "برای دانش آموز شما مورد انضباطی ثبت نشده است.";
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kPickACase = "ابتدا مورد انضباطی مد نظر خود را از لیست انتخاب نمایید.";
-constexpr const char* kExcused = "<lable class='col-50 text-color-green'>موجه</lable>";
+constexpr const char* kExcuseQuestion = " آیا از موجه کردن مورد انضباطی دانش آموز اطمینان دارید؟";
+constexpr int kExcuseConfirm = 191;  // the confirm dialog's index for an excuse
+
+Html Excused() {
+  return Chip("موجه", Tone::Good);
+}
+Html Unexcused() {
+  return Chip("غیرموجه", Tone::Bad);
+}
 
 // Not the bare case id: the case picker's radios are numbered 1, 2, ... in the
 // same page, and the excused label must never land on one of them.
@@ -34,7 +46,7 @@ std::string UnexcusedRowId(const std::string& id) {
   return "StdDscpRow-" + id;
 }
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
@@ -43,124 +55,145 @@ bool IsDigits(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-std::string CasePicker(TMemTable& t) {
-  std::string radios;
+Html CasePicker(TMemTable& t) {
+  std::vector<Html> radios;
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string number = std::to_string(++n);
-    radios += "<li><label class='item-radio item-content'><input type='radio' id='" + number +
-              "' name='demo-radio' onclick='DisciplineCasesSelect(" + number + ")'  value='" +
-              std::to_string(t.AsInteger("DscpCId")) +
-              "'/><i class='icon icon-radio'></i><div class='item-inner'><div class='item-title'>" +
-              EscapeUserText(Field(t, "DscpCTitle")) + "</div></div></label></li>";
+    const auto id = RowIdIn(t, "DscpCId", "DisciplineCasesList");
+    if (!id) continue;
+    ++n;
+    radios.push_back(CheckRow({.id = std::to_string(n),
+                               .label = Column(t, "DscpCTitle"),
+                               .value = std::to_string(*id),
+                               .placeholder = "demo-radio"},
+                              false, true, Action::Page("DisciplineCasesSelect", {n})));
   }
   t.First();
-  return "<div class='card card-outline'><div class='card-content card-content-padding'>برای ثبت "
-         "مورد انضباطی برای دانش آموز ابتدا مورد انضباطی مد نظر خود را از لیست زیر انتخاب "
-         "نمایید، سپس روی دکمه ثبت دانش آموز مد نظر خود کلیک کنید تا مورد انضباطی مد نظر برای "
-         "دانش آموز ثبت شود.</div></div><div class='list accordion-list'><ul><li "
-         "class='accordion-item' id='AcDsCase'><a class='item-content item-link' "
-         "onclick='Accordion(\"#AcDsCase\")'><div class='item-media'><i class='material-icons "
-         "text-color-red'>assignment</i></div><div class='item-inner'><div "
-         "class='item-title'>لیست موارد انضباطی</div><div id='SelectedDisciplineCases' "
-         "class='item-after'  style='font-size:14px;color:#990000;'></div></div></a><div "
-         "class='accordion-item-content'><div class='list'><ul>" +
-         radios +
-         "</ul></div></div></li></ul></div><br><div "
-         "style='height:4px;background-color:#990000;'></div><br>";
+  const Html instruction = Paragraph(
+      "برای ثبت مورد انضباطی برای دانش آموز ابتدا مورد انضباطی مد نظر خود را از لیست زیر انتخاب "
+      "نمایید، سپس روی دکمه ثبت دانش آموز مد نظر خود کلیک کنید تا مورد انضباطی مد نظر برای دانش "
+      "آموز ثبت شود.");
+  const Html chooser =
+      Element("div")
+          .Class("list accordion-list discipline-cases")
+          .Child(Element("ul").Child(
+              Element("li")
+                  .Class("accordion-item")
+                  .Id("AcDsCase")
+                  .Child(
+                      Element("a")
+                          .Class("item-content item-link")
+                          .On("click", Action::Page("Accordion", {"#AcDsCase"}))
+                          .Child(Element("div")
+                                     .Class("item-media kv-row-icon")
+                                     .Child(Icon("assignment")))
+                          .Child(
+                              Element("div")
+                                  .Class("item-inner")
+                                  .Child(
+                                      Element("div").Class("item-title").Add("لیست موارد انضباطی"))
+                                  .Child(Element("div")
+                                             .Id("SelectedDisciplineCases")
+                                             .Class("item-after"))))
+                  .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
+  return CardHtml({.body = instruction}) + chooser + SectionHeader("لیست دانش آموزان");
 }
 
-std::string StudentList(TMemTable& t, int count,
-                        const std::function<std::string(const std::string&)>& picture) {
-  std::string items;
+// A student's row: the record button for the chosen case and the archive.
+Html StudentActions(long long student, long long user, int count) {
+  return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
+                                .label = "ثبت",
+                                .action = Action::Page("StudentDisciplineSabt", {student, count}),
+                                .small = true}),
+                    IconButton("folder", "آرشیو موارد انضباطی",
+                               InEditPopup(Action::Command("StudentDisciplineDrow", {user})),
+                               "DscpArchive-" + std::to_string(user))});
+}
+
+Html StudentList(TMemTable& t, int count,
+                 const std::function<std::string(const std::string&)>& picture) {
+  std::vector<ListRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string user = std::to_string(t.AsInteger("UserId"));
-    items +=
-        "<li style='border-bottom:1px solid lightgray'><div class='item-content '><div "
-        "class='item-media'><img src='" +
-        EscapeUserText(picture ? picture(Field(t, "UserPic")) : Field(t, "UserPic")) +
-        "' style='border-radius: 10%;width: 44px;height:44px;' ></div><div "
-        "class='item-inner'><div class='item-title fontDastNevis '>" +
-        EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
-        "</div><div class='item-after discipline-actions'><button class='button button-small "
-        "button-fill "
-        "text-align-center' onclick='StudentDisciplineSabt(" +
-        std::to_string(t.AsInteger("StdId")) + "," + std::to_string(count) +
-        ")' style='font-weight:bold;background-color:#00b3b3;'>ثبت</button><a class='link "
-        "popup-open text-color-orange' data-popup='.edit-popup' " +
-        OnClickCommand("StudentDisciplineDrow", {user}) +
-        "><i class='material-icons margin-top' "
-        "style='font-size:38px;'>folder</i></a></div></div></div></li>";
+    const auto student = RowIdIn(t, "StdId", "StudentListForManager");
+    const auto user = RowIdIn(t, "UserId", "StudentListForManager");
+    if (!student || !user) continue;
+    rows.push_back({.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+                    .picture = picture ? picture(Column(t, "UserPic")) : Column(t, "UserPic"),
+                    .trailing = StudentActions(*student, *user, count)});
   }
   t.First();
-  return "<div class='list no-hairlines-md no-hairlines-between'><ul>" + items + "</ul></div>";
+  return List(rows, {.id = "DisciplineStudents"});
 }
 
-std::string DeductionLabel(const std::string& grade) {
-  return "<lable class='text-color-blue' style='margin-top: 7px;'>( کسر <lable "
-         "class='text-color-red' style='font-weight: bold;'>" +
-         EscapeUserText(grade) + "</lable> نمره )</lable>";
+Html Deduction(bool excused, const std::string& grade) {
+  if (excused) return Meta("بدون کسر نمره");
+  return Element("span")
+      .Class("kv-meta")
+      .Add("( کسر ")
+      .Child(Element("strong").Class("discipline-grade kv-ltr").Add(WesternDigits(grade)))
+      .Add(" نمره )");
 }
 
-std::string ArchiveItem(TMemTable& t, bool staff) {
-  const std::string id = std::to_string(t.AsInteger("StdDscpId"));
+// The excused state; for the staff, the button that excuses an open case
+// (the two replaced by the state once excused) and the delete button.
+Html CaseState(long long id, bool excused, bool staff) {
+  Element row("div");
+  row.Class("discipline-state");
+  if (excused || !staff) return row.Child(excused ? Excused() : Unexcused());
+  row.Child(Element("span")
+                .Class("discipline-state")
+                .Id(UnexcusedRowId(std::to_string(id)))
+                .Child(Unexcused())
+                .Child(ButtonHtml(
+                    {.kind = ButtonKind::Secondary,
+                     .label = "موجه کردن",
+                     .action = Action::Page("ConfirmDialog", {kExcuseQuestion, kExcuseConfirm, id}),
+                     .small = true})));
+  return row;
+}
+
+Html ArchiveItem(TMemTable& t, long long id, bool staff) {
   const bool excused = t.AsInteger("StdDscpMovajah") == 1;
-  const std::string digits = Field(t, "StdDscpDate");
-  std::string html = "<div class='timeline-item' id='StdDscp-" + id +
-                     "'><div class='timeline-item-date' "
-                     "style='background-color:white;color:#006699'>" +
-                     EscapeUserText(IsDigits(digits) ? DateMask(digits, true) : digits);
-  if (staff) {
-    html +=
-        "<div class='button color-red no-ripple' style='margin-top:5px' "
-        "onclick='StudentDisciplineDelete(" +
-        id + ")'><i class='f7-icons'>trash_fill</i></div>";
-  }
-  html +=
-      "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
-      "card-outline'><div class='timeline-item-inner' style='padding:10px'><lable>" +
-      EscapeUserText(Field(t, "DscpCTitle")) + "</lable><br><div class='row no-gap'>";
-  const std::string deduction =
-      excused ? "<lable class='text-color-blue' style='margin-top: 7px;'>بدون کسر نمره</lable>"
-              : DeductionLabel(Field(t, "DscpCNgtvGrade"));
-  if (staff) {
-    html += deduction +
-            "</div><div style='margin-top:10px'> ثبت شده توسط: <lable  style='color: "
-            "#009999;font-weight:bold'>" +
-            EscapeUserText(Field(t, "UserSname") + " " + Field(t, "UserLname")) + "</lable></div>";
-    html += excused ? "<div class='row'style='margin-top:5px'>" + std::string(kExcused) + "</div>"
-                    : "<br><div class='row no-gap' id='" + UnexcusedRowId(id) +
-                          "'><lable class='col-50 text-color-red'>غیرموجه</lable><button "
-                          "class='col-50 button button-fill color-green button-small' "
-                          "onclick='ConfirmDialog(\" آیا از موجه کردن مورد انضباطی دانش آموز "
-                          "اطمینان دارید؟\",191," +
-                          id + ")'>موجه کردن</button></div>";
-  } else {
-    html += excused ? "</div><br><lable class='text-color-green'>موجه</lable>"
-                    : deduction + "</div><br><lable class='text-color-red'>غیرموجه</lable>";
-  }
-  return html + "</div></div></div>";
+  const std::string digits = WesternDigits(Column(t, "StdDscpDate"));
+  Element body("div");
+  body.Class("discipline-case")
+      .Child(Element("div").Class("discipline-title").Add(Column(t, "DscpCTitle")))
+      .Child(Deduction(excused, Column(t, "DscpCNgtvGrade")));
+  if (staff)
+    body.Child(LabelValue("ثبت شده توسط:", Column(t, "UserSname") + " " + Column(t, "UserLname")));
+  Html state = CaseState(id, excused, staff);
+  if (staff)
+    state += IconButton("delete", "حذف", Action::Page("StudentDisciplineDelete", {id}), {},
+                        ButtonKind::Destructive);
+  body.Child(Element("div").Class("discipline-footer").Child(state));
+  return Element("div")
+      .Id("StdDscp-" + std::to_string(id))
+      .Child(TimelineItem(IsDigits(digits) ? DateMask(digits, true) : digits, body));
 }
 
 }  // namespace
 
 std::string DisciplineCasesCreate(TMemTable& rows, int DisciplineCasesCount,
                                   const std::function<std::string(const std::string&)>& picture) {
-  return DisciplineCasesCount < 0 ? CasePicker(rows)
-                                  : StudentList(rows, DisciplineCasesCount, picture);
+  return (DisciplineCasesCount < 0 ? CasePicker(rows)
+                                   : StudentList(rows, DisciplineCasesCount, picture))
+      .Str();
 }
 
 std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) {
-  std::string items;
+  std::vector<Html> items;
   for (t.First(); !t.Eof(); t.Next()) {
     if (viewer != 0 && t.AsInteger("StdDscpRgstUId") != viewer) continue;
-    items += ArchiveItem(t, staff);
+    if (const auto id = RowIdIn(t, "StdDscpId", "StudentDisciplineSelectStdDiscipline"))
+      items.push_back(ArchiveItem(t, *id, staff));
   }
   t.First();
   if (items.empty()) return "";
-  return "<div  class='card card-outline'><div class='card-content'><div class='timeline "
-         "discipline-timeline'>" +
-         items + "</div></div></div>";
+  return Element("div")
+      .Class("timeline discipline-timeline admin-timeline")
+      .Children(items)
+      .Done()
+      .Str();
 }
 
 // ---- the feature ----
@@ -275,7 +308,7 @@ void TDiscipline::DisciplineStdMovajahUp(const std::string& Id) {
   form_.Requester.Request({"DisciplineStdMovajahUp", {{"DscpCId", Id}}, kKindEx})
       .OnOk([&f, Id] {
         f.Toast(std::string(kSavedToast), std::string(kCenter));
-        f.SimpleJsRun(kExcused, UnexcusedRowId(Id));
+        f.SimpleJsRun(Excused().Str(), UnexcusedRowId(Id));
       })
       .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
       .Send();

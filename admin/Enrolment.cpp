@@ -4,17 +4,18 @@
 #include <cctype>
 #include <utility>
 
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
-#include "classwork/Homework.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -37,7 +38,7 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? Trimmed(t.AsString(column)) : std::string();
 }
 
@@ -64,101 +65,108 @@ struct TInput {
   TInputKind kind;
 };
 
-std::string KeyPad(const std::string& id) {
-  return " onclick='KeyPad(\"#" + id + "\")'";
+Action KeyPad(const std::string& id) {
+  return Action::Page("KeyPad", {"#" + id});
 }
 
-std::string Item(const std::string& label, const std::string& input) {
-  return "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-         "item-label'>" +
-         label + "</div><div class='item-input-wrap'>" + input + "</div></div></li>";
+// A labelled row of a form around an input the pieces do not write.
+Html Row(const std::string& id, const char* label, const Html& input) {
+  return Element("li")
+      .Class("item-content item-input kv-field")
+      .Child(Element("div")
+                 .Class("item-inner")
+                 .Child(Element("div")
+                            .Class("item-title item-label")
+                            .Child(Element("label").Attr("for", id).Add(label)))
+                 .Child(Element("div").Class("item-input-wrap").Child(input)));
 }
 
-// A "number" is digits typed as text: a number input would drop a code's
-// leading zeros and refuse digits typed in Persian.
-std::string TextInput(const std::string& id, const std::string& placeholder, const char* type,
-                      const std::string& extra = "") {
-  const bool number = std::string(type) == "number";
-  return "<input type='text'" + std::string(number ? " inputmode='numeric' dir='ltr'" : "") +
-         " id='" + id + "' placeholder='" + placeholder + "'" + extra + KeyPad(id) + ">" +
-         (number ? "" : "<span class='input-clear-button'></span>");
+// Digits typed as text: a number input would drop a code's leading zeros
+// and refuse digits typed in Persian. They read left to right.
+Element DigitsInput(const std::string& id, const std::string& placeholder) {
+  Element input("input");
+  input.Attr("type", "text").Attr("inputmode", "numeric").Class("kv-ltr").Id(id);
+  if (!placeholder.empty()) input.Attr("placeholder", placeholder);
+  return input.On("click", KeyPad(id));
 }
 
-std::string SerialInput(const std::string& id, const std::string& placeholder, bool number,
-                        int share) {
-  return "<input type='text'" + std::string(number ? " inputmode='numeric' dir='ltr'" : "") +
-         " id='" + id + "' placeholder='" + placeholder + "' style='flex:" + std::to_string(share) +
-         ";min-width:0'" + KeyPad(id) + ">";
+Html SerialInputs() {
+  // Three inputs side by side; a clear button of one would cover the next.
+  return Element("div")
+      .Class("enrol-serial")
+      .Child(DigitsInput("SerYalShStd6D", "کد 6 رقمی").Class("enrol-serial-six"))
+      .Child(Element("input")
+                 .Attr("type", "text")
+                 .Id("SerYalShStdHarf")
+                 .Attr("placeholder", "حرف")
+                 .Class("enrol-serial-letter")
+                 .On("click", KeyPad("SerYalShStdHarf")))
+      .Child(DigitsInput("SerYalShStd2D", "عدد دو رقمی").Class("enrol-serial-two"));
 }
 
-std::string LevelOptions(TMemTable& grades) {
-  std::string options;
+std::vector<Option> LevelOptions(TMemTable& grades) {
+  std::vector<Option> options;
   if (!grades.Active()) return options;
   for (grades.First(); !grades.Eof(); grades.Next()) {
-    const std::string value = Field(grades, "ClassLev");
-    if (value.empty()) continue;
-    options += "<option value='" + EscapeUserText(value) + "'>" +
-               EscapeUserText(Field(grades, "Classlevel")) + "</option>";
+    const std::string value = Column(grades, "ClassLev");
+    if (!value.empty()) options.push_back({value, Column(grades, "Classlevel")});
   }
   return options;
 }
 
-std::string BloodOptions() {
+std::vector<Option> BloodOptions() {
   static const char* kGroups[] = {"A+", "A-", "B+", "B-", "AB+", "AB-", "O+", "O-"};
-  std::string options;
-  for (int i = 0; i < 8; ++i)
-    options += "<option value='" + std::to_string(i + 1) + "'>" + kGroups[i] + "</option>";
+  std::vector<Option> options;
+  for (int i = 0; i < 8; ++i) options.push_back({std::to_string(i + 1), kGroups[i]});
   return options;
 }
 
-std::string InputMarkup(const TInput& in, TMemTable& grades) {
+Html InputMarkup(const TInput& in, TMemTable& grades) {
   const std::string id = in.id;
+  const Field typed{
+      .id = id, .label = in.label, .placeholder = in.placeholder, .onTap = KeyPad(id)};
   switch (in.kind) {
     case TInputKind::Text:
-      return Item(in.label, TextInput(id, in.placeholder, "text"));
+      return TextField(typed);
     case TInputKind::Number:
-      return Item(in.label, TextInput(id, in.placeholder, "number"));
+      return Row(id, in.label, DigitsInput(id, in.placeholder));
     // Codes keep their leading zeros (many begin "00"), which a number
     // input's min and max would refuse; ten digits is the rule.
     case TInputKind::NationalCode:
-      return Item(in.label, TextInput(id, in.placeholder, "number",
-                                      " required validate pattern='[0-9]{10}' maxlength='10' "
-                                      "data-error-message='نوشتن کدملی ده رقمی الزامیست!'"));
+      return Row(id, in.label,
+                 DigitsInput(id, in.placeholder)
+                     .Flag("required")
+                     .Flag("validate")
+                     .Attr("pattern", "[0-9]{10}")
+                     .Attr("maxlength", "10")
+                     .Attr("data-error-message", "نوشتن کدملی ده رقمی الزامیست!"));
     case TInputKind::Mobile:
-      return Item(in.label,
-                  TextInput(id, in.placeholder, "number", " pattern='0[0-9]{10}' maxlength='11'"));
+      return Row(
+          id, in.label,
+          DigitsInput(id, in.placeholder).Attr("pattern", "0[0-9]{10}").Attr("maxlength", "11"));
     case TInputKind::TextArea:
-      return Item(in.label, "<textarea class='resizable' id='" + id + "' placeholder='" +
-                                in.placeholder + "'" + KeyPad(id) + "></textarea>");
+      return TextArea(typed);
     case TInputKind::BirthDate:
-      return Item(in.label, "<input type='text' readonly id='" + id + "' placeholder='" +
-                                in.placeholder + "'>");
+      // The page's own picker opens on the input.
+      return Row(id, in.label,
+                 Element("input")
+                     .Attr("type", "text")
+                     .Flag("readonly")
+                     .Class("kv-ltr")
+                     .Id(id)
+                     .Attr("placeholder", in.placeholder));
     case TInputKind::Serial:
-      // Three inputs side by side; a clear button of one would cover the next.
-      return Item(in.label, "<div style='display:flex;gap:8px'>" +
-                                SerialInput("SerYalShStd6D", "کد 6 رقمی", true, 3) +
-                                SerialInput("SerYalShStdHarf", "حرف", false, 1) +
-                                SerialInput("SerYalShStd2D", "عدد دو رقمی", true, 2) + "</div>");
+      return Row("SerYalShStd6D", in.label, SerialInputs());
     case TInputKind::Level:
-      return Item(in.label, "<div class='input-dropdown-wrap'><select id='Level'>" +
-                                LevelOptions(grades) + "</select></div>");
+      return Select({.id = id, .label = in.label}, LevelOptions(grades));
     case TInputKind::Blood:
-      return Item(in.label, "<div class='input-dropdown-wrap'><select id='Blood'>" +
-                                BloodOptions() + "</select></div>");
+      return Select({.id = id, .label = in.label}, BloodOptions());
     case TInputKind::Receipt:
-      return Item(in.label,
-                  "<div style='display:flex;align-items:center'><div "
-                  "style='width:80%;overflow:hidden;text-overflow:ellipsis'><lable id='" +
-                      std::string(kReceiptFileName) + "'></lable></div><a class='link' " +
-                      OnClickCommand("OpenFile", {kReceiptFileName}) +
-                      "><i class='material-icons'>attach_file</i></a></div>");
+      return FileField({.id = id, .label = in.label}, Action::Command("OpenFile", {id}));
     case TInputKind::ReceiptDate:
-      return Item(in.label,
-                  "<input type='text' onclick='CalendarShow()' placeholder='تاریخ را "
-                  "وارد کنید' readonly='readonly' id='" +
-                      std::string(kDateInput) + "'>");
+      return DateField({.id = id, .label = in.label, .placeholder = "تاریخ را وارد کنید"});
   }
-  return "";
+  return {};
 }
 
 const TInput kStudentInputs[] = {
@@ -338,82 +346,74 @@ std::vector<TChildRow> ReadChildRows(TMemTable& t) {
   std::vector<TChildRow> rows;
   if (!t.Active()) return rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "StdId"), Field(t, "StdRgsId"),
+    rows.push_back({Column(t, "StdId"), Column(t, "StdRgsId"),
                     static_cast<int>(t.AsInteger("SabtNamFlag")),
-                    Field(t, "stdSname") + " " + Field(t, "stdLname")});
+                    Column(t, "stdSname") + " " + Column(t, "stdLname")});
   t.First();
   return rows;
 }
 
 namespace {
 
-// A command argument from the server: its number, -1 for anything else, so
-// no server text reaches an address.
-int IdOrNone(const std::string& text) {
-  const std::string digits = text.size() > 1 && text[0] == '-' ? text.substr(1) : text;
-  if (!IsDigits(digits) || digits.size() > 9) return -1;
-  return std::stoi(text);
-}
-
-std::string ChildItem(const std::string& address, const std::string& title,
-                      const std::string& after, const char* colour) {
-  return "<li><a " + address +
-         " class='item-link item-content'><div class='item-inner'>"
-         "<div class='item-title'>" +
-         title + "</div><div class='item-after " + colour + "'>" + after + "</div></div></a></li>";
+// An id of the wizard: a number, or -1 for none; nothing for other text.
+std::optional<int> WizardId(const std::string& text) {
+  if (text.empty() || text == "-1") return -1;
+  const auto id = RowId(text);
+  if (!id || *id > 999999999) return std::nullopt;
+  return static_cast<int>(*id);
 }
 
 }  // namespace
 
-std::string SalTStdListCreate(const std::vector<TChildRow>& rows) {
-  std::string html = "<div class='list'><ul>";
+Html SalTStdListCreate(const std::vector<TChildRow>& rows) {
+  std::vector<ListRow> list;
   for (const auto& row : rows) {
+    const auto child = WizardId(row.StdId), rgs = WizardId(row.StdRgsId);
+    if (!child || !rgs) {
+      LogError("SalTStdListCreate", "a child whose ids are no numbers is left out");
+      continue;
+    }
     const bool registered = row.SabtNamFlag == 1;
-    html +=
-        ChildItem(OnClickCommand("SalTStdListClick",
-                                 {IdOrNone(row.StdId), IdOrNone(row.StdRgsId), row.SabtNamFlag, 1}),
-                  EscapeUserText(row.Name), registered ? "ویرایش" : "پیش ثبت نام",
-                  registered ? "text-color-blue" : "text-color-green");
+    list.push_back(
+        {.title = row.Name,
+         .onTap = Action::Command("SalTStdListClick", {*child, *rgs, row.SabtNamFlag, 1}),
+         .trailing = registered ? Chip("ویرایش", Tone::Accent) : Chip("پیش ثبت نام", Tone::Good)});
   }
   if (rows.empty() || rows.back().SabtNamFlag == 0)
-    html += ChildItem(OnClickCommand("SalTStdListClick", {-1, -1, kNewChildFlag, 1}),
-                      "ثبت نام دانش آموز جدید", "ثبت نام", "text-color-green");
-  return html + "</ul><br></div>";
+    list.push_back({.title = "ثبت نام دانش آموز جدید",
+                    .icon = "person_add",
+                    .onTap = Action::Command("SalTStdListClick", {-1, -1, kNewChildFlag, 1}),
+                    .trailing = Chip("ثبت نام", Tone::Good)});
+  return List(list, {.id = "EnrolmentChildren"});
 }
 
-std::string SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step) {
-  std::string html = "<center><p class='segmented color-pink' style='width:95%'>";
-  for (int i = 1; i <= kEnrolmentSteps; ++i) {
-    const bool current = i == Step;
-    html +=
-        std::string("<button class='button button-outline") + (current ? " button-active" : "") +
-        "' " + OnClickCommand("SalTStdListClick", {StdId, StdRgsId, flag, i}) + ">" +
-        std::to_string(i) + "<i class='icon icon-next " + (current ? "color-white" : "color-pink") +
-        "' id='RgsStepicon" + std::to_string(i) + "'></i></button>";
-  }
-  return html + "</p></center>";
+Html SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step) {
+  std::vector<Segment> steps;
+  for (int i = 1; i <= kEnrolmentSteps; ++i)
+    steps.push_back({std::to_string(i),
+                     Action::Command("SalTStdListClick", {StdId, StdRgsId, flag, i}),
+                     "RgsStep" + std::to_string(i)});
+  return Segmented(steps, static_cast<std::size_t>(std::clamp(Step, 1, kEnrolmentSteps) - 1));
 }
 
-std::string SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTable& table) {
-  if (!ValidStep(Step)) return "";
+Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTable& table) {
+  if (!ValidStep(Step)) return {};
   const TStepForm& form = kStepForms[Step - 1];
-  const std::string button =
-      "<br><center><button class='button button-fill color-green' style='width: 150px' "
-      "onclick='SabtNamSalTSbt(" +
-      std::to_string(StdId) + "," + std::to_string(StdRgsId) + "," + std::to_string(flag) + "," +
-      std::to_string(Step) + ")'>" + form.caption + "</button></center><br>";
+  const Html button = ButtonRow(
+      {ButtonHtml({.kind = ButtonKind::Primary,
+                   .label = form.caption,
+                   .action = Action::Page("SabtNamSalTSbt", {StdId, StdRgsId, flag, Step})})});
   if (form.inputs == nullptr)
-    return "<div class='block block-strong'><p class='text-align-justify' id='Step4Str' "
-           "style='line-height: 1cm;'></p>" +
-           button + "</div>";
-  std::string html = std::string(
-                         "<div class='block' style='margin-top:8px;font-size:18px;"
-                         "color:#006699'> لطفا اطلاعات <u>") +
-                     form.who +
-                     "</u> را وارد نمایید.</div><div class='list' "
-                     "style='margin-top:28px'><ul>";
-  for (std::size_t i = 0; i < form.count; ++i) html += InputMarkup(form.inputs[i], table);
-  return html + "</ul>" + button + "</div>";
+    return Element("p").Class("kv-text enrol-terms").Id("Step4Str").Done() + button;
+  std::vector<Html> inputs;
+  for (std::size_t i = 0; i < form.count; ++i) inputs.push_back(InputMarkup(form.inputs[i], table));
+  return Element("p")
+             .Class("kv-text enrol-heading")
+             .Add("لطفا اطلاعات ")
+             .Child(Element("u").Add(form.who))
+             .Add(" را وارد نمایید.")
+             .Done() +
+         FormList(inputs, "EnrolmentStep") + button;
 }
 
 // ---- the feature ----
@@ -454,7 +454,7 @@ void TEnrolment::DrowSalTList() {
       })
       .OnRows([this, &f](TMemTable& t) {
         f.SimpleJsRun("ثبت نام سال تحصیلی جدید", kFirstTabTitle);
-        f.SimpleJsRun(SalTStdListCreate(ReadChildRows(t)), kFirstTabContent);
+        f.SimpleJsRun(SalTStdListCreate(ReadChildRows(t)).Str(), kFirstTabContent);
         f.SimpleJsRun(SetFab(form_.CurentUser, kFabSecondary), kFirstTabFab);
       })
       .OnFail([&f] { f.Toast(kConnectionProblem, std::string(kCenter)); })
@@ -468,11 +468,11 @@ void TEnrolment::DrowSalStdTList() {
       .Request(
           {"ParentNotRejstredStdList", {{"ParentUserId", std::to_string(form_.UserID)}}, kKindOp})
       .OnEmpty([&f] {
-        f.SimpleJsRun(SalTStdListCreate({}), kFirstTabContent);
+        f.SimpleJsRun(SalTStdListCreate({}).Str(), kFirstTabContent);
         f.SimpleJsRun("", kFirstTabFab);
       })
       .OnRows([&f](TMemTable& t) {
-        f.SimpleJsRun(SalTStdListCreate(ReadChildRows(t)), kFirstTabContent);
+        f.SimpleJsRun(SalTStdListCreate(ReadChildRows(t)).Str(), kFirstTabContent);
         f.SimpleJsRun("", kFirstTabFab);
       })
       .OnFail([&f] {
@@ -540,10 +540,10 @@ void TEnrolment::SabtNamSalTCreate(int StdId, int StdRgsId, int flag, int Step, 
   TFunctions& f = form_.Functions;
   f.SimpleJsRun("ثبت نام سال تحصیلی", kEditPopupTitle);
   const std::string html =
-      SabtNamSalTSegmentedBtnCreate(StdId, StdRgsId, flag, Step) +
-      "<div class='card card-outline' style='margin-top:3px'><div class='card-content "
-      "card-content-padding'>" +
-      SabtNamSalTStepCreate(StdId, StdRgsId, flag, Step, table) + "</div></div>";
+      (SabtNamSalTSegmentedBtnCreate(StdId, StdRgsId, flag, Step) +
+       CardHtml({.id = "EnrolmentWizard",
+                 .body = SabtNamSalTStepCreate(StdId, StdRgsId, flag, Step, table)}))
+          .Str();
   if (Step == kEnrolmentSteps)
     f.JsRun(html, kEditPopupContent, true, false);
   else
@@ -556,7 +556,7 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
   TFunctions& f = form_.Functions;
   const bool hasRow = t.Active() && !t.IsEmpty();
   auto set = [&](std::string_view column, const std::string& id, bool number) {
-    const std::string value = Field(t, column);
+    const std::string value = Column(t, column);
     if (!value.empty()) f.JsRunSetInputValue(value, id, number);
   };
   auto datePicker = [&f](const std::string& date) {
@@ -577,12 +577,12 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
       set("StdRgsPreSchlName", "PreSchlName", false);
       set("StdRgsAddrs", "StdAddress", false);
       set("StdRgsHomeTell", "StdHomePhoneNumber", true);
-      const TSerialParts serial = SplitSerial(Field(t, "StdRgsSerialNmbr"));
+      const TSerialParts serial = SplitSerial(Column(t, "StdRgsSerialNmbr"));
       if (!serial.SixDigits.empty()) f.JsRunSetInputValue(serial.SixDigits, "SerYalShStd6D", true);
       if (!serial.Letter.empty()) f.JsRunSetInputValue(serial.Letter, "SerYalShStdHarf", false);
       if (!serial.TwoDigits.empty()) f.JsRunSetInputValue(serial.TwoDigits, "SerYalShStd2D", true);
       set("StdRgsLevel", "Level", true);
-      const std::string birth = HomeworkDateText(Field(t, "StdRgsBrthDate"));
+      const std::string birth = ShamsiDateText(Column(t, "StdRgsBrthDate"));
       if (birth == "0000/00/00") {
         datePicker(kFirstBirthDate);
       } else {
@@ -607,17 +607,17 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
       return;
     }
     case 4: {
-      const std::string terms = hasRow ? Field(t, "StdRgstStr") : "";
-      if (!terms.empty()) f.SimpleJsRun(NewLineToBr(EscapeUserText(terms), true), "Step4Str");
+      const std::string terms = hasRow ? Column(t, "StdRgstStr") : "";
+      if (!terms.empty()) f.SimpleJsRun(Text(NewLineToBr(terms, true)).Str(), "Step4Str");
       return;
     }
     default: {
       if (!hasRow) return;
-      const std::string date = Field(t, "FishDate");
-      if (!date.empty()) f.JsRunSetInputValue(HomeworkDateText(date), kDateInput, false);
+      const std::string date = Column(t, "FishDate");
+      if (!date.empty()) f.JsRunSetInputValue(ShamsiDateText(date), kDateInput, false);
       set("StdRgsFishNum", "FishNumber", true);
-      const std::string url = Field(t, "StdRgsFishUrl");
-      if (!url.empty()) f.SimpleJsRun(EscapeUserText(url), kReceiptFileName);
+      const std::string url = Column(t, "StdRgsFishUrl");
+      if (!url.empty()) f.SimpleJsRun(Text(url).Str(), kReceiptFileName);
     }
   }
 }
@@ -653,7 +653,7 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
         value = Trimmed(NumberToAscii(ValueAt(v, p.value)));
         break;
       case TSource::Date:
-        value = DateForServer(ValueAt(v, p.value));
+        value = DateDigits(ValueAt(v, p.value));
         break;
       case TSource::Parent:
         value = std::to_string(form_.UserID);
@@ -677,16 +677,16 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
   form_.Requester.Request(std::move(request))
       .OnRows([this, &f, StdId, Stflag, Step](TMemTable& t) {
         ShowMessageAnswer(f, {t.AsString("Msg"), t.AsBoolean("Toast"), false});
-        const std::string saved = Field(t, "StdRgsId");
-        const int rgs = IdOrNone(saved);
-        if (saved.empty() || rgs < 0) return;  // refused: the step stays as typed
+        const std::string saved = Column(t, "StdRgsId");
+        const auto rgs = WizardId(saved);
+        if (saved.empty() || !rgs || *rgs < 0) return;  // refused: the step stays as typed
         receipt_.Saved();
         if (Step == kEnrolmentSteps) {
           // The last step is saved: the wizard has nothing more to show.
           CloseWizard();
           return;
         }
-        SalTStdListClick(StdId, rgs, Stflag, Step + 1);
+        SalTStdListClick(StdId, *rgs, Stflag, Step + 1);
         f.ScrollPageTop(kEditPopupContent);
       })
       .OnEmpty([&f] { f.Toast(kConnectionProblem, std::string(kCenter)); })

@@ -13,6 +13,7 @@
 #include "app/AttachmentUpload.h"
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -42,10 +43,11 @@ std::vector<std::string> SplitStepValues(const std::string& joined);
 std::vector<TChildRow> ReadChildRows(TMemTable& table);
 
 // Builders (pure).
-std::string SalTStdListCreate(const std::vector<TChildRow>& rows);
-std::string SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step);
+// A child whose ids are no numbers (nor empty for none) is left out.
+Html SalTStdListCreate(const std::vector<TChildRow>& rows);
+Html SabtNamSalTSegmentedBtnCreate(int StdId, int StdRgsId, int flag, int Step);
 // The step's form; step 1 lists the grades of table (ClassLev, Classlevel).
-std::string SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTable& table);
+Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTable& table);
 
 class TEnrolment : public TFeature {
  public:

@@ -6,16 +6,18 @@
 #include <cmath>
 #include <limits>
 
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
-#include "classwork/Homework.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -26,23 +28,17 @@ constexpr const char* kDeadlineDays = "3";
 constexpr const char* kProblemToast = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kNoFees = "برای دانش آموز شما شهریه ای تعریف نشده است.";
 constexpr const char* kNoPayments = "پرداختی انجام نشده است.";
-constexpr const char* kRial = " ریال";
 constexpr const char* kChartId = "chartjs-1";
-
-constexpr std::array<const char*, 7> kHeaderColours = {
-    "rgba(255, 99, 132, 0.2)", "rgba(255, 159, 64, 0.2)", "rgba(255, 205, 86, 0.2)",
-    "rgba(75, 192, 192, 0.2)", "rgba(54, 162, 235, 0.2)", "rgba(153, 102, 255, 0.2)",
-    "rgba(201, 203, 207, 0.2)"};
 
 constexpr std::array<const char*, 6> kMeans = {"فیش", "کارت به کارت", "پوز", "نقد", "چک", "آنلاین"};
 constexpr int kCheque = 5;
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
 std::int64_t Rials(TMemTable& t, std::string_view column) {
-  return ParseRials(Field(t, column)).value_or(0);
+  return ParseRials(Column(t, column)).value_or(0);
 }
 
 // A sum that cannot wrap: a total beyond the range stays at its edge.
@@ -53,73 +49,43 @@ std::int64_t Add(std::int64_t a, std::int64_t b) {
                : std::numeric_limits<std::int64_t>::min();
 }
 
-std::string Money(std::int64_t rials) {
-  return GroupedRials(rials) + kRial;
+Html Amounts(const std::vector<std::pair<std::string, std::int64_t>>& rows) {
+  std::vector<Html> lines;
+  for (const auto& [label, amount] : rows) lines.push_back(LabelValue(label, Money(amount)));
+  return Join(lines);
 }
 
-// The opening tags of a value row, and the title's colour.
-struct TValueRowStyle {
-  const char* list;
-  const char* input;
-  bool blue;
-};
-
-constexpr const char* kListFirst =
-    "<div class='list inline-labels no-hairlines col-100' style='max-height: "
-    "30px;margin-top:-5px'>";
-constexpr const char* kListNext =
-    "<div class='list inline-labels no-hairlines col-100 margin-top' style='max-height: 30px;'>";
-constexpr const char* kInputPlain = "<input type='text' style='font-size: 14px;' value='";
-constexpr const char* kInputBold =
-    "<input type='text' class='text-align-center' style='font-size: 14px;color:#0088cc; "
-    "font-weight:bold' value='";
-
-// One labelled, read-only amount.
-std::string ValueRow(const TValueRowStyle& style, const std::string& title, std::int64_t amount,
-                     const std::string& extra = "") {
-  return std::string("<div class='row'>") + style.list + "<ul>" +
-         "<li class='item-content item-input' style='margin-top:-10px;'><div class='item-inner'>"
-         "<div class='item-title item-label' style='font-size: 14px;" +
-         (style.blue ? "color:#0099e6" : "") + "'>" + title +
-         "</div><div class='item-input-wrap'>" + style.input + Money(amount) + "' readonly></div>" +
-         extra + "</div></li></ul></div></div>";
+Html FeeCard(const TFeeRow& row, std::size_t n) {
+  // The client records no payment: the button says so by being off.
+  return CardHtml(
+      {.title = std::to_string(n) + " ) " + row.KindName,
+       .body = Amounts({{"هزینه", row.Amount}, {"پرداختی", row.Paid}, {"باقی مانده", row.Due}}),
+       .footer = ButtonHtml(
+           {.kind = ButtonKind::Secondary, .label = "پرداخت", .disabled = true, .small = true})});
 }
 
-std::string FeeCard(const TFeeRow& row, std::size_t n) {
-  const std::string colour = kHeaderColours[(n - 1) % kHeaderColours.size()];
-  const std::string pay =
-      "<div class='col-50'><button class='button button-small button-fill color-gray "
-      "margin-right' style='font-size: 14px;width:60%;'>پرداخت</button></div>";
-  return "<div class='card card-outline'><div style='min-height: 30px;border-bottom: 1px solid "
-         "rgba(0, 0, 0, 0.12);background-color: " +
-         colour + "' class='card-header'>" + std::to_string(n) + " )&nbsp;" +
-         EscapeUserText(row.KindName) + "</div><div class='card-content margin-vertical'>" +
-         ValueRow({kListFirst, kInputPlain, false}, "هزینه", row.Amount) +
-         ValueRow({kListNext, kInputPlain, false}, "پرداختی", row.Paid) +
-         ValueRow({kListNext, kInputPlain, false}, "باقی مانده", row.Due, pay) + "</div></div>";
+Html TotalsCard(std::int64_t amount, std::int64_t discount, std::int64_t paid, std::int64_t due) {
+  std::vector<std::pair<std::string, std::int64_t>> rows{{"جمع هزینه کل", amount}};
+  if (discount != 0) rows.push_back({"تخفیف", discount});
+  rows.push_back({"جمع پرداختی", paid});
+  rows.push_back({"باقی مانده", due});
+  return CardHtml({.id = "FinanceTotals", .body = Amounts(rows)});
 }
 
-std::string TotalsCard(std::int64_t amount, std::int64_t discount, std::int64_t paid,
-                       std::int64_t due) {
-  std::string rows = ValueRow({kListFirst, kInputBold, true}, "جمع هزینه کل", amount);
-  if (discount != 0) rows += ValueRow({kListNext, kInputBold, true}, "تخفیف", discount);
-  rows += ValueRow({kListNext, kInputBold, true}, "جمع پرداختی", paid);
-  rows += ValueRow({kListNext, kInputBold, true}, "باقی مانده", due);
-  return "<div class='card card-outline' style='border:2px solid #0099e6'>"
-         "<div class='card-content margin-vertical'>" +
-         rows + "</div></div>";
+Html PaymentBody(const TPaymentRow& row) {
+  const std::string means = PaymentMeansText(row.Type);
+  Html body = LabelValue("مبلغ", Money(row.Amount)) +
+              LabelValue("نوع پرداخت", means.empty() ? "نامشخص" : means);
+  if (row.Type == kCheque) {
+    body += LabelValue("تاریخ چک", ShamsiDateText(row.ChequeDate));
+    if (!row.Bank.empty()) body += LabelValue("بانک", row.Bank);
+    if (!row.Status.empty()) body += LabelValue("وضعیت", row.Status);
+  }
+  return body;
 }
 
-// One labelled item of a payment: the label beside its value.
-std::string HistoryItem(const std::string& title, const std::string& value, bool bold) {
-  return "<li class='item-content item-input inline-label'><div class='item-inner'>"
-         "<div class='item-title item-label' style='width:50%;font-size: 14px;color:#0099e6;'>" +
-         title + "</div><div class='item-input-wrap' style='width:50%'>" +
-         (bold ? kInputBold : kInputPlain) + value + "' readonly></div></div></li>";
-}
-
-std::string Blue(const std::string& text) {
-  return "<label style='color: blue;font-weight: bold;'>" + text + "</label>";
+Html Strong(const std::string& text) {
+  return Element("strong").Add(text);
 }
 
 }  // namespace
@@ -163,8 +129,8 @@ std::string PaymentMeansText(int type) {
 std::vector<TFeeRow> ReadFeeRows(TMemTable& t) {
   std::vector<TFeeRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Field(t, "UserSname") + " " + Field(t, "UserLname"),
-                    Field(t, "FinPaymentKindName"), Rials(t, "FinAmount"), Rials(t, "pardakht"),
+    rows.push_back({Column(t, "UserSname") + " " + Column(t, "UserLname"),
+                    Column(t, "FinPaymentKindName"), Rials(t, "FinAmount"), Rials(t, "pardakht"),
                     Rials(t, "Bedehi"), Rials(t, "takfif")});
   t.First();
   return rows;
@@ -175,8 +141,8 @@ std::vector<TPaymentRow> ReadPaymentRows(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next())
     rows.push_back(
         {static_cast<int>(t.FindField("FinPaymentType") ? t.AsInteger("FinPaymentType") : 0),
-         Field(t, "FinLocalDate"), Rials(t, "FinAmount"), Field(t, "FinChBkDeadLineDate"),
-         Field(t, "FinChBkBankName"), Field(t, "FinChBkStatus")});
+         Column(t, "FinLocalDate"), Rials(t, "FinAmount"), Column(t, "FinChBkDeadLineDate"),
+         Column(t, "FinChBkBankName"), Column(t, "FinChBkStatus")});
   t.First();
   return rows;
 }
@@ -184,15 +150,15 @@ std::vector<TPaymentRow> ReadPaymentRows(TMemTable& t) {
 std::vector<TDueChequeRow> ReadDueChequeRows(TMemTable& t) {
   std::vector<TDueChequeRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Rials(t, "FinChBkAmount"), Field(t, "FinChBkBankName"),
-                    Field(t, "FinChBkDeadLineDate"), Field(t, "UserSname")});
+    rows.push_back({Rials(t, "FinChBkAmount"), Column(t, "FinChBkBankName"),
+                    Column(t, "FinChBkDeadLineDate"), Column(t, "UserSname")});
   t.First();
   return rows;
 }
 
-std::string FinancePaymentChartCreate(const std::vector<TFeeRow>& rows) {
+Html FinancePaymentChartCreate(const std::vector<TFeeRow>& rows) {
   std::int64_t amount = 0, paid = 0, due = 0, discount = 0;
-  std::string cards;
+  Html cards;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     amount = Add(amount, rows[i].Amount);
     paid = Add(paid, rows[i].Paid);
@@ -201,9 +167,12 @@ std::string FinancePaymentChartCreate(const std::vector<TFeeRow>& rows) {
     // A single fee is the totals card already.
     if (rows.size() > 1) cards += FeeCard(rows[i], i + 1);
   }
-  return std::string("<br><p><div class='chartjs-wrapper'><canvas id='") + kChartId +
-         "' class='chartjs'></canvas></div></p>" + TotalsCard(amount, discount, paid, due) + cards +
-         "<br><br><br>";
+  const Html chart = Element("div")
+                         .Class("chartjs-wrapper finance-chart")
+                         .Child(Element("canvas").Id(kChartId).Class("chartjs"));
+  return Element("div")
+      .Class("finance-fees")
+      .Child(chart + TotalsCard(amount, discount, paid, due) + cards);
 }
 
 std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
@@ -218,40 +187,20 @@ std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
                       {Quoted(kChartId), Quoted(amounts), Quoted(payments), Quoted(numbers)});
 }
 
-std::string FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {
-  std::string html = "<div class='timeline'>";
-  for (const auto& row : rows) {
-    // A whole "yyyy/mm/dd" is wider than the timeline's date column.
-    html +=
-        "<div class='timeline-item'><div class='timeline-item-date bg-color-white' "
-        "style='width:76px;flex-shrink:0;font-size:13px'>" +
-        HomeworkDateText(row.Date) +
-        "</div><div class='timeline-item-divider'></div><div class='timeline-item-content "
-        "card-outline' style='border:2px solid #0099e6'><div class='card-content'><div "
-        "class='list no-hairlines'><ul>"
-        "<li class='item-content item-input'><div class='item-inner'><div class='item-title "
-        "item-label' style='font-size: 14px;color:#0099e6;height:15px'>مبلغ</div><div "
-        "class='item-input-wrap'>" +
-        std::string(kInputBold) + Money(row.Amount) + "' readonly></div></div></li>";
-    const std::string means = PaymentMeansText(row.Type);
-    html += HistoryItem("نوع پرداخت", means.empty() ? "نامشخص" : means, true);
-    if (row.Type == kCheque) {
-      html += HistoryItem("تاریخ چک", HomeworkDateText(row.ChequeDate), true);
-      if (!row.Bank.empty()) html += HistoryItem("بانک", EscapeUserText(row.Bank), true);
-      if (!row.Status.empty()) html += HistoryItem("وضعیت", EscapeUserText(row.Status), true);
-    }
-    html += "</ul></div></div></div></div>";
-  }
-  return html + "</div>";
+Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {
+  std::vector<Html> items;
+  for (const auto& row : rows)
+    items.push_back(TimelineItem(ShamsiDateText(row.Date), PaymentBody(row)));
+  return Element("div").Class("finance-history admin-timeline").Child(Timeline(items));
 }
 
 std::string DueChequesText(const std::vector<TDueChequeRow>& rows) {
-  std::string text;
+  Html text;
   for (const auto& row : rows)
-    text += "کاربر گرامی شما چکی به مبلغ " + Blue(GroupedRials(row.Amount)) + " ریال نزد بانک " +
-            Blue(EscapeUserText(row.Bank)) + "  در تاریخ  " + Blue(HomeworkDateText(row.Date)) +
-            " برای فرزندتان " + EscapeUserText(row.ChildName) + " دارید" + " <br><br>";
-  return text;
+    text += Text("کاربر گرامی شما چکی به مبلغ ") + Strong(Money(row.Amount)) + Text(" نزد بانک ") +
+            Strong(row.Bank) + Text(" در تاریخ ") + Strong(ShamsiDateText(row.Date)) +
+            Text(" برای فرزندتان " + row.ChildName + " دارید") + Trusted(" <br><br>");
+  return std::move(text).Take();
 }
 
 // ---- the feature ----
@@ -276,8 +225,8 @@ void TFinance::FinancePaymentForStudentDrow() {
       .OnRows([this, &f](TMemTable& t) {
         const auto rows = ReadFeeRows(t);
         if (rows.empty()) return;
-        f.SimpleJsRun("امور مالی " + EscapeUserText(rows.front().StudentName), kFirstTabTitle);
-        f.SimpleJsRun(FinancePaymentChartCreate(rows), kFirstTabContent);
+        f.SimpleJsRun(Text("امور مالی " + rows.front().StudentName).Str(), kFirstTabTitle);
+        f.SimpleJsRun(FinancePaymentChartCreate(rows).Str(), kFirstTabContent);
         f.SimpleJsRun(SetFab(form_.CurentUser, kFabAdd), kFirstTabFab);
         f.CallPage(FinanceChartCall(rows));
       })
@@ -298,7 +247,7 @@ void TFinance::FinancePaymentStdHistoryDrow() {
                 "op"})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoPayments, kEditPopupContent, ""); })
       .OnRows([&f](TMemTable& t) {
-        f.SimpleJsRun(FinancePaymentStdHistoryCreate(ReadPaymentRows(t)), kEditPopupContent);
+        f.SimpleJsRun(FinancePaymentStdHistoryCreate(ReadPaymentRows(t)).Str(), kEditPopupContent);
       })
       .OnFail([&f] { f.Toast(kProblemToast, std::string(kCenter)); })
       .Send();

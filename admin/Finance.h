@@ -14,6 +14,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -53,12 +54,12 @@ std::vector<TPaymentRow> ReadPaymentRows(TMemTable& table);
 std::vector<TDueChequeRow> ReadDueChequeRows(TMemTable& table);
 
 // The fee screen's markup (chart area, totals card, fee cards).
-std::string FinancePaymentChartCreate(const std::vector<TFeeRow>& rows);
+Html FinancePaymentChartCreate(const std::vector<TFeeRow>& rows);
 // The page call that draws the chart of the fees: chart("chartjs-1", amounts,
 // payments, numbers), each list "|"-joined.
 std::string FinanceChartCall(const std::vector<TFeeRow>& rows);
-std::string FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows);
-// The notice's text, one sentence per cheque; "" for none.
+Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows);
+// The notice's text (markup), one sentence per cheque; "" for none.
 std::string DueChequesText(const std::vector<TDueChequeRow>& rows);
 
 class TFinance : public TFeature {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "admin/EditPopup.h"
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -15,6 +18,7 @@
 #include "web/CommandTable.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -31,13 +35,12 @@ constexpr const char* kReminderText =
     "کاربر گرامی نظرسنجی جدید ثبت شده است . <br>پاسخ به نظرسنجی ثبت شده الزامی میباشد. ";
 constexpr int kSingleChoice = 1, kMultipleChoice = 2, kFreeText = 3, kScale = 4;
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
-// An id from the server as the digits it is made of, "0" for anything else,
-// so that it can stand in markup and in a page call as it is.
-std::string IdOf(TMemTable& t, std::string_view column) {
+// A count from the server as the digits it is made of, "0" for anything else.
+std::string CountOf(TMemTable& t, std::string_view column) {
   return std::to_string(t.FindField(column) ? t.AsInteger(column) : 0);
 }
 
@@ -46,19 +49,16 @@ bool IsId(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-// Server text for one line of markup: escaped, line breaks as blanks.
-std::string LineText(const std::string& s) {
-  std::string out = EscapeUserText(s);
-  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-  std::replace(out.begin(), out.end(), '\n', ' ');
-  return out;
+// An id kept as its digits, as a number for a handler's argument.
+long long Number(const std::string& id) {
+  return RowId(id).value_or(0);
 }
 
-// Shortest text that reads back as v, with "." whatever the locale.
-std::string NumberText(double v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "0";
+// Server text for one line: line breaks as blanks.
+std::string OneLine(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  return s;
 }
 
 // A whole number the server sent, 0 for anything that is not one.
@@ -93,56 +93,117 @@ double OptionPercent(const TSurveyResult& r, int k) {
   return Percent(r.Rop[k], OptionDivisor(r));
 }
 
-std::string BlockHead(const std::string& QstId, int n, const std::string& text,
-                      const std::string& extra) {
-  return "<div class='block' style='border-bottom: 1px solid rgba(0, 0, 0, 0.1);' id='" + QstId +
-         "' " + extra +
-         "><p style='font-weight: bold;font-size: 15px;'>"
-         "<lable class='block-header' style='font-weight: bold;font-size: 15px;'>" +
-         std::to_string(n) + " )</lable> &nbsp;" + LineText(text);
+// A question's number and text; `extra` follows the text (the scale's value).
+Html QuestionHead(int n, const std::string& text, const Html& extra = {}) {
+  return Element("p")
+      .Class("survey-question-title")
+      .Child(Element("span").Class("survey-question-number").Add(std::to_string(n) + " )"))
+      .Add(" " + OneLine(text) + " ")
+      .Child(extra);
 }
 
-std::string ChoiceList(const TSurveyQuestion& q, int n, int& count) {
+Html ChoiceList(const TSurveyQuestion& q, int n, int& count) {
   const bool single = q.Kind == kSingleChoice;
-  std::string html = "<div class='list no-hairlines' style='margin-top:-5px'><ul>";
+  std::vector<Html> rows;
   for (int k = 1; k <= 5; ++k) {
     const std::string& option = q.Options[k - 1];
     if (option.empty()) continue;
     ++count;
-    const std::string id = q.QstId + (single ? "RBtn" : "ChkB") + std::to_string(k);
-    html += std::string("<li><label class='") + (single ? "item-radio" : "item-checkbox") +
-            " item-content'><input type='" + (single ? "radio" : "checkbox") + "' name='" +
-            (single ? "demo-radio" : "demo-checkbox") + std::to_string(n) + "' id='" + id +
-            "' value='" + std::to_string(k) + "' " +
-            (q.Chosen[k - 1] ? (single ? "checked " : "checked='checked' ") : "") +
-            "/><i class='icon " + (single ? "icon-radio" : "icon-checkbox") +
-            "'></i><div class='item-inner'><div class='item-text'>" + LineText(option) +
-            "</div></div></label></li>";
+    rows.push_back(
+        CheckRow({.id = q.QstId + (single ? "RBtn" : "ChkB") + std::to_string(k),
+                  .label = OneLine(option),
+                  .value = std::to_string(k),
+                  .placeholder = (single ? "demo-radio" : "demo-checkbox") + std::to_string(n)},
+                 q.Chosen[k - 1], single));
   }
-  return html + "</ul></div>";
+  return FormList(rows);
 }
 
-std::string TextAnswer(const TSurveyQuestion& q) {
+Html TextAnswer(const TSurveyQuestion& q) {
   const std::string id = q.QstId + "TxtIn";
-  return "<div class='list no-hairlines-md ' style='margin-top:-5px'><ul><li class='item-content "
-         "item-input item-input-with-info'><div class='item-inner'><div "
-         "class='item-input-wrap'><textarea class='resizable' id='" +
-         id + "' onclick='KeyPad(\"#" + id + "\")' >" + EscapeUserText(q.TextAnswer) +
-         "</textarea><span class='input-clear-button'></span></div></div></li></ul></div>";
+  return FormList({TextArea({.id = id,
+                             .label = "پاسخ",
+                             .value = q.TextAnswer,
+                             .onTap = Action::Page("KeyPad", {"#" + id})})});
 }
 
-std::string ScaleAnswer(const TSurveyQuestion& q) {
+// The scale: its ends, and the slider the page turns into Framework7's own.
+Html ScaleAnswer(const TSurveyQuestion& q) {
   const std::string range = std::to_string(WholeNumber(q.Range));
   const std::string value = IsId(q.Numeric) ? q.Numeric : "0";
-  return "<div class='list simple-list no-hairlines' style='margin-top:-5px'><ul><li>"
-         "<div class='item-cell width-auto flex-shrink-0'>0</div><div class='item-cell '>"
-         "<div class='range-slider range-slider" +
-         q.BankId + " range-slider-init' data-label='true'><input id='" + q.QstId +
-         "RngSld' type='range' step='1' min='0' max='" + range +
-         "' onchange='SurveyTotalQstRngSliderValue(\"" + q.QstId + "RngSld\",\"" + q.QstId +
-         "lable\")' value='" + value +
-         "'></div></div><div class='item-cell width-auto flex-shrink-0'>" + range +
-         "</div></li></ul></div>";
+  const std::string slider = q.QstId + "RngSld";
+  return Element("div")
+      .Class("survey-scale")
+      .Child(Element("span").Class("kv-meta").Add("0"))
+      .Child(Element("div")
+                 .Class("range-slider range-slider-init survey-scale-slider")
+                 .Class("range-slider" + std::to_string(Number(q.BankId)))
+                 .Attr("data-label", "true")
+                 .Child(Element("input")
+                            .Id(slider)
+                            .Attr("type", "range")
+                            .Attr("step", "1")
+                            .Attr("min", "0")
+                            .Attr("max", range)
+                            .Attr("value", value)
+                            .On("change", Action::Page("SurveyTotalQstRngSliderValue",
+                                                       {slider, q.QstId + "lable"}))))
+      .Child(Element("span").Class("kv-meta").Add(range));
+}
+
+Html Question(const TSurveyQuestion& q, int n, int& count) {
+  Html answer;
+  if (q.Kind == kSingleChoice || q.Kind == kMultipleChoice)
+    answer = ChoiceList(q, n, count);
+  else if (q.Kind == kFreeText)
+    answer = TextAnswer(q);
+  else if (q.Kind == kScale)
+    answer = ScaleAnswer(q);
+  return Element("div")
+      .Class("block survey-question")
+      .Id(q.QstId)
+      // The question unanswered is marked by the send; a touch clears the mark.
+      .On("click", Action::Page("SurveyQuestionSeen", {q.QstId}))
+      .Child(QuestionHead(n, q.Text,
+                          Element("span").Id(q.QstId + "lable").Class("survey-scale-value")))
+      .Child(answer);
+}
+
+// A result's bar, named by the question and the option (".progressbar<id><k>").
+Html ResultBar(const std::string& name, double percent, const std::string& label) {
+  return Element("div")
+      .Class("survey-bar progressbar" + name)
+      .Child(Progress(percent / 100, label));
+}
+
+Html ChoiceResults(const TSurveyResult& r) {
+  std::vector<Html> options;
+  for (int k = 1; k <= 5; ++k) {
+    const std::string& option = r.Options[k - 1];
+    if (option.empty()) continue;
+    const double percent = OptionPercent(r, k - 1);
+    options.push_back(
+        Element("div")
+            .Class("survey-option")
+            .Child(Element("div")
+                       .Class("survey-option-label")
+                       .Add(OneLine(option) + " ")
+                       .Child(Element("span")
+                                  .Class("survey-percent kv-ltr")
+                                  .Add(OptionDivisor(r) == 0 ? "0%" : OneDecimal(percent) + "%")))
+            .Child(ResultBar(r.QstId + std::to_string(k), percent, OneLine(option))));
+  }
+  return Element("div").Class("survey-options").Children(options);
+}
+
+Html ScaleResult(const TSurveyResult& r) {
+  const double percent = r.Range == 0 ? 0 : Percent(r.RopRange, r.TotalCount) / r.Range;
+  return Element("div")
+      .Class("survey-option survey-scale-result")
+      .Child(ResultBar(r.QstId, percent, OneLine(r.Text)))
+      .Child(Element("span")
+                 .Class("survey-percent kv-ltr")
+                 .Add(r.TotalCount == 0 ? "0" : OneDecimal(r.RopRange / r.TotalCount)));
 }
 
 }  // namespace
@@ -152,10 +213,11 @@ std::string ScaleAnswer(const TSurveyQuestion& q) {
 std::vector<TManagerSurveyRow> ReadManagerSurveys(TMemTable& t) {
   std::vector<TManagerSurveyRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({IdOf(t, "SrvId"), Field(t, "SrvTitle"), Field(t, "AdnRol"),
-                    t.AsBoolean("SrvOptional"), !Field(t, "CaseUserId").empty(),
-                    Field(t, "SrvStartDate"), Field(t, "SrvEndDate"), IdOf(t, "QstCount"),
-                    IdOf(t, "TotalCount"), Field(t, "classNames")});
+    if (const auto id = RowIdIn(t, "SrvId", "SurveyFormShow"))
+      rows.push_back({std::to_string(*id), Column(t, "SrvTitle"), Column(t, "AdnRol"),
+                      t.AsBoolean("SrvOptional"), !Column(t, "CaseUserId").empty(),
+                      Column(t, "SrvStartDate"), Column(t, "SrvEndDate"), CountOf(t, "QstCount"),
+                      CountOf(t, "TotalCount"), Column(t, "classNames")});
   t.First();
   return rows;
 }
@@ -163,10 +225,17 @@ std::vector<TManagerSurveyRow> ReadManagerSurveys(TMemTable& t) {
 std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseColumn) {
   std::vector<TSurveyItem> items;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string first = Field(t, "UserSname"), last = Field(t, "UserLname");
-    items.push_back({IdOf(t, "SrvId"), Field(t, "SrvTitle"),
-                     first.empty() && last.empty() ? "" : first + "  " + last, IdOf(t, caseColumn),
-                     Field(t, "SrvStartDate"), Field(t, "SrvEndDate"), t.AsBoolean("SrvOptional")});
+    const auto id = RowIdIn(t, "SrvId", "SurveyList");
+    // A survey without cases has no case user: 0.
+    const std::string caseText = Column(t, caseColumn);
+    const auto caseUser =
+        caseText.empty() ? std::optional<long long>(0) : RowIdIn(t, caseColumn, "SurveyList");
+    if (!id || !caseUser) continue;
+    const std::string first = Column(t, "UserSname"), last = Column(t, "UserLname");
+    items.push_back({std::to_string(*id), Column(t, "SrvTitle"),
+                     first.empty() && last.empty() ? "" : first + "  " + last,
+                     std::to_string(*caseUser), Column(t, "SrvStartDate"), Column(t, "SrvEndDate"),
+                     t.AsBoolean("SrvOptional")});
   }
   t.First();
   return items;
@@ -175,17 +244,20 @@ std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseCo
 std::vector<TSurveyQuestion> ReadSurveyQuestions(TMemTable& t) {
   std::vector<TSurveyQuestion> rows;
   for (t.First(); !t.Eof(); t.Next()) {
+    const auto id = RowIdIn(t, "SrvQstId", "SurveyTotalQuestionSelectForResponder");
+    const auto bank = RowIdIn(t, "SrvTlQstId", "SurveyTotalQuestionSelectForResponder");
+    if (!id || !bank) continue;
     TSurveyQuestion q;
-    q.QstId = IdOf(t, "SrvQstId");
-    q.BankId = IdOf(t, "SrvTlQstId");
-    q.Text = Field(t, "SrvTlQstText");
+    q.QstId = std::to_string(*id);
+    q.BankId = std::to_string(*bank);
+    q.Text = Column(t, "SrvTlQstText");
     q.Kind = static_cast<int>(t.AsInteger("SrvTlQstkind"));
     for (int k = 1; k <= 5; ++k) {
-      q.Options[k - 1] = Field(t, "SrvTlQstOpt" + std::to_string(k));
+      q.Options[k - 1] = Column(t, "SrvTlQstOpt" + std::to_string(k));
       q.Chosen[k - 1] = t.AsBoolean("SrvAnswOption" + std::to_string(k));
     }
-    q.Range = Field(t, "SrvTlQstRange");
-    q.TextAnswer = Field(t, "SrvAnswTextAnswer");
+    q.Range = Column(t, "SrvTlQstRange");
+    q.TextAnswer = Column(t, "SrvAnswTextAnswer");
     const auto& numeric = t.Field("SrvAnswNumeric");
     q.Numeric =
         numeric.IsNull() || numeric.AsString().empty() ? "" : std::to_string(numeric.AsInteger());
@@ -198,12 +270,14 @@ std::vector<TSurveyQuestion> ReadSurveyQuestions(TMemTable& t) {
 std::vector<TSurveyResult> ReadSurveyResults(TMemTable& t) {
   std::vector<TSurveyResult> rows;
   for (t.First(); !t.Eof(); t.Next()) {
+    const auto id = RowIdIn(t, "SrvQstId", "SurveyResultShow");
+    if (!id) continue;
     TSurveyResult r;
-    r.QstId = IdOf(t, "SrvQstId");
-    r.Text = Field(t, "SrvTlQstText");
+    r.QstId = std::to_string(*id);
+    r.Text = Column(t, "SrvTlQstText");
     r.Kind = static_cast<int>(t.AsInteger("SrvTlQstkind"));
     for (int k = 1; k <= 5; ++k) {
-      r.Options[k - 1] = Field(t, "SrvTlQstOpt" + std::to_string(k));
+      r.Options[k - 1] = Column(t, "SrvTlQstOpt" + std::to_string(k));
       r.Rop[k - 1] = t.AsFloat("Rop" + std::to_string(k));
     }
     r.Range = t.AsFloat("SrvTlQstRange");
@@ -262,94 +336,61 @@ std::string SurveyDateText(const std::string& yyyymmdd) {
          digits.substr(digits.size() - 2);
 }
 
-std::string SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
-  std::string html = "<div class='list media-list' style='margin-top: 0;'><ul>";
-  for (const auto& r : rows) {
-    html += "<li><a class='item-link item-content popup-open' data-popup='.edit-popup' " +
-            OnClickCommand("MangerSurveyDetails", {r.SrvId, r.HasCases ? 1 : 0}) +
-            "><div class='item-inner'><div class='item-text text-color-black' "
-            "style='font-size: 18px;font-weight:bold;'>" +
-            LineText(r.Title) +
-            "</div><div class='item-title-row' style='margin-top: 14px;'><div "
-            "class='item-subtitle text-color-darkgray' style='font-size: 13px;'>تاریخ برگزاری: "
-            "<label style='color:#5955d1;font-weight:bold;'>" +
-            SurveyDateText(r.StartDate) + " الی " + SurveyDateText(r.EndDate) +
-            "</label> <br>تعداد سوال: <label class='text-color-pink' style='font-weight:bold;'>" +
-            r.QstCount +
-            "</label> <br>تعداد پاسخ دهندگان: <label style='color:#BA55D3;font-weight:bold;'>" +
-            r.TotalCount +
-            "</label><br>شرکت در نظرسنجی: <label style='color:#e881ce;font-weight:bold;'>" +
-            (r.Optional ? "اختیاری" : "اجباری") +
-            "</label><br>مخاطبان: <label style='color:#61c0d8;font-weight:bold;'> " +
-            SurveyAudienceText(r.AdnRol) +
-            "</label> <br>از کلاس: <label class='text-color-green' style='font-weight:bold;'>" +
-            LineText(r.ClassNames) +
-            "</label> </div><div class='item-after text-color-red'></div></div></div></a></li>";
-  }
-  return html + "</ul></div>";
+Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
+  std::vector<ListRow> list;
+  for (const auto& r : rows)
+    list.push_back({.title = OneLine(r.Title),
+                    .subtitle = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " +
+                                SurveyDateText(r.EndDate),
+                    .text = "تعداد سوال: " + r.QstCount + " <br>تعداد پاسخ دهندگان: " +
+                            r.TotalCount + " <br>مخاطبان: " + SurveyAudienceText(r.AdnRol) +
+                            " <br>از کلاس: " + OneLine(r.ClassNames),
+                    .onTap = InEditPopup(Action::Command("MangerSurveyDetails",
+                                                         {Number(r.SrvId), r.HasCases ? 1 : 0})),
+                    .trailing = Chip(r.Optional ? "اختیاری" : "اجباری",
+                                     r.Optional ? Tone::Neutral : Tone::Warn)});
+  return List(list, {.id = "SurveyList", .media = true});
 }
 
-std::string SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool PublishedFlag,
-                                 bool managerCases) {
-  std::string html;
+Html SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool PublishedFlag,
+                          bool managerCases) {
+  const bool results = PublishedFlag || managerCases;
+  std::vector<ListRow> rows;
   for (const auto& item : items) {
-    const bool results = PublishedFlag || managerCases;
-    html += "<li id='Srv" + item.SrvId + "-" + item.CaseUserId + "' " +
-            (PublishedFlag && !managerCases ? "style='background-color: #ecf9f2;' " : "") +
-            "><a class='item-link item-content popup-open' data-popup='.edit-popup' " +
-            OnClickCommand(results ? "SurveyResultShow" : "SurveyTotalQuestionSelect",
-                           {item.SrvId, item.CaseUserId}) +
-            "><div class='item-inner'><div class='item-text text-color-black' style='font-size: "
-            "17px;'>" +
-            LineText(item.Title);
-    if (!item.Person.empty())
-      html += "<label class='text-color-green' style='font-size: 15px;'>(" + LineText(item.Person) +
-              ")</label>";
-    html +=
-        "</div><div class='item-title' style='font-size: 13px;color: #6d6d72;'>زمان پاسخ گویی: " +
-        SurveyDateText(item.StartDate) + " الی " + SurveyDateText(item.EndDate) +
-        "</div><div class='item-title-row' style='margin-top: 8px;'>";
-    if (results)
-      html += "<div class='item-after text-color-blue' style='font-size: 15px;'>نتیجه نظرسنجی";
-    else
-      html += std::string("<div class='item-subtitle text-color-blue' style='font-size: 15px;'>") +
-              (item.Optional ? "اختیاری" : "اجباری");
-    html += "</div></div></div></a></li>";
+    const Html state = results ? Chip("نتیجه نظرسنجی", Tone::Accent)
+                               : Chip(item.Optional ? "اختیاری" : "اجباری",
+                                      item.Optional ? Tone::Neutral : Tone::Warn);
+    rows.push_back({.id = "Srv" + item.SrvId + "-" + item.CaseUserId,
+                    .title = OneLine(item.Title),
+                    .subtitle = item.Person.empty() ? "" : "(" + OneLine(item.Person) + ")",
+                    .text = "زمان پاسخ گویی: " + SurveyDateText(item.StartDate) + " الی " +
+                            SurveyDateText(item.EndDate),
+                    .onTap = InEditPopup(
+                        Action::Command(results ? "SurveyResultShow" : "SurveyTotalQuestionSelect",
+                                        {Number(item.SrvId), Number(item.CaseUserId)})),
+                    .trailing = state});
   }
-  return html;
+  return ListRows(rows, true);
 }
 
-std::string SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& questions,
-                                                  const std::string& caseUserId,
-                                                  const std::string& SrvId) {
-  std::string html;
-  std::vector<std::string> descriptor;
+Html SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& questions,
+                                           const std::string& caseUserId,
+                                           const std::string& SrvId) {
+  Html html;
+  std::string descriptor;
   int n = 0;
   for (const auto& q : questions) {
-    ++n;
-    html += BlockHead(q.QstId, n, q.Text,
-                      "onclick='SetBackgroundColor(\"" + q.QstId + "\",\"#fff\")'") +
-            "&nbsp; <lable id='" + q.QstId +
-            "lable' class='text-color-green' style='font-size: 15px;text-decoration: "
-            "underline;font-weight: bold;'></lable></p>";
     int count = 0;
-    if (q.Kind == kSingleChoice || q.Kind == kMultipleChoice)
-      html += ChoiceList(q, n, count);
-    else if (q.Kind == kFreeText)
-      html += TextAnswer(q);
-    else if (q.Kind == kScale)
-      html += ScaleAnswer(q);
-    html += "</div>";
-    descriptor.push_back(q.QstId + "/" + std::to_string(q.Kind) + "/" + std::to_string(count));
+    html += Question(q, ++n, count);
+    descriptor += (descriptor.empty() ? "" : "/") + std::to_string(Number(q.QstId)) + "/" +
+                  std::to_string(q.Kind) + "/" + std::to_string(count);
   }
-  std::string joined;
-  for (const auto& d : descriptor) joined += (joined.empty() ? "" : "/") + d;
-  return html +
-         "<div class='block'><div class='row'><div class='col-33'></div><button class='col-33 "
-         "button button-fill no-ripple' style='background-color:#70db70' "
-         "onclick='SurveyTotalQuestionSabt(\"" +
-         joined + "\"," + caseUserId + "," + SrvId +
-         ")'>ثبت</button><div class='col-33'></div></div></div>";
+  return html + ButtonRow({ButtonHtml(
+                    {.kind = ButtonKind::Primary,
+                     .label = "ثبت",
+                     .action = Action::Page("SurveyTotalQuestionSabt",
+                                            {descriptor, Number(caseUserId), Number(SrvId)}),
+                     .id = "SurveySend"})});
 }
 
 std::string SurveyScaleList(const std::vector<TSurveyQuestion>& questions) {
@@ -361,64 +402,32 @@ std::string SurveyScaleList(const std::vector<TSurveyQuestion>& questions) {
   return list;
 }
 
-std::string SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager) {
-  std::string html;
+Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager) {
+  Html html;
   int n = 0;
   for (const auto& r : rows) {
     ++n;
     // Text answers are read in the school's management panel, never here.
     if (r.Kind == kFreeText && !manager) continue;
-    html += BlockHead(r.QstId, n, r.Text, "") + "</p>";
-    if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice) {
-      html +=
-          "<div class='list simple-list no-hairlines-between no-hairlines' "
-          "style='margin-top:-11px;'><ul>";
-      for (int k = 1; k <= 5; ++k) {
-        if (r.Options[k - 1].empty()) continue;
-        html +=
-            "<li class='item-content row' style='margin-top: 18px;'><div "
-            "class='item-inner'><div class='item-title'><div class='item-header' "
-            "style='font-size: 12px;'>" +
-            LineText(r.Options[k - 1]) +
-            "&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>" +
-            (OptionDivisor(r) == 0 ? std::string("0") : OneDecimal(OptionPercent(r, k - 1))) +
-            "%</label></div></div></div><div style='transform: "
-            "rotate(180deg);margin-top:-8px' class='progressbar progressbar" +
-            r.QstId + std::to_string(k) + " color-blue col-95' data-progress='0'></div></li>";
-      }
-      html += "</ul></div>";
-    } else if (r.Kind == kScale) {
-      html +=
-          "<div class='list simple-list no-hairlines' style='margin-top:-15px;height: "
-          "20px'><ul><li class='row'><div class='progressbar float-right progressbar" +
-          r.QstId +
-          " color-blue col-85' data-progress='0' style='transform: rotate(180deg);'></div>"
-          "<div class='col-15 text-color-green' style='font-size: 12px;font-weight: bold;'>" +
-          (r.TotalCount == 0 ? std::string("0") : OneDecimal(r.RopRange / r.TotalCount)) +
-          "</div></li></ul></div>";
-    } else if (r.Kind == kFreeText) {
-      html += std::string("<div class='block text-color-blue'><p>") + kTextAnswersElsewhere +
-              "</p></div>";
-    }
-    html += "</div>";
+    Element block("div");
+    block.Class("block survey-question").Id(r.QstId).Child(QuestionHead(n, r.Text));
+    if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice)
+      block.Child(ChoiceResults(r));
+    else if (r.Kind == kScale)
+      block.Child(ScaleResult(r));
+    else if (r.Kind == kFreeText)
+      block.Child(Paragraph(kTextAnswersElsewhere));
+    html += block;
   }
   return html;
 }
 
-std::string SurveyBarList(const std::vector<TSurveyResult>& rows) {
-  std::string list;
-  auto add = [&list](const std::string& selector, double value) {
-    list +=
-        (list.empty() ? "" : "/") + (".progressbar" + selector) + "/" + NumberText(value) + "/1";
-  };
-  for (const auto& r : rows) {
-    if (r.Kind == kScale) {
-      add(r.QstId, r.Range == 0 ? 0 : Percent(r.RopRange, r.TotalCount) / r.Range);
-    } else if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice) {
-      for (int k = 1; k <= 5; ++k) add(r.QstId + std::to_string(k), OptionPercent(r, k - 1));
-    }
-  }
-  return list;
+// The rows of one or more survey lists in one list.
+Html SurveyRows(const Html& rows) {
+  return Element("div")
+      .Class("list media-list kv-list")
+      .Id("SurveyItems")
+      .Child(Element("ul").Child(rows));
 }
 
 // ---- the feature ----
@@ -484,13 +493,13 @@ std::string TSurveys::ClassArgument() const {
 void TSurveys::RememberItems(const std::vector<TSurveyItem>& items) {
   for (const auto& item : items)
     titles_[{item.SrvId, item.CaseUserId}] =
-        LineText(item.Title) + (item.Person.empty() ? "" : "&nbsp;_&nbsp;" + LineText(item.Person));
+        Text(OneLine(item.Title) + (item.Person.empty() ? "" : " _ " + OneLine(item.Person))).Str();
 }
 
 std::string TSurveys::TitleOf(const std::string& SrvId, const std::string& caseUserId) const {
   if (auto found = titles_.find({SrvId, caseUserId}); found != titles_.end()) return found->second;
   for (const auto& row : managerRows_)
-    if (row.SrvId == SrvId) return LineText(row.Title);
+    if (row.SrvId == SrvId) return Text(OneLine(row.Title)).Str();
   return "";
 }
 
@@ -504,7 +513,7 @@ void TSurveys::SurveyDrowForManager() {
       })
       .OnRows([this, &f](TMemTable& t) {
         managerRows_ = ReadManagerSurveys(t);
-        f.SimpleJsRun(SurveyCreateForManager(managerRows_), kPanelContent);
+        f.SimpleJsRun(SurveyCreateForManager(managerRows_).Str(), kPanelContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kPanelContent); })
       .Send();
@@ -532,9 +541,9 @@ void TSurveys::SurveyDrowForOther() {
     }
     RememberItems(lists->open);
     RememberItems(lists->published);
-    f.SimpleJsRun("<div class='list media-list' style='margin-top: 0;'><ul>" +
-                      SurveyCreateForOther(lists->open, false, false) +
-                      SurveyCreateForOther(lists->published, true, false) + "</ul></div>",
+    f.SimpleJsRun(SurveyRows(SurveyCreateForOther(lists->open, false, false) +
+                             SurveyCreateForOther(lists->published, true, false))
+                      .Str(),
                   kPanelContent);
   };
   auto published = [this, lists, params, draw] {
@@ -582,9 +591,7 @@ void TSurveys::MangerSurveyDetails(int SrvId, const std::string& SrvAdncCaseUser
       .OnRows([this, &f](TMemTable& t) {
         const auto cases = ReadSurveyItems(t, "UserId");
         RememberItems(cases);
-        f.SimpleJsRun("<div class='list media-list' style='margin-top:-2px'><ul>" +
-                          SurveyCreateForOther(cases, true, true) + "</ul></div>",
-                      kEditPopupContent);
+        f.SimpleJsRun(SurveyRows(SurveyCreateForOther(cases, true, true)).Str(), kEditPopupContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kAskSupport, kEditPopupContent); })
       .Send();
@@ -604,7 +611,7 @@ void TSurveys::SurveyTotalQuestionSelect(int SrvId, const std::string& SrvAdncCa
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoQuestions, kEditPopupContent, ""); })
       .OnRows([&f, id, caseId](TMemTable& t) {
         const auto questions = ReadSurveyQuestions(t);
-        f.SimpleJsRun(SurveyTotalQuestionCreateForResponder(questions, caseId, id),
+        f.SimpleJsRun(SurveyTotalQuestionCreateForResponder(questions, caseId, id).Str(),
                       kEditPopupContent);
         f.CallPage(PageCallText("RangeSlider", {Quoted(SurveyScaleList(questions))}));
       })
@@ -690,8 +697,7 @@ void TSurveys::ShowResults(const std::string& SrvId, const std::string& caseUser
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoQuestions, kEditPopupContent, ""); })
       .OnRows([&f, manager](TMemTable& t) {
         const auto rows = ReadSurveyResults(t);
-        f.SimpleJsRun(SurveyResultShowCreate(rows, manager), kEditPopupContent);
-        f.CallPage(PageCallText("ProgressBar", {Quoted(SurveyBarList(rows))}));
+        f.SimpleJsRun(SurveyResultShowCreate(rows, manager).Str(), kEditPopupContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kAskSupport, kEditPopupContent); })
       .Send();

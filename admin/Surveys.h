@@ -18,6 +18,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -99,18 +100,20 @@ std::vector<TSurveyAnswer> ParseSurveyAnswers(const std::string& details);
 std::string SurveyAudienceText(const std::string& AdnRol);
 // yyyymmdd shown as yyyy/mm/dd, 0 for what is not a number.
 std::string SurveyDateText(const std::string& yyyymmdd);
-std::string SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows);
-// managerCases: the manager's case list, which opens each case's results.
-std::string SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool PublishedFlag,
-                                 bool managerCases);
-std::string SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& questions,
-                                                  const std::string& caseUserId,
-                                                  const std::string& SrvId);
+Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows);
+// The rows of a list; managerCases: the manager's case list, which opens
+// each case's results.
+Html SurveyCreateForOther(const std::vector<TSurveyItem>& items, bool PublishedFlag,
+                          bool managerCases);
+// Rows of SurveyCreateForOther in one list.
+Html SurveyRows(const Html& rows);
+Html SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& questions,
+                                           const std::string& caseUserId, const std::string& SrvId);
 // "bank id/value/..." for the page's scales: a stored number or 1.
 std::string SurveyScaleList(const std::vector<TSurveyQuestion>& questions);
-std::string SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager);
-// ".progressbar<id>/value/1/..." for the page's bars; a zero divisor gives 0.
-std::string SurveyBarList(const std::vector<TSurveyResult>& rows);
+// Each option's share as a bar (".progressbar<id><k>", the scale's
+// ".progressbar<id>") that fills from the right; a zero divisor gives 0.
+Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager);
 
 class TSurveys : public TFeature {
  public:

@@ -8,6 +8,9 @@
 #include <limits>
 #include <vector>
 
+#include "admin/EditPopup.h"
+#include "net/RowId.h"
+#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -16,8 +19,8 @@
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
-#include "web/PageCommand.h"
 #include "web/PageElements.h"
+#include "web/Pieces.h"
 
 namespace kelvo {
 namespace {
@@ -36,7 +39,6 @@ constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با 
 constexpr const char* kStdList = "WorkBookStdList";
 constexpr const char* kCreateDeleteCard = "WorkBookCreateDeleteCard";
 constexpr const char* kTeacherStats = "WorkBookTeacher";
-constexpr const char* kHeadRow = "#d9e7f2";
 
 struct TLevel {
   double from;
@@ -48,12 +50,8 @@ constexpr std::array<TLevel, 4> kLevels = {{{1, "خیلی خوب", "خیلی خ�
                                             {3, "قابل قبول", "قابل قبول"},
                                             {4, "نیاز به آموزش", "نیاز به آموزش بیشتر"}}};
 
-std::string Field(TMemTable& t, std::string_view column) {
+std::string Column(TMemTable& t, std::string_view column) {
   return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
-std::string Esc(const std::string& s) {
-  return EscapeUserText(s);
 }
 
 // A whole mark as the server's real "19.0" shows as "19"; other text as it came.
@@ -66,28 +64,24 @@ std::string MarkText(std::string s) {
   return s;
 }
 
-std::string Cell(const std::string& value, const std::string& style = "") {
-  return "<td class='label-cell karname'" + (style.empty() ? "" : " style='" + style + "'") + ">" +
-         value + "</td>";
+using Cells = std::vector<Html>;
+
+Html Cell(const std::string& value) {
+  return Text(value);
 }
 
-std::string HeadRow(const std::vector<std::string>& heads) {
-  std::string row = "<tr style='background-color:" + std::string(kHeadRow) + "'>";
-  for (const auto& h : heads)
-    row += "<th class='label-cell karname' style='color:#002b80;font-weight:bold'>" + h + "</th>";
-  return row + "</tr>";
+// The total of a table: said in bold.
+Html TotalCell(const std::string& value) {
+  return Element("strong").Class("workbook-total").Add(value);
 }
 
-std::string Table(const std::vector<std::string>& heads, const std::string& rows,
-                  const std::string& extraClass = "") {
-  return "<center><div class='card card-outline' style='width:95%'><table "
-         "class='karname-table" +
-         (extraClass.empty() ? "" : " " + extraClass) + "'><thead>" + HeadRow(heads) +
-         "</thead><tbody>" + rows + "</tbody></table></div></center>";
-}
-
-std::string BoldMark(const std::string& mark) {
-  return "<label style='font-weight: bold;color:#0b7dda'>" + mark + "</label>";
+// One table of the card; `kind` a class of its own where its columns differ.
+Html WorkbookTable(std::vector<std::string> heads, std::vector<Cells> rows,
+                   std::string_view kind = "") {
+  return Element("div")
+      .Class("workbook-table")
+      .Class(kind.empty() ? "workbook-plain" : kind)
+      .Child(TableHtml({.headers = std::move(heads), .rows = std::move(rows)}));
 }
 
 // "%3.2f", then read back as a number so that 15.50 shows as 15.5.
@@ -103,74 +97,84 @@ std::string TwoPlaces(double v) {
   return s;
 }
 
-std::string HeaderTable(TMemTable& t) {
+Html HeaderTable(TMemTable& t) {
   t.First();
-  if (t.Eof()) return "";
-  return Table({"مدرسه ", "نام و نام خانوادگی ", "نام پدر ", "کلاس ", "پایه "},
-               "<tr>" + Cell(Esc(Field(t, "schlName"))) +
-                   Cell(Esc(Field(t, "UserSname") + " " + Field(t, "UserLname"))) +
-                   Cell(Esc(Field(t, "StdFathername"))) + Cell(Esc(Field(t, "ClassName"))) +
-                   Cell(Esc(Field(t, "Classlevel"))) + "</tr>");
+  if (t.Eof()) return {};
+  return WorkbookTable(
+      {"مدرسه ", "نام و نام خانوادگی ", "نام پدر ", "کلاس ", "پایه "},
+      {{Cell(Column(t, "schlName")), Cell(Column(t, "UserSname") + " " + Column(t, "UserLname")),
+        Cell(Column(t, "StdFathername")), Cell(Column(t, "ClassName")),
+        Cell(Column(t, "Classlevel"))}});
 }
 
-std::string CourseTable(TMemTable& t, int level) {
-  std::string rows;
+Html CourseTable(TMemTable& t, int level) {
+  std::vector<Cells> rows;
   std::string total;
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows += "<tr>" + Cell(std::to_string(++n)) + Cell(Esc(Field(t, "CrsName"))) +
-            Cell(Esc(Field(t, "CrsUnit"))) +
-            Cell(Esc(WorkbookMark(Field(t, "CrsAvg"), level, true))) +
-            Cell(Esc(Field(t, "StdClassRank"))) + Cell(Esc(Field(t, "StdLevelRank"))) + "</tr>";
-    total = Field(t, "WrkTotalAverage");
+    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
+                    Cell(Column(t, "CrsUnit")),
+                    Cell(WorkbookMark(Column(t, "CrsAvg"), level, true)),
+                    Cell(Column(t, "StdClassRank")), Cell(Column(t, "StdLevelRank"))});
+    total = Column(t, "WrkTotalAverage");
   }
-  std::string empty;
-  for (int i = 0; i < 4; ++i) empty += "<td class='label-cell karnametr'></td>";
-  rows += "<tr style='background-color:" + std::string(kHeadRow) + "'>" + Cell("معدل کل ماهانه") +
-          Cell(Esc(WorkbookMark(total, level, true)),
-               "color:#1b364b;font-weight:bold;border-width:3px;border-color:#a1c3dd") +
-          empty + "</tr>";
-  return Table({"ردیف ", "درس ", "واحد", "نمره کل", "رتبه در کلاس", "رتبه در پایه"}, rows);
+  rows.push_back(
+      {TotalCell("معدل کل ماهانه"), TotalCell(WorkbookMark(total, level, true)), {}, {}, {}, {}});
+  return WorkbookTable({"ردیف ", "درس ", "واحد", "نمره کل", "رتبه در کلاس", "رتبه در پایه"},
+                       std::move(rows));
 }
 
-std::string HistoryTables(TMemTable& t, int level) {
+Html HistoryTables(TMemTable& t, int level) {
   // By month, whatever order the rows come in; a month without a row stays empty.
   std::map<int, std::pair<std::string, std::string>> byMonth;
   std::string countClass, countLevel, classRank, levelRank;
   for (t.First(); !t.Eof(); t.Next()) {
-    byMonth[static_cast<int>(t.AsInteger("WrkType"))] = {Field(t, "WrkTotalAverage"),
-                                                         Field(t, "ClassRank")};
-    countClass = Field(t, "countclass");
-    countLevel = Field(t, "countLevel");
-    classRank = Field(t, "ClassRank");
-    levelRank = Field(t, "LevelRank");
+    byMonth[static_cast<int>(t.AsInteger("WrkType"))] = {Column(t, "WrkTotalAverage"),
+                                                         Column(t, "ClassRank")};
+    countClass = Column(t, "countclass");
+    countLevel = Column(t, "countLevel");
+    classRank = Column(t, "ClassRank");
+    levelRank = Column(t, "LevelRank");
   }
   std::vector<std::string> heads = {"سوابق"};
-  std::string marks = "<tr>" + Cell("معدل دوره");
-  std::string ranks = "<tr>" + Cell("رتبه در کلاس");
+  Cells marks{Cell("معدل دوره")};
+  Cells ranks{Cell("رتبه در کلاس")};
   for (int m = 0; m < kHistoryMonths; ++m) {
     heads.push_back(kMonthNames[m]);
     auto found = byMonth.find(m);
     const bool has = found != byMonth.end();
-    marks += Cell(has ? Esc(WorkbookMark(found->second.first, level, true)) : "");
-    ranks += Cell(has ? Esc(found->second.second) : "");
+    marks.push_back(has ? Cell(WorkbookMark(found->second.first, level, true)) : Html{});
+    ranks.push_back(has ? Cell(found->second.second) : Html{});
   }
-  return Table(heads, marks + "</tr>" + ranks + "</tr>", "karname-history") +
-         Table({"", "تعداد کل", "رتبه این دوره "},
-               "<tr>" + Cell("کلاس ") + Cell(Esc(countClass)) + Cell(Esc(classRank)) + "</tr><tr>" +
-                   Cell("پایه ") + Cell(Esc(countLevel)) + Cell(Esc(levelRank)) + "</tr>");
+  return WorkbookTable(heads, {marks, ranks}, "karname-history") +
+         WorkbookTable({"", "تعداد کل", "رتبه این دوره "},
+                       {{Cell("کلاس "), Cell(countClass), Cell(classRank)},
+                        {Cell("پایه "), Cell(countLevel), Cell(levelRank)}});
 }
 
-std::string SelectCard(const std::string& select, const std::string& after) {
-  return "<div class='card card-outline'><div class='card-content card-content-padding'>"
-         "<div class='list no-hairlines'><ul><li class='item-content item-input'><div "
-         "class='item-inner'><div class='item-title item-label'>کارنامه :</div><div "
-         "class='item-input-wrap input-dropdown-wrap'>" +
-         select + "</div></div></li></ul></div></div></div>" + after;
+// A month select in its card, and the places below it that it fills.
+Html SelectCard(const std::string& id, std::vector<Option> options, const Action& onChange,
+                const Html& after) {
+  return CardHtml(
+             {.body = FormList({Select({.id = id, .label = "کارنامه :"}, options, onChange)})}) +
+         after;
 }
 
-std::string Option(const std::string& value, const std::string& text, bool chosen) {
-  return "<option value='" + value + "'" + (chosen ? " selected" : "") + ">" + text + "</option>";
+Html Holder(const char* id) {
+  return Element("div").Id(id);
+}
+
+// The average in words and its mark, at a row's end.
+Html Average(const std::string& mark) {
+  return Element("span")
+      .Class("workbook-average")
+      .Add("معدل کل : ")
+      .Child(Element("strong").Class("kv-ltr").Add(mark));
+}
+
+// Opens the workbook in the edit popup.
+Action OpenWorkbook(int month, long long student) {
+  return InEditPopup(Action::Command("WorkbookDrow", {month, month, student}));
 }
 
 }  // namespace
@@ -201,27 +205,21 @@ std::string WorkbookMark(const std::string& mark, int classLevel, bool onCard) {
   return WorkbookMarkLabel(v, onCard);
 }
 
-std::string WorkbookListCreate(TMemTable& t) {
-  std::string html = "<div class='list media-list'><ul>";
+Html WorkbookListCreate(TMemTable& t) {
+  std::vector<ListRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
     const int month = static_cast<int>(t.AsInteger("WrkType"));
     const int level = static_cast<int>(t.AsInteger("ClassLev"));
-    html += "<li><a class='item-link item-content popup-open' data-popup='.edit-popup' " +
-            OnClickCommand("WorkbookDrow", {month, month, -1}) +
-            "><div class='item-media'><i class='icon material-icons if-md' "
-            "style='transform:scaleX(-1)'>list_alt</i><i class='icon f7-icons if-not-md' "
-            "style='transform:scaleX(-1)'>square_favorites</i></div><div class='item-inner'><div "
-            "class='item-title-row'><div class='item-title'>کارنامه: " +
-            Esc(Field(t, "WrkTypeName")) +
-            " </div><div class='item-after text-color-blue' style=''>معدل کل :&nbsp; " +
-            BoldMark(Esc(WorkbookMark(Field(t, "WrkTotalAverage"), level, false))) +
-            "</div></div></div></a></li>";
+    rows.push_back({.title = "کارنامه: " + Column(t, "WrkTypeName"),
+                    .icon = "list_alt",
+                    .onTap = OpenWorkbook(month, -1),
+                    .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), level, false))});
   }
   t.First();
-  return html + "</ul></div>";
+  return List(rows, {.id = "WorkbookList"});
 }
 
-std::string WorkbookCreate(TMemTable& rows, int Index, int ClassLev) {
+Html WorkbookCreate(TMemTable& rows, int Index, int ClassLev) {
   switch (Index) {
     case 1:
       return HeaderTable(rows);
@@ -230,85 +228,82 @@ std::string WorkbookCreate(TMemTable& rows, int Index, int ClassLev) {
     case 3:
       return HistoryTables(rows, ClassLev);
     default:
-      return "";
+      return {};
   }
 }
 
-std::string WorkbookMonthComboCreate(TMemTable& t, int chosenMonth) {
-  std::string options;
+Html WorkbookMonthComboCreate(TMemTable& t, int chosenMonth) {
+  std::vector<Option> options;
   for (t.First(); !t.Eof(); t.Next()) {
     const int id = static_cast<int>(t.AsInteger("WrkTypeId"));
-    options += Option(std::to_string(id), Esc(Field(t, "WrkTypeName")), id == chosenMonth);
+    options.push_back({std::to_string(id), Column(t, "WrkTypeName"), id == chosenMonth});
   }
   t.First();
-  return SelectCard(
-      "<select  id='WorkBookSelect' onchange='WorkBookSelect()' value='" +
-          std::to_string(chosenMonth) + "'>" + options + "</select>",
-      "<div id='" + std::string(kCreateDeleteCard) + "'></div><div id='" + kStdList + "'></div>");
+  return SelectCard("WorkBookSelect", options, Action::Page("WorkBookSelect"),
+                    Holder(kCreateDeleteCard) + Holder(kStdList));
 }
 
-std::string WorkBookStdListCreate(TMemTable& t, int classLevel) {
-  std::string html = "<div class='list no-hairlines' style='margin-top:-8px'><ul>";
+Html WorkBookStdListCreate(TMemTable& t, int classLevel) {
+  std::vector<ListRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
+    const auto student = RowIdIn(t, "UserId", "ShowMonthlyWorkbook");
+    if (!student) continue;
     const int month = static_cast<int>(t.AsInteger("WrkType"));
-    html += "<li><a data-popup='.edit-popup' " +
-            OnClickCommand("WorkbookDrow", {month, month, Field(t, "UserId")}) +
-            " class='item-link item-content popup-open'><div class='item-inner'><div "
-            "class='item-title'>" +
-            Esc(Field(t, "UserSname") + " " + Field(t, "UserLname")) +
-            "</div><div class='item-after text-color-blue'>معدل کل :&nbsp; " +
-            BoldMark(Esc(WorkbookMark(Field(t, "WrkTotalAverage"), classLevel, false))) +
-            "</div></div></a></li>";
+    rows.push_back(
+        {.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+         .onTap = OpenWorkbook(month, *student),
+         .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), classLevel, false))});
   }
   t.First();
-  return html + "</ul><br></div>";
+  return List(rows, {.id = "WorkbookStudents"});
 }
 
-std::string WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType) {
-  const std::string open =
-      "<div class='card card-outline'><div class='card-content card-content-padding'>";
-  if (CrtFlag) {
-    return open +
-           "<p>برای این کلاس در این ماه  کارنامه ایجاد نشده است. در صورت تمایل برای ایجاد کارنامه "
-           "های کلاس در این ماه رو دکمه ایجاد کارنامه کلیک نمایید.</p><center><a class='button "
-           "button-fill color-green' style='width:150px' " +
-           OnClickCommand("WorkBookCreate", {WrkType}) +
-           ">ایجاد کارنامه ها</a></center></div></div>";
-  }
-  return open +
-         "<p>برای حذف کارنامه های ایجاد شده این ماه <a class='link' style='text-decoration: "
-         "underline' " +
-         OnClickCommand("WorkBookDelete", {WrkType}) +
-         "> اینجا </a>کلیک نمایید.</p><p>برای <label "
-         "style='color:#00b8e6;font-weight:bold'>پرینت</label> کارنامه ها میتوانید از پنل مدیریتی "
-         "کلوو استفاده نمایید.</p></div></div>";
+Html WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType) {
+  if (CrtFlag)
+    return CardHtml(
+        {.body = Paragraph("برای این کلاس در این ماه  کارنامه ایجاد نشده است. در صورت تمایل برای "
+                           "ایجاد کارنامه های کلاس در این ماه رو دکمه ایجاد کارنامه کلیک نمایید."),
+         .footer = ButtonHtml({.kind = ButtonKind::Primary,
+                               .label = "ایجاد کارنامه ها",
+                               .action = Action::Command("WorkBookCreate", {WrkType})})});
+  // Deleting a month's cards of the whole class is asked first.
+  return CardHtml(
+      {.body = Element("p")
+                   .Class("kv-text")
+                   .Add("برای حذف کارنامه های ایجاد شده این ماه ")
+                   .Child(ButtonHtml({.kind = ButtonKind::Destructive,
+                                      .label = "اینجا",
+                                      .action = Action::Page("WorkBookDeleteConfirm", {WrkType}),
+                                      .id = "WorkBookDelete",
+                                      .icon = "delete",
+                                      .small = true}))
+                   .Add(" کلیک نمایید.")
+                   .Done() +
+               Element("p")
+                   .Class("kv-text")
+                   .Add("برای ")
+                   .Child(Element("strong").Add("پرینت"))
+                   .Add(" کارنامه ها میتوانید از پنل مدیریتی کلوو استفاده نمایید.")});
 }
 
-std::string WorkbookRetryCard(const std::string& command, int month) {
-  const std::string address =
-      command == "HomeListClick" ? CommandScript(command, {0, 8}) : CommandScript(command, {month});
-  return "<br><br><div class='card card-outline'><div class='card-content'><center><p "
-         "class='text-align-center'>لطفا دوباره تلاش نمایید.<br>برای تلاش مجدد کلیک "
-         "کنید.<center><a class='link' onclick='" +
-         address +
-         "'><i class='icon material-icons color-red'>refresh</i></a></center></p></center></div>"
-         "</div>";
+Html WorkbookRetryCard(const std::string& command, int month) {
+  const Action again = command == "HomeListClick" ? Action::Command(command, {0, 8})
+                                                  : Action::Command(command, {month});
+  return CardHtml({.body = Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید."),
+                   .footer = IconButton("refresh", "تلاش مجدد", again)});
 }
 
-std::string WorkbookTeacherMonthCard(int chosenMonth) {
-  std::string options;
+Html WorkbookTeacherMonthCard(int chosenMonth) {
+  std::vector<Option> options;
   for (int m = 0; m <= kTeacherLastMonth; ++m)
-    options += Option(std::to_string(m), kMonthNames[m], m == chosenMonth);
-  return SelectCard(
-      "<select  id='SelectedMonth' onchange='SelectWorkbookTeacher()' placeholder='انتخاب کنید "
-      "...'>" +
-          options + "</select>",
-      "<div id='" + std::string(kTeacherStats) + "'></div>");
+    options.push_back({std::to_string(m), kMonthNames[m], m == chosenMonth});
+  return SelectCard("SelectedMonth", options, Action::Page("SelectWorkbookTeacher"),
+                    Holder(kTeacherStats));
 }
 
-std::string WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
-                                  const std::string& school) {
-  std::string rows;
+Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
+                           const std::string& school) {
+  std::vector<Cells> rows;
   int n = 0;
   long long count = 0;
   int marked = 0;
@@ -316,10 +311,10 @@ std::string WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
   double minGrade = std::numeric_limits<double>::infinity();
   double sumAverage = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows += "<tr>" + Cell(std::to_string(++n)) + Cell(Esc(Field(t, "CrsName"))) +
-            Cell(Esc(Field(t, "ClassName"))) + Cell(Esc(MarkText(Field(t, "maxgrade")))) +
-            Cell(Esc(MarkText(Field(t, "average")))) + Cell(Esc(MarkText(Field(t, "mingrade")))) +
-            Cell(Esc(Field(t, "tedad"))) + "</tr>";
+    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
+                    Cell(Column(t, "ClassName")), Cell(MarkText(Column(t, "maxgrade"))),
+                    Cell(MarkText(Column(t, "average"))), Cell(MarkText(Column(t, "mingrade"))),
+                    Cell(Column(t, "tedad"))});
     const long long tedad = t.AsInteger("tedad");
     count += tedad;
     maxGrade = std::max(maxGrade, t.AsFloat("maxgrade"));
@@ -330,18 +325,18 @@ std::string WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
     }
   }
   t.First();
-  if (count > 0) {
-    const std::string white = "<td class='label-cell karname' style='background-color:white'></td>";
-    rows += "<tr style='background-color:" + std::string(kHeadRow) + "'>" +
-            Cell("میانگین کل نمرات دبیر") + white + white + Cell(TwoPlaces(maxGrade)) +
-            Cell(TwoPlaces(sumAverage / marked)) + Cell(TwoPlaces(minGrade)) +
-            Cell(std::to_string(count)) + "</tr>";
-  }
-  return Table({"نام و نام خانوادگی ", "مدرسه "},
-               "<tr>" + Cell(Esc(teacherName)) + Cell(Esc(school)) + "</tr>") +
-         Table({"ردیف ", "درس ", "کلاس", "بیشترین نمره", "میانگین نمرات", "کمترین نمره",
-                "تعداد نمرات"},
-               rows);
+  if (count > 0)
+    rows.push_back({TotalCell("میانگین کل نمرات دبیر"),
+                    {},
+                    {},
+                    TotalCell(TwoPlaces(maxGrade)),
+                    TotalCell(TwoPlaces(sumAverage / marked)),
+                    TotalCell(TwoPlaces(minGrade)),
+                    TotalCell(std::to_string(count))});
+  return WorkbookTable({"نام و نام خانوادگی ", "مدرسه "}, {{Cell(teacherName), Cell(school)}}) +
+         WorkbookTable({"ردیف ", "درس ", "کلاس", "بیشترین نمره", "میانگین نمرات", "کمترین نمره",
+                        "تعداد نمرات"},
+                       std::move(rows), "workbook-teacher");
 }
 
 // ---- the feature ----
@@ -402,8 +397,8 @@ void TWorkbook::WorkbookListDrow() {
       .OnRows([this, &f](TMemTable& t) {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
-          monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = Field(t, "WrkTypeName");
-        f.JsRun(WorkbookListCreate(t), kFirstTabContent, true, false);
+          monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = Column(t, "WrkTypeName");
+        f.JsRun(WorkbookListCreate(t).Str(), kFirstTabContent, true, false);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
       .Send();
@@ -424,7 +419,7 @@ void TWorkbook::WorkbookDrow(int WrkType, const std::string& /*WrkTypeName*/,
   if (form_.CurentUser == kStudent) student = std::to_string(form_.UserID);
   if (form_.CurentUser == kParent) student = form_.CurentStudentId;
   const std::string month = std::to_string(WrkType);
-  const std::string title = " کارنامه " + Esc(MonthName(WrkType)) + " ماه";
+  const std::string title = Text(" کارنامه " + MonthName(WrkType) + " ماه").Str();
   auto parts = std::make_shared<TWorkbookParts>();
 
   auto show = [this, parts, title] {
@@ -435,7 +430,7 @@ void TWorkbook::WorkbookDrow(int WrkType, const std::string& /*WrkTypeName*/,
       return;
     }
     int level = 0;
-    std::string html;
+    Html html;
     if (parts->hasHeader) {
       parts->header.First();
       if (!parts->header.Eof()) level = static_cast<int>(parts->header.AsInteger("ClassLev"));
@@ -443,7 +438,8 @@ void TWorkbook::WorkbookDrow(int WrkType, const std::string& /*WrkTypeName*/,
     }
     if (parts->hasCourses) html += WorkbookCreate(parts->courses, 2, level);
     if (parts->hasHistory) html += WorkbookCreate(parts->history, 3, level);
-    f.JsRun(html, kEditPopupContent, true, false);
+    f.JsRun(Element("div").Class("workbook-card").Child(html).Done().Str(), kEditPopupContent, true,
+            false);
     f.SimpleJsRun(title, kEditPopupTitle);
   };
   // One after the other, each failure leaving its part out.
@@ -484,13 +480,15 @@ void TWorkbook::WTypeDrowForManager() {
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(kWorkbookTitle, kFirstTabTitle);
   const int month = TodaySchoolMonth();
-  auto retry = [&f] { f.SimpleJsRun(WorkbookRetryCard("HomeListClick", 0), kFirstTabContent); };
+  auto retry = [&f] {
+    f.SimpleJsRun(WorkbookRetryCard("HomeListClick", 0).Str(), kFirstTabContent);
+  };
   form_.Requester.Request({"WrkTypeSelect", {}, kKindOp})
       .OnRows([this, &f, month](TMemTable& t) {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
-          monthNames_[static_cast<int>(t.AsInteger("WrkTypeId"))] = Field(t, "WrkTypeName");
-        f.SimpleJsRun(WorkbookMonthComboCreate(t, month), kFirstTabContent);
+          monthNames_[static_cast<int>(t.AsInteger("WrkTypeId"))] = Column(t, "WrkTypeName");
+        f.SimpleJsRun(WorkbookMonthComboCreate(t, month).Str(), kFirstTabContent);
         WorkBookStdListForManager(month);
       })
       .OnEmpty(retry)
@@ -499,14 +497,14 @@ void TWorkbook::WTypeDrowForManager() {
 }
 
 void TWorkbook::ShowStudentList(TMemTable& rows, int month) {
-  form_.Functions.SimpleJsRun(WorkBookStdListCreate(rows, CurrentClassLevel()), kStdList);
+  form_.Functions.SimpleJsRun(WorkBookStdListCreate(rows, CurrentClassLevel()).Str(), kStdList);
   ShowCreateDeleteCard(false, month);
 }
 
 void TWorkbook::ShowCreateDeleteCard(bool create, int month) {
   TFunctions& f = form_.Functions;
   if (create) f.SimpleJsRun("", kStdList);
-  f.SimpleJsRun(WorkBookCreateDeleteCardCreate(create, month), kCreateDeleteCard);
+  f.SimpleJsRun(WorkBookCreateDeleteCardCreate(create, month).Str(), kCreateDeleteCard);
 }
 
 void TWorkbook::WorkBookStdListForManager(int WrkType) {
@@ -520,7 +518,7 @@ void TWorkbook::WorkBookStdListForManager(int WrkType) {
       .OnFail([this, WrkType] {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("", kCreateDeleteCard);
-        f.SimpleJsRun(WorkbookRetryCard("ChangeWrkType", WrkType), kStdList);
+        f.SimpleJsRun(WorkbookRetryCard("ChangeWrkType", WrkType).Str(), kStdList);
       })
       .Send();
 }
@@ -568,7 +566,7 @@ void TWorkbook::WorkbookDrowTeacher(int Flag) {
     }
   }
   if (month < 0 || month > kTeacherLastMonth) return;
-  f.SimpleJsRun(WorkbookTeacherMonthCard(month), kFirstTabContent);
+  f.SimpleJsRun(WorkbookTeacherMonthCard(month).Str(), kFirstTabContent);
   const TMemTable& login = form_.LogInDetails;
   const std::string name = login.AsString("UserSname") + " " + login.AsString("UserLname");
   const std::string school = login.AsString("schlName");
@@ -579,7 +577,7 @@ void TWorkbook::WorkbookDrowTeacher(int Flag) {
                  {"WType", std::to_string(month)}},
                 kKindOp})
       .OnRows([&f, name, school](TMemTable& t) {
-        f.SimpleJsRun(WorkbookCreateTeacher(t, name, school), kTeacherStats);
+        f.SimpleJsRun(WorkbookCreateTeacher(t, name, school).Str(), kTeacherStats);
       })
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoWorkbook, kTeacherStats, ""); })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kTeacherStats); })

@@ -13,6 +13,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -32,19 +33,20 @@ std::string WorkbookMarkLabel(double mark, bool onCard);
 std::string WorkbookMark(const std::string& mark, int classLevel, bool onCard);
 
 // ---- builders (pure); every text from the server is escaped ----
-std::string WorkbookListCreate(TMemTable& rows);
+Html WorkbookListCreate(TMemTable& rows);
 // Index 1 header, 2 courses, 3 history.
-std::string WorkbookCreate(TMemTable& rows, int Index, int ClassLev);
-std::string WorkbookMonthComboCreate(TMemTable& months, int chosenMonth);
-std::string WorkBookStdListCreate(TMemTable& rows, int classLevel);
-std::string WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType);
+Html WorkbookCreate(TMemTable& rows, int Index, int ClassLev);
+Html WorkbookMonthComboCreate(TMemTable& months, int chosenMonth);
+// A student whose id is no number is left out.
+Html WorkBookStdListCreate(TMemTable& rows, int classLevel);
+Html WorkBookCreateDeleteCardCreate(bool CrtFlag, int WrkType);
 // teacherName and school: the signed-in teacher's, unescaped.
-std::string WorkbookCreateTeacher(TMemTable& rows, const std::string& teacherName,
-                                  const std::string& school);
+Html WorkbookCreateTeacher(TMemTable& rows, const std::string& teacherName,
+                           const std::string& school);
 // The teacher's month select, the chosen month marked.
-std::string WorkbookTeacherMonthCard(int chosenMonth);
+Html WorkbookTeacherMonthCard(int chosenMonth);
 // The card that asks for another try and sends command(month) when clicked.
-std::string WorkbookRetryCard(const std::string& command, int month);
+Html WorkbookRetryCard(const std::string& command, int month);
 
 class TWorkbook : public TFeature {
  public:

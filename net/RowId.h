@@ -30,7 +30,7 @@ inline std::optional<long long> RowId(std::string_view raw) {
 
 // The id in a column of the table's current row; a row without one is
 // logged under `where`, for its screen to leave out.
-inline std::optional<long long> RowIdIn(TMemTable& t, std::string_view column,
+inline std::optional<long long> RowIdIn(const TMemTable& t, std::string_view column,
                                         std::string_view where) {
   const auto id = t.FindField(column) ? RowId(t.AsString(column)) : std::nullopt;
   if (!id)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 
 namespace kelvo {
@@ -111,6 +112,23 @@ std::string ShamsiDateTimeOf(std::string_view gregorian) {
     std::snprintf(buf, sizeof buf, " %02d:%s", std::stoi(m[4].str()), m[5].str().c_str());
     out += buf;
   }
+  return out;
+}
+
+std::string ShamsiDateText(std::string_view yyyymmdd) {
+  std::string digits = WesternDigits(yyyymmdd);
+  const auto first = digits.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "0000/00/00";
+  digits = digits.substr(first, digits.find_last_not_of(" \t\r\n") - first + 1);
+  if (digits.size() > 8 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return "0000/00/00";
+  return DateMask(std::string(8 - digits.size(), '0') + digits, true);
+}
+
+std::string DateDigits(std::string_view pageDate) {
+  std::string out;
+  for (char c : WesternDigits(pageDate))
+    if (c >= '0' && c <= '9') out += c;
   return out;
 }
 

@@ -31,6 +31,14 @@ std::string_view WeekdayOfShamsi(std::string_view date);
 // has one); text that holds no date comes back as it was.
 std::string ShamsiDateTimeOf(std::string_view gregorian);
 
+// A Solar Hijri date stored as the digits yyyymmdd (leading zeros may be
+// missing; Persian digits read too) as "yyyy/mm/dd"; "0000/00/00" for text
+// that is no such date.
+std::string ShamsiDateText(std::string_view yyyymmdd);
+// The digits of a date the page sends ("1405/09/25", Persian digits too),
+// as the server stores it: "14050925".
+std::string DateDigits(std::string_view pageDate);
+
 // Sizes and speeds in Persian units: "1.5 مگابایت", "120 کیلوبایت بر ثانیه".
 std::string SizeInWords(std::uint64_t bytes);
 std::string SpeedInWords(double bytesPerSecond);

@@ -1,5 +1,5 @@
 // Page functions of the school's records: the survey form's scales and
-// sending, and the results' bars. Typed text goes to the client whole
+// sending, and the consent letters' questions. Typed text goes to the client whole
 // through KelvoCommand.
 (function () {
   'use strict';
@@ -39,14 +39,10 @@
     });
   };
 
-  // ".progressbar<id>/value/1/...": each result bar, filled to its value.
-  window.ProgressBar = function (list) {
-    groups(list, 3).forEach(function (bar) {
-      var value = parseFloat(bar[1]);
-      if (document.querySelector(bar[0])) {
-        app().progressbar.set(bar[0], isFinite(value) ? Math.max(0, Math.min(100, value)) : 0, 0);
-      }
-    });
+  // A touch on a question marked unanswered clears the mark.
+  window.SurveyQuestionSeen = function (questionId) {
+    var question = byId(questionId);
+    if (question) question.classList.remove('survey-missing');
   };
 
   function chosen(questionId, kind, k) {
@@ -71,7 +67,8 @@
         }
         if (!any && Number(q[2]) > 0) {
           missing = true;
-          window.SetBackgroundColor(id, '#ffe6e6');
+          var question = byId(id);
+          if (question) question.classList.add('survey-missing');
         }
       } else if (kind === '3') {
         piece[1] = window.KelvoValue(id + 'TxtIn');

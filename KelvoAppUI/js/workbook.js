@@ -17,6 +17,13 @@
     if (month !== '') window.KelvoCommand('ChangeWrkType', [month]);
   };
 
+  // A month's cards of the whole class are gone once deleted: asked first.
+  window.WorkBookDeleteConfirm = function (month) {
+    window.kelvoApp.dialog.confirm('آیا از حذف کارنامه های این ماه اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('WorkBookDelete', [String(month)]);
+    });
+  };
+
   window.SelectWorkbookTeacher = function () {
     var month = selected('SelectedMonth');
     if (month !== '') window.KelvoCommand('WorkbookDrowTeacher', [month]);
@@ -51,7 +58,10 @@
     window.KelvoCommand('StudentDisciplineSabt', [String(studentId), chosen]);
   };
 
+  // A deleted case is gone from the student's record: asked first.
   window.StudentDisciplineDelete = function (id) {
-    window.KelvoCommand('DisciplineStdDelete', [String(id)]);
+    window.kelvoApp.dialog.confirm('آیا از حذف این مورد انضباطی اطمینان دارید؟', ' ', function () {
+      window.KelvoCommand('DisciplineStdDelete', [String(id)]);
+    });
   };
 })();

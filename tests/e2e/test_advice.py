@@ -41,16 +41,16 @@ def ticket_states(driver):
     return driver.execute_script("""
         return Array.from(document.querySelectorAll('#edit-popup-pagecontent .media-list li'))
           .map(function (li) {
-            return [li.querySelector('.item-text').innerText,
-                    li.querySelector('.item-subtitle').textContent,
-                    li.querySelector('.item-after').textContent];
+            return [li.querySelector('.item-title').innerText,
+                    li.querySelector('.item-subtitle').textContent.trim(),
+                    li.querySelector('.item-after').textContent.trim()];
           });""")
 
 
 def assert_shown_whole(driver):
     """No ticket's question is cut off in the list."""
     assert driver.execute_script("""
-        return Array.from(document.querySelectorAll('#edit-popup-pagecontent .item-text'))
+        return Array.from(document.querySelectorAll('#edit-popup-pagecontent .item-title'))
           .filter(function (e) { return e.scrollHeight > e.clientHeight + 1; }).length;""") == 0
 
 
@@ -92,7 +92,7 @@ def test_parent_asks_and_finds_the_ticket_answered(demo, tmp_path_factory):
         assert area.get_property("value") == TYPED
         save_screenshot(driver, "advice_parent_new_ticket")
         driver.execute_script("document.activeElement.blur()")
-        click_when_free(driver, "#edit-popup-pagecontent div.button-fill")
+        click_when_free(driver, "#AdviceSend")
         wait_for(driver, lambda d: query(demo, "SELECT AdvcTcktQstTopic FROM AdviceTickets"
                                                " WHERE AdvcTcktQstTxt = ?", TYPED),
                  message="the ticket never reached the server")

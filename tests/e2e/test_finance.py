@@ -80,8 +80,8 @@ def test_parent_sees_fees_chart_and_payment_history(parent):
              message="the fee screen was not drawn")
     shown = popup_text(parent, "FirstTab")
     assert "شهریه تحصیلی" in shown and "اردوی علمی" in shown
-    values = [e.get_attribute("value") for e in
-              parent.find_elements(By.CSS_SELECTOR, "#FirstTab-pagecontent input")]
+    values = [e.get_attribute("textContent") for e in
+              parent.find_elements(By.CSS_SELECTOR, "#FirstTab-pagecontent .kv-value")]
     assert "65,450,000 ریال" in values, values
     assert "4,000,000 ریال" in values, values
     # The chart drew bars: some of its pixels are not blank.
@@ -100,8 +100,8 @@ def test_parent_sees_fees_chart_and_payment_history(parent):
     click_when_free(parent, "#FirstTabFab a")
     wait_for(parent, lambda d: "چک" in popup_text(d, "edit-popup") and edit_popup_open(d),
              timeout=30, message="the payment history was not drawn")
-    history = [e.get_attribute("value") for e in
-               parent.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent input")]
+    history = [e.get_attribute("textContent") for e in
+               parent.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent .kv-value")]
     assert "ملی" in history and "فیش" in history and "کارت به کارت" in history, history
     assert_right_to_left_inside(parent, "edit-popup-pagecontent")
     time.sleep(0.5)
@@ -142,7 +142,7 @@ def test_parent_pre_registers_a_new_child(parent, demo, tmp_path_factory):
     assert "امیر" in popup_text(parent, "FirstTab")
     save_screenshot(parent, "enrolment_not_registered")
 
-    click_when_free(parent, "#FirstTab-pagecontent [onclick*='SalTStdListClick(-1,-1,3,1)']")
+    click_when_free(parent, "#FirstTab-pagecontent [onclick*='\"SalTStdListClick\",[-1,-1,3,1]']")
     wait_for(parent, lambda d: d.find_elements(By.ID, "StdFirstName") and edit_popup_open(d),
              timeout=30, message="the wizard did not open")
     start = parent.execute_script(

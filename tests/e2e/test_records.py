@@ -83,7 +83,7 @@ def test_student_answers_the_mandatory_survey_and_is_not_asked_again(demo, tmp_p
         assert "اجباری" in content_of(driver, "panel-popup-page")
         save_screenshot(driver, "records_survey_list_student")
 
-        click_when_free(driver, "#panel-popup-page a[onclick*='SurveyTotalQuestionSelect(3,0)']")
+        click_when_free(driver, "#panel-popup-page a[onclick*='\"SurveyTotalQuestionSelect\",[3,0]']")
         wait_for(driver, lambda d: d.find_elements(By.ID, "32TxtIn"),
                  message="the survey's questions never showed")
         wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
@@ -130,14 +130,14 @@ def test_manager_reads_the_result_bars(demo, tmp_path_factory):
         save_screenshot(driver, "records_survey_list_manager")
         assert_inside_window(driver, "#panel-popup-page")
 
-        click_when_free(driver, "#panel-popup-page a[onclick*='MangerSurveyDetails(1,0)']")
+        click_when_free(driver, "#panel-popup-page a[onclick*='\"MangerSurveyDetails\",[1,0]']")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".progressbar111"),
                  message="the results never showed")
         wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         # One of the two respondents chose the first option of question 11.
         wait_for(driver, lambda d: d.execute_script(
-            "var b = document.querySelector('.progressbar111 span');"
-            "return b && b.style.transform.indexOf('-50%') >= 0;"),
+            "var b = document.querySelector('.progressbar111 .kv-progress-fill');"
+            "return b && b.style.width === '50%';"),
             message="the bars were never filled")
         assert content_of(driver, "edit-popup-title") == "کیفیت آموزش مجازی"
         assert "پنل مدیریتی" in content_of(driver, "edit-popup-pagecontent")

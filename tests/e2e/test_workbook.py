@@ -55,7 +55,7 @@ def test_parent_opens_the_report_card(demo, tmp_path_factory):
         save_screenshot(driver, "workbook_parent_list")
         assert_inside_window(driver, "#FirstTab-pagecontent")
 
-        click_when_free(driver, "#FirstTab-pagecontent a[onclick*='WorkbookDrow(1,1,-1)']")
+        click_when_free(driver, "#FirstTab-pagecontent a[onclick*='\"WorkbookDrow\",[1,1,-1]']")
         wait_for(driver, lambda d: "معدل کل ماهانه" in (content_of(d, "edit-popup-pagecontent") or ""),
                  message="the report card never showed")
         wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
@@ -103,7 +103,7 @@ def test_teacher_records_and_excuses_a_case(demo, tmp_path_factory):
         assert query(demo, "SELECT StdDscpRgstUId, StdDscpMovajah FROM StudentDisciplines"
                            " WHERE StdDscpStdId = 5001 AND StdDscpDscpCId = 2") == [(1001, 0)]
 
-        click_when_free(driver, "a[onclick*='StudentDisciplineDrow(1003)']")
+        click_when_free(driver, "#DscpArchive-1003")
         wait_for(driver, lambda d: "همراه نداشتن کتاب" in (content_of(d, "edit-popup-pagecontent")
                                                            or ""),
                  message="the archive never showed")
@@ -126,6 +126,20 @@ def test_teacher_records_and_excuses_a_case(demo, tmp_path_factory):
                  message="the row never showed the case excused")
         time.sleep(0.6)
         save_screenshot(driver, "discipline_teacher_excused")
+
+        # Deleting asks first; the case then leaves the archive and the server.
+        click_when_free(driver, "#StdDscp-8002 button.kv-btn-destructive")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
+                 message="the delete was never asked")
+        time.sleep(0.6)  # the dialog fades in
+        assert query(demo, "SELECT COUNT(*) FROM StudentDisciplines WHERE StdDscpId = 8002") \
+            == [(1,)]
+        click_when_free(driver, ".dialog.modal-in .dialog-button-bold")
+        wait_for(driver, lambda d: query(demo, "SELECT COUNT(*) FROM StudentDisciplines"
+                                               " WHERE StdDscpId = 8002") == [(0,)],
+                 message="the case was never deleted")
+        wait_for(driver, lambda d: not (content_of(d, "StdDscp-8002") or "").strip(),
+                 message="the deleted case still shows")
     finally:
         driver.quit()
 
@@ -191,7 +205,14 @@ def test_manager_lists_and_deletes_a_months_cards(demo, tmp_path_factory):
         save_screenshot(driver, "workbook_manager_list")
         assert_inside_window(driver, "#FirstTab-pagecontent")
 
-        click_when_free(driver, "#WorkBookCreateDeleteCard a[onclick*='WorkBookDelete(1)']")
+        # Deleting a month's cards asks first.
+        click_when_free(driver, "#WorkBookDelete")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
+                 message="the delete was never asked")
+        time.sleep(0.6)  # the dialog fades in
+        assert query(demo, "SELECT COUNT(*) FROM Workbooks WHERE WrkClassId = 101"
+                           " AND WrkType = 1") != [(0,)]
+        click_when_free(driver, ".dialog.modal-in .dialog-button-bold")
         wait_for(driver, lambda d: "ایجاد کارنامه ها" in (content_of(d, "WorkBookCreateDeleteCard")
                                                            or ""),
                  message="the create card never showed")

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "admin/Advice.h"
 #include "app/Places.h"
 #include "net/TableJson.h"
 #include "screens/Support.h"
 #include "support/PageText.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 #include "web/PageElements.h"
 
@@ -20,22 +22,16 @@ constexpr const char* kContent = "edit-popup-pagecontent";
 constexpr const char* kTrickyTitle = "Choice, \"A\" (9th) <b>x</b> it's";
 
 std::vector<TAdviceTicket> TicketsFrom(const std::string& json) {
-  TMemTable t;
-  std::string text = "_" + json;
-  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
+  TMemTable t = RowsFrom(json);
   return ReadAdviceTickets(t);
 }
 
-// Every element the builder opens it closes again.
-void ExpectBalanced(const std::string& html) {
-  EXPECT_TRUE(QuotesBalanced(html)) << html;
-  for (const char* tag : {"div", "ul", "li", "label", "lable", "a", "center", "textarea"}) {
-    const std::string open = std::string("<") + tag, close = std::string("</") + tag + ">";
-    EXPECT_EQ(Count(html, open + " ") + Count(html, open + ">"), Count(html, close)) << tag;
-  }
+std::vector<TAdviceTopic> TopicsFrom(const std::string& json) {
+  TMemTable t = RowsFrom(json);
+  return ReadAdviceTopics(t);
 }
 
-TEST(AdviceList, AnyNonZeroFlagCountsAsAnswered) {
+TEST(AdviceList, AnyNonZeroFlagCountsAsAnsweredAndTheStateIsSaidInWords) {
   struct Case {
     const char* flag;
     bool answered;
@@ -47,46 +43,69 @@ TEST(AdviceList, AnyNonZeroFlagCountsAsAnswered) {
                                      c.flag + "}]");
     ASSERT_EQ(tickets.size(), 1u);
     EXPECT_EQ(tickets[0].Answered, c.answered) << c.flag;
-    const std::string html = AdvieTicketsCreate(tickets);
-    EXPECT_EQ(Has(html, "text-color-green'>پاسخ داده شده"), c.answered) << c.flag;
-    EXPECT_EQ(Has(html, "text-color-red'>فعلا پاسخ داده نشده"), !c.answered) << c.flag;
+    const std::string html = AdvieTicketsCreate(tickets).Str();
+    EXPECT_EQ(Has(html, "kv-tone-good\"><span class=\"chip-label\">پاسخ داده شده"), c.answered)
+        << c.flag;
+    EXPECT_EQ(Has(html, "فعلا پاسخ داده نشده"), !c.answered) << c.flag;
   }
 }
 
 TEST(AdviceList, TextAndTitlesShowAsTextInTheirOrderWithTheirLineBreaks) {
   const auto tickets = TicketsFrom(
-      "[{\"AdvcTcktQstTxt\":\"<img src=x onerror=alert(1)>\\r\\nline 2\",\"AdvcTpcTitle\":"
-      "\"a 'b'\",\"AdvcTcktShowFlg\":0},"
+      "[{\"AdvcTcktQstTxt\":\"first\\r\\nline 2\",\"AdvcTpcTitle\":\"a 'b'\","
+      "\"AdvcTcktShowFlg\":0},"
       "{\"AdvcTcktQstTxt\":\"second\",\"AdvcTpcTitle\":\"t2\",\"AdvcTcktShowFlg\":1}]");
-  const std::string html = AdvieTicketsCreate(tickets);
-  EXPECT_TRUE(Has(html, "&lt;img src=x onerror=alert(1)&gt;<br>line 2"));
-  EXPECT_FALSE(Has(html, "<img"));
+  const std::string html = AdvieTicketsCreate(tickets).Str();
+  EXPECT_TRUE(Has(html, "first<br>line 2"));
   EXPECT_TRUE(Has(html, "a &#39;b&#39;"));
   EXPECT_LT(html.find("line 2"), html.find("second"));
-  EXPECT_EQ(Count(html, "<li>"), 2u);
   // The items open nothing.
-  EXPECT_FALSE(Has(html, "KelvoSch"));
-  ExpectBalanced(html);
-  ExpectBalanced(AdvieTicketsHead());
+  EXPECT_TRUE(Sent(html).empty());
 }
 
 TEST(AdviceForm, RadiosNameTheirTopicByIdAndTheTitleOnlyShows) {
   const std::string html =
-      AdvieTicketsNewCreateContent({{"7", "Study"}, {"3", kTrickyTitle}, {"12", "Family"}});
-  EXPECT_TRUE(Has(html, "id='AdviceTopic-1'"));
-  EXPECT_TRUE(Has(html, "id='AdviceTopic-3'"));
-  EXPECT_FALSE(Has(html, "id='AdviceTopic-4'"));
-  EXPECT_TRUE(Has(html, "value='7'"));
-  EXPECT_TRUE(Has(html, "value='12'"));
-  EXPECT_TRUE(Has(html, "AdviceTopicShow(3)"));
+      AdvieTicketsNewCreateContent({{7, "Study"}, {3, kTrickyTitle}, {12, "Family"}}).Str();
+  EXPECT_TRUE(Has(html, "id=\"AdviceTopic-1\""));
+  EXPECT_TRUE(Has(html, "id=\"AdviceTopic-3\""));
+  EXPECT_FALSE(Has(html, "id=\"AdviceTopic-4\""));
+  EXPECT_TRUE(Has(html, "value=\"12\""));
+  EXPECT_EQ(
+      CommandsIn(html),
+      (std::vector<std::string>{"Accordion(\"#AcAdT\")", "AdviceTopicShow(7)", "AdviceTopicShow(3)",
+                                "AdviceTopicShow(12)", "height(\"AdvieTicketDescription\")",
+                                "KeyPad(\"#AdvieTicketDescription\")", "AdvieTicketSabt(3)"}));
   // The title stands once, as text, and in no script.
   EXPECT_EQ(Count(html, "Choice, &quot;A&quot; (9th) &lt;b&gt;x&lt;/b&gt; it&#39;s"), 1u);
-  EXPECT_FALSE(Has(html, "Choice, \"A\""));
-  EXPECT_FALSE(Has(html, "JsRunSimple"));
-  EXPECT_TRUE(Has(html, "id='AdviceTopicLable'"));
-  EXPECT_TRUE(Has(html, "id='AdvieTicketDescription'"));
-  EXPECT_TRUE(Has(html, "AdvieTicketSabt(3)"));
-  ExpectBalanced(html);
+  EXPECT_TRUE(Has(html, "id=\"AdviceTopicLable\""));
+  EXPECT_TRUE(Has(html, "id=\"AdvieTicketDescription\""));
+}
+
+TEST(AdviceForm, ATopicWhoseIdIsNoNumberIsLeftOut) {
+  const auto topics = TopicsFrom(
+      "[{\"AdvcTpcId\":7,\"AdvcTpcTitle\":\"Study\"},"
+      "{\"AdvcTpcId\":\"3);alert(1);//\",\"AdvcTpcTitle\":\"Bad\"},"
+      "{\"AdvcTpcId\":\"\",\"AdvcTpcTitle\":\"None\"},"
+      "{\"AdvcTpcId\":\"12\",\"AdvcTpcTitle\":\"Family\"}]");
+  ASSERT_EQ(topics.size(), 2u);
+  EXPECT_EQ(topics[0].Id, 7);
+  EXPECT_EQ(topics[1].Id, 12);
+  EXPECT_EQ(topics[1].Title, "Family");
+}
+
+// Every text that comes from the server or the user, in each builder.
+TEST(AdviceMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  ExpectSafe({
+      {"tickets",
+       [](const std::string& v) {
+         return AdvieTicketsCreate({{v, v, false}, {v, v, true}}).Str();
+       }},
+      {"form",
+       [](const std::string& v) {
+         return AdvieTicketsNewCreateContent({{4, v}}).Str();
+       }},
+  });
+  EXPECT_TRUE(UnsafeMarkup(AdvieTicketsHead().Str()).empty());
 }
 
 const char* kTickets =
@@ -131,7 +150,7 @@ TEST_F(AdviceTest, TheListStandsUnderTheNewTicketButtonInThePopup) {
   Draw(kTickets);
   const std::string list = Content(kContent);
   EXPECT_TRUE(Has(list, "مشاوره جدید"));
-  EXPECT_TRUE(Has(list, "KelvoSch:AdviceTopicSelect()"));
+  EXPECT_EQ(Sent(list), std::vector<std::string>{"AdviceTopicSelect()"});
   EXPECT_LT(list.find("مشاوره جدید"), list.find("When, &quot;exactly&quot;?"));
   EXPECT_TRUE(Has(list, "فعلا پاسخ داده نشده"));
   EXPECT_TRUE(Has(list, "پاسخ داده شده"));
@@ -144,7 +163,7 @@ TEST_F(AdviceTest, NoTicketsShowTheEmptyCardUnderTheButton) {
   Draw("_[]");
   const std::string popup = Content(kContent);
   EXPECT_TRUE(Has(popup, "مشاوره جدید"));
-  EXPECT_TRUE(Has(popup, "<div id='CardDoesNotExistCreate'></div>"));
+  EXPECT_TRUE(Has(popup, "<div id=\"CardDoesNotExistCreate\"></div>"));
   EXPECT_TRUE(Has(Content("CardDoesNotExistCreate"), "سوالی پرسیده نشده است."));
 }
 
@@ -157,7 +176,7 @@ TEST_F(AdviceTest, AFailedListShowsItsCardInThePopupNotInTheTilesList) {
 TEST_F(AdviceTest, ChoosingATopicShowsItsTitleFromTheRowsShown) {
   WithTopics();
   EXPECT_EQ(Content("edit-popup-title"), "فرم مشاوره");
-  EXPECT_TRUE(Has(Content(kContent), "AdvieTicketSabt(2)"));
+  EXPECT_EQ(CommandsIn(Content(kContent)).back(), "AdvieTicketSabt(2)");
   ASSERT_EQ(advice().Topics().size(), 2u);
 
   Dispatch("AdviceTopicShow", {"3"});

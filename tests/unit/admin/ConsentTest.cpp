@@ -2,8 +2,13 @@
 // recording page: the lists, the edit form, saving, agreeing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "admin/Consent.h"
 #include "app/Navigation.h"
+#include "net/TableJson.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -12,41 +17,86 @@ namespace {
 const std::vector<TConsentClass> kClasses = {{"101", "7A"}, {"102", "8B <b>"}, {"103", "6C"}};
 
 TEST(ConsentForm, ClassesAreTickedByMembershipNotByOrder) {
-  TConsentLetter letter{"4", "T", "x", "14050920", "103/101/", false};
-  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses);
-  EXPECT_TRUE(Has(form, "id='CLClass1' value='101' checked"));
-  EXPECT_TRUE(Has(form, "id='CLClass2' value='102' /"));
-  EXPECT_TRUE(Has(form, "id='CLClass3' value='103' checked"));
+  TConsentLetter letter{4, "T", "x", "14050920", "103/101/", false};
+  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses).Str();
+  EXPECT_TRUE(Has(form, "id=\"CLClass1\" checked value=\"101\""));
+  EXPECT_TRUE(Has(form, "id=\"CLClass2\" value=\"102\""));
+  EXPECT_TRUE(Has(form, "id=\"CLClass3\" checked value=\"103\""));
   EXPECT_TRUE(Has(form, "8B &lt;b&gt;"));
-  EXPECT_TRUE(Has(form, "value='1405/09/20'"));
-  EXPECT_TRUE(Has(form, "ConstLetterNewOrEdit(4,3)"));
+  EXPECT_TRUE(Has(form, "value=\"1405/09/20\""));
+  EXPECT_EQ(Sent(form).back(), "ConstLetterNewOrEdit(4,3)");
   EXPECT_EQ(ConsentClassIds("12/15/"), (std::set<std::string>{"12", "15"}));
   EXPECT_EQ(ConsentClassIds("/x/7//"), (std::set<std::string>{"7"}));
 }
 
 TEST(ConsentForm, TheEditorGetsTheStoredTextNotTheCardsMarkup) {
   TConsentLetter letter{
-      "4",  "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
+      4,    "Trip \"A\" <i>", "see https://a.example/x?y=1&z=2\r\nline <b>2</b>", "14050920", "101",
       false};
-  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses);
+  const std::string form = ConsentLetterNewOrEditeContent(letter, kClasses).Str();
   EXPECT_TRUE(Has(form, ">see https://a.example/x?y=1&z=2\nline &lt;b&gt;2&lt;/b&gt;</textarea>"));
   EXPECT_TRUE(Has(form, ">Trip &quot;A&quot; &lt;i&gt;</textarea>"));
   EXPECT_FALSE(Has(form, "OpenURL"));
   // The card shows the link, and the classes by name.
-  const std::string card = ConsentManagerCard(letter, kClasses);
+  const std::string card = ConsentManagerCard(letter, kClasses).Str();
   EXPECT_TRUE(Has(card, "OpenURL"));
-  EXPECT_TRUE(Has(card, ">7A</label>"));
+  EXPECT_TRUE(Has(card, ">7A</span>"));
   EXPECT_FALSE(Has(card, "<b>2"));
+  EXPECT_EQ(Sent(card),
+            (std::vector<std::string>{"ConsentLetterStdList(4)",
+                                      "OpenURL(\"https://a.example/x?y=1&z=2\",\"\")",
+                                      "ConsentLetterEdit(4)", "ConsentLetterDelete(4)"}));
+  EXPECT_TRUE(Has(card, "kv-icon-btn-destructive"));
 }
 
 TEST(ConsentCards, ParentsSeeTheirAgreementAsACheckedDisabledBox) {
-  const std::string html = ConsentLetterCreate(
-      {{"1", "A", "a", "14050920", "101", true}, {"2", "B", "b", "14050921", "101", false}}, false,
-      {});
-  EXPECT_TRUE(Has(html, "id='CB1' checked disabled"));
-  EXPECT_TRUE(Has(html, "id='CB2' /"));
-  EXPECT_TRUE(Has(html, "ConstLetterCheckBox(2)"));
-  EXPECT_FALSE(Has(html, "ConsentLetterEdit"));
+  const std::string html = ConsentLetterCreate({{1, "A", "a", "14050920", "101", true},
+                                                {2, "B", "b", "14050921", "101", false}},
+                                               false, {})
+                               .Str();
+  EXPECT_TRUE(Has(html, "id=\"CB1\" checked disabled"));
+  EXPECT_TRUE(Has(html, "id=\"CB2\" name"));
+  EXPECT_EQ(Sent(html),
+            (std::vector<std::string>{"ConstLetterCheckBox(1)", "ConstLetterCheckBox(2)"}));
+  EXPECT_TRUE(Has(html, "1405/09/21"));
+}
+
+TEST(ConsentRows, LettersAndClassesWhoseIdIsNoNumberAreLeftOut) {
+  TMemTable t = RowsFrom(
+      "[{\"ConsentId\":\"7);alert(1);//\",\"CnstTitle\":\"Bad\"},"
+      "{\"ConsentId\":0,\"CnstTitle\":\"None\"},"
+      "{\"ConsentId\":8,\"CnstTitle\":\"Photo\"}]");
+  const auto letters = ReadConsentLetters(t);
+  ASSERT_EQ(letters.size(), 1u);
+  EXPECT_EQ(letters[0].Id, 8);
+}
+
+// Every text and id the server or the user sends, in each builder.
+TEST(ConsentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  const auto letter = [](const std::string& v, bool approved = false) {
+    return TConsentLetter{9, v, v, v, v, approved};
+  };
+  ExpectSafe({
+      {"manager card",
+       [&](const std::string& v) {
+         return ConsentManagerCard(letter(v), {{v, v}}).Str();
+       }},
+      {"parent cards",
+       [&](const std::string& v) {
+         return ConsentLetterCreate({letter(v), letter(v, true)}, false, {}).Str();
+       }},
+      {"form",
+       [&](const std::string& v) {
+         return ConsentLetterNewOrEditeContent(letter(v), {{v, v}, {"101", v}}).Str();
+       }},
+      {"agreements",
+       [](const std::string& v) {
+         TMemTable t = RowsFrom(
+             nlohmann::json::array({{{"UserSname", v}, {"UserLname", v}, {"CnstAprvDesc", v}}})
+                 .dump());
+         return ConsentAgreementList(t).Str();
+       }},
+  });
 }
 
 const char* kLetters =
@@ -77,8 +127,8 @@ class ConsentTest : public ScreenTest {
 TEST_F(ConsentTest, ManagerEditsALetterAndTheRebuiltCardEditsLikeAListCard) {
   ManagerWithList();
   const std::string list = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(list, "ConsentLetterEdit(7)"));
-  EXPECT_TRUE(Has(list, "ConsentLetterStdList(7)"));
+  EXPECT_TRUE(Has(list, "&quot;ConsentLetterEdit&quot;,[7]"));
+  EXPECT_TRUE(Has(list, "&quot;ConsentLetterStdList&quot;,[7]"));
   EXPECT_TRUE(Has(list, "7A، 6C"));
   EXPECT_FALSE(Content("FirstTabFab").empty());
 
@@ -99,20 +149,20 @@ TEST_F(ConsentTest, ManagerEditsALetterAndTheRebuiltCardEditsLikeAListCard) {
   EXPECT_EQ(sent.Field("CnstClassId"), "101/103");
   EXPECT_EQ(sent.Field("CnstShoolId"), "5");
   const std::string card = Content("Cnst7");
-  EXPECT_TRUE(Has(card, "ConsentLetterEdit(7)"));
+  EXPECT_EQ(Sent(card).at(1), "ConsentLetterEdit(7)");
   EXPECT_TRUE(Has(card, "Trip, (B)"));
   EXPECT_EQ(nav().Top(), kPlaceConsentLetters);
   // Editing again starts from what was saved.
   Dispatch("ConsentLetterEdit", {"7"});
   EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "New, &quot;text&quot; (1) 100% | x\nسلام"));
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "value='1405/09/25'"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "value=\"1405/09/25\""));
 }
 
 TEST_F(ConsentTest, NewLettersKeepTheFormOpenAndFailuresKeepTheInput) {
   ManagerWithList();
   Dispatch("ConsentLetterNewOrEdite", {"0"});
   EXPECT_EQ(nav().Top(), kPlaceConsentLetterNew);
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "ConstLetterNewOrEdit(0,3)"));
+  EXPECT_EQ(Sent(Content("edit-popup-pagecontent")).back(), "ConstLetterNewOrEdit(0,3)");
   server.On("ConsentLetterIN", [](const ReceivedRequest&) { return "Err"; });
   Dispatch("ConsentLetterNewOrEditeSabt", {"0", "T", "101/", "1405/09/20", "x"});
   EXPECT_EQ(Toasts().back(), "دوباره تلاش کنید");
@@ -177,7 +227,8 @@ TEST_F(ConsentTest, FailedListsAndAgreementListsTellTheUser) {
   Dispatch("ConsentLetterStdList", {"7"});
   EXPECT_EQ(nav().Top(), kPlaceConsentAgreements);
   EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "Sara &lt;R&gt;"));
-  EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "(تعداد کل: &nbsp; 1)"));
+  EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "تعداد کل: 1"));
+  EXPECT_TRUE(Has(Content("ActionSheet-pageContent"), "موارد ذکر شده: ok"));
 }
 
 }  // namespace

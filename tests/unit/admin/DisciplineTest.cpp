@@ -3,8 +3,13 @@
 // role, excusing and deleting.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "admin/Discipline.h"
 #include "app/Navigation.h"
+#include "net/TableJson.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -58,20 +63,82 @@ class DisciplineTest : public ScreenTest {
   }
 };
 
+// The archive button opens the popup, then asks for the student's archive.
+const std::string kOpenArchive =
+    "OpenPopUpM(\".edit-popup\");KelvoCommand(\"StudentDisciplineDrow\",[";
+
+TMemTable Rows(const nlohmann::json& rows) {
+  return RowsFrom(rows.dump());
+}
+
 TEST_F(DisciplineTest, ThePickerCarriesIdsAndShowsTitlesOnlyAsText) {
   ClassScreen(kCases, kStudents);
   EXPECT_EQ(Content("FirstTab-title"), "لیست دانش آموزان");
   const std::string html = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(html, "onclick='DisciplineCasesSelect(1)'  value='11'"));
-  EXPECT_TRUE(Has(html, "onclick='DisciplineCasesSelect(2)'  value='12'"));
+  EXPECT_TRUE(Has(html, "value=\"11\""));
+  EXPECT_TRUE(Has(html, "value=\"12\""));
   EXPECT_TRUE(Has(html, "Late &quot;)"));
   EXPECT_FALSE(Has(html, "<b>"));
-  EXPECT_TRUE(Has(html, "StudentDisciplineSabt(5001,2)"));
-  EXPECT_TRUE(Has(html, "KelvoSch:StudentDisciplineDrow(1003)"));
+  EXPECT_EQ(Sent(html),
+            (std::vector<std::string>{"Accordion(\"#AcDsCase\")", "DisciplineCasesSelect(1)",
+                                      "DisciplineCasesSelect(2)", "StudentDisciplineSabt(5001,2)",
+                                      kOpenArchive + "1003])"}));
   EXPECT_TRUE(Has(html, "Sara &lt;R&gt;"));
   EXPECT_TRUE(Has(html, "src='../local/u1003.png'"));
-  const auto runs = page.CallsOf("JsRun");
-  ASSERT_FALSE(runs.empty());
+}
+
+TEST(DisciplineRows, RowsWhoseIdIsNoNumberAreLeftOut) {
+  TMemTable cases = Rows({{{"DscpCId", "11);alert(1);//"}, {"DscpCTitle", "Bad"}},
+                          {{"DscpCId", 12}, {"DscpCTitle", "Noise"}}});
+  const std::string picker = DisciplineCasesCreate(cases, -1, nullptr);
+  EXPECT_FALSE(Has(picker, "Bad"));
+  EXPECT_TRUE(Has(picker, "value=\"12\""));
+  EXPECT_TRUE(Has(picker, "DisciplineCasesSelect(1)"));
+
+  TMemTable students = Rows({{{"StdId", "5001"}, {"UserId", "x"}, {"UserSname", "NoUser"}},
+                             {{"StdId", "\")"}, {"UserId", 3}, {"UserSname", "NoStudent"}},
+                             {{"StdId", 5002}, {"UserId", 1004}, {"UserSname", "Reza"}}});
+  const std::string list = DisciplineCasesCreate(students, 1, nullptr);
+  EXPECT_EQ(Sent(list),
+            (std::vector<std::string>{"StudentDisciplineSabt(5002,1)", kOpenArchive + "1004])"}));
+
+  TMemTable archive = Rows({{{"StdDscpId", "8);x(//"}, {"DscpCTitle", "Bad"}},
+                            {{"StdDscpId", 9}, {"DscpCTitle", "Good"}}});
+  const std::string timeline = StudentDisciplineCreate(archive, true, 0);
+  EXPECT_FALSE(Has(timeline, "Bad"));
+  EXPECT_TRUE(Has(timeline, "id=\"StdDscp-9\""));
+}
+
+// Every text and id the server sends, in each builder.
+TEST(DisciplineMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  const auto picker = [](const std::string& v) {
+    TMemTable t = Rows({{{"DscpCId", 11}, {"DscpCTitle", v}}});
+    return DisciplineCasesCreate(t, -1, nullptr);
+  };
+  const auto students = [](const std::string& v) {
+    TMemTable t = Rows(
+        {{{"StdId", 5001}, {"UserId", 1003}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v}}});
+    return DisciplineCasesCreate(t, 2, [](const std::string& pic) { return pic; });
+  };
+  const auto archive = [](bool staff, bool excused) {
+    return [staff, excused](const std::string& v) {
+      TMemTable t = Rows({{{"StdDscpId", 4},
+                           {"StdDscpDate", v},
+                           {"DscpCTitle", v},
+                           {"DscpCNgtvGrade", v},
+                           {"StdDscpMovajah", excused ? 1 : 0},
+                           {"UserSname", v},
+                           {"UserLname", v}}});
+      return StudentDisciplineCreate(t, staff, 0);
+    };
+  };
+  ExpectSafe({
+      {"picker", picker},
+      {"students", students},
+      {"staff archive", archive(true, false)},
+      {"staff archive, excused", archive(true, true)},
+      {"parent archive", archive(false, false)},
+  });
 }
 
 TEST_F(DisciplineTest, EmptyAndFailedLoadsTakeTheirCards) {
@@ -114,19 +181,23 @@ TEST_F(DisciplineTest, RecordsTheChosenCaseOrAsksForOne) {
 TEST_F(DisciplineTest, ATeacherSeesOnlyHisOwnCasesAndAManagerAll) {
   const std::string teacher = Archive(1);
   EXPECT_EQ(nav().Top(), kPlaceDisciplineArchive);
-  EXPECT_TRUE(Has(teacher, "id='StdDscp-2'"));
-  EXPECT_TRUE(Has(teacher, "id='StdDscp-8004'"));
-  EXPECT_FALSE(Has(teacher, "StdDscp-3'"));
+  EXPECT_TRUE(Has(teacher, "id=\"StdDscp-2\""));
+  EXPECT_TRUE(Has(teacher, "id=\"StdDscp-8004\""));
+  EXPECT_FALSE(Has(teacher, "StdDscp-3\""));
   EXPECT_TRUE(Has(teacher, "1405/09/02"));
   EXPECT_TRUE(Has(teacher, "Late &lt;i&gt;"));
-  EXPECT_TRUE(Has(teacher, "StudentDisciplineDelete(8004)"));
-  EXPECT_TRUE(
-      Has(teacher,
-          "ConfirmDialog(\" آیا از موجه کردن مورد انضباطی دانش آموز اطمینان دارید؟\",191,8004)"));
+  // Delete is a destructive button; only the open case can be excused.
+  EXPECT_TRUE(Has(teacher, "kv-icon-btn-destructive"));
+  EXPECT_EQ(
+      Sent(teacher),
+      (std::vector<std::string>{
+          "StudentDisciplineDelete(2)",
+          "ConfirmDialog(\" آیا از موجه کردن مورد انضباطی دانش آموز اطمینان دارید؟\",191,8004)",
+          "StudentDisciplineDelete(8004)"}));
   EXPECT_EQ(Content("edit-popup-title"), "آرشیو موارد انضباطی");
 
   const std::string manager = Archive(4);
-  EXPECT_TRUE(Has(manager, "id='StdDscp-3'"));
+  EXPECT_TRUE(Has(manager, "id=\"StdDscp-3\""));
   EXPECT_TRUE(Has(manager, "Hosein K"));
   nav().BackFunc();
   EXPECT_TRUE(Has(page.CallLines("ClosePopUpM").back(), "edit-popup"));
@@ -135,10 +206,10 @@ TEST_F(DisciplineTest, ATeacherSeesOnlyHisOwnCasesAndAManagerAll) {
 TEST_F(DisciplineTest, ParentsReadTheArchiveWithoutButtons) {
   const std::string parent = Archive(2);
   EXPECT_EQ(nav().Top(), kPlaceDiscipline);
-  EXPECT_TRUE(Has(parent, "id='StdDscp-3'"));
-  EXPECT_FALSE(Has(parent, "StudentDisciplineDelete"));
-  EXPECT_FALSE(Has(parent, "ConfirmDialog"));
-  EXPECT_TRUE(Has(parent, "<lable class='text-color-green'>موجه</lable>"));
+  EXPECT_TRUE(Has(parent, "id=\"StdDscp-3\""));
+  EXPECT_TRUE(Sent(parent).empty());
+  EXPECT_FALSE(Has(parent, "<button"));
+  EXPECT_EQ(Count(parent, ">موجه<"), 1u);
   EXPECT_EQ(Count(parent, "غیرموجه"), 2u);
 
   struct Case {

@@ -3,11 +3,15 @@
 // wizard goes back to.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "admin/Enrolment.h"
-#include "admin/Finance.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "net/TableJson.h"
 #include "support/PageText.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -53,21 +57,31 @@ TEST(EnrolmentValues, PercentAndBackslashInsideAValueStayInIt) {
 }
 
 TEST(EnrolmentList, NewChildRowUnlessTheLastChildIsRegistered) {
-  const std::string none = SalTStdListCreate({});
+  const std::string none = SalTStdListCreate({}).Str();
   EXPECT_TRUE(Has(none, "ثبت نام دانش آموز جدید"));
-  EXPECT_TRUE(Has(none, "SalTStdListClick(-1,-1,3,1)"));
+  EXPECT_EQ(Sent(none), std::vector<std::string>{"SalTStdListClick(-1,-1,3,1)"});
 
-  const std::string registered = SalTStdListCreate({{"5001", "1", 1, "Sara <R>"}});
+  const std::string registered = SalTStdListCreate({{"5001", "1", 1, "Sara <R>"}}).Str();
   EXPECT_FALSE(Has(registered, "ثبت نام دانش آموز جدید"));
-  EXPECT_TRUE(Has(registered, "SalTStdListClick(5001,1,1,1)"));
+  EXPECT_EQ(Sent(registered), std::vector<std::string>{"SalTStdListClick(5001,1,1,1)"});
   EXPECT_TRUE(Has(registered, "Sara &lt;R&gt;"));
   EXPECT_TRUE(Has(registered, "ویرایش"));
 
-  // An id that is not a number never reaches the command as text.
-  const std::string waiting = SalTStdListCreate({{"5002'x", "-1", 0, "Amir"}});
-  EXPECT_TRUE(Has(waiting, "SalTStdListClick(-1,-1,0,1)"));
+  // A child not registered yet has no registration: -1 or none at all.
+  const std::string waiting = SalTStdListCreate({{"5002", "", 0, "Amir"}}).Str();
+  EXPECT_EQ(Sent(waiting), (std::vector<std::string>{"SalTStdListClick(5002,-1,0,1)",
+                                                     "SalTStdListClick(-1,-1,3,1)"}));
   EXPECT_TRUE(Has(waiting, "پیش ثبت نام"));
-  EXPECT_TRUE(Has(waiting, "ثبت نام دانش آموز جدید"));
+}
+
+// An id that is no number was sent on as -1, which opened the child's row as
+// a new child's form: the row is left out instead.
+TEST(EnrolmentList, AChildWhoseIdIsNoNumberIsLeftOut) {
+  const std::string html =
+      SalTStdListCreate({{"5002'x", "-1", 0, "Amir"}, {"5003", "7);x(", 1, "Reza"}}).Str();
+  EXPECT_FALSE(Has(html, "Amir"));
+  EXPECT_FALSE(Has(html, "Reza"));
+  EXPECT_TRUE(Sent(html).empty());
 }
 
 TEST(EnrolmentForms, EachStepHasItsInputsAndItsButton) {
@@ -75,45 +89,52 @@ TEST(EnrolmentForms, EachStepHasItsInputsAndItsButton) {
   std::string answer =
       "_[{\"ClassLev\":7,\"Classlevel\":\"<b>7</b>\"},{\"ClassLev\":8,\"Classlevel\":\"8th\"}]";
   ASSERT_TRUE(FillTableFromJson(answer, grades));
-  const std::string student = SabtNamSalTStepCreate(-1, -1, 3, 1, grades);
-  EXPECT_TRUE(Has(student, "<option value='8'>8th</option>"));
+  const std::string student = SabtNamSalTStepCreate(-1, -1, 3, 1, grades).Str();
+  EXPECT_TRUE(Has(student, "<option value=\"8\">8th</option>"));
   EXPECT_TRUE(Has(student, "&lt;b&gt;7"));
   for (const char* id : {"StdFirstName", "MCodeId", "SerYalShStd6D", "SerYalShStdHarf",
-                         "SerYalShStd2D", "demo-picker-date", "id='Blood'", "StdAddress"})
+                         "SerYalShStd2D", "demo-picker-date", "id=\"Blood\"", "StdAddress"})
     EXPECT_TRUE(Has(student, id)) << id;
-  EXPECT_TRUE(Has(student, "SabtNamSalTSbt(-1,-1,3,1)"));
+  EXPECT_TRUE(Has(student, "pattern=\"[0-9]{10}\""));
+  EXPECT_EQ(Sent(student).back(), "SabtNamSalTSbt(-1,-1,3,1)");
 
   TMemTable none;
-  const std::string father = SabtNamSalTStepCreate(5, 9, 1, 2, none);
-  const std::string mother = SabtNamSalTStepCreate(5, 9, 1, 3, none);
+  const std::string father = SabtNamSalTStepCreate(5, 9, 1, 2, none).Str();
+  const std::string mother = SabtNamSalTStepCreate(5, 9, 1, 3, none).Str();
   EXPECT_FALSE(Has(father, "LastName"));
-  EXPECT_TRUE(Has(mother, "id='MDLastName'"));
-  EXPECT_TRUE(Has(SabtNamSalTStepCreate(5, 9, 1, 4, none), "id='Step4Str'"));
-  const std::string receipt = SabtNamSalTStepCreate(5, 9, 1, 5, none);
-  EXPECT_TRUE(Has(receipt, "OpenFile(EventFileName)"));
-  EXPECT_TRUE(Has(receipt, "CalendarShow()"));
+  EXPECT_TRUE(Has(mother, "id=\"MDLastName\""));
+  EXPECT_TRUE(Has(SabtNamSalTStepCreate(5, 9, 1, 4, none).Str(), "id=\"Step4Str\""));
+  const std::string receipt = SabtNamSalTStepCreate(5, 9, 1, 5, none).Str();
+  const auto sent = Sent(receipt);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "OpenFile(\"EventFileName\")"), sent.end());
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "CalendarShow(\"demo-jcalendar-default\")"),
+            sent.end());
   EXPECT_TRUE(Has(receipt, "تایید و ثبت فیش"));
-  EXPECT_EQ(SabtNamSalTStepCreate(5, 9, 1, 6, none), "");
+  EXPECT_TRUE(SabtNamSalTStepCreate(5, 9, 1, 6, none).Empty());
 
-  const std::string bar = SabtNamSalTSegmentedBtnCreate(5, 9, 1, 3);
-  EXPECT_TRUE(
-      Has(bar, "button-active' onclick='location.href=\"KelvoSch:SalTStdListClick(5,9,1,3)"));
-  EXPECT_TRUE(Has(bar, "SalTStdListClick(5,9,1,5)"));
+  const std::string bar = SabtNamSalTSegmentedBtnCreate(5, 9, 1, 3).Str();
+  EXPECT_EQ(Sent(bar),
+            (std::vector<std::string>{"SalTStdListClick(5,9,1,1)", "SalTStdListClick(5,9,1,2)",
+                                      "SalTStdListClick(5,9,1,3)", "SalTStdListClick(5,9,1,4)",
+                                      "SalTStdListClick(5,9,1,5)"}));
+  EXPECT_EQ(Count(bar, "button-active"), 1u);
+  EXPECT_TRUE(Has(bar, "id=\"RgsStep3\""));
 }
 
-TEST(EnrolmentAndFinanceMarkup, HostileServerTextStaysInsideItsMarkup) {
-  const std::string hostile = "x' onclick='alert(1)' \"<script>alert(2)</script>";
-  const std::string markup[] = {
-      SalTStdListCreate({{hostile, hostile, 0, hostile}, {"5", "6", 1, hostile}}),
-      FinancePaymentChartCreate({{hostile, hostile, 1, 2, 3, 4}, {hostile, hostile, 5, 6, 7, 8}}),
-      FinancePaymentStdHistoryCreate({{5, hostile, 1, hostile, hostile, hostile}}),
-      DueChequesText({{1, hostile, hostile, hostile}}),
-  };
-  for (const auto& html : markup) {
-    EXPECT_TRUE(QuotesBalanced(html)) << html;
-    EXPECT_FALSE(Has(html, "<script")) << html;
-    EXPECT_FALSE(Has(html, "' onclick='alert")) << html;
-  }
+// Every text the server sends, in each builder.
+TEST(EnrolmentMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  ExpectSafe({
+      {"children",
+       [](const std::string& v) {
+         return SalTStdListCreate({{"5", "6", 1, v}, {"7", "", 0, v}}).Str();
+       }},
+      {"grades",
+       [](const std::string& v) {
+         TMemTable grades =
+             RowsFrom(nlohmann::json::array({{{"ClassLev", v}, {"Classlevel", v}}}).dump());
+         return SabtNamSalTStepCreate(-1, -1, 3, 1, grades).Str();
+       }},
+  });
 }
 
 // ---- handlers ----
@@ -155,7 +176,7 @@ TEST_F(EnrolmentTest, NoPreRegisteredChildLandsOnTheNotRegisteredList) {
   EXPECT_EQ(Procedures(),
             (std::vector<std::string>{"ParentRejstredStdList", "ParentNotRejstredStdList"}));
   EXPECT_EQ(Content("FirstTab-title"), "لیست فرزندان ثبت نام نشده");
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "SalTStdListClick(5002,-1,0,1)"));
+  EXPECT_EQ(Sent(Content("FirstTab-pagecontent")).front(), "SalTStdListClick(5002,-1,0,1)");
   EXPECT_EQ(Content("FirstTabFab"), "");
 }
 
@@ -253,7 +274,7 @@ TEST_F(EnrolmentTest, StepOneReachesTheServerWholeAndLeadsToStepTwo) {
   EXPECT_EQ(got.Field("StdRgsSchlId"), "5");
   EXPECT_EQ(Toasts(), std::vector<std::string>{"ok"});
   EXPECT_EQ(Procedures().back(), "StdRejstredSelectStep2Or3");
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "SabtNamSalTSbt(-1,41,3,2)"));
+  EXPECT_EQ(Sent(Content("edit-popup-pagecontent")).back(), "SabtNamSalTSbt(-1,41,3,2)");
   EXPECT_FALSE(Has(Content("edit-popup-pagecontent"), "FDLastName"));
 }
 

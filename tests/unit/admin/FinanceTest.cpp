@@ -1,11 +1,13 @@
 // Fees, payment history and the cheque notice: amounts in 64 bits with their
-// grouping, the cards and their colours, and the handlers against the
-// loopback server.
+// grouping and currency, the cards, and the handlers against the loopback
+// server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "admin/Finance.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -55,9 +57,10 @@ TEST(FinanceMoney, ReadsWholeRialsOnly) {
 
 TEST(FinanceScreen, OneFeeIsTheTotalsCardAlone) {
   const std::vector<TFeeRow> rows{Fee("Tuition", 48000000, 30000000)};
-  const std::string html = FinancePaymentChartCreate(rows);
-  EXPECT_TRUE(Has(html, "<canvas id='chartjs-1'"));
-  EXPECT_EQ(Count(html, "class='card card-outline'"), 1u);
+  const std::string html = FinancePaymentChartCreate(rows).Str();
+  EXPECT_TRUE(Has(html, "<canvas"));
+  EXPECT_TRUE(Has(html, "id=\"chartjs-1\""));
+  EXPECT_EQ(Count(html, "card kv-card"), 1u);
   EXPECT_TRUE(Has(html, "جمع هزینه کل"));
   EXPECT_TRUE(Has(html, "48,000,000 ریال"));
   EXPECT_TRUE(Has(html, "18,000,000 ریال"));
@@ -65,54 +68,73 @@ TEST(FinanceScreen, OneFeeIsTheTotalsCardAlone) {
   EXPECT_EQ(FinanceChartCall(rows), "chart(\"chartjs-1\",\"48000000\",\"30000000\",\"1\")");
 }
 
-TEST(FinanceScreen, FeeCardsCycleTheSevenColoursAndTotalsDoNotWrap) {
+TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
   std::vector<TFeeRow> rows;
   for (int i = 0; i < 9; ++i) rows.push_back(Fee("<b>Fee</b>", 3000000000LL, 1000000000LL));
   rows[4].Discount = 250000;
-  const std::string html = FinancePaymentChartCreate(rows);
-  EXPECT_EQ(Count(html, "class='card card-outline'"), 10u);
-  EXPECT_EQ(Count(html, "rgba(255, 99, 132, 0.2)"), 2u);
-  EXPECT_EQ(Count(html, "rgba(255, 159, 64, 0.2)"), 2u);
-  EXPECT_EQ(Count(html, "rgba(201, 203, 207, 0.2)"), 1u);
-  EXPECT_LT(html.find("1 )&nbsp;"), html.find("9 )&nbsp;"));
+  const std::string html = FinancePaymentChartCreate(rows).Str();
+  EXPECT_EQ(Count(html, "card kv-card"), 10u);
+  EXPECT_LT(html.find("1 ) &lt;b&gt;Fee"), html.find("9 ) &lt;b&gt;Fee"));
   EXPECT_TRUE(Has(html, "27,000,000,000 ریال"));
   EXPECT_TRUE(Has(html, "تخفیف"));
   EXPECT_TRUE(Has(html, "250,000 ریال"));
   EXPECT_FALSE(Has(html, "<b>Fee"));
-  EXPECT_TRUE(Has(html, "&lt;b&gt;Fee"));
+  // The client takes no payment: the fee's button says so by being off.
+  EXPECT_EQ(Count(html, "disabled"), 9u);
   EXPECT_TRUE(Has(FinanceChartCall(rows), "\"1|2|3|4|5|6|7|8|9\""));
 }
 
 TEST(FinanceHistory, ChequeItemsOnlyForChequesAndUnknownMeansSaySo) {
   const std::vector<TPaymentRow> rows{
-      {4, "14020110", 3200000, "", "", ""},
+      // A date in Persian digits reads as any other.
+      {4, "۱۴۰۲۰۱۱۰", 3200000, "", "", ""},
       {5, "14020201", 10000000, "14020301", "", ""},
       {5, "14020202", 10000000, "14020302", "Bank <Melli>", "در انتظار"},
-      {9, "14020203", 1, "", "", ""},
+      {9, "x", 1, "", "", ""},
   };
-  const std::string html = FinancePaymentStdHistoryCreate(rows);
-  EXPECT_EQ(Count(html, "class='timeline-item'"), 4u);
+  const std::string html = FinancePaymentStdHistoryCreate(rows).Str();
+  EXPECT_EQ(Count(html, "timeline-item kv-timeline-item"), 4u);
   EXPECT_EQ(Count(html, "تاریخ چک"), 2u);
   EXPECT_EQ(Count(html, ">بانک<"), 1u);
   EXPECT_EQ(Count(html, ">وضعیت<"), 1u);
   EXPECT_TRUE(Has(html, "Bank &lt;Melli&gt;"));
+  EXPECT_TRUE(Has(html, "1402/01/10"));
   EXPECT_TRUE(Has(html, "1402/03/01"));
+  EXPECT_TRUE(Has(html, "0000/00/00"));
   EXPECT_TRUE(Has(html, "3,200,000 ریال"));
   // The unknown means does not repeat the cheque's text of the row before.
-  EXPECT_EQ(Count(html, "value='چک'"), 2u);
-  EXPECT_TRUE(Has(html, "value='نامشخص'"));
+  EXPECT_EQ(Count(html, ">چک<"), 2u);
+  EXPECT_TRUE(Has(html, ">نامشخص<"));
 }
 
 TEST(FinanceNotice, OneSentencePerChequeWithServerTextEscaped) {
   const std::string text = DueChequesText(
       {{10000000, "Melli", "14020315", "Sara"}, {2500000000LL, "<i>x</i>", "14020316", "Amir"}});
   EXPECT_EQ(Count(text, " <br><br>"), 2u);
-  EXPECT_TRUE(Has(text, "10,000,000</label> ریال نزد بانک"));
-  EXPECT_TRUE(Has(text, "2,500,000,000"));
+  EXPECT_TRUE(Has(text, "<strong>10,000,000 ریال</strong> نزد بانک"));
+  EXPECT_TRUE(Has(text, "2,500,000,000 ریال"));
   EXPECT_TRUE(Has(text, "1402/03/15"));
   EXPECT_TRUE(Has(text, "برای فرزندتان Sara دارید"));
   EXPECT_FALSE(Has(text, "<i>"));
   EXPECT_EQ(DueChequesText({}), "");
+}
+
+// Every text the server sends, in each builder.
+TEST(FinanceMarkup, NoValueChangesTheMarkup) {
+  ExpectSafe({
+      {"fees",
+       [](const std::string& v) {
+         return FinancePaymentChartCreate({{v, v, 1, 2, 3, 4}, {v, v, 5, 6, 7, 0}}).Str();
+       }},
+      {"history",
+       [](const std::string& v) {
+         return FinancePaymentStdHistoryCreate({{5, v, 1, v, v, v}, {1, v, 2, v, v, v}}).Str();
+       }},
+      {"notice",
+       [](const std::string& v) {
+         return DueChequesText({{1, v, v, v}, {2, v, v, v}});
+       }},
+  });
 }
 
 // ---- handlers ----

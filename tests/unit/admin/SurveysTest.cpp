@@ -3,10 +3,13 @@
 // and the mandatory-survey reminder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "admin/Surveys.h"
 #include "app/Navigation.h"
+#include "net/TableJson.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -38,6 +41,15 @@ TEST(SurveyTexts, AudienceAndDates) {
     EXPECT_EQ(SurveyDateText(bad), "0000/00/00") << bad;
 }
 
+// A bar's fill as the reader hears it ("50" of a hundred), by its name.
+std::string BarValue(const std::string& html, const std::string& bar) {
+  const auto at = html.find("progressbar" + bar + "\"");
+  if (at == std::string::npos) return "none";
+  const std::string key = "aria-valuenow=\"";
+  const auto value = html.find(key, at) + key.size();
+  return html.substr(value, html.find('"', value) - value);
+}
+
 TEST(SurveyForm, OnlyFilledOptionsAreOfferedAndCounted) {
   auto single = Question("11", 1);
   single.Options = {"a", "b", "", "d <b>", ""};
@@ -50,16 +62,21 @@ TEST(SurveyForm, OnlyFilledOptionsAreOfferedAndCounted) {
   auto scale = Question("14", 4);
   scale.Range = "10";
   const std::string html =
-      SurveyTotalQuestionCreateForResponder({single, multiple, text, scale}, "0", "5");
-  EXPECT_EQ(Count(html, "type='radio'"), 3u);
-  for (const char* v : {"11RBtn1' value='1'", "11RBtn2' value='2' checked", "11RBtn4' value='4'"})
+      SurveyTotalQuestionCreateForResponder({single, multiple, text, scale}, "0", "5").Str();
+  EXPECT_EQ(Count(html, "type=\"radio\""), 3u);
+  for (const char* v :
+       {"11RBtn1\" value=\"1\"", "11RBtn2\" checked value=\"2\"", "11RBtn4\" value=\"4\""})
     EXPECT_TRUE(Has(html, v)) << v;
   EXPECT_FALSE(Has(html, "11RBtn3"));
-  EXPECT_EQ(Count(html, "checked='checked'"), 2u);
+  EXPECT_EQ(Count(html, " checked"), 3u);
   EXPECT_TRUE(Has(html, "d &lt;b&gt;"));
   EXPECT_FALSE(Has(html, "<script>"));
-  EXPECT_TRUE(Has(html, "value='0'>"));
-  EXPECT_TRUE(Has(html, "SurveyTotalQuestionSabt(\"11/1/3/12/2/2/13/3/0/14/4/0\",0,5)"));
+  EXPECT_TRUE(Has(html, "max=\"10\" value=\"0\""));
+  const auto sent = Sent(html);
+  EXPECT_EQ(sent.back(), "SurveyTotalQuestionSabt(\"11/1/3/12/2/2/13/3/0/14/4/0\",0,5)");
+  EXPECT_NE(
+      std::find(sent.begin(), sent.end(), "SurveyTotalQstRngSliderValue(\"14RngSld\",\"14lable\")"),
+      sent.end());
   // A scale without a stored number is set to 1; one with a number keeps it.
   scale.Numeric = "";
   auto stored = Question("15", 4);
@@ -76,32 +93,84 @@ TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
   TSurveyResult empty{"45", "E", 1, {"a", "", "", "", ""}, 0, 0, {}, 0};
   TSurveyResult emptyScale{"46", "Z", 4, {}, 0, 0, {}, 0};
   const std::string html =
-      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true);
-  EXPECT_TRUE(
-      Has(html, "b&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>75.0%"));
-  EXPECT_TRUE(Has(html, ">7.5</div>"));
-  EXPECT_TRUE(
-      Has(html, "a&nbsp;&nbsp;<label class='text-color-green' style='font-weight: bold;'>0%"));
-  EXPECT_TRUE(Has(html, ">0</div>"));
-  const std::string bars = SurveyBarList({single, multiple, scale, empty, emptyScale});
-  for (const char* bar : {".progressbar411/25/1", ".progressbar412/75/1", ".progressbar421/25/1",
-                          ".progressbar44/75/1", ".progressbar451/0/1", ".progressbar46/0/1"})
-    EXPECT_TRUE(Has(bars, bar)) << bar;
-  EXPECT_EQ(bars.back(), '1');
-  EXPECT_EQ(bars.find("nan"), std::string::npos);
-  EXPECT_EQ(bars.find("inf"), std::string::npos);
-  EXPECT_EQ(SurveyBarList({}), "");
+      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true).Str();
+  EXPECT_TRUE(Has(html, "b <span class=\"survey-percent kv-ltr\">75.0%"));
+  EXPECT_TRUE(Has(html, ">7.5</span>"));
+  EXPECT_TRUE(Has(html, "a <span class=\"survey-percent kv-ltr\">0%"));
+  const std::pair<const char*, const char*> bars[] = {{"411", "25"}, {"412", "75"}, {"421", "25"},
+                                                      {"44", "75"},  {"451", "0"},  {"46", "0"}};
+  for (const auto& [bar, value] : bars) EXPECT_EQ(BarValue(html, bar), value) << bar;
+  EXPECT_EQ(html.find("nan"), std::string::npos);
+  EXPECT_EQ(html.find("inf"), std::string::npos);
 }
 
 TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
   TSurveyResult text{"43", "T", 3, {}, 0, 1, {}, 0};
   TSurveyResult next{"44", "N", 4, {}, 10, 1, {}, 5};
-  const std::string others = SurveyResultShowCreate({text, next}, false);
-  EXPECT_FALSE(Has(others, "id='43'"));
-  EXPECT_TRUE(Has(others, "2 )</lable>"));
-  const std::string manager = SurveyResultShowCreate({text, next}, true);
+  const std::string others = SurveyResultShowCreate({text, next}, false).Str();
+  EXPECT_FALSE(Has(others, "id=\"43\""));
+  EXPECT_TRUE(Has(others, "2 )</span>"));
+  const std::string manager = SurveyResultShowCreate({text, next}, true).Str();
   EXPECT_TRUE(Has(manager, "پنل مدیریتی"));
-  EXPECT_TRUE(Has(manager, "1 )</lable>"));
+  EXPECT_TRUE(Has(manager, "1 )</span>"));
+}
+
+TEST(SurveyRows, RowsWhoseIdIsNoNumberAreLeftOut) {
+  TMemTable t = RowsFrom(
+      "[{\"SrvId\":\"3);alert(1);//\",\"SrvTitle\":\"Bad\",\"SrvAdncCaseUserId\":0},"
+      "{\"SrvId\":4,\"SrvTitle\":\"BadCase\",\"SrvAdncCaseUserId\":\"1\\\")\"},"
+      "{\"SrvId\":5,\"SrvTitle\":\"Good\",\"SrvAdncCaseUserId\":null}]");
+  const auto items = ReadSurveyItems(t, "SrvAdncCaseUserId");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].SrvId, "5");
+  EXPECT_EQ(items[0].CaseUserId, "0");
+  TMemTable q = RowsFrom(
+      "[{\"SrvQstId\":\"x'\",\"SrvTlQstId\":1},{\"SrvQstId\":7,\"SrvTlQstId\":\"\"},"
+      "{\"SrvQstId\":8,\"SrvTlQstId\":2}]");
+  const auto questions = ReadSurveyQuestions(q);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].QstId, "8");
+}
+
+// Every text the server or the user sends, in each builder.
+TEST(SurveyMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  const auto question = [](const std::string& v, int kind) {
+    TSurveyQuestion q = Question("11", kind);
+    q.Text = v;
+    q.Options = {v, v, "", "", ""};
+    q.TextAnswer = v;
+    q.Range = v;
+    q.Numeric = v;
+    return q;
+  };
+  ExpectSafe({
+      {"manager list",
+       [](const std::string& v) {
+         return SurveyCreateForManager({{"2", v, v, true, true, v, v, "3", "4", v}}).Str();
+       }},
+      {"open and published lists",
+       [](const std::string& v) {
+         const std::vector<TSurveyItem> items{{"3", v, v, "0", v, v, false},
+                                              {"4", v, "", "9", v, v, true}};
+         return SurveyRows(SurveyCreateForOther(items, false, false) +
+                           SurveyCreateForOther(items, true, false))
+             .Str();
+       }},
+      {"form",
+       [&](const std::string& v) {
+         return SurveyTotalQuestionCreateForResponder(
+                    {question(v, 1), question(v, 2), question(v, 3), question(v, 4)}, "0", "5")
+             .Str();
+       }},
+      {"results",
+       [](const std::string& v) {
+         return SurveyResultShowCreate({{"41", v, 1, {v, v, "", "", ""}, 0, 4, {1, 3, 0, 0, 0}, 0},
+                                        {"43", v, 3, {}, 0, 1, {}, 0},
+                                        {"44", v, 4, {}, 10, 4, {}, 30}},
+                                       true)
+             .Str();
+       }},
+  });
 }
 
 TEST(SurveyAnswers, SeparatorsInTypedTextCannotSplitAnAnswer) {
@@ -163,19 +232,20 @@ class SurveysTest : public ScreenTest {
 TEST_F(SurveysTest, OthersSeeOpenAndPublishedSurveysWithIdsOnlyInCommands) {
   StudentWithLists();
   const std::string list = Content("panel-popup-page");
-  EXPECT_TRUE(Has(list, "SurveyTotalQuestionSelect(3,0)"));
-  EXPECT_TRUE(Has(list, "SurveyTotalQuestionSelect(2,1001)"));
-  EXPECT_TRUE(Has(list, "SurveyResultShow(4,0)"));
+  const std::string open = "OpenPopUpM(\".edit-popup\");KelvoCommand(";
+  EXPECT_EQ(Sent(list), (std::vector<std::string>{open + "\"SurveyTotalQuestionSelect\",[3,0])",
+                                                  open + "\"SurveyTotalQuestionSelect\",[2,1001])",
+                                                  open + "\"SurveyResultShow\",[4,0])"}));
   EXPECT_TRUE(Has(list, "Trip, (spring) &lt;b&gt;"));
   EXPECT_TRUE(Has(list, "(Maryam  A)"));
   EXPECT_TRUE(Has(list, "اجباری"));
-  EXPECT_TRUE(Has(list, "#ecf9f2"));
+  EXPECT_TRUE(Has(list, "نتیجه نظرسنجی"));
   // The title reaches the form whole, from the row found by its id.
   Dispatch("SurveyTotalQuestionSelect", {"3", "0"});
   EXPECT_EQ(Content("edit-popup-title"), "Trip, (spring) &lt;b&gt;");
   EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
   Dispatch("SurveyTotalQuestionSelect", {"2", "1001"});
-  EXPECT_EQ(Content("edit-popup-title"), "Teachers&nbsp;_&nbsp;Maryam  A");
+  EXPECT_EQ(Content("edit-popup-title"), "Teachers _ Maryam  A");
 }
 
 TEST_F(SurveysTest, FailuresAndEmptyListsUseTheListsOwnElement) {
@@ -221,8 +291,8 @@ TEST_F(SurveysTest, FormShowsStoredAnswersAndSetsItsScales) {
   });
   Dispatch("SurveyTotalQuestionSelect", {"2", "1001"});
   const std::string html = Content("edit-popup-pagecontent");
-  EXPECT_TRUE(Has(html, "21RBtn2' value='2' checked"));
-  EXPECT_TRUE(Has(html, "value='4'>"));
+  EXPECT_TRUE(Has(html, "21RBtn2\" checked value=\"2\""));
+  EXPECT_TRUE(Has(html, "max=\"5\" value=\"4\""));
   const auto scales = page.CallsOf("RangeSlider");
   ASSERT_EQ(scales.size(), 1u);
   EXPECT_EQ(scales[0].args.at(0), "6/4");
@@ -289,8 +359,8 @@ TEST_F(SurveysTest, ManagerOpensCasesThenResultsAndBackReturnsToTheCases) {
   surveys().SurveyDrowForManager();
   Settle();
   const std::string list = Content("panel-popup-page");
-  EXPECT_TRUE(Has(list, "MangerSurveyDetails(2,1)"));
-  EXPECT_TRUE(Has(list, "MangerSurveyDetails(1,0)"));
+  EXPECT_TRUE(Has(list, "&quot;MangerSurveyDetails&quot;,[2,1]"));
+  EXPECT_TRUE(Has(list, "&quot;MangerSurveyDetails&quot;,[1,0]"));
   EXPECT_TRUE(Has(list, "معلمان، والدین و دانش آموزان"));
   server.On("SurveyResultCaseUserId", [](const ReceivedRequest&) {
     return "_[{\"SrvId\":2,\"SrvTitle\":\"Teachers, all\",\"UserSname\":\"Maryam\","
@@ -303,13 +373,11 @@ TEST_F(SurveysTest, ManagerOpensCasesThenResultsAndBackReturnsToTheCases) {
   });
   Dispatch("MangerSurveyDetails", {"2", "1"});
   EXPECT_EQ(Content("edit-popup-title"), "Teachers, all");
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "SurveyResultShow(2,1001)"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "&quot;SurveyResultShow&quot;,[2,1001]"));
   EXPECT_EQ(nav().Top(), kPlaceSurveyDetails);
   Dispatch("SurveyResultShow", {"2", "1001"});
-  EXPECT_EQ(Content("edit-popup-title"), "Teachers, all&nbsp;_&nbsp;Maryam  A");
-  const auto bars = page.CallsOf("ProgressBar");
-  ASSERT_EQ(bars.size(), 1u);
-  EXPECT_TRUE(Has(bars[0].args.at(0), ".progressbar211/50/1"));
+  EXPECT_EQ(Content("edit-popup-title"), "Teachers, all _ Maryam  A");
+  EXPECT_EQ(BarValue(Content("edit-popup-pagecontent"), "211"), "50");
   EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
   nav().BackFunc();
   Settle();

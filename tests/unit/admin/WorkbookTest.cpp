@@ -4,19 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "admin/Workbook.h"
 #include "app/Navigation.h"
+#include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
 namespace {
 
 TMemTable Table(const std::string& json) {
-  TMemTable t;
-  std::string text = "_" + json;
-  EXPECT_TRUE(FillTableFromJson(text, t)) << json;
-  return t;
+  return RowsFrom(json);
 }
 
 TEST(WorkbookMarks, DescriptiveLevelsForPrimaryGradesAndTextOtherwise) {
@@ -52,14 +52,16 @@ TEST(WorkbookMarks, DescriptiveLevelsForPrimaryGradesAndTextOtherwise) {
   EXPECT_EQ(SchoolMonthOfShamsiMonth(6), 11);  // شهریور
 }
 
+constexpr const char* kCell = "<td>";
+
 TEST(WorkbookCard, HistoryFillsOnlyTheMonthsItHasAndRanksComeFromTheLastRow) {
   auto history = Table(
       "[{\"WrkType\":2,\"WrkTotalAverage\":17,\"ClassRank\":3,\"LevelRank\":9,"
       "\"countclass\":20,\"countLevel\":60},"
       "{\"WrkType\":0,\"WrkTotalAverage\":18.5,\"ClassRank\":2,\"LevelRank\":7,"
       "\"countclass\":21,\"countLevel\":61}]");
-  const std::string html = WorkbookCreate(history, 3, 8);
-  const std::string cell = "<td class='label-cell karname'>";
+  const std::string html = WorkbookCreate(history, 3, 8).Str();
+  const std::string cell = kCell;
   // مهر and آذر filled whatever the rows' order, the other six left empty.
   EXPECT_TRUE(Has(html, cell + "معدل دوره</td>" + cell + "18.5</td>" + cell + "</td>" + cell +
                             "17</td>" + cell + "</td>"));
@@ -74,12 +76,12 @@ TEST(WorkbookCard, ACourseOutsideTheLevelsShowsAnEmptyMarkNotThePreviousLabel) {
       "\"StdLevelRank\":2,\"WrkTotalAverage\":2.5},"
       "{\"CrsName\":\"Music\",\"CrsUnit\":1,\"CrsAvg\":7,\"StdClassRank\":4,"
       "\"StdLevelRank\":5,\"WrkTotalAverage\":2.5}]");
-  const std::string html = WorkbookCreate(courses, 2, 6);
-  const std::string cell = "<td class='label-cell karname'>";
+  const std::string html = WorkbookCreate(courses, 2, 6).Str();
+  const std::string cell = kCell;
   EXPECT_TRUE(Has(html, cell + "Art &lt;i&gt;</td>" + cell + "1</td>" + cell + "خوب</td>"));
   EXPECT_TRUE(Has(html, cell + "Music</td>" + cell + "1</td>" + cell + "</td>"));
-  EXPECT_TRUE(Has(html, "border-color:#a1c3dd'>خوب</td>"));
-  EXPECT_EQ(Count(html, "karnametr"), 4u);
+  EXPECT_TRUE(Has(html, "<strong class=\"workbook-total\">خوب</strong>"));
+  EXPECT_EQ(Count(html, cell + "</td>"), 1u + 4u);
 }
 
 TEST(WorkbookTeacher, SummaryCountsOnlyCoursesWithMarks) {
@@ -90,15 +92,80 @@ TEST(WorkbookTeacher, SummaryCountsOnlyCoursesWithMarks) {
       "\"mingrade\":0,\"tedad\":0},"
       "{\"CrsName\":\"Art\",\"ClassName\":\"8B\",\"maxgrade\":20,\"average\":17.25,"
       "\"mingrade\":14,\"tedad\":5}]");
-  const std::string html = WorkbookCreateTeacher(rows, "Ali <b>", "School");
-  const std::string cell = "<td class='label-cell karname'>";
-  EXPECT_TRUE(Has(html, cell + "Ali &lt;b&gt;</td>"));
-  EXPECT_TRUE(
-      Has(html, cell + "20</td>" + cell + "16.88</td>" + cell + "12</td>" + cell + "15</td>"));
+  const std::string html = WorkbookCreateTeacher(rows, "Ali <b>", "School").Str();
+  EXPECT_TRUE(Has(html, std::string(kCell) + "Ali &lt;b&gt;</td>"));
+  const std::string total = "<td><strong class=\"workbook-total\">";
+  EXPECT_TRUE(Has(html, total + "20</strong></td>" + total + "16.88</strong></td>" + total +
+                            "12</strong></td>" + total + "15</strong></td>"));
   auto none = Table(
       "[{\"CrsName\":\"Sci\",\"ClassName\":\"7A\",\"maxgrade\":0,"
       "\"average\":0,\"mingrade\":0,\"tedad\":0}]");
-  EXPECT_FALSE(Has(WorkbookCreateTeacher(none, "A", "S"), "میانگین کل نمرات دبیر"));
+  EXPECT_FALSE(Has(WorkbookCreateTeacher(none, "A", "S").Str(), "میانگین کل نمرات دبیر"));
+}
+
+// A student whose id is no number was sent on as text: the row is left out.
+TEST(WorkbookManager, AStudentWhoseIdIsNoNumberIsLeftOut) {
+  auto rows = Table(
+      "[{\"WrkType\":1,\"UserId\":\"1003);x(//\",\"UserSname\":\"Bad\"},"
+      "{\"WrkType\":1,\"UserId\":1004,\"UserSname\":\"Reza\",\"WrkTotalAverage\":17}]");
+  const std::string html = WorkBookStdListCreate(rows, 8).Str();
+  EXPECT_FALSE(Has(html, "Bad"));
+  EXPECT_EQ(Sent(html),
+            std::vector<std::string>{
+                "OpenPopUpM(\".edit-popup\");KelvoCommand(\"WorkbookDrow\",[1,1,1004])"});
+}
+
+// Every text the server sends, in each builder.
+TEST(WorkbookMarkup, NoValueChangesTheMarkupOrItsHandlers) {
+  const auto table = [](const std::vector<std::string>& columns, const std::string& v) {
+    nlohmann::json row;
+    for (const auto& c : columns) row[c] = v;
+    row["WrkType"] = 1;
+    row["WrkTypeId"] = 1;
+    row["UserId"] = 1003;
+    return Table(nlohmann::json::array({row, row}).dump());
+  };
+  ExpectSafe({
+      {"list",
+       [&](const std::string& v) {
+         auto t = table({"WrkTypeName", "WrkTotalAverage"}, v);
+         return WorkbookListCreate(t).Str();
+       }},
+      {"header",
+       [&](const std::string& v) {
+         auto t = table(
+             {"schlName", "UserSname", "UserLname", "StdFathername", "ClassName", "Classlevel"}, v);
+         return WorkbookCreate(t, 1, 8).Str();
+       }},
+      {"courses",
+       [&](const std::string& v) {
+         auto t = table(
+             {"CrsName", "CrsUnit", "CrsAvg", "StdClassRank", "StdLevelRank", "WrkTotalAverage"},
+             v);
+         return WorkbookCreate(t, 2, 8).Str();
+       }},
+      {"history",
+       [&](const std::string& v) {
+         auto t =
+             table({"WrkTotalAverage", "ClassRank", "countclass", "countLevel", "LevelRank"}, v);
+         return WorkbookCreate(t, 3, 8).Str();
+       }},
+      {"months",
+       [&](const std::string& v) {
+         auto t = table({"WrkTypeName"}, v);
+         return WorkbookMonthComboCreate(t, 1).Str();
+       }},
+      {"students",
+       [&](const std::string& v) {
+         auto t = table({"UserSname", "UserLname", "WrkTotalAverage"}, v);
+         return WorkBookStdListCreate(t, 8).Str();
+       }},
+      {"teacher",
+       [&](const std::string& v) {
+         auto t = table({"CrsName", "ClassName", "maxgrade", "average", "mingrade", "tedad"}, v);
+         return WorkbookCreateTeacher(t, v, v).Str();
+       }},
+  });
 }
 
 // A list whose month name holds every byte a command address would break on.
@@ -140,15 +207,14 @@ TEST_F(WorkbookTest, ParentListsTheChildsWorkbooksAndOpensOneByMonth) {
   workbook().WorkbookListDrow();
   Settle();
   const std::string list = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(list, "KelvoSch:WorkbookDrow(0,0,-1)"));
-  EXPECT_TRUE(Has(list, "KelvoSch:WorkbookDrow(1,1,-1)"));
+  const std::string open = "OpenPopUpM(\".edit-popup\");KelvoCommand(\"WorkbookDrow\",";
+  EXPECT_EQ(Sent(list), (std::vector<std::string>{open + "[0,0,-1])", open + "[1,1,-1])"}));
   EXPECT_TRUE(Has(list, "Mehr, (1) &#39;x&#39; &lt;b&gt;") || Has(list, "Mehr, (1) &#x27;x&#x27;"))
       << list;
   EXPECT_FALSE(Has(list, "<b>"));
-  // The total's label is closed, and primary totals show their level.
-  EXPECT_TRUE(Has(list, "color:#0b7dda'>18.17</label>"));
-  EXPECT_TRUE(Has(list, "color:#0b7dda'>خوب</label>"));
-  EXPECT_FALSE(Has(list, "<label>"));
+  // Primary totals show their level.
+  EXPECT_TRUE(Has(list, "kv-ltr\">18.17</strong>"));
+  EXPECT_TRUE(Has(list, "kv-ltr\">خوب</strong>"));
 
   OpenCard();
   Dispatch("WorkbookDrow", {"0", "whatever", "77"});
@@ -163,7 +229,7 @@ TEST_F(WorkbookTest, ParentListsTheChildsWorkbooksAndOpensOneByMonth) {
   const std::string card = Content("edit-popup-pagecontent");
   EXPECT_TRUE(Has(card, "Sara &lt;R&gt;"));
   EXPECT_TRUE(Has(card, ">خیلی خوب</td>"));
-  EXPECT_TRUE(Has(card, ">خوب</td>"));
+  EXPECT_TRUE(Has(card, ">خوب</strong>"));
   EXPECT_FALSE(Has(card, "سوابق"));
   nav().BackFunc();
   EXPECT_TRUE(Has(page.CallLines("ClosePopUpM").back(), "edit-popup"));
@@ -225,21 +291,25 @@ TEST_F(WorkbookManagerTest, TodaysMonthIsSelectedAndItsStudentsListed) {
   });
   Open(2026, 9, 1);  // شهریور
   const std::string picker = Content("FirstTab-pagecontent");
-  EXPECT_TRUE(Has(picker, "value='11'>"));
-  EXPECT_TRUE(Has(picker, "<option value='11' selected>شهریور</option>"));
+  EXPECT_TRUE(Has(picker, "<option value=\"11\" selected>شهریور</option>"));
   EXPECT_EQ(Count(picker, " selected"), 1u);
   EXPECT_EQ(Last("ShowMonthlyWorkbook").Field("WType"), "11");
   const std::string students = Content("WorkBookStdList");
-  EXPECT_TRUE(Has(students, "KelvoSch:WorkbookDrow(11,11,1003)"));
+  EXPECT_TRUE(Has(Sent(students).at(0), "&quot;WorkbookDrow&quot;,[11,11,1003]") ||
+              Has(Sent(students).at(0), "\"WorkbookDrow\",[11,11,1003]"));
   EXPECT_TRUE(Has(students, "Sara &lt;R&gt;"));
-  EXPECT_TRUE(Has(students, ">17.5</label>"));
-  EXPECT_TRUE(Has(Content("WorkBookCreateDeleteCard"), "KelvoSch:WorkBookDelete(11)"));
+  EXPECT_TRUE(Has(students, ">17.5</strong>"));
+  // Deleting the month's cards asks first, from a destructive button.
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookDeleteConfirm(11)"});
+  EXPECT_TRUE(Has(Content("WorkBookCreateDeleteCard"), "kv-btn-destructive"));
 }
 
 TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
   server.On("ShowMonthlyWorkbook", [](const ReceivedRequest&) { return "_[]"; });
   Open(2026, 11, 1);  // آبان
-  EXPECT_TRUE(Has(Content("WorkBookCreateDeleteCard"), "KelvoSch:WorkBookCreate(1)"));
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookCreate(1)"});
 
   server.On("MonthlyWorkbook", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("OE"), "op");
@@ -248,7 +318,8 @@ TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
   });
   Dispatch("WorkBookCreate", {"1"});
   EXPECT_TRUE(Has(Content("WorkBookStdList"), "Sara"));
-  EXPECT_TRUE(Has(Content("WorkBookCreateDeleteCard"), "WorkBookDelete(1)"));
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookDeleteConfirm(1)"});
 
   server.On("WorkbookDelete", [](const ReceivedRequest&) { return "Err: locked"; });
   Dispatch("WorkBookDelete", {"1"});
@@ -257,7 +328,8 @@ TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
   server.On("WorkbookDelete", [](const ReceivedRequest&) { return "OK"; });
   Dispatch("WorkBookDelete", {"1"});
   EXPECT_EQ(Content("WorkBookStdList"), "");
-  EXPECT_TRUE(Has(Content("WorkBookCreateDeleteCard"), "WorkBookCreate(1)"));
+  EXPECT_EQ(Sent(Content("WorkBookCreateDeleteCard")),
+            std::vector<std::string>{"WorkBookCreate(1)"});
 
   server.On("MonthlyWorkbook", [](const ReceivedRequest&) { return "Err: down"; });
   Dispatch("WorkBookCreate", {"1"});
@@ -265,7 +337,7 @@ TEST_F(WorkbookManagerTest, CreatesDeletesAndRetriesAMonth) {
 
   server.On("ShowMonthlyWorkbook", [](const ReceivedRequest&) { return "Err: down"; });
   Dispatch("ChangeWrkType", {"3"});
-  EXPECT_TRUE(Has(Content("WorkBookStdList"), "KelvoSch:ChangeWrkType(3)"));
+  EXPECT_EQ(Sent(Content("WorkBookStdList")), std::vector<std::string>{"ChangeWrkType(3)"});
   EXPECT_EQ(Content("WorkBookCreateDeleteCard"), "");
 }
 
@@ -274,7 +346,7 @@ TEST_F(WorkbookManagerTest, AMonthListThatCannotBeReadOffersTheTileAgain) {
   server.On("WrkTypeSelect", [](const ReceivedRequest&) { return "Err: down"; });
   workbook().WTypeDrowForManager();
   Settle();
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "KelvoSch:HomeListClick(0,8)"));
+  EXPECT_EQ(Sent(Content("FirstTab-pagecontent")), std::vector<std::string>{"HomeListClick(0,8)"});
   EXPECT_EQ(Last("WrkTypeSelect").Field("OE"), "Op");
 }
 
@@ -295,7 +367,7 @@ TEST_F(WorkbookTest, TeacherSeesTheMonthsStatisticsOrNothingInSummer) {
   });
   workbook().WorkbookDrowTeacher(-1);
   Settle();
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "<option value='1' selected>آبان</option>"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "<option value=\"1\" selected>آبان</option>"));
   EXPECT_EQ(Last("ShowMonthlyTeacherWorkbook").Field("WType"), "1");
   EXPECT_TRUE(Has(Content("WorkBookTeacher"), ">Ali Rad</td>"));
   EXPECT_TRUE(Has(Content("WorkBookTeacher"), ">16.5</td>"));
@@ -303,7 +375,7 @@ TEST_F(WorkbookTest, TeacherSeesTheMonthsStatisticsOrNothingInSummer) {
   server.On("ShowMonthlyTeacherWorkbook", [](const ReceivedRequest&) { return "_[]"; });
   Dispatch("WorkbookDrowTeacher", {"4"});
   EXPECT_EQ(Last("ShowMonthlyTeacherWorkbook").Field("WType"), "4");
-  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "<option value='4' selected>بهمن</option>"));
+  EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "<option value=\"4\" selected>بهمن</option>"));
   EXPECT_TRUE(Has(Content("WorkBookTeacher"), "کارنامه ای موجود نمیباشد."));
   server.On("ShowMonthlyTeacherWorkbook", [](const ReceivedRequest&) { return "Err: down"; });
   Dispatch("WorkbookDrowTeacher", {"4"});

@@ -499,8 +499,8 @@ TEST_F(PlatformClassesTest, VideoCoursesOfAGradeWithCardsForNoneAndForFailures) 
   server.On("VideoCoursesSelectForKelvo", [](const ReceivedRequest&) { return "_[]"; });
   Dispatch("VideoCoursesCrsSelect", {"7"});
   EXPECT_EQ(Last("CourseSelectByEduBId").Field("EduBId"), "7");
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "onchange='VideoCoursesSelect(7)'"));
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "value='9001/ریاضی'"));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "onchange=\"VideoCoursesSelect(7)\""));
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "value=\"9001/ریاضی\""));
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
   const ReceivedRequest all = Last("VideoCoursesSelectForKelvo");
   EXPECT_EQ(all.Field("CourseId"), "-1");

@@ -45,5 +45,17 @@ TEST(Display, WeekdaysInWordsAndUnitsInPersian) {
   EXPECT_EQ(SpeedInWords(120 * 1024), "120 کیلوبایت بر ثانیه");
 }
 
+// Dates are read in either digit system and shown in Western digits.
+TEST(Display, StoredSolarHijriDatesShowAsYearMonthDay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"14020110", "1402/01/10"}, {"۱۴۰۲۰۱۱۰", "1402/01/10"},   {" 14050923 ", "1405/09/23"},
+      {"", "0000/00/00"},         {"1402/01/10", "0000/00/00"}, {"140201101", "0000/00/00"},
+      {"x", "0000/00/00"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(ShamsiDateText(text), shown) << text;
+  EXPECT_EQ(DateDigits("۱۴۰۵/۰۹/۲۵"), "14050925");
+  EXPECT_EQ(DateDigits("1405/09/25"), "14050925");
+}
+
 }  // namespace
 }  // namespace kelvo
