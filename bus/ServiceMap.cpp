@@ -14,6 +14,7 @@
 #include "messaging/Polling.h"
 #include "net/ApiRequester.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -454,8 +455,10 @@ void TServiceMap::SetHome(double lat, double lng) {
 }
 
 void TServiceMap::ShowVehicle(const TMemTable& drivers) {
-  form_.Functions.CallPage(PageCallText("SetCarinfowindow", {Quoted(drivers.AsString("CarModel")),
-                                                             Quoted(drivers.AsString("CarPlak"))}));
+  // Shown as text, in the screens' one digit system.
+  form_.Functions.CallPage(
+      PageCallText("SetCarinfowindow", {Quoted(WesternDigits(drivers.AsString("CarModel"))),
+                                        Quoted(WesternDigits(drivers.AsString("CarPlak")))}));
 }
 
 void TServiceMap::ParentMap() {

@@ -574,7 +574,7 @@ void TOnlineClasses::ConnectionToast() {
 }
 
 void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const Action& retry) {
-  form_.Functions.CardConnectproblemCreate(kTryAgain, placeHolder, EventAttribute("click", retry));
+  form_.Functions.CardConnectproblemCreate(kTryAgain, placeHolder, retry);
 }
 
 void TOnlineClasses::SignOut() {

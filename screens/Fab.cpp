@@ -7,52 +7,59 @@
 #include "screens/Roles.h"
 #include "screens/Segments.h"
 #include "util/Log.h"
-#include "web/PageCommand.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
 namespace {
 
-std::string Icon(std::string_view name) {
-  return "<i class='material-icons' style='margin-left: -25px;'>" + std::string(name) + "</i>";
+enum class FabOpens { Nothing, EditPopup };
+
+// One floating button: where it stands, what it shows, what it is called for
+// a screen reader, whether it opens the forms' popup as it sends FabClick.
+Html Fab(std::string_view place, const Html& face, std::string_view name, const Action& click,
+         FabOpens opens) {
+  Element link("a");
+  link.Class("link kv-fab-link").Attr("role", "button").Attr("aria-label", name).On("click", click);
+  if (opens == FabOpens::EditPopup) link.Class("popup-open").Attr("data-popup", ".edit-popup");
+  return Element("div").Class("fab kv-fab").Class(place).Child(link.Child(face));
 }
 
-std::string AddWithPopup(const std::string& click) {
-  return "<div class='fab fab-left-bottom ' ><a " + click +
-         " class='popup-open' data-popup='.edit-popup'>" + Icon("add") + "</a></div>";
+Html FabIcon(std::string_view ligature) {
+  return Element("i").Class("material-icons kv-fab-icon").Attr("aria-hidden", "true").Add(ligature);
 }
+
+constexpr std::string_view kAddName = "افزودن";
 
 }  // namespace
 
 std::string SetFab(int AIndex, int istr) {
-  const std::string click = OnClickCommand("FabClick", {AIndex, istr});
-
+  const Action click = Action::Command("FabClick", {AIndex, istr});
+  const Html add = FabIcon("add");
   switch (istr) {
     case kFabContacts:
-      return "<div class='fab fab-left-bottom' style='margin-bottom:35px'><a " + click + ">" +
-             Icon("add") + "</a></div>";
+      // Above the chat tab's bar.
+      return Fab("fab-left-bottom kv-fab-raised", add, "گفتگوی جدید", click, FabOpens::Nothing).Str();
     case kFabAdvice:
+      return Fab("fab-left-bottom", FabIcon("headset_mic"), "درخواست مشاوره", click,
+                 FabOpens::EditPopup).Str();
     case kFabOnlineClass:
-      return "<div class='fab fab-left-bottom'><a class='link popup-open' "
-             "data-popup='.edit-popup' " +
-             click + ">" + Icon(istr == kFabAdvice ? "headset_mic" : "add") + "</a></div>";
+      return Fab("fab-left-bottom", add, kAddName, click, FabOpens::EditPopup).Str();
     case kFabOnlineStatus:
-      return "<div class='fab fab-right-bottom'><a class='link' " + click + ">" +
-             Icon("assessment") + "</a></div>";
+      return Fab("fab-right-bottom", FabIcon("assessment"), "وضعیت کلاس ها", click,
+                 FabOpens::Nothing).Str();
     case kFabAdd:
-      if (AIndex == kTeacher || AIndex == kManager) return AddWithPopup(click);
-      if (AIndex == kParent) {
-        return "<div class='fab fab-extended fab-center-bottom color-green' ><a " + click +
-               " class='popup-open' data-popup='.edit-popup'><div class='fab-text "
-               "text-align-center'>تاریخچه پرداخت</div></a></div>";
-      }
+      if (AIndex == kTeacher || AIndex == kManager)
+        return Fab("fab-left-bottom", add, kAddName, click, FabOpens::EditPopup).Str();
+      if (AIndex == kParent)
+        return Fab("fab-extended fab-center-bottom", Element("div").Class("fab-text").Add("تاریخچه پرداخت"),
+                   "تاریخچه پرداخت", click, FabOpens::EditPopup).Str();
       return {};
     case kFabSecondary:
-      if (AIndex == kManager) return AddWithPopup(click);
-      if (AIndex == kTeacher || AIndex == kParent) {
-        return "<div class='fab fab-left-bottom ' ><a " + click +
-               (AIndex == kTeacher ? " >" : ">") + Icon("add") + "</a></div>";
-      }
+      if (AIndex == kManager)
+        return Fab("fab-left-bottom", add, kAddName, click, FabOpens::EditPopup).Str();
+      if (AIndex == kTeacher || AIndex == kParent)
+        return Fab("fab-left-bottom", add, kAddName, click, FabOpens::Nothing).Str();
       return {};
     default:
       return {};

@@ -118,8 +118,8 @@ Html EditRow(const TProfileEntry& entry, int role, const std::string& value) {
 
 std::string ProfileAddress(TMemTable& profile) {
   return Column(profile, "AddrCity") + " " + Column(profile, "AddrStreet1") + " " +
-         Column(profile, "Addrstreet2") + " " + Column(profile, "AddrAlley") + "  پلاک" +
-         Column(profile, "AddrHouseNumber") + "  طبقه" + Column(profile, "AddrFloor");
+         Column(profile, "Addrstreet2") + " " + Column(profile, "AddrAlley") + " پلاک " +
+         Column(profile, "AddrHouseNumber") + " طبقه " + Column(profile, "AddrFloor");
 }
 
 std::string ProfileViewHtml(const TProfileView& v) {

@@ -7,6 +7,7 @@
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
+#include "net/RowId.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
@@ -85,21 +86,18 @@ std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
 }
 
 std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor& picture) {
-  std::string h = "<div class='list'><ul> ";
+  std::vector<ListRow> rows;
+  rows.reserve(contacts.size());
   for (const auto& c : contacts) {
-    const std::string imgId = "img-" + c.UserId;
-    h += "<li><a " + OnClickCommand("ListClick", {c.UserId, 0});
-    h += "  class='item-link item-content popup-open ' data-popup='.my-popup'>"
-         "<div class='item-media'><img id='";
-    h += EscapeUserText(imgId);
-    h += "' style='border-radius: 10%;width: 44px;height:44px;' src='";
-    h += EscapeUserText(picture(c.UserPic, imgId));
-    h += "'></div><div class='item-inner'><div class='item-title'>";
-    h += EscapeUserText(c.UserSname) + " " + EscapeUserText(c.UserLname);
-    h += "</div></div></a></li>";
+    const auto id = ServerId(c.UserId, "CreateList");
+    if (!id) continue;
+    const std::string imgId = "img-" + std::to_string(*id);
+    rows.push_back({.title = c.UserSname + " " + c.UserLname,
+                    .picture = picture(c.UserPic, imgId),
+                    .pictureId = imgId,
+                    .onTap = Action::Command("ListClick", {static_cast<long long>(*id), 0})});
   }
-  h += "</ul><br></div>";
-  return h;
+  return List(rows, {.media = true}).Str();
 }
 
 // ---- page handlers ----
@@ -207,8 +205,7 @@ void TSegments::DrowList(const std::string& Segment, int SegmentID) {
         if (!latest()) return;
         form_.Functions.CardConnectproblemCreate(
             std::string(kConnectionFailedDialog), ShowUnderBar(Segment),
-            EventAttribute("onclick", Action::Command("SegmentActivChange",
-                                                      {form_.CurentUser, 1, SegmentID})));
+            Action::Command("SegmentActivChange", {form_.CurentUser, 1, SegmentID}));
       })
       .Send();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/Display.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -359,7 +361,8 @@ std::string TextUrlsToLinks(std::string_view text) {
 }
 
 std::string convert(std::string_view Text) {
-  return Linked(Text, &ValidateEmail, true);
+  // Shown text reads in the screens' one digit system, as typed in either.
+  return Linked(WesternDigits(Text), &ValidateEmail, true);
 }
 
 std::string SafeText(std::string_view text, bool forEditor) {

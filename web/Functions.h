@@ -97,20 +97,15 @@ class TFunctions {
   void SetQrcode(const std::string& Text);
 
   // Status cards (web/StatusCards.cpp), each replacing the whole content of
-  // the element PlaceHolder. The texts go in unescaped: callers pass fixed
-  // texts or markup of their own.
+  // the element PlaceHolder, its texts shown as text.
   void CardDoesNotExistCreate(const std::string& txt, const std::string& PlaceHolder,
                               const std::string& plusstext);
   // Inside a request's failure case the card says what failed (txt stands
   // for a lost connection) and offers to load again in place: with
-  // retryAttribute (from OnClickCommand) when the screen has a command that
+  // retry (an Action) when the screen has a command that
   // loads it again, else by sending the failed request again.
   void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
-                                const Action& retry);
-  // The same with a retry attribute made by OnClickCommand, for screens not
-  // yet drawn with the screen vocabulary.
-  void CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
-                                const std::string& retryAttribute = "");
+                                const Action& retry = Action());
 
   // The failure the running failure case handles, set by the request helper
   // for as long as the case runs.

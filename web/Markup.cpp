@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommaText.h"
 
@@ -100,7 +101,8 @@ constexpr std::array<std::string_view, 6> kSizeProperties{"width",     "height",
 }  // namespace
 
 Html Text(std::string_view text) {
-  return Html(EscapeUserText(text));
+  // Every screen reads in one digit system, whatever the writer typed.
+  return Html(EscapeUserText(WesternDigits(text)));
 }
 
 Html Trusted(std::string markup) {
@@ -172,6 +174,8 @@ std::string AttributeEscaped(std::string_view value) {
 
 std::string EventAttribute(std::string_view event, const Action& action) {
   RequireIdentifier("event", event);
+  // "click", not "onclick": the attribute's "on" is written here.
+  if (StartsWithOn(event)) throw std::invalid_argument("event named with its on: " + std::string(event));
   return "on" + std::string(event) + "=\"" + AttributeEscaped(action.Script()) + "\"";
 }
 

@@ -39,7 +39,8 @@ class Html {
 
 // Text from the server or a user, shown as text: no tag, attribute or script
 // can come of it. As everywhere in the client, the line-break tag "<br>" of
-// stored texts and their entities ("&amp;") keep showing as they did.
+// stored texts and their entities ("&amp;") keep showing as they did. Its
+// digits show in the screens' one system (Western), as typed in either.
 Html Text(std::string_view text);
 // Markup the program wrote itself (a fixed fragment, an icon's ligature) or
 // that a builder which escapes its own input made (linkified message text).

@@ -72,14 +72,4 @@ std::string CommandAddress(std::string_view name, std::initializer_list<CommandA
   return address;
 }
 
-std::string CommandScript(std::string_view name, std::initializer_list<CommandArg> args) {
-  return "location.href=\"" + CommandAddress(name, args) + "\"";
-}
-
-std::string PageCommandAttribute(std::string_view event, std::string_view name,
-                                 std::initializer_list<CommandArg> args) {
-  RequireIdentifier("event", event);
-  return std::string(event) + "='" + CommandScript(name, args) + "'";
-}
-
 }  // namespace kelvo

@@ -32,16 +32,6 @@ void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::str
   SimpleJsRun(FailedState(FailureText(txt), again).Str(), PlaceHolder);
 }
 
-void TFunctions::CardConnectproblemCreate(const std::string& txt, const std::string& PlaceHolder,
-                                          const std::string& retryAttribute) {
-  if (retryAttribute.empty()) return CardConnectproblemCreate(txt, PlaceHolder, Action());
-  // A retry attribute the program made with OnClickCommand.
-  const Html card = FailedState(FailureText(txt), Action()) +
-                    Trusted("<button type=\"button\" class=\"button button-fill kv-btn kv-btn-primary "
-                            "kelvo-retry\" " + retryAttribute + ">تلاش دوباره</button>");
-  SimpleJsRun(card.Str(), PlaceHolder);
-}
-
 void TFunctions::LoadingCardCreate(const std::string& Title, const std::string& PlaceHolder) {
   SimpleJsRun(LoadingState("در حال بارگذاری " + Title + " ...").Str(), PlaceHolder);
 }

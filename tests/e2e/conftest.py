@@ -244,7 +244,10 @@ def blank_icons(d):
         return blank;""")
 
 
-LOOK_SURVEY = os.environ.get("KELVO_LOOK_SURVEY") == "1"  # local survey only; never set in CI
+def western(text):
+    """Text as the screens show it: one digit system, Western, whatever the
+    writer typed (what is stored and sent stays as typed)."""
+    return text.translate(str.maketrans("۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩", "01234567890123456789"))
 
 
 def save_screenshot(driver, name):
@@ -263,7 +266,7 @@ def save_screenshot(driver, name):
     if faults:
         with open(ARTIFACTS / "look-faults.txt", "a", encoding="utf-8") as out:
             out.write("%s\n  %s\n" % (name, "\n  ".join(faults)))
-    assert LOOK_SURVEY or not faults, "what a person sees at %s: %s" % (name, faults)
+    assert not faults, "what a person sees at %s: %s" % (name, faults)
     path = ARTIFACTS / (name + ".png")
     driver.save_screenshot(str(path))
     if hasattr(driver, "kelvo_start"):

@@ -29,7 +29,7 @@ ANSWERED, OPEN = "پاسخ داده شده", "فعلا پاسخ داده نشد�
 def open_tickets(driver, role, expected):
     """The help tab's advice button, then the ticket list holding expected."""
     click_when_free(driver, "#TabLink4")
-    click_when_free(driver, "#tab-4 a[onclick*='FabClick(%d,4)']" % role)
+    click_when_free(driver, "#tab-4 a[onclick*='\"FabClick\",[%d,4]']" % role)
     wait_for(driver, lambda d: expected in (content_of(d, "edit-popup-pagecontent") or ""),
              message="the ticket list never showed %s" % expected)
     wait_for(driver, lambda d: slid_in(d, ".edit-popup"))

@@ -16,7 +16,7 @@ import urllib.parse
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import save_screenshot, start_program, wait_for
+from conftest import save_screenshot, start_program, wait_for, western
 from faultproxy import FaultProxy
 from test_home import click_when_free, content_of, signed_in
 
@@ -94,7 +94,7 @@ def test_student_opens_the_teachers_conversation(student):
     assert content_of(student, "navbar-title") == "پیام"
     save_screenshot(student, "chat_conversations_student")
     click_when_free(student, "#tab-3 a[onclick*='\"ListClick\",[%d,']" % TEACHER)
-    wait_for(student, lambda d: "تا فردا ساعت ۱۰" in messages_text(d),
+    wait_for(student, lambda d: "تا فردا ساعت 10" in messages_text(d),
              message="the history never showed")
     wait_for(student, lambda d: "مریم احمدی" in (content_of(d, "ChatChip") or ""))
     assert "Attach-demo.pdf" in messages_text(student)
@@ -110,7 +110,8 @@ def test_student_sends_a_text_that_reaches_the_server_whole(student, demo):
     area = student.find_element(By.ID, "message-area")
     area.send_keys(TYPED)
     click_when_free(student, "#message-send")
-    wait_for(student, lambda d: TYPED in messages_text(d), message="the sent text never showed")
+    wait_for(student, lambda d: western(TYPED) in messages_text(d),
+             message="the sent text never showed")
     assert last_sent(demo, 0)[0] == TYPED
     wait_for(student, lambda d: d.find_element(By.ID, "message-area").get_attribute("value") == "",
              message="the typing area kept the sent text")
@@ -324,7 +325,7 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
     click_when_free(driver, "#message-send")
     wait_for(driver, lambda d: kept_bubble(d) is not None,
              message="the text that could not be sent was not kept in the conversation")
-    assert KEPT in kept_bubble(driver).get_attribute("textContent")
+    assert western(KEPT) in kept_bubble(driver).get_attribute("textContent")
     save_screenshot(driver, "chat_text_kept_unsent")
     kept_file = teacher.base / "TmChatUnsent.xml"
     assert stat.S_IMODE(kept_file.stat().st_mode) == 0o600
@@ -338,12 +339,12 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
     open_conversation_with_manager(driver)
     wait_for(driver, lambda d: kept_bubble(d) is not None,
              message="the kept text did not survive the restart")
-    assert KEPT in kept_bubble(driver).get_attribute("textContent")
+    assert western(KEPT) in kept_bubble(driver).get_attribute("textContent")
     assert sent_to_manager(demo, KEPT) == 0
     save_screenshot(driver, "chat_text_kept_after_restart")
     click_when_free(driver, "#ShowMessages [id^='Unsent'] [onclick*='ChatResendText']")
     wait_for(driver, lambda d: sent_to_manager(demo, KEPT) == 1,
              message="the kept text never reached the server")
-    wait_for(driver, lambda d: kept_bubble(d) is None and KEPT in messages_text(d),
+    wait_for(driver, lambda d: kept_bubble(d) is None and western(KEPT) in messages_text(d),
              message="the sent text still showed as not sent")
     assert KEPT not in kept_file.read_text(encoding="utf-8")

@@ -12,7 +12,7 @@ import sqlite3
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, settled, wait_for
+from conftest import press_on_window, save_screenshot, settled, wait_for, western
 from test_chat import choose_in_file_chooser
 from test_home import (click_when_free, content_of, open_side_panel, signed_in,
                        switch_in_side_panel, text_of)
@@ -103,11 +103,11 @@ def test_teacher_edits_the_profile_and_changes_the_picture(demo, tmp_path_factor
         teacher.execute_script("document.activeElement.blur()")
         save_screenshot(teacher, "profile_edit_form")
         click_when_free(teacher, ".panel-popup .kv-btn-primary")
-        wait_for(teacher, lambda d: "طبقه5" in (content_of(d, "tab-2") or ""),
+        wait_for(teacher, lambda d: "طبقه 5" in (content_of(d, "tab-2") or ""),
                  message="the saved profile never showed")
         wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-popup.modal-in"),
                  message="the edit form stayed open after saving")
-        assert CITY in content_of(teacher, "tab-2")
+        assert western(CITY) in content_of(teacher, "tab-2")
         assert stored(demo, "SELECT AddrCity, AddrFloor FROM Profiles WHERE UserId = 1001") == \
             (CITY, "5")
         at_rest(teacher)

@@ -242,7 +242,7 @@ TEST_F(AdviceTest, TheHelpTabOffersTheButtonToParentsAndStudents) {
     const auto runs = page.CallsOf("JsRun");
     ASSERT_FALSE(runs.empty());
     const std::string tab = runs.back().args.at(0);
-    EXPECT_EQ(Has(tab, "KelvoSch:FabClick(" + std::to_string(c.role) + ",4)"), c.offered) << c.role;
+    EXPECT_EQ(Has(tab, "&quot;FabClick&quot;,[" + std::to_string(c.role) + ",4]"), c.offered) << c.role;
     EXPECT_EQ(Has(tab, "headset_mic"), c.offered) << c.role;
     EXPECT_TRUE(Has(tab, "SupportBtn1")) << c.role;
   }

@@ -449,15 +449,15 @@ TEST_F(OnlineClassesTest, RetryThroughTheTileDoesNotEnterThePlaceTwice) {
 
 TEST_F(OnlineClassesTest, StaffGetTheButtonsAndEmptyListsShowThePracticeCard) {
   WithList(4);
-  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
-  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "&quot;FabClick&quot;,[4,5]"));
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "&quot;FabClick&quot;,[4,6]"));
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "id=\"ClassSelect\""));
   server.On("OnlineClassListForKelvoApp", [](const ReceivedRequest&) { return "_[]"; });
   online().OnlineClassCall(1);
   Settle();
   EXPECT_TRUE(Has(Content("OnlClsListPlcHolder"), "OnlineClassOpenUrl&quot;,[0,1]"));
-  EXPECT_TRUE(Has(Content("FirstTabFab"), "FabClick(4,5)"));
-  EXPECT_FALSE(Has(Content("FirstTabFab"), "FabClick(4,6)"));
+  EXPECT_TRUE(Has(Content("FirstTabFab"), "&quot;FabClick&quot;,[4,5]"));
+  EXPECT_FALSE(Has(Content("FirstTabFab"), "&quot;FabClick&quot;,[4,6]"));
 }
 
 TEST_F(OnlineClassesTest, StudentBeforeTheTeacherWaitsAndTheClassOpensOnceItRuns) {

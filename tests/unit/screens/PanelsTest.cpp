@@ -64,53 +64,32 @@ TEST(SidePanel, TheUsersNamesAndPictureStayText) {
   EXPECT_TRUE(test::HostileFaults([](const std::string& v) { return PanelNavbar(v, v, v); }).empty());
 }
 
-TEST(SetFab, MarkupByRoleAndSection) {
+// Which button each role gets in each section, what it sends and whether it
+// opens the forms' popup; every button has a name for a screen reader.
+TEST(SetFab, ButtonByRoleAndSection) {
   struct Case {
     int role, istr;
-    std::string expected;  // empty: no button
+    bool shown, opensPopup;
   };
-  const std::string add = "<i class='material-icons' style='margin-left: -25px;'>add</i>";
   const Case cases[] = {
-      {3, 2, ""},
-      {5, 2, ""},
-      {3, 3, ""},
-      {1, 9, ""},
-      {3, 1,
-       "<div class='fab fab-left-bottom' style='margin-bottom:35px'><a onclick='"
-       "location.href=\"KelvoSch:FabClick(3,1)\"'>" +
-           add + "</a></div>"},
-      {1, 2,
-       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(1,2)\"'"
-       " class='popup-open' data-popup='.edit-popup'>" +
-           add + "</a></div>"},
-      {4, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(4,3)\"'"
-       " class='popup-open' data-popup='.edit-popup'>" +
-           add + "</a></div>"},
-      {1, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(1,3)\"'"
-       " >" +
-           add + "</a></div>"},
-      {2, 3,
-       "<div class='fab fab-left-bottom ' ><a onclick='location.href=\"KelvoSch:FabClick(2,3)\"'"
-       ">" +
-           add + "</a></div>"},
-      {2, 2,
-       "<div class='fab fab-extended fab-center-bottom color-green' ><a onclick='"
-       "location.href=\"KelvoSch:FabClick(2,2)\"' class='popup-open' data-popup='.edit-popup'>"
-       "<div class='fab-text text-align-center'>تاریخچه پرداخت</div></a></div>"},
-      {2, 4,
-       "<div class='fab fab-left-bottom'><a class='link popup-open' data-popup='.edit-popup' "
-       "onclick='location.href=\"KelvoSch:FabClick(2,4)\"'><i class='material-icons' "
-       "style='margin-left: -25px;'>headset_mic</i></a></div>"},
-      {4, 6,
-       "<div class='fab fab-right-bottom'><a class='link' onclick='"
-       "location.href=\"KelvoSch:FabClick(4,6)\"'><i class='material-icons' style='margin-left: "
-       "-25px;'>assessment</i></a></div>"},
+      {3, 2, false, false}, {5, 2, false, false}, {3, 3, false, false}, {1, 9, false, false},
+      {3, 1, true, false},  {1, 2, true, true},   {4, 3, true, true},   {1, 3, true, false},
+      {2, 3, true, false},  {2, 2, true, true},   {2, 4, true, true},   {4, 6, true, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SetFab(c.role, c.istr), c.expected) << "role " << c.role << " istr " << c.istr;
+    SCOPED_TRACE("role " + std::to_string(c.role) + " istr " + std::to_string(c.istr));
+    const std::string fab = SetFab(c.role, c.istr);
+    if (!c.shown) {
+      EXPECT_EQ(fab, "");
+      continue;
+    }
+    EXPECT_EQ(test::CommandsIn(fab), std::vector<std::string>{"FabClick(" + std::to_string(c.role) +
+                                                              "," + std::to_string(c.istr) + ")"});
+    EXPECT_EQ(fab.find("popup-open") != std::string::npos, c.opensPopup);
+    EXPECT_NE(fab.find("aria-label=\""), std::string::npos);
+    EXPECT_TRUE(test::UnsafeMarkup(fab).empty()) << fab;
   }
+  EXPECT_NE(SetFab(2, 2).find("تاریخچه پرداخت"), std::string::npos);
 }
 
 TEST(Segments, BarPerRoleWithTheActiveSegmentPressed) {
@@ -146,25 +125,27 @@ TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
   const std::vector<TContact> contacts = {
       {"42", "Sara", "Amini", "p42.jpg"},
       {"43", "a,b)", "<b>x</b>", "o'k.jpg"},
+      {"x');alert(1)", "Bad", "Row", "b.jpg"},
   };
   std::vector<std::string> asked;
   const auto html = CreateList(contacts, [&](const std::string& pic, const std::string& id) {
     asked.push_back(pic + "@" + id);
     return "../local/" + pic;
   });
+  // A row whose id is no number is left out before its picture is asked for.
   EXPECT_EQ(asked, (std::vector<std::string>{"p42.jpg@img-42", "o'k.jpg@img-43"}));
-  EXPECT_NE(html.find("<li><a onclick='location.href=\"KelvoSch:ListClick(42,0)\"'  "
-                      "class='item-link item-content popup-open ' "
-                      "data-popup='.my-popup'><div class='item-media'><img id='img-42' "
-                      "style='border-radius: 10%;width: 44px;height:44px;' "
-                      "src='../local/p42.jpg'></div><div class='item-inner'><div "
-                      "class='item-title'>Sara Amini</div></div></a></li>"),
-            std::string::npos);
   // Names never travel in the command: the handler finds them by the id.
-  EXPECT_NE(html.find("KelvoSch:ListClick(43,0)"), std::string::npos);
-  EXPECT_NE(html.find("a,b) &lt;b&gt;x&lt;/b&gt;</div>"), std::string::npos);
-  EXPECT_EQ(html.find("<b>"), std::string::npos);
-  EXPECT_EQ(html.find("o'k"), std::string::npos);
+  EXPECT_EQ(test::CommandsIn(html),
+            (std::vector<std::string>{"ListClick(42,0)", "ListClick(43,0)"}));
+  EXPECT_NE(html.find("img-42"), std::string::npos);
+  EXPECT_NE(html.find("Sara Amini"), std::string::npos);
+  EXPECT_NE(html.find("a,b) &lt;b&gt;x&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("Bad Row"), std::string::npos);
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
+                return CreateList({{"7", v, v, v}}, [](const std::string& pic, const std::string&) {
+                  return pic;
+                });
+              }).empty());
 }
 
 TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {

@@ -77,7 +77,7 @@ TEST_F(ProfileTest, ValuesKeptAreThoseOfTheRole) {
     EXPECT_EQ(Profile().TeacherFild, c.TeacherFild) << c.role;
     EXPECT_EQ(Profile().StudentFatherName, c.StudentFatherName) << c.role;
     EXPECT_EQ(Profile().StudentClassName, c.StudentClassName) << c.role;
-    EXPECT_EQ(Profile().Address, "تهران <b>ولیعصر</b> بزرگمهر یاس  پلاک12  طبقه2");
+    EXPECT_EQ(Profile().Address, "تهران <b>ولیعصر</b> بزرگمهر یاس پلاک 12 طبقه 2");
     EXPECT_EQ(Profile().UserTelNumber, "021444");
     EXPECT_EQ(Profile().UserMobileNumber, "0912");
     // 1 only keeps the values: nothing is drawn.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 
@@ -299,7 +301,7 @@ TEST_F(SelectionScreenTest, ContactSegmentLoadsOnceThenShowsItsCache) {
   const auto lists = page.CallsOf("JsRun");
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0].args, lists[1].args);
-  EXPECT_NE(lists[1].args[0].find("KelvoSch:ListClick(42,0)"), std::string::npos);
+  EXPECT_EQ(std::ranges::count(test::CommandsIn(lists[1].args[0]), "ListClick(42,0)"), 1);
   EXPECT_EQ(lists[1].args[1], "tab-3");
   // A segment the role does not have, or another bar, changes nothing.
   Dispatch("SegmentActivChange", {"3", "1", "3"});
@@ -323,7 +325,7 @@ TEST_F(SelectionScreenTest, AContactSegmentThatDidNotLoadSaysSoUnderItsBarWithAR
         "[{\"UserId\":42,\"UserSname\":\"Sara\",\"UserLname\":\"Amini\",\"UserPic\":\"\"}]");
   Dispatch("SegmentActivChange", {"1", "1", "2"});
   Settle();
-  EXPECT_TRUE(Has(Content("tab-3"), "KelvoSch:ListClick(42,0)"));
+  EXPECT_EQ(std::ranges::count(test::CommandsIn(Content("tab-3")), "ListClick(42,0)"), 1);
 }
 
 // A slow answer for a segment left before it came keeps its rows for the
@@ -344,10 +346,10 @@ TEST_F(SelectionScreenTest, ALateSegmentAnswerNeverCoversALaterChoice) {
   Dispatch("SegmentActivChange", {"1", "1", "3"});
   Dispatch("SegmentActivChange", {"1", "1", "2"});
   Settle();
-  EXPECT_NE(lastList().find("ListClick(42,0)"), std::string::npos) << lastList();
+  EXPECT_EQ(std::ranges::count(test::CommandsIn(lastList()), "ListClick(42,0)"), 1) << lastList();
   Dispatch("SegmentActivChange", {"1", "1", "3"});
   EXPECT_EQ(server.Hits(), 2u) << "the late answer still filled its cache";
-  EXPECT_NE(lastList().find("ListClick(43,0)"), std::string::npos) << lastList();
+  EXPECT_EQ(std::ranges::count(test::CommandsIn(lastList()), "ListClick(43,0)"), 1) << lastList();
 }
 
 TEST_F(SelectionScreenTest, ChoosingAChildEmptiesContactsSoTheNextPressReloads) {

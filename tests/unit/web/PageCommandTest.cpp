@@ -13,31 +13,19 @@
 namespace kelvo {
 namespace {
 
-// The command address inside a generated attribute, or "" when the attribute
-// is not event='location.href="..."' with nothing left over.
-std::string AddressIn(const std::string& attribute, const std::string& event) {
-  const std::string head = event + "='location.href=\"";
-  const std::string tail = "\"'";
-  if (attribute.rfind(head, 0) != 0 || attribute.size() < head.size() + tail.size() ||
-      attribute.compare(attribute.size() - tail.size(), tail.size(), tail) != 0) {
-    return "";
-  }
-  return attribute.substr(head.size(), attribute.size() - head.size() - tail.size());
-}
-
 struct IdCase {
   const char* label;
   std::string id;
   bool arrivesWhole;
 };
 
-// Whatever an id holds, the attribute stays one single-quoted attribute with
-// one script string in it, and the command keeps its number of arguments.
+// Whatever an id holds, the address stays one address without a quote,
+// markup or blank, and the command keeps its number of arguments.
 // An id arrives as itself unless it holds what the address grammar acts on
 // (separators, blanks, ";", quotes); then it arrives as other text, so it
 // cannot become a shorter id or shift the arguments after it, and a handler
 // that takes a name reads it back whole with CommandArgText.
-TEST(PageCommandAttribute, StaysOneAttributeAndCarriesItsArguments) {
+TEST(CommandAddress, StaysOneAddressAndCarriesItsArguments) {
   const std::vector<IdCase> ids = {
       {"digits", "1042", true},
       {"persian", "کلاس۷", true},
@@ -57,12 +45,9 @@ TEST(PageCommandAttribute, StaysOneAttributeAndCarriesItsArguments) {
   };
   for (const auto& c : ids) {
     SCOPED_TRACE(c.label);
-    const std::string attribute = PageCommandAttribute("onchange", "Pick", {c.id, 3, -1});
-
-    const std::string address = AddressIn(attribute, "onchange");
-    ASSERT_FALSE(address.empty()) << attribute;
+    const std::string address = CommandAddress("Pick", {c.id, 3, -1});
     for (const char bad : {'\'', '"', '<', '>', '&', ' ', '\n'}) {
-      EXPECT_EQ(address.find(bad), std::string::npos) << "'" << bad << "' in " << attribute;
+      EXPECT_EQ(address.find(bad), std::string::npos) << "'" << bad << "' in " << address;
     }
 
     const auto call = ParseCommandAddress(address);
@@ -77,22 +62,11 @@ TEST(PageCommandAttribute, StaysOneAttributeAndCarriesItsArguments) {
   }
 }
 
-TEST(PageCommandAttribute, ClickCommandsWithoutArgumentsAndInsideMarkup) {
-  EXPECT_EQ(AddressIn(OnClickCommand("LogOut", {}), "onclick"), "KelvoSch:LogOut()");
-  EXPECT_EQ(AddressIn(OnClickCommand("HomeListClick", {3, 1}), "onclick"),
-            "KelvoSch:HomeListClick(3,1)");
-
-  // Markup carrying the attribute reaches the page whole as a page-call argument.
-  const std::string markup = "<a " + OnClickCommand("FabClick", {"7", 2}) + ">x</a>";
-  const auto call = ParsePageCall(PageCallText("JsRun", {Quoted(markup), Quoted("p")}));
-  ASSERT_TRUE(call.has_value());
-  EXPECT_EQ(call->args, (std::vector<std::string>{markup, "p"}));
-}
-
-TEST(PageCommandAttribute, RefusesANameOrEventThatIsNotAnIdentifier) {
-  EXPECT_THROW(OnClickCommand("Log'Out", {}), std::invalid_argument);
-  EXPECT_THROW(OnClickCommand("", {}), std::invalid_argument);
-  EXPECT_THROW(PageCommandAttribute("on click", "LogOut", {}), std::invalid_argument);
+TEST(CommandAddress, WithoutArgumentsAndRefusingANameThatIsNotAnIdentifier) {
+  EXPECT_EQ(CommandAddress("LogOut", {}), "KelvoSch:LogOut()");
+  EXPECT_EQ(CommandAddress("HomeListClick", {3, 1}), "KelvoSch:HomeListClick(3,1)");
+  EXPECT_THROW(CommandAddress("Log'Out", {}), std::invalid_argument);
+  EXPECT_THROW(CommandAddress("", {}), std::invalid_argument);
 }
 
 }  // namespace

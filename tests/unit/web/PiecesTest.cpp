@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "support/SafeMarkup.h"
+#include "util/RequiredFuncPackage.h"
 #include "web/Markup.h"
 #include "web/Pieces.h"
 
@@ -131,9 +132,18 @@ TEST(Pieces, ProgramConstantsThatAreNotNamesStopTheBuild) {
   EXPECT_THROW(Action::Command("a(1)"), std::invalid_argument);
   EXPECT_THROW(Action::Page("alert(1);x"), std::invalid_argument);
   EXPECT_THROW(Element("div").Attr("onclick", "x"), std::invalid_argument);
+  EXPECT_THROW(EventAttribute("onclick", Action::Command("A")), std::invalid_argument);
   EXPECT_THROW(Element("div").Attr("style", "color:red"), std::invalid_argument);
   EXPECT_THROW(Element("div").Class("a\"b"), std::invalid_argument);
   EXPECT_THROW(Element("div").Size("color", 1, "px"), std::invalid_argument);
+}
+
+// One digit system on every screen: text typed with Persian digits shows
+// Western ones, in plain and in linked text alike.
+TEST(Pieces, ShownTextReadsInOneDigitSystem) {
+  EXPECT_EQ(Paragraph("ساعت ۱۰ و ۳۰ دقیقه").Str(), Paragraph("ساعت 10 و 30 دقیقه").Str());
+  EXPECT_EQ(Text("کلاس ۱۲ <b>").Str(), "کلاس 12 &lt;b&gt;");
+  EXPECT_EQ(convert("صفحه ۲۴"), "صفحه 24");
 }
 
 TEST(Pieces, ProgressFillsOnlyWithinItsBar) {
