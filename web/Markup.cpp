@@ -105,6 +105,10 @@ Html Text(std::string_view text) {
   return Html(EscapeUserText(WesternDigits(text)));
 }
 
+Html FieldText(std::string_view text) {
+  return Html(EscapeUserText(text));
+}
+
 Html Trusted(std::string markup) {
   return Html(std::move(markup));
 }

@@ -32,6 +32,7 @@ class Html {
  private:
   explicit Html(std::string markup) : markup_(std::move(markup)) {}
   friend Html Text(std::string_view text);
+  friend Html FieldText(std::string_view text);
   friend Html Trusted(std::string markup);
   friend class Element;
   std::string markup_;
@@ -42,6 +43,9 @@ class Html {
 // stored texts and their entities ("&amp;") keep showing as they did. Its
 // digits show in the screens' one system (Western), as typed in either.
 Html Text(std::string_view text);
+// A field's own value (a text area's content), escaped but kept as written,
+// digits included: it goes back to the server when the form is sent.
+Html FieldText(std::string_view text);
 // Markup the program wrote itself (a fixed fragment, an icon's ligature) or
 // that a builder which escapes its own input made (linkified message text).
 // Never server or user text.

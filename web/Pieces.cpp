@@ -201,7 +201,7 @@ Html TextField(const Field& f) {
 }
 
 Html TextArea(const Field& f) {
-  return FieldRow(f, FieldInput(f, "textarea").Class("resizable").Add(f.value));
+  return FieldRow(f, FieldInput(f, "textarea").Class("resizable").Child(FieldText(f.value)));
 }
 
 Html Select(const Field& f, const std::vector<Option>& options, std::optional<Action> onChange) {

@@ -8,6 +8,7 @@
 
   var app = window.kelvoApp;
   var esc = window.KelvoEscapeHtml;
+  var shown = window.KelvoShownText;
   // The client splits the question editor's value list at this character.
   var SEPARATOR = '\u0006';
   var NO_FILE = 'Nil';
@@ -50,7 +51,7 @@
       toolbarCloseText: 'تایید',
       scrollToInput: false,
       value: [values[0]],
-      cols: [{ textAlign: 'center', values: values, displayValues: nameList.map(function (n) { return esc(String(n)); }) }],
+      cols: [{ textAlign: 'center', values: values, displayValues: nameList.map(function (n) { return shown(n); }) }],
       formatValue: function (chosen) { return nameOf(chosen[0]); },
       on: {
         closed: function (p) {
@@ -191,7 +192,7 @@
     var titleNode = document.querySelector('#Examid-' + examId + ' .kv-card-title');
     var title = titleNode ? titleNode.textContent : '';
     var send = function (name, args) { return function () { window.KelvoCommand(name, args); }; };
-    var buttons = [{ text: esc(title), label: true }];
+    var buttons = [{ text: shown(title), label: true }];
     var teacher = String(role) === '1';
     if (teacher) buttons.push({ text: 'ویرایش آزمون', onClick: send('ExamFirstPageDrow', [examId]) });
     if (String(kind) !== '1') {
@@ -365,7 +366,7 @@
     var qstId = String(parseInt(id, 10));
     var answerKey = String(kind) === '2';
     var html = '<div class="card card-outline exam-slide"><div class="card-header exam-slide-text">' +
-      (answerKey ? 'سوال ' + esc(text) : esc(text).replace(/\n/g, '<br>')) +
+      (answerKey ? 'سوال ' + shown(text) : shown(text).replace(/\n/g, '<br>')) +
       (/^true$/i.test(mandatory) ? '' : ' <span class="exam-optional">(اختیاری)</span>') +
       '</div><div class="card-content card-content-padding"><ul class="exam-slide-images">' +
       pictureSlot(qstId, SLOTS[0], false) + '</ul><ul class="exam-slide-options">';
@@ -373,7 +374,7 @@
       var n = at + 1;
       var right = parseInt(correct, 10) === n;
       html += '<li class="exam-slide-option' + (right ? ' exam-correct' : '') + '" id="ExamOption' + n + '">' +
-        '<span class="exam-option-number">' + n + '</span> ' + (answerKey ? '' : esc(value)) +
+        '<span class="exam-option-number">' + n + '</span> ' + (answerKey ? '' : shown(value)) +
         (right ? ' <i class="material-icons">check</i>' : '') + '</li>' + pictureSlot(qstId, SLOTS[n], false);
     });
     html += '</ul></div></div>';

@@ -156,6 +156,14 @@
       .replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
   }
   window.KelvoEscapeHtml = escapeHtml;
+  // Text a person reads, escaped, in the screens' one digit system (Western
+  // digits, whatever the writer typed); never for a field's own value.
+  window.KelvoShownText = function (text) {
+    return escapeHtml(String(text).replace(/[\u06f0-\u06f9\u0660-\u0669]/g, function (d) {
+      var c = d.charCodeAt(0);
+      return String(c >= 0x06f0 ? c - 0x06f0 : c - 0x0660);
+    }));
+  };
   function withElement(place, name, fn) {
     var node = el(place);
     if (node) return fn(node);

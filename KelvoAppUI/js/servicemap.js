@@ -285,7 +285,8 @@
 
   window.CarStateDetail = function (speed) {
     var node = byId('MapSpeed');
-    if (node) node.textContent = String(speed) + ' km/h';
+    // A speed in the reader's own units.
+    if (node) node.textContent = String(speed) + ' کیلومتر بر ساعت';
   };
 
   window.chipfunc = function (text) {

@@ -103,7 +103,7 @@ def test_parent_follows_the_bus_and_is_warned_once_near_home(demo, parent):
     assert km(first, PARENT_HOME) > 1.2, first
     wait_for(parent, lambda d: car(d) != first, timeout=15, message="the bus never moved")
     assert APPROACH not in notices(parent)
-    assert "km/h" in text_of(parent, "MapSpeed")
+    assert "کیلومتر بر ساعت" in text_of(parent, "MapSpeed")
     save_screenshot(parent, "service_map_parent_moving")
 
     wait_for(parent, lambda d: APPROACH in notices(d), timeout=60,
@@ -219,7 +219,7 @@ def test_driver_sees_the_own_bus_and_the_riders_homes(bus_driver):
     wait_for(bus_driver, lambda d: text_of(d, "Drivername") == "رضا جعفری")
     wait_for(bus_driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#kelvo-map img[src$='flag.png']")) == 2,
              message="the riders' homes never showed")
-    wait_for(bus_driver, lambda d: car(d) is not None and "km/h" in (text_of(d, "MapSpeed") or ""),
+    wait_for(bus_driver, lambda d: car(d) is not None and "کیلومتر بر ساعت" in (text_of(d, "MapSpeed") or ""),
              message="the bus never appeared")
     save_screenshot(bus_driver, "service_map_driver")
 

@@ -128,7 +128,7 @@ def test_teacher_records_and_excuses_a_case(demo, tmp_path_factory):
         save_screenshot(driver, "discipline_teacher_excused")
 
         # Deleting asks first; the case then leaves the archive and the server.
-        click_when_free(driver, "#StdDscp-8002 button.kv-btn-destructive")
+        click_when_free(driver, "#StdDscp-8002 button.kv-icon-btn-destructive")
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
                  message="the delete was never asked")
         time.sleep(0.6)  # the dialog fades in

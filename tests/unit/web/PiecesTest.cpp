@@ -144,6 +144,8 @@ TEST(Pieces, ShownTextReadsInOneDigitSystem) {
   EXPECT_EQ(Paragraph("ساعت ۱۰ و ۳۰ دقیقه").Str(), Paragraph("ساعت 10 و 30 دقیقه").Str());
   EXPECT_EQ(Text("کلاس ۱۲ <b>").Str(), "کلاس 12 &lt;b&gt;");
   EXPECT_EQ(convert("صفحه ۲۴"), "صفحه 24");
+  // A field's own value goes back to the server as it was written.
+  EXPECT_NE(TextArea({.id = "t", .value = "ساعت ۱۰"}).Str().find("ساعت ۱۰"), std::string::npos);
 }
 
 TEST(Pieces, ProgressFillsOnlyWithinItsBar) {
