@@ -28,6 +28,9 @@ std::string Escaped(const std::string& value) {
 bool Clean(const std::string& markup) {
   return QuotesBalanced(markup) && markup.find("<script") == std::string::npos;
 }
+bool Clean(const kelvo::Html& markup) {
+  return Clean(markup.Str());
+}
 
 }  // namespace
 
