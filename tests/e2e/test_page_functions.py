@@ -3,7 +3,7 @@ argument a string), on the real main page."""
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import (blank_icons, click_still, save_screenshot, show_bare_main_page, shown_text,
+from conftest import (blank_icons, click_still, save_screenshot, show_bare_main_page, shown_text, still,
                       start_program, wait_for)
 
 
@@ -260,7 +260,10 @@ def test_dialogs_toasts_and_preloader_show_and_go(main_page):
     close_modals(main_page)
 
     call(main_page, "NotificationWithCallbackOnClose", "-1", "0", "پیام جدید", "سلام")
-    wait_for(main_page, lambda d: shown_text(d, ".notification.modal-in .notification-text") == "سلام")
+    # The notification slides down from above the window: its text may be in
+    # view while its subtitle is not yet, so both are read once it rests.
+    wait_for(main_page, still(".notification.modal-in"))
+    assert shown_text(main_page, ".notification.modal-in .notification-text") == "سلام"
     assert shown_text(main_page, ".notification.modal-in .notification-subtitle") == "پیام جدید"
     click_still(main_page, ".notification.modal-in .notification-close-button")
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification.modal-in"))
