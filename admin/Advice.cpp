@@ -47,23 +47,13 @@ Html TopicChooser(const std::vector<TAdviceTopic>& topics) {
   std::vector<Html> radios;
   int n = 0;
   for (const auto& topic : topics) radios.push_back(TopicRadio(topic, ++n));
-  const std::string item = std::string("#") + kTopicsItem;
-  return Element("div")
-      .Class("list accordion-list kv-advice-topics")
-      .Child(Element("ul").Child(
-          Element("li")
-              .Class("accordion-item")
-              .Id(kTopicsItem)
-              .On("click", Action::Page("Accordion", {item}))
-              .Child(
-                  Element("a")
-                      .Class("item-content item-link")
-                      .Child(Element("div").Class("item-media kv-row-icon").Child(Icon("category")))
-                      .Child(Element("div")
-                                 .Class("item-inner")
-                                 .Child(Element("div").Class("item-title").Add("دسته بندی"))
-                                 .Child(Element("span").Id(kTopicLabel).Class("item-after"))))
-              .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
+  return AccordionList(
+      {{.id = kTopicsItem,
+        .icon = "category",
+        .heading = Element("div").Class("item-title").Add("دسته بندی").Done() +
+                   Element("span").Id(kTopicLabel).Class("item-after"),
+        .content = FormList(radios)}},
+      "kv-advice-topics");
 }
 
 }  // namespace

@@ -90,22 +90,12 @@ Html ClassBoxes(const TConsentLetter& letter, const std::vector<TConsentClass>& 
     boxes.push_back(
         CheckRow({.id = "CLClass" + std::to_string(++n), .label = c.Name, .value = c.Id},
                  chosen.count(c.Id) > 0));
-  return Element("div")
-      .Class("list accordion-list consent-classes")
-      .Child(Element("ul").Child(
-          Element("li")
-              .Class("accordion-item")
-              .Id("AcConsentl")
-              // On the heading only: ticking a class leaves the list open.
-              .Child(
-                  Element("a")
-                      .Class("item-content item-link")
-                      .On("click", Action::Page("Accordion", {"#AcConsentl"}))
-                      .Child(
-                          Element("div")
-                              .Class("item-inner")
-                              .Child(Element("div").Class("item-title").Add("مخاطب رضایت نامه"))))
-              .Child(Element("div").Class("accordion-item-content").Child(FormList(boxes)))));
+  // Ticking a class leaves the list open for the next.
+  return AccordionList({{.id = "AcConsentl",
+                         .heading = AccordionHeading("مخاطب رضایت نامه"),
+                         .content = FormList(boxes),
+                         .foldOnChoice = false}},
+                       "consent-classes");
 }
 
 }  // namespace

@@ -73,29 +73,15 @@ Html CasePicker(TMemTable& t) {
       "برای ثبت مورد انضباطی برای دانش آموز ابتدا مورد انضباطی مد نظر خود را از لیست زیر انتخاب "
       "نمایید، سپس روی دکمه ثبت دانش آموز مد نظر خود کلیک کنید تا مورد انضباطی مد نظر برای دانش "
       "آموز ثبت شود.");
-  const Html chooser =
-      Element("div")
-          .Class("list accordion-list discipline-cases")
-          .Child(Element("ul").Child(
-              Element("li")
-                  .Class("accordion-item")
-                  .Id("AcDsCase")
-                  .Child(
-                      Element("a")
-                          .Class("item-content item-link")
-                          .On("click", Action::Page("Accordion", {"#AcDsCase"}))
-                          .Child(Element("div")
-                                     .Class("item-media kv-row-icon")
-                                     .Child(Icon("assignment")))
-                          .Child(
-                              Element("div")
-                                  .Class("item-inner")
-                                  .Child(
-                                      Element("div").Class("item-title").Add("لیست موارد انضباطی"))
-                                  .Child(Element("div")
-                                             .Id("SelectedDisciplineCases")
-                                             .Class("item-after"))))
-                  .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))));
+  // Choosing a case leaves the list open.
+  const Html chooser = AccordionList(
+      {{.id = "AcDsCase",
+        .icon = "assignment",
+        .heading = Element("div").Class("item-title").Add("لیست موارد انضباطی").Done() +
+                   Element("div").Id("SelectedDisciplineCases").Class("item-after"),
+        .content = FormList(radios),
+        .foldOnChoice = false}},
+      "discipline-cases");
   return CardHtml({.body = instruction}) + chooser + SectionHeader("لیست دانش آموزان");
 }
 

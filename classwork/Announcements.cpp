@@ -134,20 +134,13 @@ Html AudienceRadio(const TAudience& a) {
 Html AudienceChoice() {
   std::vector<Html> radios;
   for (const auto& a : kAudiences) radios.push_back(AudienceRadio(a));
-  const Html header =
-      Element("div").Class("item-title").Add("مخاطب اطلاعیه").Done() +
-      Element("div").Class("item-after").Child(Element("span").Id("EventAudienceLable").Add("همه"));
-  return CardHtml(
-      {.body = Element("div").Class("list accordion-list kv-audience").Child(Element("ul").Child(
-           Element("li")
-               .Id("AcNewEvent")
-               .Class("accordion-item")
-               .On("click", Action::Page("Accordion", {"#AcNewEvent"}))
-               .Child(Element("a")
-                          .Class("item-content item-link")
-                          .Child(Element("div").Class("item-media").Child(Icon("group")))
-                          .Child(Element("div").Class("item-inner").Child(header)))
-               .Child(Element("div").Class("accordion-item-content").Child(FormList(radios)))))});
+  const Html header = AccordionHeading(
+      "مخاطب اطلاعیه", Element("span").Id("EventAudienceLable").Add("همه"));
+  return CardHtml({.body = AccordionList({{.id = "AcNewEvent",
+                                           .icon = "group",
+                                           .heading = header,
+                                           .content = FormList(radios)}},
+                                         "kv-audience")});
 }
 
 std::string SaveButton(int flag, const char* label) {

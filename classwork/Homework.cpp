@@ -230,19 +230,9 @@ Html CourseChoice(std::vector<Option> options, const Action& onChange = Action::
 }
 
 // An accordion card: the header that opens it, and what it holds.
-Html AccordionCard(const std::string& itemId, const Html& header, const Html& content,
-                   std::string_view extraClass = {}) {
-  return Element("div")
-      .Class("list accordion-list card kv-card searchbar-found")
-      .ClassIf(!extraClass.empty(), extraClass)
-      .Child(Element("ul").Child(
-          Element("li")
-              .Id(itemId)
-              .Class("accordion-item")
-              .On("click", Action::Page("Accordion", {"#" + itemId}))
-              .Child(Element("a").Class("item-content item-link").Child(
-                  Element("div").Class("item-inner").Child(header)))
-              .Child(Element("div").Class("accordion-item-content").Child(content))));
+Html AccordionCard(const std::string& itemId, const Html& header, const Html& content) {
+  return AccordionList({{.id = itemId, .heading = header, .content = content}},
+                       "card kv-card searchbar-found");
 }
 
 }  // namespace

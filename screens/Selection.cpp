@@ -47,17 +47,11 @@ void EmptyWhenFilled(TMemTable& table) {
 }
 
 Html SelectorAccordion(std::string_view id, std::string_view title, const Html& content) {
-  return Element("li")
-      .Class("accordion-item")
-      .Id(id)
-      .On("click", Action::Page("Accordion", {"#" + std::string(id)}))
-      .Child(Element("a")
-                 .Class("item-content item-link")
-                 .Child(Element("div").Class("item-media").Child(Icon("book")))
-                 .Child(Element("div").Class("item-inner").Child(
-                     Element("div").Class("item-title").Child(
-                         Element("span").Id("SelectedStudentNameLable").Add(title)))))
-      .Child(Element("div").Class("accordion-item-content").Child(content));
+  return AccordionRow({.id = std::string(id),
+                       .icon = "book",
+                       .heading = Element("div").Class("item-title").Child(
+                           Element("span").Id("SelectedStudentNameLable").Add(title)),
+                       .content = content});
 }
 
 // The selector's radios have a group of their own: page scripts of other

@@ -183,6 +183,31 @@ Html List(const std::vector<ListRow>& rows, const ListOptions& options) {
   return Trusted(std::move(out));
 }
 
+Html AccordionHeading(std::string_view title, const Html& after) {
+  Html cells = Element("div").Class("item-title").Add(title);
+  if (!after.Empty()) cells += Element("div").Class("item-after").Child(after);
+  return cells;
+}
+
+Html AccordionRow(const AccordionItem& item) {
+  Element heading("a");
+  heading.Class("item-content item-link");
+  if (!item.icon.empty()) heading.Child(Element("div").Class("item-media kv-row-icon").Child(Icon(item.icon)));
+  Element row("li");
+  row.Id(item.id).Class("accordion-item");
+  if (item.foldOnChoice) row.On("click", Action::Page("Accordion", {"#" + item.id}));
+  return row.Child(heading.Child(Element("div").Class("item-inner").Child(item.heading)))
+      .Child(Element("div").Class("accordion-item-content").Child(item.content));
+}
+
+Html AccordionList(const std::vector<AccordionItem>& items, std::string_view extraClass) {
+  Element list("div");
+  list.Class("list accordion-list").ClassIf(!extraClass.empty(), extraClass);
+  Element rows("ul");
+  for (const AccordionItem& item : items) rows.Child(AccordionRow(item));
+  return list.Child(rows);
+}
+
 Html TimelineItem(std::string_view date, const Html& body) {
   return Element("div")
       .Class("timeline-item kv-timeline-item")

@@ -87,6 +87,24 @@ Html List(const std::vector<ListRow>& rows, const ListOptions& options = {});
 // The same rows as markup to append to a list the page already shows.
 Html ListRows(const std::vector<ListRow>& rows, bool media = false);
 
+// --- Folding rows ---------------------------------------------------------
+
+// A row that opens to show what it holds. Framework7 folds it when its
+// heading is clicked; with foldOnChoice a click anywhere inside (a radio
+// chosen from it) folds it again, so a choice closes its list.
+struct AccordionItem {
+  std::string id;           // the <li>'s id
+  std::string icon;         // an icon ligature at the heading's start
+  Html heading;             // the heading's cells: AccordionHeading, or a builder's own
+  Html content;
+  bool foldOnChoice = true;
+};
+// The heading's usual cells: a title and a trailing value.
+Html AccordionHeading(std::string_view title, const Html& after = {});
+Html AccordionRow(const AccordionItem& item);
+// The rows as one list; extraClass names the list for its stylesheet.
+Html AccordionList(const std::vector<AccordionItem>& items, std::string_view extraClass = {});
+
 // One step of a timeline: the date on the start, the body beside it.
 Html TimelineItem(std::string_view date, const Html& body);
 Html Timeline(const std::vector<Html>& items);

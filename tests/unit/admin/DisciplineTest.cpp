@@ -80,9 +80,8 @@ TEST_F(DisciplineTest, ThePickerCarriesIdsAndShowsTitlesOnlyAsText) {
   EXPECT_TRUE(Has(html, "Late &quot;)"));
   EXPECT_FALSE(Has(html, "<b>"));
   EXPECT_EQ(Sent(html),
-            (std::vector<std::string>{"Accordion(\"#AcDsCase\")", "DisciplineCasesSelect(1)",
-                                      "DisciplineCasesSelect(2)", "StudentDisciplineSabt(5001,2)",
-                                      kOpenArchive + "1003])"}));
+            (std::vector<std::string>{"DisciplineCasesSelect(1)", "DisciplineCasesSelect(2)",
+                                      "StudentDisciplineSabt(5001,2)", kOpenArchive + "1003])"}));
   EXPECT_TRUE(Has(html, "Sara &lt;R&gt;"));
   EXPECT_TRUE(Has(html, "src='../local/u1003.png'"));
 }

@@ -53,6 +53,12 @@ const std::vector<PieceCase>& Pieces() {
          return ListRows({{.id = v, .title = v, .after = v, .icon = v}});
        }},
       {"Timeline", [](const std::string& v) { return Timeline({TimelineItem(v, Paragraph(v))}); }},
+      {"Accordion",
+       [](const std::string& v) {
+         return AccordionList({{.id = v, .icon = v, .heading = AccordionHeading(v, Text(v)),
+                                .content = Paragraph(v)}},
+                              "kv-x");
+       }},
       {"TextField",
        [](const std::string& v) {
          return TextField({.id = v, .label = v, .value = v, .placeholder = v,
@@ -109,6 +115,18 @@ TEST(Pieces, CheckerCatchesAnEscapedValueInsideAScriptString) {
   EXPECT_FALSE(UnsafeMarkup(markup).empty());
   EXPECT_FALSE(UnsafeMarkup("<div style='color:red'></div>").empty());
   EXPECT_TRUE(UnsafeMarkup("<a onclick=\"KelvoCommand(&quot;A&quot;,[1,&quot;x&quot;])\">x</a>").empty());
+}
+
+// Framework7 folds a row clicked on its heading; only a row that folds on
+// a choice inside it carries a handler, and that names the row itself.
+TEST(Pieces, AccordionRowsFoldOnAChoiceOnlyWhenAsked) {
+  const auto commands = [](bool fold) {
+    return test::CommandsIn(
+        AccordionRow({.id = "Ac\"1", .heading = AccordionHeading("t"), .foldOnChoice = fold})
+            .Str());
+  };
+  EXPECT_EQ(commands(true), std::vector<std::string>{R"(Accordion("#Ac\"1"))"});
+  EXPECT_TRUE(commands(false).empty());
 }
 
 TEST(Pieces, ActionsWriteNumbersAsNumbersAndTextAsJson) {
