@@ -250,6 +250,17 @@ def western(text):
     return text.translate(str.maketrans("۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩", "01234567890123456789"))
 
 
+def painted(driver):
+    """Returns once the page has painted what it holds: the picture is taken
+    from the last painted frame, which can still show the screen before the
+    change a wait has just seen."""
+    driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "requestAnimationFrame(function () { requestAnimationFrame(function () { done(); }); });"
+        # A window the compositor does not draw gets no frames.
+        "setTimeout(done, 500);")
+
+
 def save_screenshot(driver, name):
     wait_for(driver, frame_in_place, timeout=2,
              message="the window's frame is scrolled at " + name)
@@ -268,6 +279,7 @@ def save_screenshot(driver, name):
             out.write("%s\n  %s\n" % (name, "\n  ".join(faults)))
     assert not faults, "what a person sees at %s: %s" % (name, faults)
     path = ARTIFACTS / (name + ".png")
+    painted(driver)
     driver.save_screenshot(str(path))
     if hasattr(driver, "kelvo_start"):
         driver.kelvo_start.last_saved = path
