@@ -244,6 +244,11 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         save_screenshot(driver, "exam_taking_answer_sheet")
         assert_clear_of_exam_bars(driver)
+        # The final submission sits in the navigation bar without cutting its top line.
+        assert driver.execute_script("""
+            var bar = document.querySelector('.exam-nav-bar');
+            var line = bar.getBoundingClientRect().top + parseFloat(getComputedStyle(bar).borderTopWidth);
+            return document.getElementById('ExamSabtFab').getBoundingClientRect().top >= line - 0.5;""")
 
         api.stop()
         submit_until_queued(driver)
