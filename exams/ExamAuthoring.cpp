@@ -247,6 +247,10 @@ Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
                     "در تاریخ " + ExamDateText(endDate) + " و ساعت " + ExamTimeText(stopTime));
 }
 
+Html ExamFacts(const Html& rows) {
+  return Element("div").Class("exam-facts").Child(rows);
+}
+
 std::string ExampikerCreate4Teacher() {
   const Html input = Element("input")
                          .Attr("type", "text")
@@ -287,7 +291,7 @@ std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int Curen
     // travels inside a script.
     cards += CardHtml({.id = "Examid-" + r.ExmId,
                        .title = r.ExmTitle,
-                       .body = body,
+                       .body = ExamFacts(body),
                        .onTap = Action::Page("ExamVerticalButtonsDialog",
                                              {CurentUser, static_cast<long long>(Number(r.ExmId)),
                                               r.ExamType})});
@@ -353,15 +357,7 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
 }
 
 std::string ExamRetryCard(const Action& retry) {
-  return CardHtml({.body = Element("div")
-                               .Class("exam-retry")
-                               .Child(Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید."))
-                               .Child(ButtonHtml({.kind = ButtonKind::Secondary,
-                                                  .label = "تلاش مجدد",
-                                                  .action = retry,
-                                                  .icon = "refresh",
-                                                  .small = true}))})
-      .Str();
+  return FailedState("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید.", retry).Str();
 }
 
 // ---- the feature ----

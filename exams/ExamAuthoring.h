@@ -90,6 +90,9 @@ TExamRow ReadExamRow(const TMemTable& table);
 // with its start and the last day with its stop time.
 Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
                    const std::string& startTime, const std::string& stopTime);
+// An exam card's facts (label and value rows, and the lines between them):
+// the values of all rows start at one edge, whatever their labels' lengths.
+Html ExamFacts(const Html& rows);
 
 std::string ExampikerCreate4Teacher();
 // A card per exam of a teacher (or staff); each opens the page's action
@@ -97,7 +100,7 @@ std::string ExampikerCreate4Teacher();
 std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser);
 // The exam form; row is nullptr for a new exam, whose start time is nowHHmm.
 std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm);
-// A card that says the list did not come and tries again with retry.
+// The failed state that says the list did not come and tries again with retry.
 std::string ExamRetryCard(const Action& retry);
 
 class TExamAuthoring : public TFeature {

@@ -32,9 +32,7 @@ std::optional<int> IdOf(const FieldValue& v) {
 }
 
 Html LoadingCard() {
-  return Element("div").Id(kProblemCard).Child(
-      CardHtml({.body = Element("div").Class("exam-loading").Child(Icon("cached")).Child(
-                    Paragraph("در حال بارگذاری آزمون ..."))}));
+  return Element("div").Id(kProblemCard).Child(LoadingState("در حال بارگذاری آزمون ..."));
 }
 
 const char* KindText(int kind) {
@@ -120,11 +118,16 @@ Html StudentCard(const TMemTable& t, const TMemTable::Row& r, int examId, int fl
   else if (!hasResult && flag == 2)
     body += Element("p").Class("exam-note exam-note-bad").Child(Icon("info")).Add(
         "( در این آزمون نتیجه ای برای شما ثبت نشده است )");
-  body += LabelValue("درس:", t.ValueIn(r, "CrsName").AsString());
-  body += hasResult && t.ValueIn(r, "ExamShowResult").AsBoolean() ? ResultBox(t, r) : Description(t, r);
+  body += ExamFacts(LabelValue("درس:", t.ValueIn(r, "CrsName").AsString()) +
+                    (hasResult && t.ValueIn(r, "ExamShowResult").AsBoolean() ? ResultBox(t, r)
+                                                                             : Description(t, r)));
+  // A card with nothing to do (a parent's, an exam not open yet) ends with
+  // its facts, not with an empty footer.
   Html footer;
-  if (t.ValueIn(r, "ExamType").AsInteger() != 1)
-    footer = ButtonRow({Buttons(t, r, examId, hasResult, queued)});
+  if (t.ValueIn(r, "ExamType").AsInteger() != 1) {
+    const Html buttons = Buttons(t, r, examId, hasResult, queued);
+    if (!buttons.Empty()) footer = ButtonRow({buttons});
+  }
   return CardHtml({.id = "Ac" + std::to_string(examId),
                    .title = t.ValueIn(r, "ExmTitle").AsString(),
                    .body = body,

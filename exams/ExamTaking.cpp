@@ -107,10 +107,11 @@ std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisib
   if (randomNotice) html += CardHtml({.body = Paragraph(kRandomOrderText)});
   const std::int64_t blank = n.questions - n.correct - n.wrong;
   const Html mark = Element("div").Class("exam-mark").Child(LabelValue("نمره  در آزمون", n.mark));
-  html += CardHtml({.body = mark + LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
-                            LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
-                            LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +
-                            LabelValue("بدون پاسخ", std::to_string(blank))});
+  html += CardHtml({.body = ExamFacts(mark +
+                                      LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
+                                      LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
+                                      LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +
+                                      LabelValue("بدون پاسخ", std::to_string(blank)))});
   return html.Str();
 }
 

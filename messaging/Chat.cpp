@@ -189,7 +189,7 @@ std::string CreateHistoryChat(
     const std::string imgId = "img-" + userId;
     Element badge("span");
     badge.Id("ChatBadg-" + userId);
-    if (unread > 0) badge.Child(Badge(std::to_string(unread), Tone::Accent));
+    if (unread > 0) badge.Child(Badge(std::to_string(unread)));
     rows.push_back({.title = t.ValueIn(row, "UserSname").AsString() + " " +
                              t.ValueIn(row, "UserLname").AsString(),
                     .picture = picture(t.ValueIn(row, "UserPic").AsString(), imgId),

@@ -365,7 +365,7 @@
   window.AzmonQuestionSlideCreate = function (id, text, a1, a2, a3, a4, level, correct, kind, mandatory) {
     var qstId = String(parseInt(id, 10));
     var answerKey = String(kind) === '2';
-    var html = '<div class="card card-outline exam-slide"><div class="card-header exam-slide-text">' +
+    var html = '<div class="card kv-card exam-slide"><div class="card-header kv-card-header exam-slide-text">' +
       (answerKey ? 'سوال ' + shown(text) : shown(text).replace(/\n/g, '<br>')) +
       (/^true$/i.test(mandatory) ? '' : ' <span class="exam-optional">(اختیاری)</span>') +
       '</div><div class="card-content card-content-padding"><ul class="exam-slide-images">' +

@@ -50,7 +50,8 @@ def last_sent(demo, kind):
 
 
 def assert_laid_out_right_to_left(driver):
-    """Every bubble lies inside the popup, and the text runs right to left."""
+    """Every bubble lies inside the popup, on its sender's side, and the text
+    runs right to left."""
     bad = driver.execute_script("""
         var area = document.getElementById('ShowMessages').getBoundingClientRect();
         return Array.from(document.querySelectorAll('#ShowMessages .message-bubble'))
@@ -61,6 +62,17 @@ def assert_laid_out_right_to_left(driver):
     assert bad == 0
     assert driver.execute_script(
         "return getComputedStyle(document.getElementById('ShowMessages')).direction") == "rtl"
+    # Whose a bubble is shows in where it stands: the user's own at the right,
+    # the other side's at the left.
+    misplaced = driver.execute_script("""
+        var area = document.getElementById('ShowMessages').getBoundingClientRect();
+        return Array.from(document.querySelectorAll('#ShowMessages .message-bubble'))
+          .map(function (b) {
+            var r = b.getBoundingClientRect(), sent = !!b.closest('.message-sent');
+            var gap = sent ? area.right - r.right : r.left - area.left;
+            return gap > 32 ? (sent ? 'sent ' : 'received ') + b.innerText.slice(0, 20) : null;
+          }).filter(Boolean);""")
+    assert not misplaced, misplaced
 
 
 def assert_bubbles_clear_of_the_edges_and_the_send_button_at_the_end(driver):

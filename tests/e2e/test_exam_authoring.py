@@ -142,6 +142,25 @@ def write_question(driver, text, options, correct):
     wait_for(driver, chosen, message="the correct option was never chosen")
 
 
+def assert_exam_cards_even(driver):
+    """Every exam card in view reads as one grid: within its facts the values
+    start at one edge, whatever their labels' lengths, and a card with
+    nothing to do ends with them rather than with an empty footer."""
+    uneven = driver.execute_script("""
+        var faults = [];
+        document.querySelectorAll('.exam-facts').forEach(function (facts) {
+          var edges = Array.from(facts.querySelectorAll('.kv-value'))
+            .map(function (v) { return Math.round(v.getBoundingClientRect().right); });
+          if (edges.some(function (e) { return Math.abs(e - edges[0]) > 1; }))
+            faults.push('values start at ' + edges.join(',') + ' in ' + facts.closest('.card').id);
+        });
+        document.querySelectorAll('.exam-cards .kv-card-footer').forEach(function (footer) {
+          if (!footer.innerText.trim()) faults.push('empty footer in ' + footer.closest('.card').id);
+        });
+        return faults;""")
+    assert not uneven, uneven
+
+
 def assert_clear_of_exam_bars(driver):
     """The exam page's content, scrolled to its start and to its end, lies
     wholly between the bar above it (identity code, countdown) and the bar
@@ -226,6 +245,7 @@ def test_teacher_sets_designs_edits_and_publishes_an_exam(demo, teacher, tmp_pat
     wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"))
     assert value(driver, "demo-picker-describe") == "ریاضی"
     save_screenshot(driver, "exam_teacher_list")
+    assert_exam_cards_even(driver)
 
     # A new exam on the day of the seeded upcoming one, at another time.
     with database(demo) as db:
@@ -407,10 +427,15 @@ def test_teacher_reads_an_exams_results_and_one_answer_sheet(demo, teacher):  # 
     assert "نمره  در آزمون" in card and "10" in card, card
     no_toast(driver)
     save_screenshot(driver, "exam_results_answer_sheet")
+    assert_exam_cards_even(driver)
 
     click_when_free(driver, question)
     wait_for(driver, lambda d: exam_title(d) == "سوال 1", timeout=30,
              message="the question of the sheet never showed")
+    # The server writes the question in Persian digits; it reads in the
+    # screens' Western ones.
+    wait_for(driver, lambda d: "1/2 + 1/4" in (content_of(d, "AzmonIn-pagecontent") or ""),
+             message="the question's text never showed in Western digits")
     save_screenshot(driver, "exam_results_question")
 
     # Back: the question to the sheet, the sheet to the marks, then out.
@@ -444,5 +469,6 @@ def test_student_sees_the_published_exam_with_its_start_time(demo, tmp_path_fact
                               ".scrollIntoView({block: 'center'});", item)
         no_toast(driver)
         save_screenshot(driver, "exam_student_list_published")
+        assert_exam_cards_even(driver)
     finally:
         driver.quit()

@@ -14,7 +14,7 @@ from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
 from conftest import click_still, save_screenshot, slid_in, start_program, wait_for
-from test_exam_authoring import assert_clear_of_exam_bars
+from test_exam_authoring import assert_clear_of_exam_bars, assert_exam_cards_even
 from test_home import click_when_free, content_of
 from test_homework import database, demo, signed_in  # noqa: F401
 
@@ -179,6 +179,7 @@ def open_exams(driver, name):
         wait_for(driver, lambda d: slid_in(d, ".Azmon-popup"), message="the exam list kept moving")
     finally:
         save_screenshot(driver, "exam_list_" + name)
+    assert_exam_cards_even(driver)
     # The switch between new and past exams stands clear of the title bar.
     gap = driver.execute_script(
         "var bar = document.querySelector('.Azmon-popup .navbar').getBoundingClientRect();"
@@ -243,6 +244,11 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
         wait_for(driver, lambda d: "ثبت نهایی" in (content_of(d, "ExamSabtFab") or ""))
         save_screenshot(driver, "exam_taking_answer_sheet")
         assert_clear_of_exam_bars(driver)
+        # The final submission sits in the navigation bar without cutting its top line.
+        assert driver.execute_script("""
+            var bar = document.querySelector('.exam-nav-bar');
+            var line = bar.getBoundingClientRect().top + parseFloat(getComputedStyle(bar).borderTopWidth);
+            return document.getElementById('ExamSabtFab').getBoundingClientRect().top >= line - 0.5;""")
 
         api.stop()
         submit_until_queued(driver)
@@ -263,6 +269,7 @@ def test_student_takes_the_exam_while_the_server_goes_away(demo, tmp_path_factor
                  timeout=30, message="the exam is not in the past list")
         assert "نمره شما در این آزمون" in content_of(driver, "Ac%d" % EXAM)
         save_screenshot(driver, "exam_taking_past_list")
+        assert_exam_cards_even(driver)
     finally:
         if api.stopped:
             api.start()
@@ -278,6 +285,7 @@ def test_parent_sees_the_childs_result(demo, tmp_path_factory):  # noqa: F811
                  timeout=30, message="the child's past exams never showed")
         assert "نمره شما در این آزمون" in content_of(driver, "Ac7003")
         save_screenshot(driver, "exam_results_parent")
+        assert_exam_cards_even(driver)
     finally:
         driver.quit()
 

@@ -103,6 +103,33 @@ TEST(ExamResultsBuilders, RowsWithoutANumericIdAreLeftOut) {
   EXPECT_EQ(Commands(marks), std::vector<std::string>{"EXamStudentResult(1003,\"17\",0,0,0)"});
 }
 
+// A card has a footer only when it offers something to do: an exam that is
+// not open yet, or a written one, ends with its facts.
+TEST(ExamResultsBuilders, ACardWithoutActionsHasNoFooter) {
+  struct Case {
+    int kind;
+    int state;  // ExpirationDateFlag
+    const char* mark;
+    const char* button;  // nullptr: no footer
+  };
+  const Case cases[] = {
+      {0, 2, "", "شروع آزمون"},
+      {0, 1, "", "مشاهده سوالات"},
+      {0, 1, "18", "مشاهده نتیجه"},
+      {0, 3, "", nullptr},
+      {1, 2, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json exam = StudentExam("t", 41, c.mark);
+    exam["ExamType"] = c.kind;
+    exam["ExpirationDateFlag"] = c.state;
+    const std::string card = ExamListCreateForStd(TableOf(nlohmann::json::array({exam})), 1);
+    const bool footer = card.find("card-footer") != std::string::npos;
+    EXPECT_EQ(footer, c.button != nullptr) << c.kind << "/" << c.state << ": " << card;
+    if (c.button) EXPECT_NE(card.find(c.button), std::string::npos) << card;
+  }
+}
+
 class ExamResultsTest : public TakingFixture {
  protected:
   ExamResultsTest() {
