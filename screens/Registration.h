@@ -9,6 +9,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -34,7 +35,7 @@ std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
 std::string RegisterClassCard(TMemTable& classes);
 // The school row of the summary and the school-code panel: green with the
 // school in the hidden fields, red without one.
-std::string SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail);
+Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail);
 std::string KelvoVerifyPageCreate(std::int64_t userId, const std::string& phone,
                                   const std::string& expectedCode, bool UpdatePassFlag);
 std::string GetCodeMelliPageHtmlCreate();
