@@ -70,7 +70,7 @@ std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser) {
                   "در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید.")) +
               Element("div").Class("block").Child(
                   Text("مدرسه : ") + SchoolRow(school, kUnknownTail));
-  if (school) html += Trusted(RegisterClassCard(classes));
+  if (school) html += RegisterClassCard(classes);
   return (html + Element("div").Class("block").Child(
                      Primary("SchoolCodeApprove", "تایید نهایی",
                              Action::Page("SabtCodeSchool", {CurentUser}))))

@@ -207,7 +207,7 @@ Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& un
          Hidden("RgstschlName", school->Name) + Hidden("RgstSchlId", school->Id);
 }
 
-std::string RegisterClassCard(TMemTable& classes) {
+Html RegisterClassCard(TMemTable& classes) {
   std::vector<Option> options;
   for (classes.First(); !classes.Eof(); classes.Next()) {
     const auto id = ServerId(ColumnText(classes, "ClassId"), "RegisterClassCard");
@@ -215,9 +215,8 @@ std::string RegisterClassCard(TMemTable& classes) {
     options.push_back({std::to_string(*id), ColumnText(classes, "ClassName")});
   }
   classes.First();
-  if (options.empty()) return "";
-  return (Note(kChooseClass) + FormList({Select({.id = "RgstClass", .label = "کلاس"}, options)}))
-      .Take();
+  if (options.empty()) return {};
+  return Note(kChooseClass) + FormList({Select({.id = "RgstClass", .label = "کلاس"}, options)});
 }
 
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
@@ -381,7 +380,7 @@ void TRegistration::KelvoRegisterCheckInfoCall(bool EditModeFlag, const std::str
   const auto school = SchoolOfCode(classes);
   f.SimpleJsRun(KelvoRegisterCheckInfoPageCreate(values_, school), "RgstListBox");
   const bool student = CommandArgToInt(RgstRol) == kStudentRole;
-  f.SimpleJsRun(student && school ? RegisterClassCard(classes) : "", "ClassListCard");
+  f.SimpleJsRun(student && school ? RegisterClassCard(classes).Str() : "", "ClassListCard");
   f.SimpleJsRun(ButtonRow({Primary("RgstApprove", "تایید نهایی", Action::Page("RgstUserTaeedNahayi")),
                            Secondary("RgstEdit", "ویرایش اطلاعات",
                                      Action::Command("KelvoRegisterEditMod"))})

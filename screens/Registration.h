@@ -32,7 +32,7 @@ std::string KelvoRegisterCreate(const TRegistrationValues& v);
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
                                              const std::optional<TSchoolOfCode>& school);
 // The class select of a student with a school ("" for anyone else).
-std::string RegisterClassCard(TMemTable& classes);
+Html RegisterClassCard(TMemTable& classes);
 // The school row of the summary and the school-code panel: green with the
 // school in the hidden fields, red without one.
 Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail);
