@@ -31,7 +31,7 @@ std::optional<TSchoolOfCode> SchoolOfCode(TMemTable& classes);
 std::string KelvoRegisterCreate(const TRegistrationValues& v);
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
                                              const std::optional<TSchoolOfCode>& school);
-// The class select of a student with a school ("" for anyone else).
+// The class select of a student with a school (nothing for anyone else).
 Html RegisterClassCard(TMemTable& classes);
 // The school row of the summary and the school-code panel: green with the
 // school in the hidden fields, red without one.
