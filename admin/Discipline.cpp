@@ -115,9 +115,9 @@ Html Deduction(bool excused, const std::string& grade) {
   if (excused) return Meta("بدون کسر نمره");
   return Element("span")
       .Class("kv-meta")
-      .Add("( کسر ")
+      .Add("(کسر ")
       .Child(Element("strong").Class("discipline-grade kv-ltr").Add(WesternDigits(grade)))
-      .Add(" نمره )");
+      .Add(" نمره)");
 }
 
 // The excused state; for the staff, the button that excuses an open case

@@ -376,6 +376,7 @@ Html SalTStdListCreate(const std::vector<TChildRow>& rows) {
     const bool registered = row.SabtNamFlag == 1;
     list.push_back(
         {.title = row.Name,
+         .icon = "person",
          .onTap = Action::Command("SalTStdListClick", {*child, *rgs, row.SabtNamFlag, 1}),
          .trailing = registered ? Chip("ویرایش", Tone::Accent) : Chip("پیش ثبت نام", Tone::Good)});
   }

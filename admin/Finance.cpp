@@ -58,7 +58,7 @@ Html Amounts(const std::vector<std::pair<std::string, std::int64_t>>& rows) {
 Html FeeCard(const TFeeRow& row, std::size_t n) {
   // The client records no payment: the button says so by being off.
   return CardHtml(
-      {.title = std::to_string(n) + " ) " + row.KindName,
+      {.title = std::to_string(n) + ". " + row.KindName,
        .body = Amounts({{"هزینه", row.Amount}, {"پرداختی", row.Paid}, {"باقی مانده", row.Due}}),
        .footer = ButtonHtml(
            {.kind = ButtonKind::Secondary, .label = "پرداخت", .disabled = true, .small = true})});

@@ -97,7 +97,7 @@ double OptionPercent(const TSurveyResult& r, int k) {
 Html QuestionHead(int n, const std::string& text, const Html& extra = {}) {
   return Element("p")
       .Class("survey-question-title")
-      .Child(Element("span").Class("survey-question-number").Add(std::to_string(n) + " )"))
+      .Child(Element("span").Class("survey-question-number").Add(std::to_string(n) + "."))
       .Add(" " + OneLine(text) + " ")
       .Child(extra);
 }
@@ -340,9 +340,10 @@ Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
   std::vector<ListRow> list;
   for (const auto& r : rows)
     list.push_back({.title = OneLine(r.Title),
-                    .subtitle = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " +
-                                SurveyDateText(r.EndDate),
-                    .text = "تعداد سوال: " + r.QstCount + " <br>تعداد پاسخ دهندگان: " +
+                    // The dates among the other facts, in the same quiet type.
+                    .text = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " +
+                            SurveyDateText(r.EndDate) + " <br>تعداد سوال: " + r.QstCount +
+                            " <br>تعداد پاسخ دهندگان: " +
                             r.TotalCount + " <br>مخاطبان: " + SurveyAudienceText(r.AdnRol) +
                             " <br>از کلاس: " + OneLine(r.ClassNames),
                     .onTap = InEditPopup(Action::Command("MangerSurveyDetails",

@@ -69,8 +69,8 @@ std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser) {
   Html html = Html(Element("div").Class("block").Add(
                   "در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید.")) +
               Element("div").Class("block").Child(
-                  Text("مدرسه : ") + Trusted(SchoolRow(school, kUnknownTail)));
-  if (school) html += Trusted(RegisterClassCard(classes));
+                  Text("مدرسه : ") + SchoolRow(school, kUnknownTail));
+  if (school) html += RegisterClassCard(classes);
   return (html + Element("div").Class("block").Child(
                      Primary("SchoolCodeApprove", "تایید نهایی",
                              Action::Page("SabtCodeSchool", {CurentUser}))))

@@ -78,9 +78,11 @@ Html RoleSelect(const std::string& chosen) {
   return Select({.id = "RgstRol", .label = "نوع کاربری"}, options);
 }
 
-// The form's buttons; the summary replaces them with its own.
+// The form's buttons; the summary replaces them with its own. The row keeps
+// its own margin, in line with the text above it (a block around it would
+// inset it twice).
 Html Buttons(const std::vector<Html>& buttons) {
-  return Element("div").Class("block").Id("RgstBtns").Child(ButtonRow(buttons));
+  return Element("div").Id("RgstBtns").Child(ButtonRow(buttons));
 }
 
 // A digit box of a code, named by its place from the last digit (0) up.
@@ -187,27 +189,25 @@ std::string KelvoRegisterCreate(const TRegistrationValues& v) {
       .Take();
 }
 
-std::string SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail) {
+Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail) {
   // Said in words and marked with an icon, not by its colour alone.
   if (!school)
-    return (Html(Element("span")
-                .Id("RgstSchoolState")
-                .Class("kv-school-state kv-bad")
-                .Child(Icon("error_outline"))
-                .Add(std::string(kUnknownSchool) + unknownTail)) +
-            Hidden("RgstschlName", "NULL") + Hidden("RgstSchlId", "-1"))
-        .Take();
-  return (Html(Element("span")
-              .Id("RgstSchoolState")
-              .Class("kv-school-state kv-good")
-              .Child(Icon("check_circle"))
-              .Add(" کد وارد شده مربوط به مدرسه " + school->Name + " در مقطع تحصیلی " +
-                   school->Level + " است.")) +
-          Hidden("RgstschlName", school->Name) + Hidden("RgstSchlId", school->Id))
-      .Take();
+    return Html(Element("span")
+                    .Id("RgstSchoolState")
+                    .Class("kv-school-state kv-bad")
+                    .Child(Icon("error_outline"))
+                    .Add(std::string(kUnknownSchool) + unknownTail)) +
+           Hidden("RgstschlName", "NULL") + Hidden("RgstSchlId", "-1");
+  return Html(Element("span")
+                  .Id("RgstSchoolState")
+                  .Class("kv-school-state kv-good")
+                  .Child(Icon("check_circle"))
+                  .Add(" کد وارد شده مربوط به مدرسه " + school->Name + " در مقطع تحصیلی " +
+                       school->Level + " است.")) +
+         Hidden("RgstschlName", school->Name) + Hidden("RgstSchlId", school->Id);
 }
 
-std::string RegisterClassCard(TMemTable& classes) {
+Html RegisterClassCard(TMemTable& classes) {
   std::vector<Option> options;
   for (classes.First(); !classes.Eof(); classes.Next()) {
     const auto id = ServerId(ColumnText(classes, "ClassId"), "RegisterClassCard");
@@ -215,9 +215,8 @@ std::string RegisterClassCard(TMemTable& classes) {
     options.push_back({std::to_string(*id), ColumnText(classes, "ClassName")});
   }
   classes.First();
-  if (options.empty()) return "";
-  return (Note(kChooseClass) + FormList({Select({.id = "RgstClass", .label = "کلاس"}, options)}))
-      .Take();
+  if (options.empty()) return {};
+  return Note(kChooseClass) + FormList({Select({.id = "RgstClass", .label = "کلاس"}, options)});
 }
 
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
@@ -231,7 +230,7 @@ std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
               .Child(SummaryRow("کد ملی :", Element("span").Class("kv-ltr").Add(v.Mcode)))
               .Child(SummaryRow("نوع کاربری :", Text(RegistrationRoleName(role)) +
                                                    Hidden("RgstRol", std::to_string(role))))
-              .Child(SummaryRow("مدرسه :", Trusted(SchoolRow(school, ""))))
+              .Child(SummaryRow("مدرسه :", SchoolRow(school, "")))
               .Child(SummaryRow("شماره تلفن :", Element("span").Class("kv-ltr").Add(v.PNumber))))
       .Take();
 }
@@ -249,12 +248,11 @@ std::string KelvoVerifyPageCreate(std::int64_t userId, const std::string& phone,
           Element("div").Class("block text-align-center").Child(
               Element("div").Id("VerifyGauge").Class("gauge kv-gauge")) +
           PasscodeArea("", 6, send) +
-          Element("div").Class("block").Child(ButtonRow(
-              {Primary("VerifySendBtn", "ارسال", send),
-               Element("div").Id("SendCodeAgainBtn").Class("display-none").Child(Secondary(
-                   "", "ارسال مجدد " + w,
-                   Action::Command("GetKelvoVerifyCode",
-                                   {userId, phone, UpdatePassFlag ? 1 : 0})))})) +
+          ButtonRow({Primary("VerifySendBtn", "ارسال", send),
+                     Element("div").Id("SendCodeAgainBtn").Class("display-none").Child(Secondary(
+                         "", "ارسال مجدد " + w,
+                         Action::Command("GetKelvoVerifyCode",
+                                         {userId, phone, UpdatePassFlag ? 1 : 0})))}) +
           Element("div").Class("block").Id("VerifyPhoneText").Child(
               Text("لطفا " + w + " که به شماره ") +
               Element("span").Class("kv-ltr").Add(phone).Done() + Text(" ارسال میشود را وارد نمایید.")) +
@@ -382,7 +380,7 @@ void TRegistration::KelvoRegisterCheckInfoCall(bool EditModeFlag, const std::str
   const auto school = SchoolOfCode(classes);
   f.SimpleJsRun(KelvoRegisterCheckInfoPageCreate(values_, school), "RgstListBox");
   const bool student = CommandArgToInt(RgstRol) == kStudentRole;
-  f.SimpleJsRun(student && school ? RegisterClassCard(classes) : "", "ClassListCard");
+  f.SimpleJsRun(student && school ? RegisterClassCard(classes).Str() : "", "ClassListCard");
   f.SimpleJsRun(ButtonRow({Primary("RgstApprove", "تایید نهایی", Action::Page("RgstUserTaeedNahayi")),
                            Secondary("RgstEdit", "ویرایش اطلاعات",
                                      Action::Command("KelvoRegisterEditMod"))})

@@ -9,6 +9,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -30,11 +31,11 @@ std::optional<TSchoolOfCode> SchoolOfCode(TMemTable& classes);
 std::string KelvoRegisterCreate(const TRegistrationValues& v);
 std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
                                              const std::optional<TSchoolOfCode>& school);
-// The class select of a student with a school ("" for anyone else).
-std::string RegisterClassCard(TMemTable& classes);
+// The class select of a student with a school (nothing for anyone else).
+Html RegisterClassCard(TMemTable& classes);
 // The school row of the summary and the school-code panel: green with the
 // school in the hidden fields, red without one.
-std::string SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail);
+Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& unknownTail);
 std::string KelvoVerifyPageCreate(std::int64_t userId, const std::string& phone,
                                   const std::string& expectedCode, bool UpdatePassFlag);
 std::string GetCodeMelliPageHtmlCreate();

@@ -49,8 +49,12 @@ Html CardText(std::string_view label, const std::string& text) {
   return Paragraph(std::string(label) + s);
 }
 
-// A server answer: escaped by convert, which also makes its links.
+// A server answer: escaped by convert, which also makes its links. A
+// question the team has not answered yet says so, rather than showing the
+// label over nothing.
 Html Answer(const std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    return Element("p").Class("kv-text").Child(Chip("فعلا پاسخ داده نشده", Tone::Warn));
   return Element("p").Class("kv-text").Add("پاسخ: ").Child(Trusted(convert(text)));
 }
 

@@ -53,6 +53,22 @@ def assert_right_to_left_inside(driver, holder):
     assert not bad, bad
 
 
+def content_right(driver, css):
+    """Where the first match ends on the right as the eye sees it: a button at
+    its edge, a text inside its padding."""
+    return driver.execute_script("""
+        var n = document.querySelector(arguments[0]);
+        var r = n.getBoundingClientRect(), s = getComputedStyle(n);
+        if (n.matches('button, .button, .kv-btn')) return r.right;
+        return r.right - parseFloat(s.paddingRight) - parseFloat(s.borderRightWidth);""", css)
+
+
+def assert_one_right_edge(driver, *css):
+    """The matches' words start at one right edge, as a column of text does."""
+    edges = {c: content_right(driver, c) for c in css}
+    assert max(edges.values()) - min(edges.values()) <= 2, edges
+
+
 def back(driver):
     driver.execute_script("back()")
 
@@ -154,6 +170,8 @@ def test_parent_pre_registers_a_new_child(parent, demo, tmp_path_factory):
                        "StdAddress": ADDRESS, "StdHomePhoneNumber": "02133445566"})
     parent.execute_script("document.getElementById('Level').value = '7';")
     time.sleep(0.5)
+    assert_one_right_edge(parent, "#EnrolmentWizard .enrol-heading", "#EnrolmentStep .item-label",
+                          "#EnrolmentWizard .kv-btn-row .kv-btn")
     save_screenshot(parent, "enrolment_step1")
     save_step(parent, 1, "FDFirstName")
     assert not parent.find_elements(By.ID, "FDLastName")

@@ -88,6 +88,17 @@ def test_student_answers_the_mandatory_survey_and_is_not_asked_again(demo, tmp_p
                  message="the survey's questions never showed")
         wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
         assert content_of(driver, "edit-popup-title") == MANDATORY_SURVEY
+        # Sent with the choice left open: the question is marked by a bar at
+        # its start, a shape seen without its colour, and nothing is sent.
+        click_when_free(driver, "#edit-popup-pagecontent button.button-fill")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".survey-missing"),
+                 message="the unanswered question was not marked")
+        bar = driver.execute_script(
+            "return parseFloat(getComputedStyle(document.querySelector('.survey-missing'))"
+            ".borderRightWidth)")
+        assert bar >= 3, bar
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".toast.modal-in"),
+                 message="the reminder to answer every question stayed")
         click_element(driver, lambda d: d.find_element(By.XPATH,
                                                         "//input[@id='31RBtn2']/parent::label"))
         type_into(driver, "32TxtIn", TYPED)

@@ -14,6 +14,7 @@ from selenium.webdriver.common.by import By
 
 from conftest import save_screenshot, settled, start_program, wait_for
 from test_home import click_when_free, content_of, open_side_panel, signed_in
+from test_finance import assert_one_right_edge
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 
@@ -107,6 +108,7 @@ def test_newcomer_registers_verifies_joins_and_is_approved(demo, tmp_path_factor
             " b.getBoundingClientRect().left; }).map(function (i) { return i.value; }).join('');")
         assert boxes == code
         settled(driver, ".KelvoRegistry")
+        assert_one_right_edge(driver, "#VerifySendBtn", "#VerifyPhoneText")
         save_screenshot(driver, "registration_verify")
         click_when_free(driver, "#VerifySendBtn")
 

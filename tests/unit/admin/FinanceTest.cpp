@@ -74,7 +74,7 @@ TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
   rows[4].Discount = 250000;
   const std::string html = FinancePaymentChartCreate(rows).Str();
   EXPECT_EQ(Count(html, "card kv-card"), 10u);
-  EXPECT_LT(html.find("1 ) &lt;b&gt;Fee"), html.find("9 ) &lt;b&gt;Fee"));
+  EXPECT_LT(html.find("1. &lt;b&gt;Fee"), html.find("9. &lt;b&gt;Fee"));
   EXPECT_TRUE(Has(html, "27,000,000,000 ریال"));
   EXPECT_TRUE(Has(html, "تخفیف"));
   EXPECT_TRUE(Has(html, "250,000 ریال"));

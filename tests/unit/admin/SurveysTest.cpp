@@ -109,10 +109,10 @@ TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
   TSurveyResult next{"44", "N", 4, {}, 10, 1, {}, 5};
   const std::string others = SurveyResultShowCreate({text, next}, false).Str();
   EXPECT_FALSE(Has(others, "id=\"43\""));
-  EXPECT_TRUE(Has(others, "2 )</span>"));
+  EXPECT_TRUE(Has(others, "2.</span>"));
   const std::string manager = SurveyResultShowCreate({text, next}, true).Str();
   EXPECT_TRUE(Has(manager, "پنل مدیریتی"));
-  EXPECT_TRUE(Has(manager, "1 )</span>"));
+  EXPECT_TRUE(Has(manager, "1.</span>"));
 }
 
 TEST(SurveyRows, RowsWhoseIdIsNoNumberAreLeftOut) {

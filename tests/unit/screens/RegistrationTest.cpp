@@ -403,7 +403,7 @@ TEST(RegistrationMarkupTest, RowsWithoutANumericIdAreLeftOut) {
   TMemTable classes = Table(
       "[{\"ClassId\":\"1' onmouseover='x\",\"ClassName\":\"bad\"},"
       "{\"ClassId\":\"۱۰۲\",\"ClassName\":\"8B\"}]");
-  const std::string select = RegisterClassCard(classes);
+  const std::string select = RegisterClassCard(classes).Str();
   EXPECT_THAT(select, AllOf(HasSubstr("value=\"102\""), Not(HasSubstr("bad"))));
   const std::string users =
       RgstedUsersCreate({{"x\");alert(1)//", "Bad", "User", "1", 1, false}, {"32", "B", "C", "2", 1, true}});

@@ -67,6 +67,13 @@ TEST_F(SupportTest, AskSectionShowsTheArchiveOnlyWithQuestions) {
                           HasSubstr("OpenURL"), HasSubstr("1404/05/12"),
                           HasSubstr("id=\"AskMeQuestion\"")));
   page.Clear();
+  // Not answered yet: said in words, not by an empty answer line.
+  Serve("AskMeQuestionsAnswers",
+        "[{\"Text\":\"q\",\"Answer\":\" \",\"QuestionDate\":\"14040512\"}]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
+              AllOf(HasSubstr("فعلا پاسخ داده نشده"), Not(HasSubstr("پاسخ: "))));
+  page.Clear();
   Serve("AskMeQuestionsAnswers", "[]");
   Dispatch("CreatePanelPoshtibaniButtons", {"1"});
   EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
