@@ -213,7 +213,7 @@ std::string CreateAbsents(const std::vector<TPeriod>& periods,
     grid.headers.push_back("زنگ " + PeriodName(p.zang));
     counts.Child(Element("span")
                      .Class("kv-absent-count")
-                     .Add(PeriodName(p.zang) + " : ")
+                     .Add("زنگ " + PeriodName(p.zang) + " : ")
                      .Child(Element("b").Id("AbzentCountZang" + zang).Class("AbzentCountZangClass")));
   }
   for (const auto& s : students) {

@@ -128,7 +128,7 @@ std::string HomeworkForm(const Html& courseRow, const std::string& topic, const 
   rows.push_back(FileField({.id = "HomeworkFileName", .label = "پیوست فایل", .value = file},
                            Action::Command("OpenFile", {"HomeworkFileName"})));
   rows.push_back(DateRow(date, today));
-  return (FormList(rows) + button).Str();
+  return (CardHtml({.body = FormList(rows)}) + button).Str();
 }
 
 long long ShamsiDayNumber(const std::string& slashed) {
@@ -257,10 +257,10 @@ std::string CreateParentHomeworkCourse(TMemTable& courses, const Action& onChang
   return CourseChoice(std::move(options), onChange).Str();
 }
 
-std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
-                                      const TIsLocalCopy& isLocal, const std::string& today) {
+Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
+                               const TIsLocalCopy& isLocal, const std::string& today) {
   const auto id = RowId(row.Id);
-  if (!id) return "";  // a row without its id cannot be edited or deleted
+  if (!id) return {};  // a row without its id cannot be edited or deleted
   const std::string sid = std::to_string(*id);
   std::vector<Html> buttons;
   if (teacher) {
@@ -289,22 +289,20 @@ std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
   const std::string file = Trimmed(row.FileLink);
   if (!file.empty()) content.Child(AttachmentLink("HmwFile-" + sid, file, isLocal));
   content.Child(ButtonRow(buttons));
-  return AccordionCard("Ac" + sid, header, content).Str();
+  return AccordionCard("Ac" + sid, header, content);
 }
 
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
                            const TIsLocalCopy& isLocal, const std::string& today) {
-  std::string html = "<div id='NewHmwCreate'></div>";
+  Html html = Element("div").Id("NewHmwCreate");
   for (const auto& row : rows) {
     const auto id = RowId(row.Id);
     if (!id) continue;
     html += Element("div")
                 .Id(std::to_string(*id))
-                .Child(Trusted(CreateAccordionHomeworkLi(row, teacher, isLocal, today)))
-                .Done()
-                .Str();
+                .Child(CreateAccordionHomeworkLi(row, teacher, isLocal, today));
   }
-  return html;
+  return html.Str();
 }
 
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today) {
@@ -371,7 +369,7 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
                                  .action = Action::Command("OpenFile", {"HomeworkFileName"}),
                                  .icon = "attachment",
                                  .small = true})));
-  return (FormList({GrowingText("Description", "پاسخ", text), fileRow}) +
+  return (CardHtml({.body = FormList({GrowingText("Description", "پاسخ", text), fileRow})}) +
           (homework && answerId
                ? SaveButton(Action::Page("StdTaklifAnswInsert", {*homework, *answerId}),
                             exists ? "ویرایش" : "ثبت")
@@ -566,7 +564,7 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
       .Into(form_.TmpMemTable)
       .OnEmpty([this, &f] {
         rows_.clear();
-        f.SimpleJsRun("<div id='NewHmwCreate'></div>", kTeacherList);
+        f.SimpleJsRun(Element("div").Id("NewHmwCreate").Done().Str(), kTeacherList);
         f.CardDoesNotExistCreate(kNoHomework, "NewHmwCreate", "");
       })
       .OnRows([this, &f, teacher](TMemTable& t) {

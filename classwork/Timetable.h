@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -48,8 +49,9 @@ struct TTimetableToday {
   int day = 0;
   bool oddWeek = true;
 };
-// Rows outside the grid are left out.
-std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
+// The week, a card a day with its periods in rows; rows outside the grid are
+// left out.
+Html ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
 
 class TTimetable : public TFeature {
  public:

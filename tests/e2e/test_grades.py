@@ -211,6 +211,20 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         days = content_of(driver, "FirstTab-pagecontent")
         assert "دوشنبه" in days and "2شنبه" not in days
         assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
+        # The whole week fits the window's width: nothing scrolls sideways.
+        # No part of it lies outside the window or scrolls within itself.
+        wide = driver.execute_script(
+            "var t = document.querySelector('.kelvo-timetable'), out = [];"
+            "[t].concat(Array.from(t.querySelectorAll('*'))).forEach(function (e) {"
+            "  var r = e.getBoundingClientRect();"
+            "  if (r.width && (r.left < -1 || r.right > window.innerWidth + 1"
+            "      || e.scrollWidth > e.clientWidth + 1 && e.clientWidth))"
+            "    out.push(e.className + ' ' + r.left + '..' + r.right + ' ' + e.scrollWidth);"
+            "});"
+            "var p = t.closest('.page-content');"
+            "if (p.scrollWidth > p.clientWidth + 1) out.push('page ' + p.scrollWidth);"
+            "return out;")
+        assert not wide, wide
         save_screenshot(driver, "timetable_student")
     finally:
         driver.quit()
