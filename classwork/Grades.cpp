@@ -405,7 +405,7 @@ std::string CreateRecordGrade2(
   }
   return Element("div")
       .Class("searchbar-found kv-grade-list")
-      .Child(List(rows, {.media = true}))
+      .Child(List(rows, {.media = true, .inset = true}))
       .Done()
       .Str();
 }
