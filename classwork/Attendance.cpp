@@ -557,7 +557,10 @@ std::string CreateEntryList(const TMemTable& t, int Paflag, int classId,
                                .label = "ثبت حضور همه دانش آموزان",
                                .action = Action::Page("EntExitSabt", {0, 1, classId}),
                                .icon = "done_all"})});
-  return (h + Element("div").Class("searchbar-found").Child(List(rows, {.media = true, .inset = true})).Done())
+  return (h + Element("div")
+                  .Class("searchbar-found")
+                  .Child(List(rows, {.media = true, .inset = true}))
+                  .Done())
       .Str();
 }
 

@@ -40,7 +40,7 @@ std::string TimeText(const std::string& hhmm) {
                       std::all_of(digits.begin(), digits.end(),
                                   [](unsigned char c) { return std::isdigit(c) != 0; });
   if (number) value = std::stoi(digits);
-  char buffer[8];
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d", value / 100, value % 100);
   return buffer;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The class timetable: which course is taught in which period of each day of
 // the week, by whom and where. Slots that alternate between odd and even
-// weeks show both entries, the current week's marked; today's row is marked
+// weeks show both entries, the current week's marked; today's card is marked
 // too. The rows are kept in the form's table until the class or child
 // changes, so opening the section again needs no request.
 

@@ -228,8 +228,8 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         days = content_of(driver, "FirstTab-pagecontent")
         assert "دوشنبه" in days and "2شنبه" not in days
         assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
-        # The whole week fits the window's width: nothing scrolls sideways.
-        # No part of it lies outside the window or scrolls within itself.
+        # The whole week fits the window's width: no part of it lies outside
+        # the window or scrolls within itself, and the page never sideways.
         wide = driver.execute_script(
             "var t = document.querySelector('.kelvo-timetable'), out = [];"
             "[t].concat(Array.from(t.querySelectorAll('*'))).forEach(function (e) {"
