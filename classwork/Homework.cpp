@@ -118,17 +118,18 @@ Html SaveButton(const Action& save, const std::string& label) {
   return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary, .label = label, .action = save})});
 }
 
-std::string HomeworkForm(const Html& courseRow, const std::string& topic, const std::string& text,
+// course: the course the new homework is for, above the fields; empty when
+// editing.
+std::string HomeworkForm(const Html& course, const std::string& topic, const std::string& text,
                          const std::string& file, const std::string& date,
                          const std::string& today, const Html& button) {
   std::vector<Html> rows;
-  if (!courseRow.Empty()) rows.push_back(courseRow);
   rows.push_back(GrowingText("Title", "عنوان تکلیف", topic));
   rows.push_back(GrowingText("Description", "شرح تکلیف", text));
   rows.push_back(FileField({.id = "HomeworkFileName", .label = "پیوست فایل", .value = file},
                            Action::Command("OpenFile", {"HomeworkFileName"})));
   rows.push_back(DateRow(date, today));
-  return (CardHtml({.body = FormList(rows)}) + button).Str();
+  return (CardHtml({.body = course + FormList(rows)}) + button).Str();
 }
 
 long long ShamsiDayNumber(const std::string& slashed) {
@@ -306,8 +307,7 @@ std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
 }
 
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today) {
-  const Html course = Element("li").Class("item-content kv-field").Child(
-      Element("div").Class("item-inner").Child(LabelValue("درس", CurentCrsName)));
+  const Html course = Element("div").Class("kv-hw-course").Child(LabelValue("درس", CurentCrsName));
   return HomeworkForm(course, "", "", "", "", today,
                       SaveButton(Action::Page("SabtTaklif", {1, 0}), "ثبت"));
 }
