@@ -81,7 +81,7 @@ Html CardText(const std::string& text) {
   return Element("p").Class("kv-text").Child(Trusted(EventCardText(text)));
 }
 
-std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
+Html StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
   const long long number = row.AsInteger("RLId");
   const Html audience = Element("div")
@@ -101,17 +101,14 @@ std::string StaffCard(TMemTable& row, const std::string& text, const TEventPicSo
       .Id(id)
       .Child(CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
                        .body = Attachment(row.AsString("RLImg"), id, pic) + audience + CardText(text),
-                       .footer = footer}))
-      .Done()
-      .Str();
+                       .footer = footer}));
 }
 
-std::string ReaderCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
+Html ReaderCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
   return CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
                    .body = Attachment(row.AsString("RLImg"), id, pic) + CardText(text) +
-                           Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()})
-      .Str();
+                           Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()});
 }
 
 // A growing text box of the form.
@@ -143,11 +140,10 @@ Html AudienceChoice() {
                                          "kv-audience")});
 }
 
-std::string SaveButton(int flag, const char* label) {
+Html SaveButton(int flag, const char* label) {
   return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary,
                                 .label = label,
-                                .action = Action::Page("SabtEtelaiye", {flag})})})
-      .Str();
+                                .action = Action::Page("SabtEtelaiye", {flag})})});
 }
 
 }  // namespace
@@ -188,7 +184,7 @@ bool IsEventPicture(std::string_view name) {
 std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bool staff,
                         const TEventPicSource& pic) {
   const auto texts = nlohmann::json::parse(jsMatnBoland, nullptr, false);
-  std::string html;
+  Html cards;
   if (texts.is_array()) {
     MemTabel.First();
     for (const auto& element : texts) {
@@ -198,7 +194,7 @@ std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bo
         auto found = element.find("RLtext");
         if (found != element.end() && found->is_string()) text = found->get<std::string>();
       }
-      html += staff ? StaffCard(MemTabel, text, pic) : ReaderCard(MemTabel, text, pic);
+      cards += staff ? StaffCard(MemTabel, text, pic) : ReaderCard(MemTabel, text, pic);
       MemTabel.Next();
     }
   }
@@ -206,7 +202,7 @@ std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bo
   return Element("div")
       .Class("kv-events")
       .ClassIf(staff, "kv-fab-room")
-      .Child(Trusted(html))
+      .Child(cards)
       .Done()
       .Str();
 }
@@ -221,7 +217,7 @@ std::string NewEventForm() {
   });
   return (AudienceChoice() + CardHtml({.body = fields}) +
           Element("div").Class("display-none").Id("FScriptGateEventEval").Done() +
-          Element("div").Id("SabtOrEditBtn").Child(Trusted(SaveButton(1, "ثبت"))).Done())
+          Element("div").Id("SabtOrEditBtn").Child(SaveButton(1, "ثبت")).Done())
       .Str();
 }
 
@@ -461,7 +457,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
   f.JsRunSetInputValue(WithoutCr(text), "Description", false);
   f.JsRunSetInputValue(WithoutCr(table.AsString("RLtitle")), "Title", false);
   f.SimpleJsRun(Text(table.AsString("RLImg")).Str(), "EventFileName");
-  f.SimpleJsRun(SaveButton(2, "ویرایش"), "SabtOrEditBtn");
+  f.SimpleJsRun(SaveButton(2, "ویرایش").Str(), "SabtOrEditBtn");
   const int audience = static_cast<int>(table.AsInteger("RLtype"));
   f.SimpleJsRun(EventGetRLtype(audience), "EventAudienceLable");
   if (const std::string radio = EventAudienceRadio(audience); !radio.empty())

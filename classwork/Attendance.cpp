@@ -213,7 +213,7 @@ std::string CreateAbsents(const std::vector<TPeriod>& periods,
     grid.headers.push_back("زنگ " + PeriodName(p.zang));
     counts.Child(Element("span")
                      .Class("kv-absent-count")
-                     .Add(PeriodName(p.zang) + " : ")
+                     .Add("زنگ " + PeriodName(p.zang) + " : ")
                      .Child(Element("b").Id("AbzentCountZang" + zang).Class("AbzentCountZangClass")));
   }
   for (const auto& s : students) {
@@ -519,7 +519,7 @@ namespace {
 std::string GateLine(const TMemTable& t, const TMemTable::Row& row) {
   if (!t.FindField("fTime")) return "";
   return "ورود : " + GateTimeText(t.ValueIn(row, "fTime").AsString()) +
-         "   خروج : " + GateTimeText(t.ValueIn(row, "lTime").AsString());
+         " · خروج : " + GateTimeText(t.ValueIn(row, "lTime").AsString());
 }
 }  // namespace
 
@@ -557,7 +557,10 @@ std::string CreateEntryList(const TMemTable& t, int Paflag, int classId,
                                .label = "ثبت حضور همه دانش آموزان",
                                .action = Action::Page("EntExitSabt", {0, 1, classId}),
                                .icon = "done_all"})});
-  return (h + Element("div").Class("searchbar-found").Child(List(rows, {.media = true})).Done())
+  return (h + Element("div")
+                  .Class("searchbar-found")
+                  .Child(List(rows, {.media = true, .inset = true}))
+                  .Done())
       .Str();
 }
 

@@ -405,7 +405,7 @@ std::string CreateRecordGrade2(
   }
   return Element("div")
       .Class("searchbar-found kv-grade-list")
-      .Child(List(rows, {.media = true}))
+      .Child(List(rows, {.media = true, .inset = true}))
       .Done()
       .Str();
 }
@@ -415,7 +415,7 @@ std::string CreateArchiveGrade(const std::vector<TGradeRow>& rows, bool AllFlag,
   std::vector<Html> items;
   for (const auto& r : rows)
     if (const auto id = RowId(r.id)) items.push_back(ArchiveItem(r, *id, AllFlag, classLevel, teacher));
-  return CardHtml({.body = Timeline(items)}).Str();
+  return Element("div").Class("kv-grade-archive").Child(CardHtml({.body = Timeline(items)})).Done().Str();
 }
 
 std::string CreateArchiveGradePicker() {

@@ -118,17 +118,18 @@ Html SaveButton(const Action& save, const std::string& label) {
   return ButtonRow({ButtonHtml({.kind = ButtonKind::Primary, .label = label, .action = save})});
 }
 
-std::string HomeworkForm(const Html& courseRow, const std::string& topic, const std::string& text,
+// course: the course the new homework is for, above the fields; empty when
+// editing.
+std::string HomeworkForm(const Html& course, const std::string& topic, const std::string& text,
                          const std::string& file, const std::string& date,
                          const std::string& today, const Html& button) {
   std::vector<Html> rows;
-  if (!courseRow.Empty()) rows.push_back(courseRow);
   rows.push_back(GrowingText("Title", "عنوان تکلیف", topic));
   rows.push_back(GrowingText("Description", "شرح تکلیف", text));
   rows.push_back(FileField({.id = "HomeworkFileName", .label = "پیوست فایل", .value = file},
                            Action::Command("OpenFile", {"HomeworkFileName"})));
   rows.push_back(DateRow(date, today));
-  return (FormList(rows) + button).Str();
+  return (CardHtml({.body = course + FormList(rows)}) + button).Str();
 }
 
 long long ShamsiDayNumber(const std::string& slashed) {
@@ -247,10 +248,10 @@ std::string CreateParentHomeworkCourse(TMemTable& courses, const Action& onChang
   return CourseChoice(std::move(options), onChange).Str();
 }
 
-std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
-                                      const TIsLocalCopy& isLocal, const std::string& today) {
+Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
+                               const TIsLocalCopy& isLocal, const std::string& today) {
   const auto id = RowId(row.Id);
-  if (!id) return "";  // a row without its id cannot be edited or deleted
+  if (!id) return {};  // a row without its id cannot be edited or deleted
   const std::string sid = std::to_string(*id);
   std::vector<Html> buttons;
   if (teacher) {
@@ -279,27 +280,24 @@ std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
   const std::string file = Trimmed(row.FileLink);
   if (!file.empty()) content.Child(AttachmentLink("HmwFile-" + sid, file, isLocal));
   content.Child(ButtonRow(buttons));
-  return AccordionCard("Ac" + sid, header, content).Str();
+  return AccordionCard("Ac" + sid, header, content);
 }
 
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
                            const TIsLocalCopy& isLocal, const std::string& today) {
-  std::string html = "<div id='NewHmwCreate'></div>";
+  Html html = Element("div").Id("NewHmwCreate");
   for (const auto& row : rows) {
     const auto id = RowId(row.Id);
     if (!id) continue;
     html += Element("div")
                 .Id(std::to_string(*id))
-                .Child(Trusted(CreateAccordionHomeworkLi(row, teacher, isLocal, today)))
-                .Done()
-                .Str();
+                .Child(CreateAccordionHomeworkLi(row, teacher, isLocal, today));
   }
-  return html;
+  return html.Str();
 }
 
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today) {
-  const Html course = Element("li").Class("item-content kv-field").Child(
-      Element("div").Class("item-inner").Child(LabelValue("درس", CurentCrsName)));
+  const Html course = Element("div").Class("kv-hw-course").Child(LabelValue("درس", CurentCrsName));
   return HomeworkForm(course, "", "", "", "", today,
                       SaveButton(Action::Page("SabtTaklif", {1, 0}), "ثبت"));
 }
@@ -361,7 +359,7 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
                                  .action = Action::Command("OpenFile", {"HomeworkFileName"}),
                                  .icon = "attachment",
                                  .small = true})));
-  return (FormList({GrowingText("Description", "پاسخ", text), fileRow}) +
+  return (CardHtml({.body = FormList({GrowingText("Description", "پاسخ", text), fileRow})}) +
           (homework && answerId
                ? SaveButton(Action::Page("StdTaklifAnswInsert", {*homework, *answerId}),
                             exists ? "ویرایش" : "ثبت")
@@ -556,7 +554,7 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
       .Into(form_.TmpMemTable)
       .OnEmpty([this, &f] {
         rows_.clear();
-        f.SimpleJsRun("<div id='NewHmwCreate'></div>", kTeacherList);
+        f.SimpleJsRun(Element("div").Id("NewHmwCreate").Done().Str(), kTeacherList);
         f.CardDoesNotExistCreate(kNoHomework, "NewHmwCreate", "");
       })
       .OnRows([this, &f, teacher](TMemTable& t) {

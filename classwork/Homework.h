@@ -74,8 +74,8 @@ std::string CreateHomeworkCourse(TMemTable& courses);
 // "همه دروس" first; onChange runs on a choice (the video courses name their own).
 std::string CreateParentHomeworkCourse(TMemTable& courses,
                                        const Action& onChange = Action::Page("myFunction"));
-std::string CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
-                                      const TIsLocalCopy& isLocal, const std::string& today);
+Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
+                               const TIsLocalCopy& isLocal, const std::string& today);
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
                            const TIsLocalCopy& isLocal, const std::string& today);
 // The new form (course shown) or the edit form of row (course not shown).

@@ -40,17 +40,18 @@ std::string TimeText(const std::string& hhmm) {
                       std::all_of(digits.begin(), digits.end(),
                                   [](unsigned char c) { return std::isdigit(c) != 0; });
   if (number) value = std::stoi(digits);
-  char buffer[8];
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d", value / 100, value % 100);
   return buffer;
 }
 
+// The course over its teacher and room, on one quiet line.
 Html Entry(const TTimetableRow& r) {
-  return Element("div")
-      .Class("kv-slot")
-      .Child(Element("div").Class("kv-slot-course").Add(r.course))
-      .Child(Element("div").Class("kv-meta").Add(r.teacher))
-      .Child(Element("div").Class("kv-meta").Add(r.room));
+  Element entry("div");
+  entry.Class("kv-slot").Child(Element("div").Class("kv-slot-course").Add(r.course));
+  for (const std::string* meta : {&r.teacher, &r.room})
+    if (!meta->empty()) entry.Child(Element("span").Class("kv-meta").Add(*meta));
+  return entry;
 }
 
 // The cell of one slot: the rows of that day and period, in table order.
@@ -74,13 +75,23 @@ Html SlotCell(const std::vector<const TTimetableRow*>& slot, bool oddWeek) {
   return cell;
 }
 
-// The day's name in words; today's also says so.
-Html DayCell(int day, bool isToday) {
-  Element cell("div");
-  cell.Class("kv-day").ClassIf(isToday, "kelvo-today").Child(
-      Element("div").Add(WeekdayName(day - 1)));
-  if (isToday) cell.Child(Badge("امروز", Tone::Accent));
-  return cell;
+// One period of a day: its time at the reading start, what is taught beside it.
+Html PeriodRow(const std::string& time, const Html& what) {
+  return Element("div")
+      .Class("kv-period")
+      .Child(Element("div").Class("kv-period-time kv-meta").Attr("dir", "ltr").Add(time))
+      .Child(Element("div").Class("kv-period-slot").Child(what));
+}
+
+// A day as a card of its own, named in words; today's also says so.
+Html DayCard(int day, bool isToday, const std::vector<Html>& periods) {
+  const Html body = periods.empty() ? Meta("کلاسی ندارد") : Join(periods);
+  return Element("div")
+      .Class("kv-tt-day")
+      .ClassIf(isToday, "kelvo-today")
+      .Child(CardHtml({.title = std::string(WeekdayName(day - 1)),
+                       .headerExtra = isToday ? Badge("امروز", Tone::Accent) : Html(),
+                       .body = body}));
 }
 
 }  // namespace
@@ -122,8 +133,8 @@ std::string WeekText(const std::string& shamsi) {
   return week % 2 == 0 && week != 0 ? "(هفته زوج)" : "(هفته فرد)";
 }
 
-std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today) {
-  // The rows of each slot, in table order, gathered in one pass: the grid's
+Html ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today) {
+  // The rows of each slot, in table order, gathered in one pass: the week's
   // size comes from these bounds, never from a number the server sent.
   std::vector<const TTimetableRow*> slots[kTimetableDays][kMaxTimetablePeriods];
   const TTimetableRow* firstOfPeriod[kMaxTimetablePeriods] = {};
@@ -134,22 +145,26 @@ std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetabl
     slots[r.day - 1][r.zang - 1].push_back(&r);
     if (!firstOfPeriod[r.zang - 1]) firstOfPeriod[r.zang - 1] = &r;
   }
-  Table grid{.headers = {"روز"}};
-  for (int p = 1; p <= M; ++p) {
-    const TTimetableRow* first = firstOfPeriod[p - 1];
-    grid.headers.push_back(first ? TimeText(first->start) + " - " + TimeText(first->end) : "-");
-  }
+  // Days are cards, one under the other, so the week fits the window's width
+  // however many periods it has.
+  std::vector<Html> days;
   for (int d = 1; d <= kTimetableDays; ++d) {
-    std::vector<Html> cells{DayCell(d, d == today.day)};
+    std::vector<Html> periods;
+    bool taught = false;
     // Each slot is looked up on its own: a row repeated, out of order or
     // missing its other week never shifts or stops the rest of the week.
     for (int p = 1; p <= M; ++p) {
+      const TTimetableRow* first = firstOfPeriod[p - 1];
+      if (!first) continue;  // a period no day has
       const auto& slot = slots[d - 1][p - 1];
-      cells.push_back(slot.empty() ? Text("-") : SlotCell(slot, today.oddWeek));
+      const TTimetableRow& times = slot.empty() ? *first : *slot.front();
+      periods.push_back(PeriodRow(TimeText(times.start) + " - " + TimeText(times.end),
+                                  slot.empty() ? Meta("-") : SlotCell(slot, today.oddWeek)));
+      taught = taught || !slot.empty();
     }
-    grid.rows.push_back(std::move(cells));
+    days.push_back(DayCard(d, d == today.day, taught ? periods : std::vector<Html>{}));
   }
-  return Element("div").Class("kelvo-timetable").Child(TableHtml(grid)).Done().Str();
+  return Element("div").Class("kelvo-timetable").Children(days);
 }
 
 TTimetable::TTimetable(TMainForm& form) : form_(form) {
@@ -168,7 +183,7 @@ void TTimetable::ShowTimetable() {
     ShowFailure();
     return;
   }
-  form_.Functions.SimpleJsRun(ClassroomApp(*rows, Today()), kFirstTabContent);
+  form_.Functions.SimpleJsRun(ClassroomApp(*rows, Today()).Str(), kFirstTabContent);
 }
 
 void TTimetable::ShowFailure() {

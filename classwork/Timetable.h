@@ -1,7 +1,7 @@
 #pragma once
 // The class timetable: which course is taught in which period of each day of
 // the week, by whom and where. Slots that alternate between odd and even
-// weeks show both entries, the current week's marked; today's row is marked
+// weeks show both entries, the current week's marked; today's card is marked
 // too. The rows are kept in the form's table until the class or child
 // changes, so opening the section again needs no request.
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -48,8 +49,9 @@ struct TTimetableToday {
   int day = 0;
   bool oddWeek = true;
 };
-// Rows outside the grid are left out.
-std::string ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
+// The week, a card a day with its periods in rows; rows outside the grid are
+// left out.
+Html ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday& today);
 
 class TTimetable : public TFeature {
  public:

@@ -72,6 +72,22 @@ def pick_today(driver):
              message="the date picker did not close")
 
 
+def out_of_line(driver):
+    """What on the day's grid does not line up with the date's card: the
+    date's field inside the card's padding, the grid as wide as the card."""
+    return driver.execute_script(
+        "var box = function (e) { return e.getBoundingClientRect(); };"
+        "var card = box(document.querySelector('.kv-date-box .kv-card'));"
+        "var field = box(document.getElementById('demo-jcalendar-default'));"
+        "var grid = box(document.querySelector('.kv-absent-grid .kv-table'));"
+        "var out = [];"
+        "if (field.left - card.left > 20 || card.right - field.right > 20)"
+        "  out.push('date field ' + field.left + '..' + field.right);"
+        "if (Math.abs(grid.left - card.left) > 1 || Math.abs(grid.right - card.right) > 1)"
+        "  out.push('grid ' + grid.left + '..' + grid.right);"
+        "return out.length ? out.concat(['card ' + card.left + '..' + card.right]) : [];")
+
+
 def dialog_text(driver):
     found = [e for e in driver.find_elements(By.CSS_SELECTOR, ".dialog.modal-in .dialog-text")]
     return found[0].text if found else ""
@@ -130,6 +146,7 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
             "return Array.from(document.querySelectorAll('#stdlist tbody tr'))"
             ".map(function (r) { return r.querySelectorAll('.kv-presence').length; })")
         assert len(set(cells)) == 1, cells
+        assert not out_of_line(driver), out_of_line(driver)
         save_screenshot(driver, "attendance_teacher_grid")
         day = driver.find_element(By.ID, "demo-jcalendar-default").get_attribute("value")
         today = query(demo, "SELECT AbsStdId FROM Absences WHERE AbsDATE = ? ORDER BY AbsStdId",
@@ -211,6 +228,22 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         days = content_of(driver, "FirstTab-pagecontent")
         assert "دوشنبه" in days and "2شنبه" not in days
         assert "ریاضی" in content_of(driver, "FirstTab-pagecontent")
+        # The whole week fits the window's width: no part of it lies outside
+        # the window or scrolls within itself, and the page never sideways.
+        wide = driver.execute_script(
+            "var t = document.querySelector('.kelvo-timetable'), out = [];"
+            "[t].concat(Array.from(t.querySelectorAll('*'))).forEach(function (e) {"
+            "  var r = e.getBoundingClientRect();"
+            "  if (r.width && (r.left < -1 || r.right > window.innerWidth + 1"
+            "      || e.scrollWidth > e.clientWidth + 1 && e.clientWidth))"
+            "    out.push(e.className + ' ' + r.left + '..' + r.right + ' ' + e.scrollWidth);"
+            "});"
+            "var p = t.closest('.page-content');"
+            "if (p.scrollWidth > p.clientWidth + 1) out.push('page ' + p.scrollWidth);"
+            "return out;")
+        assert not wide, wide
         save_screenshot(driver, "timetable_student")
+        driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", today_rows[0])
+        save_screenshot(driver, "timetable_student_today")
     finally:
         driver.quit()

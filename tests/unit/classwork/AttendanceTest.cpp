@@ -332,8 +332,8 @@ TEST_F(AttendanceTest, EntryRecordsOpenFromTheGridWithTheGateTimesAndBackReturns
   // Those not recorded first, each with what the gate read, names escaped.
   const std::string list = Content("stdlist");
   EXPECT_EQ(Count(list, "<li class='kv-row'"), 2u);
-  EXPECT_TRUE(Has(list, "ورود : 07:12:05   خروج : 13:15:40"));
-  EXPECT_TRUE(Has(list, "ورود : -- : --   خروج : -- : --"));
+  EXPECT_TRUE(Has(list, "ورود : 07:12:05 · خروج : 13:15:40"));
+  EXPECT_TRUE(Has(list, "ورود : -- : -- · خروج : -- : --"));
   EXPECT_TRUE(Has(list, "&lt;b&gt;A&lt;/b&gt;"));
   Dispatch("PresentAbsentList", {"0"});
   EXPECT_TRUE(Has(Content("stdlist"), "ورود : 07:30:00"));

@@ -51,7 +51,7 @@ TEST(HomeworkDates, MaskWeekdayAndDaysLeft) {
 TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
   THomeworkRow row{"42", "<img src=x onerror=alert(1)>", "line 1\r\nline 2 <b>", "14020715",
                    "  ", "Ali <Rad>"};
-  const std::string teacher = CreateAccordionHomeworkLi(row, true, {}, "");
+  const std::string teacher = CreateAccordionHomeworkLi(row, true, {}, "").Str();
   EXPECT_TRUE(Has(teacher, ">حذف<"));
   EXPECT_TRUE(Has(teacher, ">ویرایش<"));
   EXPECT_TRUE(Has(teacher, ">نتایج<"));
@@ -63,14 +63,14 @@ TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
   EXPECT_FALSE(Has(teacher, "HmwFile-42"));
 
   row.FileLink = "a.pdf";
-  const std::string staff = CreateAccordionHomeworkLi(row, false, {}, "");
+  const std::string staff = CreateAccordionHomeworkLi(row, false, {}, "").Str();
   EXPECT_TRUE(Has(staff, "دبیر: Ali &lt;Rad&gt;"));
   EXPECT_TRUE(Has(staff, ">پاسخ دانش آموزان<"));
   EXPECT_FALSE(Has(staff, "EditHomework"));
   EXPECT_TRUE(Has(staff, "HmwFile-42"));
   EXPECT_THAT(CommandsIn(staff), Contains("AttachedFiles(\"a.pdf\")"));
   EXPECT_TRUE(Has(staff, "دانلود فایل"));
-  EXPECT_TRUE(Has(CreateAccordionHomeworkLi(row, false, [](const std::string&) { return true; }, ""),
+  EXPECT_TRUE(Has(CreateAccordionHomeworkLi(row, false, [](const std::string&) { return true; }, "").Str(),
                   "مشاهده فایل"));
 }
 
@@ -90,7 +90,7 @@ TEST(HomeworkCards, EditFormKeepsLineBreaksAndTheWholeText) {
 TEST(HomeworkScreens, ServerTextNeverBecomesMarkup) {
   const std::function<std::string(const std::string&)> builders[] = {
       [](const std::string& v) {
-        return CreateAccordionHomeworkLi({"4", v, v, v, v, v}, true, {}, "1402/07/01");
+        return CreateAccordionHomeworkLi({"4", v, v, v, v, v}, true, {}, "1402/07/01").Str();
       },
       [](const std::string& v) {
         return CreateHomework({{"4", v, v, v, v, v}}, false, {}, v);
@@ -117,7 +117,7 @@ TEST(HomeworkScreens, ServerTextNeverBecomesMarkup) {
   for (std::size_t i = 0; i < std::size(builders); ++i)
     EXPECT_THAT(HostileFaults(builders[i]), ::testing::IsEmpty()) << "builder " << i;
   // An id that is no number never reaches a handler.
-  EXPECT_EQ(CreateAccordionHomeworkLi({"4);alert(1)", "t", "x", "", "", ""}, true, {}, ""), "");
+  EXPECT_TRUE(CreateAccordionHomeworkLi({"4);alert(1)", "t", "x", "", "", ""}, true, {}, "").Empty());
 }
 
 TEST(HomeworkAnswerList, ItemIdsNeverCollideAndEachStudentHasOneCard) {

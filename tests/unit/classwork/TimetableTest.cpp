@@ -13,35 +13,46 @@
 namespace kelvo::test {
 namespace {
 
-// The cells of the day's row (day 1 Saturday .. 7 Friday).
+// The card of the day (day 1 Saturday .. 7 Friday).
 std::string DayRow(const std::string& html, int day) {
-  std::size_t at = html.find("<tbody>");
-  for (int d = 1; d <= day; ++d) at = html.find("<tr", at + 1);
-  return html.substr(at, html.find("</tr>", at) - at);
+  std::size_t at = 0;
+  for (int d = 1; d <= day; ++d) at = html.find("kv-tt-day", at + 1);
+  return html.substr(at, html.find("kv-tt-day", at + 1) - at);
 }
+
+constexpr const char* kPeriod = "class=\"kv-period\"";
 
 TTimetableRow Row(int day, int zang, int odd, std::string course, std::string start = "730",
                   std::string end = "815") {
   return {day, zang, odd, std::move(start), std::move(end), std::move(course), "T", "R"};
 }
 
-TEST(TimetableGrid, ColumnsHeadersGapsAndDaysWithoutRows) {
+TEST(TimetableGrid, PeriodsTimesGapsAndDaysWithoutClasses) {
   const std::vector<TTimetableRow> rows = {Row(1, 1, 0, "Math"), Row(1, 2, 0, "Art", "830", "915"),
                                            Row(2, 6, 0, "Gym", "1300", "x"),
                                            Row(3, 2, 0, "Sci", "1000", "1045")};
-  const std::string html = ClassroomApp(rows, {});
-  // Six period columns for every day; period 3 occurs on no day.
-  EXPECT_EQ(Count(DayRow(html, 1), "<td"), 7u);
-  EXPECT_EQ(Count(DayRow(html, 7), "<td>-</td>"), 6u);
-  EXPECT_TRUE(Has(html, ">07:30 - 08:15</th>"));
-  EXPECT_TRUE(Has(html, ">08:30 - 09:15</th>"));  // the first row of period 2, whatever its day
-  EXPECT_TRUE(Has(html, ">-</th>"));
-  EXPECT_TRUE(Has(html, ">13:00 - 00:00</th>"));
+  const std::string html = ClassroomApp(rows, {}).Str();
+  // A card a day, no table to scroll sideways.
+  EXPECT_EQ(Count(html, "kv-tt-day"), 7u);
+  EXPECT_FALSE(Has(html, "<table"));
+  // Periods 1, 2 and 6 on each day that has a class; 3 to 5 occur on no day.
+  const std::string saturday = DayRow(html, 1);
+  EXPECT_EQ(Count(saturday, kPeriod), 3u);
+  EXPECT_TRUE(Has(saturday, ">07:30 - 08:15<"));
+  EXPECT_TRUE(Has(saturday, ">08:30 - 09:15<"));
+  // A free period shows the time the period has on another day.
+  EXPECT_TRUE(Has(saturday, ">13:00 - 00:00<"));
+  EXPECT_EQ(Count(saturday, ">-<"), 1u);
+  // A slot's own times, not the first day's.
+  EXPECT_TRUE(Has(DayRow(html, 3), ">10:00 - 10:45<"));
+  // A day without classes says so, in words.
+  EXPECT_EQ(Count(DayRow(html, 7), kPeriod), 0u);
+  EXPECT_TRUE(Has(DayRow(html, 7), "کلاسی ندارد"));
+  EXPECT_FALSE(Has(DayRow(html, 1), "کلاسی ندارد"));
   // Every day in words, Saturday first.
   const char* days[] = {"شنبه", "یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنجشنبه", "جمعه"};
   for (int d = 1; d <= 7; ++d) EXPECT_TRUE(Has(DayRow(html, d), days[d - 1])) << d;
   EXPECT_FALSE(Has(html, "2شنبه"));
-  EXPECT_EQ(Count(DayRow(html, 2), "<td>-</td>"), 5u);
 }
 
 TEST(TimetableGrid, AlternatingAndRepeatedSlotsNeverStopTheWeek) {
@@ -60,12 +71,12 @@ TEST(TimetableGrid, AlternatingAndRepeatedSlotsNeverStopTheWeek) {
       {"alternating at the end", {Row(3, 1, 0, "Math"), Row(5, 1, 1, "Odd")}, 1},
   };
   for (const auto& c : cases) {
-    const std::string html = ClassroomApp(c.rows, {});
+    const std::string html = ClassroomApp(c.rows, {}).Str();
     EXPECT_EQ(Count(DayRow(html, 3), "Math"), c.mathOnMonday) << c.what;
     EXPECT_LE(Count(html, "Art"), 1u) << c.what;
     EXPECT_LE(Count(html, "Odd"), 1u) << c.what;
   }
-  const std::string pair = ClassroomApp(cases[0].rows, {1, false});
+  const std::string pair = ClassroomApp(cases[0].rows, {1, false}).Str();
   EXPECT_LT(pair.find("Odd"), pair.find("kv-other-week"));
   EXPECT_LT(pair.find("kv-other-week"), pair.find("Even"));
   // The even week's entry is this week's; today's row is marked.
@@ -80,7 +91,7 @@ TEST(TimetableGrid, ServerTextNeverBecomesMarkup) {
     TTimetableRow odd{1, 1, 1, v, v, v, v, v};
     TTimetableRow even = odd;
     even.oddEven = 2;
-    return ClassroomApp({odd, even, {2, 2, 0, v, v, v, v, v}}, {1, true});
+    return ClassroomApp({odd, even, {2, 2, 0, v, v, v, v, v}}, {1, true}).Str();
   };
   EXPECT_THAT(HostileFaults(build), ::testing::IsEmpty());
 }
@@ -143,8 +154,8 @@ TEST(TimetableRead, RowsOutsideTheGridAreABrokenAnswer) {
 
 TEST(TimetableGrid, RowsOutsideTheGridAreLeftOut) {
   const std::string html = ClassroomApp(
-      {Row(1, 1, 0, "Math"), Row(1, 2147483647, 0, "Far"), Row(9, 1, 0, "Nowhere")}, {});
-  EXPECT_EQ(Count(DayRow(html, 1), "<td"), 2u);
+      {Row(1, 1, 0, "Math"), Row(1, 2147483647, 0, "Far"), Row(9, 1, 0, "Nowhere")}, {}).Str();
+  EXPECT_EQ(Count(DayRow(html, 1), kPeriod), 1u);
   EXPECT_FALSE(Has(html, "Far"));
   EXPECT_FALSE(Has(html, "Nowhere"));
 }
