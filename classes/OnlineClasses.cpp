@@ -113,7 +113,7 @@ Html CancelSheet() {
                                                          .action = Action::Page("GetOnlClssCanselDate")})),
       })),
       Element("div").Class("sheet-modal-inner").Id("OnlClss-sheet-modal-inner")
-          .Child(Trusted(OnlineClassCancelDateCreate(""))),
+          .Child(OnlineClassCancelDateCreate("")),
   });
 }
 
@@ -162,6 +162,15 @@ Html ClassTable(const TMemTable& classes) {
   return all + TableHtml(table);
 }
 
+// Whether the teacher is in and the meeting recorded: each a whole sentence,
+// its tone repeating what the words say.
+Html MeetingStates(const TRunningMeeting& m) {
+  return Element("div").Class("kv-meeting-states").Children({
+      m.moderatorCount != 0 ? Chip("معلم حضور دارد", Tone::Good) : Chip("معلم حضور ندارد", Tone::Bad),
+      m.recording ? Chip("جلسه ضبط میشود", Tone::Accent) : Chip("جلسه ضبط نمی شود", Tone::Bad),
+  });
+}
+
 }  // namespace
 
 std::string OnlineClassDayName(int Day) {
@@ -176,7 +185,7 @@ std::string TextAreaText(const std::string& text) {
   return s;
 }
 
-std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
+Html OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
   std::vector<Html> rows{Select({.id = "DaySelect", .label = "روز"}, DayOptions(Day),
                                 Action::Page("DaySelectOnChange"))};
   if (staff) {
@@ -187,22 +196,20 @@ std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable&
     rows.push_back(Select({.id = "ClassSelect", .label = "کلاس"}, options,
                           Action::Page("OnlineClassCallFilterClass")));
   }
-  return (Element("div").Class("kv-day-filter").Child(FormList(rows)).Done() +
-          Element("div").Id("OnlClsListPlcHolder"))
-      .Str();
+  return Element("div").Class("kv-day-filter").Child(FormList(rows)).Done() +
+         Element("div").Id("OnlClsListPlcHolder");
 }
 
-std::string OnlnClssCreateTestCard(std::int64_t OnlClssId) {
+Html OnlnClssCreateTestCard(std::int64_t OnlClssId) {
   return CardHtml({.body = Paragraph("برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید"),
                    .footer = ButtonHtml({.kind = ButtonKind::Secondary,
                                          .label = "شروع تست",
                                          .action = Action::Command("OnlineClassOpenUrl", {OnlClssId, 1}),
                                          .id = "OnlClssTestBtn",
-                                         .small = true})})
-      .Str();
+                                         .small = true})});
 }
 
-std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
+Html OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
   if (ClassId == -1) {
     MemTable.SetFiltered(false);
   } else {
@@ -240,15 +247,13 @@ std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, in
     lastCourse = course;
     lastClass = cls;
   }
-  if (items.empty()) return "";
+  if (items.empty()) return {};
   std::vector<ListRow> rows;
   for (const auto& c : items) rows.push_back(TeacherItem(c, role));
-  return (Trusted(OnlnClssCreateTestCard(items.front().id)) + List(rows, {.media = true}) +
-          CancelSheet())
-      .Str();
+  return OnlnClssCreateTestCard(items.front().id) + List(rows, {.media = true}) + CancelSheet();
 }
 
-std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
+Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
   std::vector<Html> cards;
   for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
     const auto id = IdOf(MemTable, "OnlClssId", "OnlineClassListCreateForOthers");
@@ -272,10 +277,10 @@ std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
                          .small = true}),
          })}));
   }
-  return Join(cards).Str();
+  return Join(cards);
 }
 
-std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
+Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
                                  const std::vector<TMemTable::Row>& editing,
                                  const TMemTable& editingTable, int role, std::int64_t userId,
                                  int today) {
@@ -294,7 +299,7 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
                               first && value("OnlClssTeacherId") == std::to_string(*id)});
   }
   const std::int64_t id = first ? Int(editingTable, *first, "OnlClssId") : -1;
-  return (FormList({
+  return FormList({
               TextArea({.id = "OnlClssTitle",
                         .label = "عنوان کلاس",
                         .value = value("OnlClssTitle"),
@@ -312,11 +317,10 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
           ClassTable(classes) +
           Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
           Element("div").Class("block").Child(ButtonRow({ButtonHtml(
-              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})})))
-      .Str();
+              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})}));
 }
 
-std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
+Html OnlineClassCancelDateCreate(const std::string& OnlClssId) {
   return Element("div").Class("block").Children({
       Element("input").Attr("type", "text").Class("display-none").Flag("readonly").Id("jcalendarOnlClss"),
       Element("p").Add("برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده سپس روی دکمه ثبت کلیک نمایید.")
@@ -325,10 +329,10 @@ std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
                              .action = Action::Command("OnlineClassCanceledDateList", {OnlClssId})})),
       Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
       Element("div").Id("OnlClss-calendar-inline-container"),
-  }).Done().Str();
+  });
 }
 
-std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
+Html OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
   std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const auto id = IdOf(MemTabel, "OCCTId", "OnlineClassCanceledDateListCreate");
@@ -336,23 +340,23 @@ std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMem
     const std::int64_t date = MemTabel.AsInteger("OCCtDate");
     const std::string shown = ShownDate(date);
     rows.push_back({.id = "OCCtDate" + std::to_string(*id),
-                    .title = shown + " " + std::string(WeekdayOfShamsi(shown)),
+                    // Read as the attendance dates are: the weekday, then its date.
+                    .title = std::string(WeekdayOfShamsi(shown)) + " " + shown,
                     .trailing = date >= MemTabel.AsInteger("TodayDate")
                                     ? IconButton("delete", "حذف",
                                                  Action::Page("OnlineClassCancelTimeDelete", {*id}),
                                                  {}, ButtonKind::Destructive)
                                     : Html()});
   }
-  return (Element("div").Class("block").Children({
-              SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
-              Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
-              Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
-          }).Done() +
-          List(rows))
-      .Str();
+  return Element("div").Class("block").Children({
+             SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
+             Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
+             Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
+         }).Done() +
+         List(rows);
 }
 
-std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
+Html OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
   std::vector<Option> options;
   std::int64_t classId = 0;
   std::size_t n = 0;
@@ -363,13 +367,12 @@ std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
     const std::string shown = DateMask(date, true);
     options.push_back({date, std::string(WeekdayOfShamsi(shown)) + " " + shown, ++n == count});
   }
-  return (FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
-                           Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
-          Element("div").Id("OnlClssPrtcpntStdList"))
-      .Str();
+  return FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
+                         Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
+         Element("div").Id("OnlClssPrtcpntStdList");
 }
 
-std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
+Html OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
   std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
@@ -380,10 +383,10 @@ std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPicture
                     .picture = pic ? pic(picName, picId) : picName,
                     .pictureId = picId});
   }
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
+Html OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
   std::vector<Html> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const auto user = IdOf(MemTabel, "UserId", "OnlineClassDeniedUserCreate");
@@ -408,7 +411,7 @@ std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
                 }),
             })));
   }
-  return Element("div").Class("list kv-list").Child(Element("ul").Children(rows)).Done().Str();
+  return Element("div").Class("list kv-list").Child(Element("ul").Children(rows));
 }
 
 std::string RecordingSizeText(std::string_view RcrdSize) {
@@ -423,17 +426,17 @@ std::string RecordingSizeText(std::string_view RcrdSize) {
   return SizeInWords(static_cast<std::uint64_t>(bytes));
 }
 
-std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
+Html OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
   std::vector<ListRow> rows;
   for (const auto& r : RcrdList)
     rows.push_back({.title = "تاریخ برگزاری : " + RecordingShamsiDate(r.RcrdDate),
                     .subtitle = "حجم : " + RecordingSizeText(r.RcrdSize),
                     .after = "مشاهده",
                     .onTap = Action::Command("OnLClssRecordedUrlOpen", {r.RcrdId})});
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
+Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
                                       const std::set<std::string>& knownMeetings) {
   std::vector<Html> cards;
   int shown = 0;
@@ -442,13 +445,10 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    cards.push_back(CardHtml(
-        {.title = m.meetingName,
-         .headerExtra = m.recording ? Chip("در حال ضبط", Tone::Accent) : Html(),
-         .body = LabelValue("دبیر :", m.teacher) +
-                 LabelValue("معلم حضور", m.moderatorCount != 0 ? "دارد" : "ندارد") +
-                 LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
-                 LabelValue("جلسه ضبط", m.recording ? "میشود" : "نمی شود")}));
+    cards.push_back(CardHtml({.title = m.meetingName,
+                              .body = LabelValue("دبیر :", m.teacher) +
+                                      LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
+                                      MeetingStates(m)}));
   }
   if (shown == 0) cards.push_back(EmptyState("در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
   return (CardHtml({.title = "کلاس های در حال برگزاری",
@@ -456,11 +456,10 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
                                               Action::Command("OnlineClassesStatusUrlGet")),
                     .body = Paragraph("تعداد کلاس : " + std::to_string(shown)) +
                             Paragraph("تعداد کل حاضرین : " + std::to_string(total))}) +
-          Join(cards))
-      .Str();
+          Join(cards));
 }
 
-std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
+Html OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
   return CardHtml({.id = "OnlClssWaitingCard",
                    .body = Element("div").Class("kv-waiting").Children({
                        Icon("hourglass_empty"),
@@ -473,8 +472,7 @@ std::string OnlineClassWaitingCard(const std::string& title, const std::string& 
                    .footer = ButtonHtml({.kind = ButtonKind::Secondary,
                                          .label = "انصراف",
                                          .action = Action::Command("BackFunc"),
-                                         .small = true})})
-      .Str();
+                                         .small = true})});
 }
 
 // ---- the feature ----
@@ -606,7 +604,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
                 kFirstTabTitle);
   f.SimpleJsRun("", kFirstTabFab);
   if (ShowDaySelectFlag)
-    f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable),
+    f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable).Str(),
                   kFirstTabContent);
   f.LoadingCardCreate(kTitle, kListHolder);
   form_.Requester
@@ -624,7 +622,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
         if (IsStaff()) {
           fn.SimpleJsRun(SetFab(Role(), kFabOnlineClass), kFirstTabFab);
           fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
-          fn.AddTextToDivConcat(OnlnClssCreateTestCard(0), kListHolder);
+          fn.AddTextToDivConcat(OnlnClssCreateTestCard(0).Str(), kListHolder);
         } else {
           fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
         }
@@ -653,9 +651,9 @@ void TOnlineClasses::ShowList(TMemTable& rows) {
   if (IsStaff())
     f.SimpleJsRun(SetFab(Role(), kFabOnlineClass) + SetFab(Role(), kFabOnlineStatus), kFirstTabFab);
   if (Role() == kTeacher || IsStaff())
-    f.SimpleJsRun(OnlineClassListCreateForTeacher(rows, -1, Role()), kListHolder);
+    f.SimpleJsRun(OnlineClassListCreateForTeacher(rows, -1, Role()).Str(), kListHolder);
   else
-    f.SimpleJsRun(OnlineClassListCreateForOthers(rows), kListHolder);
+    f.SimpleJsRun(OnlineClassListCreateForOthers(rows).Str(), kListHolder);
 }
 
 void TOnlineClasses::OnlineClassCall(int Day) {
@@ -664,11 +662,11 @@ void TOnlineClasses::OnlineClassCall(int Day) {
 
 void TOnlineClasses::OnlineClassCallFilterClass(int ClassId) {
   TMemTable& t = form_.OnlineClassMemTable;
-  const std::string html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : "";
-  if (html.empty())
+  const Html html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : Html();
+  if (html.Empty())
     form_.Functions.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
   else
-    form_.Functions.SimpleJsRun(html, kListHolder);
+    form_.Functions.SimpleJsRun(html.Str(), kListHolder);
 }
 
 // ---- the form ----
@@ -686,7 +684,8 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
           for (const auto& row : classes.AllRows())
             if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId) editing.push_back(row);
         fn.SimpleJsRun(CreateNewOnlineClass(teachers, form_.ClassListMemTable, editing, classes,
-                                            Role(), form_.UserID, Today()),
+                                            Role(), form_.UserID, Today())
+                           .Str(),
                        kEditPopupContent);
         fn.CallPage(PageCallText("CustomBuildCalendarCreate", {Quoted(kStopDateInput)}));
         fn.CallPage(PageCallText("CalendarInit", {}));
@@ -943,7 +942,7 @@ void TOnlineClasses::OpenWaitingRoom(const std::string& OnlClssUrl, const std::s
   const auto& [title, start] = joining_;
   waiting_ = std::make_unique<TWaiting>(TWaiting{OnlClssUrl, checkUrl, false});
   f.SimpleJsRun("در انتظار معلم", kEditPopupTitle);
-  f.SimpleJsRun(OnlineClassWaitingCard(title, start), kEditPopupContent);
+  f.SimpleJsRun(OnlineClassWaitingCard(title, start).Str(), kEditPopupContent);
   f.OpenPopUp(kEditPopup);
   navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
   waitingTimer_.SetEnabled(true);
@@ -1009,7 +1008,7 @@ void TOnlineClasses::OnlClssCanselSheet(const std::string& OnlClssId) {
   const std::string id = std::to_string(CommandArgToInt(OnlClssId));
   cancelSheetId_ = id;
   navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelSheet);
-  form_.Functions.SimpleJsRun(OnlineClassCancelDateCreate(id), kSheetInner);
+  form_.Functions.SimpleJsRun(OnlineClassCancelDateCreate(id).Str(), kSheetInner);
   form_.Functions.CallPage(PageCallText("OnlClssCanselSheet", {Quoted(id)}));
 }
 
@@ -1064,7 +1063,7 @@ void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
   form_.Requester
       .Request(ApiRequest{"OnlineClassCancelListSelect", {{"OCCTOnlClssId", id}}, kKindOp})
       .OnRows([this, id](TMemTable& t) {
-        form_.Functions.SimpleJsRun(OnlineClassCanceledDateListCreate(id, t), kSheetInner);
+        form_.Functions.SimpleJsRun(OnlineClassCanceledDateListCreate(id, t).Str(), kSheetInner);
         cancelSheetId_ = id;
         navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
       })
@@ -1104,7 +1103,7 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
       .Request(ApiRequest{"OnlineClassParticipantDatesSelect", {{"OnlClssID", id}}, kKindOp})
       .OnRows([this, id, open](TMemTable& t) {
         open();
-        form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t), kEditPopupContent);
+        form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t).Str(), kEditPopupContent);
         t.Last();
         OnlineClassParticipantListSelect(CommandArgToInt(id),
                                          Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
@@ -1135,7 +1134,7 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
                                         t,
                                         [this](const std::string& pic, const std::string& id) {
                                           return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
-                                        }),
+                                        }).Str(),
                                     kPeopleList);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kPeopleList, retry); })
@@ -1153,7 +1152,7 @@ void TOnlineClasses::OnlineClassDeniedUserSelect(int OnlClssId) {
       .Request(ApiRequest{
           "OnlineClassDeniedUsersSelect", {{"OnlClssID", std::to_string(OnlClssId)}}, kKindOp})
       .OnRows([this](TMemTable& t) {
-        form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t), kEditPopupContent);
+        form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t).Str(), kEditPopupContent);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
       .OnFail([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
@@ -1212,7 +1211,7 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
           f.SimpleJsRun(Element("span").Class("kv-long-title").Add("جلسات کلاس آنلاین " + title)
                             .Done().Str(),
                         kEditPopupTitle);
-          f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
+          f.SimpleJsRun(OnlClssRecordsList(recordings_).Str(), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         });
@@ -1259,8 +1258,7 @@ void TOnlineClasses::OnlineClassesStatus(const std::string& OnlClssUrl) {
       std::set<std::string> known;
       if (t.Active())
         for (const auto& row : t.AllRows()) known.insert(Str(t, row, "OnlClssBBMeetingID"));
-      const std::string html = OnlineClassesStatusCreate(ReadMeetings(*text), known);
-      f.SimpleJsRun(html, kEditPopupContent);
+      f.SimpleJsRun(OnlineClassesStatusCreate(ReadMeetings(*text), known).Str(), kEditPopupContent);
       f.SimpleJsRun("وضعیت کلاس های آنلاین", kEditPopupTitle);
       if (navigation_.Top() != kPlaceOnlineClassEdit) {
         navigation_.StackPush(kPlaceOnlineClassEdit);

@@ -25,17 +25,19 @@
     title = String(title || '');
     var staff = STAFF.indexOf(role) >= 0;
     var buttons = [{ text: window.KelvoEscapeHtml(title), label: true }];
-    function add(text, action, color) {
-      buttons.push({ text: text, color: color, onClick: action });
+    // The accent for every choice; joining is the first and bold, deleting
+    // in the colour of danger.
+    function add(text, action, look) {
+      buttons.push(Object.assign({ text: text, onClick: action }, look));
     }
-    add('شروع کلاس', function () { send('OnlineClassOpenUrl', [id, '0']); }, 'green');
+    add('شروع کلاس', function () { send('OnlineClassOpenUrl', [id, '0']); }, { bold: true });
     if (staff) {
       add('ویرایش', function () { send('OnlineClassSelectForUpdate', [id]); });
       add('حذف', function () {
         app().dialog.confirm('آیا از حذف این کلاس آنلاین اطمینان دارید؟', ' ', function () {
           send('OnlineClassDelete', [id]);
         });
-      }, 'red');
+      }, { color: 'red' });
     }
     add('لغو برگزاری', function () { send('OnlClssCanselSheet', [id]); });
     add('لیست حاضرین', function () { send('OnlineClassParticipantDatesSelect', [id]); });
