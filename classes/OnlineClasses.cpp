@@ -1,5 +1,6 @@
 #include "classes/OnlineClasses.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -46,6 +47,7 @@ constexpr const char* kInstallText =
     "دچار مشکل خواهید شد.";
 constexpr const char* kChromeDownload = "https://www.google.com/chrome/";
 constexpr const char* kStopDateInput = "demo-jcalendar-default2";
+constexpr const char* kStartTimeInput = "OnlClssStartTime";
 
 std::string Digits(std::int64_t n, std::size_t width) {
   std::string s = std::to_string(n < 0 ? 0 : n);
@@ -61,6 +63,15 @@ std::string ShownDate(std::int64_t yyyymmdd) {
 }
 std::string Minutes(std::int64_t n) {
   return std::to_string(n) + " دقیقه";
+}
+
+// hmm or hhmm of a time of day, as the start time is stored.
+bool IsClockTime(std::string_view hhmm) {
+  if (hhmm.size() < 3 || hhmm.size() > 4 ||
+      !std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int n = std::stoi(std::string(hhmm));
+  return n / 100 < 24 && n % 100 < 60;
 }
 
 std::string Str(const TMemTable& t, const TMemTable::Row& row, std::string_view column) {
@@ -128,6 +139,14 @@ Html Labelled(const std::string& caption, const Html& field) {
 Html PickerField(const std::string& id, const std::string& label, const Action& open) {
   return TextField({.id = id, .label = label, .placeholder = "تاریخ را وارد کنید", .ltr = true,
                     .onTap = open});
+}
+
+// The start time, chosen on the form's own wheels (onlineclass.js); its own
+// id, so that no other screen's field answers for it.
+Html StartTimeField() {
+  return Labelled("ساعت شروع", Element("input").Id(kStartTimeInput).Class("kv-ltr")
+                                   .Attr("type", "text").Flag("readonly")
+                                   .Attr("aria-label", "ساعت شروع"));
 }
 
 Html DurationField(const std::string& value) {
@@ -309,8 +328,7 @@ Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
               PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
               PickerField("demo-jcalendar-default2", "تاریخ پایان",
                           Action::Page("CustomBuildCalendarShow")),
-              TextField({.id = "kelvo-time-picker", .label = "ساعت شروع", .ltr = true,
-                         .onTap = Action::Page("TimePicker")}),
+              StartTimeField(),
               DurationField(value("OnlClssDuration")),
               Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
           }) +
@@ -689,12 +707,15 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
                        kEditPopupContent);
         fn.CallPage(PageCallText("CustomBuildCalendarCreate", {Quoted(kStopDateInput)}));
         fn.CallPage(PageCallText("CalendarInit", {}));
+        const auto setTime = [&fn](const std::string& time) {
+          fn.CallPage(PageCallText("OnlineClassStartTimeSet", {Quoted(time)}));
+        };
         if (editing.empty()) {
-          fn.TimePickerSetValue("8:00");
+          setTime("8:00");
           return;
         }
         const auto& first = editing.front();
-        fn.TimePickerSetValue(ShownTime(classes.ValueIn(first, "OnlClssStartTime").AsInteger()));
+        setTime(ShownTime(classes.ValueIn(first, "OnlClssStartTime").AsInteger()));
         fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStartDate").AsInteger()),
                               kDateInput, false);
         fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStopDate").AsInteger()),
@@ -763,11 +784,17 @@ void TOnlineClasses::OnlineClassSabtOrEdit(int OnlClssId, const std::string& Onl
     form_.Functions.Dialog("لطفا کلاس و درس مربوطه را انتخاب نمایید.");
     return;
   }
+  const std::string time = without(OnlClssStartTime, ':');
+  if (!IsClockTime(time)) {
+    LogError("OnlineClassSabtOrEdit", "not a start time: " + OnlClssStartTime.substr(0, 40));
+    form_.Functions.Dialog("لطفا ساعت شروع کلاس را انتخاب نمایید.");
+    return;
+  }
   const std::string day = NumberToAscii(OnlClssStartDay);
   std::vector<std::pair<std::string, std::string>> params = {
       {"OnlClssTitle", OnlClssTitle},
       {"OnlClssStartDay", day},
-      {"OnlClssStartTime", without(OnlClssStartTime, ':')},
+      {"OnlClssStartTime", time},
       {"OnlClssDuration", std::to_string(OnlClssDuration)},
       {"OnlClssTeacherId", std::to_string(OnlClssTeacherId)},
       {"OnlClssCrsAndClassLists", lists}};

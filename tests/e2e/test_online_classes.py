@@ -106,6 +106,26 @@ def tick_class(driver, class_id):
     wait_for(driver, loaded, message="the course select of class %s did not load" % class_id)
 
 
+def choose_start_time(driver, hour, minute):
+    """The form shows the new class's 8:00; its wheels, turned as a finger
+    turns them, show and keep the time chosen."""
+    wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssStartTime").get_attribute("value")
+             == "8:00", message="the form does not show the start time")
+    wait_for(driver, at_rest)
+    driver.find_element(By.ID, "OnlClssStartTime").click()
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in .picker-column"),
+             message="the start time's wheels did not open")
+    driver.execute_script("""
+        var picker = window.kelvoApp.picker.get('.picker.modal-in');
+        picker.cols[2].setValue(arguments[0]);
+        picker.cols[0].setValue(arguments[1]);""", hour, minute)
+    wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssStartTime").get_attribute("value")
+             == "%s:%s" % (hour, minute), message="the wheels' time is not in the field")
+    driver.execute_script("window.kelvoApp.picker.close('.picker.modal-in');")
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    wait_for(driver, at_rest)
+
+
 def database(demo):
     return sqlite3.connect(os.path.join(demo.state_dir, "kelvo.db"), timeout=10)
 
@@ -127,6 +147,7 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         set_value(driver, "demo-jcalendar-default", "1400/01/01")
         set_value(driver, "demo-jcalendar-default2", "1420/12/29")
         set_value(driver, "OnlClssDuration", "45")
+        choose_start_time(driver, "10", "30")
         tick_class(driver, "101")
         # The form's own check boxes are in the accent, like every other.
         accents = driver.execute_script("""
@@ -151,6 +172,9 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         stored = db.execute("SELECT OnlClssId, OnlClssTitle, OnlClssBBMeetingID FROM OnlineClasses"
                             " WHERE OnlClssTitle LIKE 'کلاس آزمایشی e2e%'").fetchall()
     assert len(stored) == 1 and stored[0][1] == TITLE, stored
+    with database(demo) as db:
+        assert db.execute("SELECT OnlClssStartTime FROM OnlineClasses WHERE OnlClssId = ?",
+                          (stored[0][0],)).fetchone()[0] == 1030
     class_id, meeting = stored[0][0], stored[0][2]
 
     # The student joins before the teacher and waits.

@@ -719,6 +719,42 @@ TEST_F(OnlineClassesTest, SavingSendsTypedTextWholeAndNeedsAClass) {
   EXPECT_EQ(Last("OnlineClassListForKelvoApp").Field("Day"), "3");
 }
 
+// A start time the form's wheels did not make (an unread wheel, a typed
+// word) is refused before it is stored as some other hour.
+TEST_F(OnlineClassesTest, SavingNeedsAStartTimeOfTheDay) {
+  WithList(4);
+  server.On("OnlineClassInsert", [](const ReceivedRequest&) {
+    return "_[{\"Msg\":\"saved\",\"ToastFlag\":1,\"InsertFlag\":1}]";
+  });
+  struct Case {
+    std::string typed, sent;  // sent "" for refused
+  };
+  const Case cases[] = {
+      {"8:00", "800"},  {"23:55", "2355"}, {"۱۰:۳۰", "1030"}, {"undefined:30", ""},
+      {"", ""},         {"24:00", ""},     {"9:60", ""},      {"10:300", ""},
+  };
+  const auto inserts = [this] {
+    const auto all = server.Received();
+    return std::count_if(all.begin(), all.end(), [](const ReceivedRequest& r) {
+      return r.Field("SP") == "OnlineClassInsert";
+    });
+  };
+  for (const Case& c : cases) {
+    page.Clear();
+    const auto before = inserts();
+    Dispatch("OnlineClassSabtOrEdit",
+             {"-1", "t", "3", c.typed, "45", "17", "5:201|", "1405/09/01", "1405/12/29"});
+    if (c.sent.empty()) {
+      EXPECT_EQ(inserts(), before) << c.typed;
+      EXPECT_EQ(Dialogs(), std::vector<std::string>{"لطفا ساعت شروع کلاس را انتخاب نمایید."})
+          << c.typed;
+    } else {
+      EXPECT_EQ(inserts(), before + 1) << c.typed;
+      EXPECT_EQ(Last("OnlineClassInsert").Field("OnlClssStartTime"), c.sent) << c.typed;
+    }
+  }
+}
+
 TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   WithList(4);
   Dispatch("OnlClssCanselSheet", {"7"});
