@@ -186,7 +186,7 @@ Html ClassTable(const TMemTable& classes) {
 Html MeetingStates(const TRunningMeeting& m) {
   return Element("div").Class("kv-meeting-states").Children({
       m.moderatorCount != 0 ? Chip("معلم حضور دارد", Tone::Good) : Chip("معلم حضور ندارد", Tone::Bad),
-      m.recording ? Chip("جلسه ضبط میشود", Tone::Accent) : Chip("جلسه ضبط نمی شود", Tone::Bad),
+      m.recording ? Chip("جلسه ضبط میشود", Tone::Good) : Chip("جلسه ضبط نمی شود", Tone::Bad),
   });
 }
 
@@ -334,8 +334,9 @@ Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
           }) +
           ClassTable(classes) +
           Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
-          Element("div").Class("block").Child(ButtonRow({ButtonHtml(
-              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})}));
+          // In line with the fields above it.
+          ButtonRow({ButtonHtml(
+              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})});
 }
 
 Html OnlineClassCancelDateCreate(const std::string& OnlClssId) {

@@ -395,7 +395,8 @@ Html WebinarPageCreate() {
                         .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
          Element("div").Id("ClassListCard") +
          Element("div").Class("display-none").Id("FScriptGateRgstUser") +
-         Element("div").Class("block").Id("RgstBtns").Child(ButtonRow({
+         // In line with the fields and the hint above them.
+         Element("div").Id("RgstBtns").Child(ButtonRow({
              ButtonHtml({.label = "تایید", .action = Action::Page("WebinarJoin"), .id = "WebinarJoinBtn"}),
              ButtonHtml({.kind = ButtonKind::Secondary, .label = "بازگشت",
                          .action = Action::Command("BackFunc")}),

@@ -324,7 +324,7 @@ TEST(ConferenceXml, RunningViewSkipsMeetingsItDoesNotKnowAndCountsTheRest) {
   };
   EXPECT_TRUE(Has(html, chip("good", "معلم حضور دارد")));
   EXPECT_TRUE(Has(html, chip("bad", "معلم حضور ندارد")));
-  EXPECT_TRUE(Has(html, chip("accent", "جلسه ضبط میشود")));
+  EXPECT_TRUE(Has(html, chip("good", "جلسه ضبط میشود")));
   EXPECT_TRUE(Has(html, chip("bad", "جلسه ضبط نمی شود")));
   EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"OnlineClassesStatusUrlGet()"});
   EXPECT_TRUE(Has(OnlineClassesStatusCreate(meetings, {}).Str(),
