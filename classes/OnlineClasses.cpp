@@ -300,9 +300,9 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
 }
 
 Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                                 const std::vector<TMemTable::Row>& editing,
-                                 const TMemTable& editingTable, int role, std::int64_t userId,
-                                 int today) {
+                          const std::vector<TMemTable::Row>& editing,
+                          const TMemTable& editingTable, int role, std::int64_t userId,
+                          int today) {
   const TMemTable::Row* first = editing.empty() ? nullptr : &editing.front();
   auto value = [&](std::string_view column) {
     return first ? Str(editingTable, *first, column) : std::string();
@@ -319,24 +319,24 @@ Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
   }
   const std::int64_t id = first ? Int(editingTable, *first, "OnlClssId") : -1;
   return FormList({
-              TextArea({.id = "OnlClssTitle",
-                        .label = "عنوان کلاس",
-                        .value = value("OnlClssTitle"),
-                        .onInput = Action::Page("height", {"OnlClssTitle"}),
-                        .onTap = Action::Page("KeyPad", {"#OnlClssTitle"})}),
-              Select({.id = "OnlClssStartDay", .label = "هر هفته"}, DayOptions(day)),
-              PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
-              PickerField("demo-jcalendar-default2", "تاریخ پایان",
-                          Action::Page("CustomBuildCalendarShow")),
-              StartTimeField(),
-              DurationField(value("OnlClssDuration")),
-              Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
-          }) +
-          ClassTable(classes) +
-          Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
-          // In line with the fields above it.
-          ButtonRow({ButtonHtml(
-              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})});
+             TextArea({.id = "OnlClssTitle",
+                       .label = "عنوان کلاس",
+                       .value = value("OnlClssTitle"),
+                       .onInput = Action::Page("height", {"OnlClssTitle"}),
+                       .onTap = Action::Page("KeyPad", {"#OnlClssTitle"})}),
+             Select({.id = "OnlClssStartDay", .label = "هر هفته"}, DayOptions(day)),
+             PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
+             PickerField("demo-jcalendar-default2", "تاریخ پایان",
+                         Action::Page("CustomBuildCalendarShow")),
+             StartTimeField(),
+             DurationField(value("OnlClssDuration")),
+             Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
+         }) +
+         ClassTable(classes) +
+         Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
+         // In line with the fields above it.
+         ButtonRow({ButtonHtml(
+             {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})});
 }
 
 Html OnlineClassCancelDateCreate(const std::string& OnlClssId) {
@@ -456,7 +456,7 @@ Html OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
 }
 
 Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
-                                      const std::set<std::string>& knownMeetings) {
+                               const std::set<std::string>& knownMeetings) {
   std::vector<Html> cards;
   int shown = 0;
   std::int64_t total = 0;

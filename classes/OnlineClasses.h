@@ -46,9 +46,9 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable);
 // The form. editing: the rows of the online class being edited (none for a
 // new one); the teacher select offers only userId's row to a teacher.
 Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                                 const std::vector<TMemTable::Row>& editing,
-                                 const TMemTable& editingTable, int role, std::int64_t userId,
-                                 int today);
+                          const std::vector<TMemTable::Row>& editing,
+                          const TMemTable& editingTable, int role, std::int64_t userId,
+                          int today);
 // A title for a textarea: carriage returns dropped, line feeds kept as the
 // character reference the textarea shows as a line break, the rest escaped.
 std::string TextAreaText(const std::string& text);
@@ -66,7 +66,7 @@ std::string RecordingSizeText(std::string_view RcrdSize);
 // The running-meetings view: only meetings whose id is one of knownMeetings
 // are shown and counted; others are skipped, the walk goes on.
 Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
-                                      const std::set<std::string>& knownMeetings);
+                               const std::set<std::string>& knownMeetings);
 // The waiting room's card while the teacher has not started the class.
 Html OnlineClassWaitingCard(const std::string& title, const std::string& startTime);
 
