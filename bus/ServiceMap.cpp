@@ -268,7 +268,7 @@ std::string AverageSpeedText(const std::vector<TRoutePoint>& points) {
   return FixedText(sum / static_cast<double>(points.size()), "%3.2f");
 }
 
-std::string SetMapFab(int role) {
+Html SetMapFab(int role) {
   const MapAction history{"تاریخچه مسیر", Action::Page("MapTarikhche", {131}), true};
   const MapAction absence{"مشاهده غایبین سرویس", Action::Page("MapMorakhsi", {132}), true};
   std::vector<MapAction> actions{history};
@@ -291,10 +291,10 @@ std::string SetMapFab(int role) {
           .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("placemark"))
           .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("close")),
       buttons,
-  }).Done().Str();
+  });
 }
 
-std::string CreateMapAbsentList(TMemTable& rows) {
+Html CreateMapAbsentList(TMemTable& rows) {
   std::vector<ListRow> names;
   for (rows.First(); !rows.Eof(); rows.Next()) names.push_back({.title = NameOf(rows)});
   rows.First();
@@ -311,7 +311,7 @@ std::string CreateMapAbsentList(TMemTable& rows) {
               Element("button").Attr("type", "button")
                   .Class("button button-outline kv-btn kv-btn-secondary popover-close")
                   .Child(Element("span").Add("بازگشت"))),
-      })).Done().Str();
+      }));
 }
 
 std::string MapTileTemplate(const std::string& setting) {
@@ -376,7 +376,7 @@ void TServiceMap::RegisterCommands() {
     MapStartStop(a.empty() ? 1 : CommandArgToInt(a[0]));
   });
   form_.Sections.Set("SetMapFab", [this](const TSectionArgs&) {
-    form_.Functions.JsRun(SetMapFab(Role()), "mapfab", false, false);
+    form_.Functions.JsRun(SetMapFab(Role()).Str(), "mapfab", false, false);
   });
 }
 
@@ -687,7 +687,7 @@ void TServiceMap::MapsetDate(const std::string& date) {
     MapAddPolyLine(shamsi);
   } else if (curentPlaceMap_ == kPlaceBusLeave) {
     if (Role() == kParent)
-      form_.Functions.ConfirmDialog("آیا میخواهید در تاریخ" + shamsi + "سرویس " +
+      form_.Functions.ConfirmDialog("آیا میخواهید در تاریخ " + shamsi + " سرویس " +
                                         EscapeUserText(form_.StudentName) + " را کنسل کنید؟",
                                     kPlaceBusLeave, shamsi);
     else
@@ -805,7 +805,7 @@ void TServiceMap::MapAbsentList(const std::string& date) {
   form_.Requester.Request(std::move(request))
       .OnEmpty([this] { form_.Functions.Toast(kNoAbsence, std::string(kCenter)); })
       .OnRows([this](TMemTable& t) {
-        form_.Functions.CallPage(PageCallText("MapAbsentList", {Quoted(CreateMapAbsentList(t))}));
+        form_.Functions.CallPage(PageCallText("MapAbsentList", {Quoted(CreateMapAbsentList(t).Str())}));
       })
       .OnFail([this] { form_.Functions.Dialog(std::string(kConnectionFailedDialog)); })
       .Send();

@@ -17,6 +17,7 @@
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
 #include "util/UShamsiDate.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -77,9 +78,9 @@ std::string RoutePointList(const std::vector<TRoutePoint>& points, bool parent);
 std::string AverageSpeedText(const std::vector<TRoutePoint>& points);
 
 // The map's floating button for a role (2 parent, 4 manager, 5 driver).
-std::string SetMapFab(int role);
+Html SetMapFab(int role);
 // The absence popover; names are escaped.
-std::string CreateMapAbsentList(TMemTable& rows);
+Html CreateMapAbsentList(TMemTable& rows);
 // "yyyy/mm/dd" (Persian digits allowed) as the eight digits the server
 // takes; empty when the text is not such a date.
 std::string MapDateDigits(const std::string& pageDate);

@@ -1,5 +1,6 @@
 #include "classes/OnlineClasses.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -46,6 +47,7 @@ constexpr const char* kInstallText =
     "دچار مشکل خواهید شد.";
 constexpr const char* kChromeDownload = "https://www.google.com/chrome/";
 constexpr const char* kStopDateInput = "demo-jcalendar-default2";
+constexpr const char* kStartTimeInput = "OnlClssStartTime";
 
 std::string Digits(std::int64_t n, std::size_t width) {
   std::string s = std::to_string(n < 0 ? 0 : n);
@@ -61,6 +63,15 @@ std::string ShownDate(std::int64_t yyyymmdd) {
 }
 std::string Minutes(std::int64_t n) {
   return std::to_string(n) + " دقیقه";
+}
+
+// hmm or hhmm of a time of day, as the start time is stored.
+bool IsClockTime(std::string_view hhmm) {
+  if (hhmm.size() < 3 || hhmm.size() > 4 ||
+      !std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int n = std::stoi(std::string(hhmm));
+  return n / 100 < 24 && n % 100 < 60;
 }
 
 std::string Str(const TMemTable& t, const TMemTable::Row& row, std::string_view column) {
@@ -113,7 +124,7 @@ Html CancelSheet() {
                                                          .action = Action::Page("GetOnlClssCanselDate")})),
       })),
       Element("div").Class("sheet-modal-inner").Id("OnlClss-sheet-modal-inner")
-          .Child(Trusted(OnlineClassCancelDateCreate(""))),
+          .Child(OnlineClassCancelDateCreate("")),
   });
 }
 
@@ -128,6 +139,14 @@ Html Labelled(const std::string& caption, const Html& field) {
 Html PickerField(const std::string& id, const std::string& label, const Action& open) {
   return TextField({.id = id, .label = label, .placeholder = "تاریخ را وارد کنید", .ltr = true,
                     .onTap = open});
+}
+
+// The start time, chosen on the form's own wheels (onlineclass.js); its own
+// id, so that no other screen's field answers for it.
+Html StartTimeField() {
+  return Labelled("ساعت شروع", Element("input").Id(kStartTimeInput).Class("kv-ltr")
+                                   .Attr("type", "text").Flag("readonly")
+                                   .Attr("aria-label", "ساعت شروع"));
 }
 
 Html DurationField(const std::string& value) {
@@ -162,6 +181,15 @@ Html ClassTable(const TMemTable& classes) {
   return all + TableHtml(table);
 }
 
+// Whether the teacher is in and the meeting recorded: each a whole sentence,
+// its tone repeating what the words say.
+Html MeetingStates(const TRunningMeeting& m) {
+  return Element("div").Class("kv-meeting-states").Children({
+      m.moderatorCount != 0 ? Chip("معلم حضور دارد", Tone::Good) : Chip("معلم حضور ندارد", Tone::Bad),
+      m.recording ? Chip("جلسه ضبط میشود", Tone::Good) : Chip("جلسه ضبط نمی شود", Tone::Bad),
+  });
+}
+
 }  // namespace
 
 std::string OnlineClassDayName(int Day) {
@@ -176,7 +204,7 @@ std::string TextAreaText(const std::string& text) {
   return s;
 }
 
-std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
+Html OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes) {
   std::vector<Html> rows{Select({.id = "DaySelect", .label = "روز"}, DayOptions(Day),
                                 Action::Page("DaySelectOnChange"))};
   if (staff) {
@@ -187,22 +215,20 @@ std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable&
     rows.push_back(Select({.id = "ClassSelect", .label = "کلاس"}, options,
                           Action::Page("OnlineClassCallFilterClass")));
   }
-  return (Element("div").Class("kv-day-filter").Child(FormList(rows)).Done() +
-          Element("div").Id("OnlClsListPlcHolder"))
-      .Str();
+  return Element("div").Class("kv-day-filter").Child(FormList(rows)).Done() +
+         Element("div").Id("OnlClsListPlcHolder");
 }
 
-std::string OnlnClssCreateTestCard(std::int64_t OnlClssId) {
+Html OnlnClssCreateTestCard(std::int64_t OnlClssId) {
   return CardHtml({.body = Paragraph("برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید"),
                    .footer = ButtonHtml({.kind = ButtonKind::Secondary,
                                          .label = "شروع تست",
                                          .action = Action::Command("OnlineClassOpenUrl", {OnlClssId, 1}),
                                          .id = "OnlClssTestBtn",
-                                         .small = true})})
-      .Str();
+                                         .small = true})});
 }
 
-std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
+Html OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
   if (ClassId == -1) {
     MemTable.SetFiltered(false);
   } else {
@@ -240,15 +266,13 @@ std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, in
     lastCourse = course;
     lastClass = cls;
   }
-  if (items.empty()) return "";
+  if (items.empty()) return {};
   std::vector<ListRow> rows;
   for (const auto& c : items) rows.push_back(TeacherItem(c, role));
-  return (Trusted(OnlnClssCreateTestCard(items.front().id)) + List(rows, {.media = true}) +
-          CancelSheet())
-      .Str();
+  return OnlnClssCreateTestCard(items.front().id) + List(rows, {.media = true}) + CancelSheet();
 }
 
-std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
+Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
   std::vector<Html> cards;
   for (MemTable.First(); !MemTable.Eof(); MemTable.Next()) {
     const auto id = IdOf(MemTable, "OnlClssId", "OnlineClassListCreateForOthers");
@@ -272,13 +296,13 @@ std::string OnlineClassListCreateForOthers(TMemTable& MemTable) {
                          .small = true}),
          })}));
   }
-  return Join(cards).Str();
+  return Join(cards);
 }
 
-std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                                 const std::vector<TMemTable::Row>& editing,
-                                 const TMemTable& editingTable, int role, std::int64_t userId,
-                                 int today) {
+Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
+                          const std::vector<TMemTable::Row>& editing,
+                          const TMemTable& editingTable, int role, std::int64_t userId,
+                          int today) {
   const TMemTable::Row* first = editing.empty() ? nullptr : &editing.front();
   auto value = [&](std::string_view column) {
     return first ? Str(editingTable, *first, column) : std::string();
@@ -294,29 +318,28 @@ std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& cla
                               first && value("OnlClssTeacherId") == std::to_string(*id)});
   }
   const std::int64_t id = first ? Int(editingTable, *first, "OnlClssId") : -1;
-  return (FormList({
-              TextArea({.id = "OnlClssTitle",
-                        .label = "عنوان کلاس",
-                        .value = value("OnlClssTitle"),
-                        .onInput = Action::Page("height", {"OnlClssTitle"}),
-                        .onTap = Action::Page("KeyPad", {"#OnlClssTitle"})}),
-              Select({.id = "OnlClssStartDay", .label = "هر هفته"}, DayOptions(day)),
-              PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
-              PickerField("demo-jcalendar-default2", "تاریخ پایان",
-                          Action::Page("CustomBuildCalendarShow")),
-              TextField({.id = "kelvo-time-picker", .label = "ساعت شروع", .ltr = true,
-                         .onTap = Action::Page("TimePicker")}),
-              DurationField(value("OnlClssDuration")),
-              Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
-          }) +
-          ClassTable(classes) +
-          Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
-          Element("div").Class("block").Child(ButtonRow({ButtonHtml(
-              {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})})))
-      .Str();
+  return FormList({
+             TextArea({.id = "OnlClssTitle",
+                       .label = "عنوان کلاس",
+                       .value = value("OnlClssTitle"),
+                       .onInput = Action::Page("height", {"OnlClssTitle"}),
+                       .onTap = Action::Page("KeyPad", {"#OnlClssTitle"})}),
+             Select({.id = "OnlClssStartDay", .label = "هر هفته"}, DayOptions(day)),
+             PickerField("demo-jcalendar-default", "تاریخ شروع", Action::Page("CalendarShow")),
+             PickerField("demo-jcalendar-default2", "تاریخ پایان",
+                         Action::Page("CustomBuildCalendarShow")),
+             StartTimeField(),
+             DurationField(value("OnlClssDuration")),
+             Select({.id = "OnlClssTeacherId", .label = "معلم کلاس"}, teacherOptions),
+         }) +
+         ClassTable(classes) +
+         Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
+         // In line with the fields above it.
+         ButtonRow({ButtonHtml(
+             {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})});
 }
 
-std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
+Html OnlineClassCancelDateCreate(const std::string& OnlClssId) {
   return Element("div").Class("block").Children({
       Element("input").Attr("type", "text").Class("display-none").Flag("readonly").Id("jcalendarOnlClss"),
       Element("p").Add("برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده سپس روی دکمه ثبت کلیک نمایید.")
@@ -325,10 +348,10 @@ std::string OnlineClassCancelDateCreate(const std::string& OnlClssId) {
                              .action = Action::Command("OnlineClassCanceledDateList", {OnlClssId})})),
       Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
       Element("div").Id("OnlClss-calendar-inline-container"),
-  }).Done().Str();
+  });
 }
 
-std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
+Html OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel) {
   std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const auto id = IdOf(MemTabel, "OCCTId", "OnlineClassCanceledDateListCreate");
@@ -336,23 +359,23 @@ std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMem
     const std::int64_t date = MemTabel.AsInteger("OCCtDate");
     const std::string shown = ShownDate(date);
     rows.push_back({.id = "OCCtDate" + std::to_string(*id),
-                    .title = shown + " " + std::string(WeekdayOfShamsi(shown)),
+                    // Read as the attendance dates are: the weekday, then its date.
+                    .title = std::string(WeekdayOfShamsi(shown)) + " " + shown,
                     .trailing = date >= MemTabel.AsInteger("TodayDate")
                                     ? IconButton("delete", "حذف",
                                                  Action::Page("OnlineClassCancelTimeDelete", {*id}),
                                                  {}, ButtonKind::Destructive)
                                     : Html()});
   }
-  return (Element("div").Class("block").Children({
-              SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
-              Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
-              Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
-          }).Done() +
-          List(rows))
-      .Str();
+  return Element("div").Class("block").Children({
+             SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
+             Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
+             Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
+         }).Done() +
+         List(rows);
 }
 
-std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
+Html OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
   std::vector<Option> options;
   std::int64_t classId = 0;
   std::size_t n = 0;
@@ -363,13 +386,12 @@ std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
     const std::string shown = DateMask(date, true);
     options.push_back({date, std::string(WeekdayOfShamsi(shown)) + " " + shown, ++n == count});
   }
-  return (FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
-                           Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
-          Element("div").Id("OnlClssPrtcpntStdList"))
-      .Str();
+  return FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
+                         Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
+         Element("div").Id("OnlClssPrtcpntStdList");
 }
 
-std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
+Html OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic) {
   std::vector<ListRow> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
@@ -380,10 +402,10 @@ std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPicture
                     .picture = pic ? pic(picName, picId) : picName,
                     .pictureId = picId});
   }
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
+Html OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
   std::vector<Html> rows;
   for (MemTabel.First(); !MemTabel.Eof(); MemTabel.Next()) {
     const auto user = IdOf(MemTabel, "UserId", "OnlineClassDeniedUserCreate");
@@ -408,7 +430,7 @@ std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
                 }),
             })));
   }
-  return Element("div").Class("list kv-list").Child(Element("ul").Children(rows)).Done().Str();
+  return Element("div").Class("list kv-list").Child(Element("ul").Children(rows));
 }
 
 std::string RecordingSizeText(std::string_view RcrdSize) {
@@ -423,18 +445,18 @@ std::string RecordingSizeText(std::string_view RcrdSize) {
   return SizeInWords(static_cast<std::uint64_t>(bytes));
 }
 
-std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
+Html OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList) {
   std::vector<ListRow> rows;
   for (const auto& r : RcrdList)
     rows.push_back({.title = "تاریخ برگزاری : " + RecordingShamsiDate(r.RcrdDate),
                     .subtitle = "حجم : " + RecordingSizeText(r.RcrdSize),
                     .after = "مشاهده",
                     .onTap = Action::Command("OnLClssRecordedUrlOpen", {r.RcrdId})});
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
-                                      const std::set<std::string>& knownMeetings) {
+Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
+                               const std::set<std::string>& knownMeetings) {
   std::vector<Html> cards;
   int shown = 0;
   std::int64_t total = 0;
@@ -442,13 +464,10 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    cards.push_back(CardHtml(
-        {.title = m.meetingName,
-         .headerExtra = m.recording ? Chip("در حال ضبط", Tone::Accent) : Html(),
-         .body = LabelValue("دبیر :", m.teacher) +
-                 LabelValue("معلم حضور", m.moderatorCount != 0 ? "دارد" : "ندارد") +
-                 LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
-                 LabelValue("جلسه ضبط", m.recording ? "میشود" : "نمی شود")}));
+    cards.push_back(CardHtml({.title = m.meetingName,
+                              .body = LabelValue("دبیر :", m.teacher) +
+                                      LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
+                                      MeetingStates(m)}));
   }
   if (shown == 0) cards.push_back(EmptyState("در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
   return (CardHtml({.title = "کلاس های در حال برگزاری",
@@ -456,11 +475,10 @@ std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetin
                                               Action::Command("OnlineClassesStatusUrlGet")),
                     .body = Paragraph("تعداد کلاس : " + std::to_string(shown)) +
                             Paragraph("تعداد کل حاضرین : " + std::to_string(total))}) +
-          Join(cards))
-      .Str();
+          Join(cards));
 }
 
-std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
+Html OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
   return CardHtml({.id = "OnlClssWaitingCard",
                    .body = Element("div").Class("kv-waiting").Children({
                        Icon("hourglass_empty"),
@@ -473,8 +491,7 @@ std::string OnlineClassWaitingCard(const std::string& title, const std::string& 
                    .footer = ButtonHtml({.kind = ButtonKind::Secondary,
                                          .label = "انصراف",
                                          .action = Action::Command("BackFunc"),
-                                         .small = true})})
-      .Str();
+                                         .small = true})});
 }
 
 // ---- the feature ----
@@ -606,7 +623,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
                 kFirstTabTitle);
   f.SimpleJsRun("", kFirstTabFab);
   if (ShowDaySelectFlag)
-    f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable),
+    f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable).Str(),
                   kFirstTabContent);
   f.LoadingCardCreate(kTitle, kListHolder);
   form_.Requester
@@ -624,7 +641,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
         if (IsStaff()) {
           fn.SimpleJsRun(SetFab(Role(), kFabOnlineClass), kFirstTabFab);
           fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
-          fn.AddTextToDivConcat(OnlnClssCreateTestCard(0), kListHolder);
+          fn.AddTextToDivConcat(OnlnClssCreateTestCard(0).Str(), kListHolder);
         } else {
           fn.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
         }
@@ -653,9 +670,9 @@ void TOnlineClasses::ShowList(TMemTable& rows) {
   if (IsStaff())
     f.SimpleJsRun(SetFab(Role(), kFabOnlineClass) + SetFab(Role(), kFabOnlineStatus), kFirstTabFab);
   if (Role() == kTeacher || IsStaff())
-    f.SimpleJsRun(OnlineClassListCreateForTeacher(rows, -1, Role()), kListHolder);
+    f.SimpleJsRun(OnlineClassListCreateForTeacher(rows, -1, Role()).Str(), kListHolder);
   else
-    f.SimpleJsRun(OnlineClassListCreateForOthers(rows), kListHolder);
+    f.SimpleJsRun(OnlineClassListCreateForOthers(rows).Str(), kListHolder);
 }
 
 void TOnlineClasses::OnlineClassCall(int Day) {
@@ -664,11 +681,11 @@ void TOnlineClasses::OnlineClassCall(int Day) {
 
 void TOnlineClasses::OnlineClassCallFilterClass(int ClassId) {
   TMemTable& t = form_.OnlineClassMemTable;
-  const std::string html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : "";
-  if (html.empty())
+  const Html html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : Html();
+  if (html.Empty())
     form_.Functions.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
   else
-    form_.Functions.SimpleJsRun(html, kListHolder);
+    form_.Functions.SimpleJsRun(html.Str(), kListHolder);
 }
 
 // ---- the form ----
@@ -686,16 +703,20 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
           for (const auto& row : classes.AllRows())
             if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId) editing.push_back(row);
         fn.SimpleJsRun(CreateNewOnlineClass(teachers, form_.ClassListMemTable, editing, classes,
-                                            Role(), form_.UserID, Today()),
+                                            Role(), form_.UserID, Today())
+                           .Str(),
                        kEditPopupContent);
         fn.CallPage(PageCallText("CustomBuildCalendarCreate", {Quoted(kStopDateInput)}));
         fn.CallPage(PageCallText("CalendarInit", {}));
+        const auto setTime = [&fn](const std::string& time) {
+          fn.CallPage(PageCallText("OnlineClassStartTimeSet", {Quoted(time)}));
+        };
         if (editing.empty()) {
-          fn.TimePickerSetValue("8:00");
+          setTime("8:00");
           return;
         }
         const auto& first = editing.front();
-        fn.TimePickerSetValue(ShownTime(classes.ValueIn(first, "OnlClssStartTime").AsInteger()));
+        setTime(ShownTime(classes.ValueIn(first, "OnlClssStartTime").AsInteger()));
         fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStartDate").AsInteger()),
                               kDateInput, false);
         fn.JsRunSetInputValue(ShownDate(classes.ValueIn(first, "OnlClssStopDate").AsInteger()),
@@ -764,11 +785,17 @@ void TOnlineClasses::OnlineClassSabtOrEdit(int OnlClssId, const std::string& Onl
     form_.Functions.Dialog("لطفا کلاس و درس مربوطه را انتخاب نمایید.");
     return;
   }
+  const std::string time = without(OnlClssStartTime, ':');
+  if (!IsClockTime(time)) {
+    LogError("OnlineClassSabtOrEdit", "not a start time: " + OnlClssStartTime.substr(0, 40));
+    form_.Functions.Dialog("لطفا ساعت شروع کلاس را انتخاب نمایید.");
+    return;
+  }
   const std::string day = NumberToAscii(OnlClssStartDay);
   std::vector<std::pair<std::string, std::string>> params = {
       {"OnlClssTitle", OnlClssTitle},
       {"OnlClssStartDay", day},
-      {"OnlClssStartTime", without(OnlClssStartTime, ':')},
+      {"OnlClssStartTime", time},
       {"OnlClssDuration", std::to_string(OnlClssDuration)},
       {"OnlClssTeacherId", std::to_string(OnlClssTeacherId)},
       {"OnlClssCrsAndClassLists", lists}};
@@ -943,7 +970,7 @@ void TOnlineClasses::OpenWaitingRoom(const std::string& OnlClssUrl, const std::s
   const auto& [title, start] = joining_;
   waiting_ = std::make_unique<TWaiting>(TWaiting{OnlClssUrl, checkUrl, false});
   f.SimpleJsRun("در انتظار معلم", kEditPopupTitle);
-  f.SimpleJsRun(OnlineClassWaitingCard(title, start), kEditPopupContent);
+  f.SimpleJsRun(OnlineClassWaitingCard(title, start).Str(), kEditPopupContent);
   f.OpenPopUp(kEditPopup);
   navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
   waitingTimer_.SetEnabled(true);
@@ -1009,7 +1036,7 @@ void TOnlineClasses::OnlClssCanselSheet(const std::string& OnlClssId) {
   const std::string id = std::to_string(CommandArgToInt(OnlClssId));
   cancelSheetId_ = id;
   navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelSheet);
-  form_.Functions.SimpleJsRun(OnlineClassCancelDateCreate(id), kSheetInner);
+  form_.Functions.SimpleJsRun(OnlineClassCancelDateCreate(id).Str(), kSheetInner);
   form_.Functions.CallPage(PageCallText("OnlClssCanselSheet", {Quoted(id)}));
 }
 
@@ -1064,7 +1091,7 @@ void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
   form_.Requester
       .Request(ApiRequest{"OnlineClassCancelListSelect", {{"OCCTOnlClssId", id}}, kKindOp})
       .OnRows([this, id](TMemTable& t) {
-        form_.Functions.SimpleJsRun(OnlineClassCanceledDateListCreate(id, t), kSheetInner);
+        form_.Functions.SimpleJsRun(OnlineClassCanceledDateListCreate(id, t).Str(), kSheetInner);
         cancelSheetId_ = id;
         navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
       })
@@ -1104,7 +1131,7 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
       .Request(ApiRequest{"OnlineClassParticipantDatesSelect", {{"OnlClssID", id}}, kKindOp})
       .OnRows([this, id, open](TMemTable& t) {
         open();
-        form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t), kEditPopupContent);
+        form_.Functions.SimpleJsRun(OnlineClassParticipantDatesCreate(t).Str(), kEditPopupContent);
         t.Last();
         OnlineClassParticipantListSelect(CommandArgToInt(id),
                                          Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
@@ -1135,7 +1162,7 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
                                         t,
                                         [this](const std::string& pic, const std::string& id) {
                                           return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
-                                        }),
+                                        }).Str(),
                                     kPeopleList);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kPeopleList, retry); })
@@ -1153,7 +1180,7 @@ void TOnlineClasses::OnlineClassDeniedUserSelect(int OnlClssId) {
       .Request(ApiRequest{
           "OnlineClassDeniedUsersSelect", {{"OnlClssID", std::to_string(OnlClssId)}}, kKindOp})
       .OnRows([this](TMemTable& t) {
-        form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t), kEditPopupContent);
+        form_.Functions.SimpleJsRun(OnlineClassDeniedUserCreate(t).Str(), kEditPopupContent);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
       .OnFail([this, retry] { ShowRetryCard(kEditPopupContent, retry); })
@@ -1212,7 +1239,7 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
           f.SimpleJsRun(Element("span").Class("kv-long-title").Add("جلسات کلاس آنلاین " + title)
                             .Done().Str(),
                         kEditPopupTitle);
-          f.SimpleJsRun(OnlClssRecordsList(recordings_), kEditPopupContent);
+          f.SimpleJsRun(OnlClssRecordsList(recordings_).Str(), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         });
@@ -1259,8 +1286,7 @@ void TOnlineClasses::OnlineClassesStatus(const std::string& OnlClssUrl) {
       std::set<std::string> known;
       if (t.Active())
         for (const auto& row : t.AllRows()) known.insert(Str(t, row, "OnlClssBBMeetingID"));
-      const std::string html = OnlineClassesStatusCreate(ReadMeetings(*text), known);
-      f.SimpleJsRun(html, kEditPopupContent);
+      f.SimpleJsRun(OnlineClassesStatusCreate(ReadMeetings(*text), known).Str(), kEditPopupContent);
       f.SimpleJsRun("وضعیت کلاس های آنلاین", kEditPopupTitle);
       if (navigation_.Top() != kPlaceOnlineClassEdit) {
         navigation_.StackPush(kPlaceOnlineClassEdit);

@@ -33,42 +33,42 @@ std::string OnlineClassDayName(int Day);
 
 // The day card: the weekday select, for staff also the class select over
 // the school's classes, followed by the list holder.
-std::string OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes);
+Html OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classes);
 // The practice card; its button joins the practice class of OnlClssId.
-std::string OnlnClssCreateTestCard(std::int64_t OnlClssId);
+Html OnlnClssCreateTestCard(std::int64_t OnlClssId);
 // The list of teachers, managers and deputies: the practice card, one item
 // per online class (its rows grouped), the cancellation sheet. ClassId -1
 // lists every class, another id filters the table on it. Empty when the
 // filter leaves no row.
-std::string OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role);
+Html OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role);
 // The list of parents and students: one item per row with its buttons.
-std::string OnlineClassListCreateForOthers(TMemTable& MemTable);
+Html OnlineClassListCreateForOthers(TMemTable& MemTable);
 // The form. editing: the rows of the online class being edited (none for a
 // new one); the teacher select offers only userId's row to a teacher.
-std::string CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                                 const std::vector<TMemTable::Row>& editing,
-                                 const TMemTable& editingTable, int role, std::int64_t userId,
-                                 int today);
+Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
+                          const std::vector<TMemTable::Row>& editing,
+                          const TMemTable& editingTable, int role, std::int64_t userId,
+                          int today);
 // A title for a textarea: carriage returns dropped, line feeds kept as the
 // character reference the textarea shows as a line break, the rest escaped.
 std::string TextAreaText(const std::string& text);
 
-std::string OnlineClassCancelDateCreate(const std::string& OnlClssId);
-std::string OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel);
-std::string OnlineClassParticipantDatesCreate(TMemTable& MemTabel);
+Html OnlineClassCancelDateCreate(const std::string& OnlClssId);
+Html OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& MemTabel);
+Html OnlineClassParticipantDatesCreate(TMemTable& MemTabel);
 using TPictureSource = std::function<std::string(const std::string& Pic, const std::string& PicId)>;
-std::string OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic);
-std::string OnlineClassDeniedUserCreate(TMemTable& MemTabel);
-std::string OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList);
+Html OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource& pic);
+Html OnlineClassDeniedUserCreate(TMemTable& MemTabel);
+Html OnlClssRecordsList(const std::vector<KlvOnlClssRecrdList>& RcrdList);
 // A recording's size in bytes as the list shows it: any 64-bit size, and
 // "نامشخص" for one that is empty, negative or not a number.
 std::string RecordingSizeText(std::string_view RcrdSize);
 // The running-meetings view: only meetings whose id is one of knownMeetings
 // are shown and counted; others are skipped, the walk goes on.
-std::string OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
-                                      const std::set<std::string>& knownMeetings);
+Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
+                               const std::set<std::string>& knownMeetings);
 // The waiting room's card while the teacher has not started the class.
-std::string OnlineClassWaitingCard(const std::string& title, const std::string& startTime);
+Html OnlineClassWaitingCard(const std::string& title, const std::string& startTime);
 
 // How often the waiting room asks whether the class has started.
 inline constexpr int kWaitingRoomPollMs = 5000;

@@ -221,11 +221,11 @@ bool IsWebinarCode(const std::string& code) {
                      [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string SOnlClssCreateEBFilter(TMemTable& t) {
-  return (FormList({GradeRow(t), MajorRow(t)}) + GradeTiles()).Str();
+Html SOnlClssCreateEBFilter(TMemTable& t) {
+  return FormList({GradeRow(t), MajorRow(t)}) + GradeTiles();
 }
 
-std::string SOnlClssCreateFilter(TMemTable& t) {
+Html SOnlClssCreateFilter(TMemTable& t) {
   const auto courses = RunOptions(t, "SOnlClssCourseId", [&t](const TMemTable::Row& row) {
     return t.ValueIn(row, "CrsName").AsString();
   });
@@ -237,20 +237,19 @@ std::string SOnlClssCreateFilter(TMemTable& t) {
   return Element("div").Class("kv-course-filter").Child(FormList({
       Select({.id = "CourseSelect", .label = "درس"}, courses, changed),
       Select({.id = "TeacherSelect", .label = "مدرس"}, teachers, changed),
-  })).Done().Str();
+  }));
 }
 
-std::string SOnlClssSheetCreate(const std::string& details) {
-  // details is this file's own builder output.
-  return (Element("div").Class("toolbar kv-sheet-bar").Child(
-              Element("div").Class("toolbar-inner").Child(
-                  IconButton("chevron_right", "بازگشت", Action::Command("BackFunc")))).Done() +
-          Element("div").Class("sheet-modal-inner").Id("SOnlClssSheet-sheet-modal-inner")
-              .Child(Trusted(details)))
-      .Str();
+Html SOnlClssSheetCreate(const Html& details) {
+  // The same way back as the other sheets: the arrow on the right, pointing right.
+  return Element("div").Class("toolbar kv-sheet-bar").Child(
+             Element("div").Class("toolbar-inner").Child(
+                 IconButton("arrow_forward", "بازگشت", Action::Command("BackFunc")))).Done() +
+         Element("div").Class("sheet-modal-inner").Id("SOnlClssSheet-sheet-modal-inner")
+             .Child(details);
 }
 
-std::string SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
+Html SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
   std::vector<ListRow> rows;
   int k = 0;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -271,12 +270,12 @@ std::string SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
                     .trailing = trailing});
   }
   t.First();
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t userId) {
+Html SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t userId) {
   const auto checked = IdOf(t, "SOnlClssId", "SOnlClssDetailsCreate");
-  if (!checked) return EmptyState("اطلاعات این کلاس در دسترس نیست.").Str();
+  if (!checked) return EmptyState("اطلاعات این کلاس در دسترس نیست.");
   const std::int64_t id = *checked;
   // Not "SOCimg-" + id: the list names its pictures SOCimg-1, -2, ... and a
   // class id among those numbers would give two elements one id, so that a
@@ -308,10 +307,10 @@ std::string SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::
   if (!desc.empty())
     body.Child(Element("div").Class("kv-label").Add("توضیحات :")).Child(Paragraph(desc));
   if (!button.Empty()) body.Child(ButtonRow({button}));
-  return body.Done().Str();
+  return body;
 }
 
-std::string SOnlClssListUserDefinedCreate(TMemTable& t) {
+Html SOnlClssListUserDefinedCreate(TMemTable& t) {
   std::vector<Html> cards;
   for (t.First(); !t.Eof(); t.Next()) {
     const auto id = IdOf(t, "SOnlClssId", "SOnlClssListUserDefinedCreate");
@@ -330,10 +329,10 @@ std::string SOnlClssListUserDefinedCreate(TMemTable& t) {
                                .small = true})}));
   }
   t.First();
-  return Join(cards).Str();
+  return Join(cards);
 }
 
-std::string VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
+Html VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
   std::vector<ListRow> rows;
   int k = 0;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -353,10 +352,10 @@ std::string VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
                     .onTap = Action::Page("VideoSessions", {id})});
   }
   t.First();
-  return List(rows, {.media = true}).Str();
+  return List(rows, {.media = true});
 }
 
-std::string VideoSessionsListCreate(TMemTable& t) {
+Html VideoSessionsListCreate(TMemTable& t) {
   std::vector<Html> cards;
   for (t.First(); !t.Eof(); t.Next()) {
     const auto checked = IdOf(t, "Id", "VideoSessionsListCreate");
@@ -375,10 +374,10 @@ std::string VideoSessionsListCreate(TMemTable& t) {
                                .small = true})}));
   }
   t.First();
-  return Join(cards).Str();
+  return Join(cards);
 }
 
-std::string WebinarPageCreate() {
+Html WebinarPageCreate() {
   const Html form =
       // The page's script answers the form's submit (the Enter key) itself.
       Element("form").Id("RgstList").Class("list kv-form")
@@ -390,18 +389,18 @@ std::string WebinarPageCreate() {
   // styles: the logo's size goes with it.
   const Html logo = Element("img").Attr("src", "../img/logo.png").Attr("alt", "کلوو")
                         .Size("width", 90, "px").Size("height", 90, "px");
-  return (Element("div").Class("block text-align-center").Child(logo).Done() +
-          Element("div").Id("RgstListBox").Child(form)
-              .Child(Element("p").Class("block kv-meta")
-                         .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
-          Element("div").Id("ClassListCard") +
-          Element("div").Class("display-none").Id("FScriptGateRgstUser") +
-          Element("div").Class("block").Id("RgstBtns").Child(ButtonRow({
-              ButtonHtml({.label = "تایید", .action = Action::Page("WebinarJoin"), .id = "WebinarJoinBtn"}),
-              ButtonHtml({.kind = ButtonKind::Secondary, .label = "بازگشت",
-                          .action = Action::Command("BackFunc")}),
-          })))
-      .Str();
+  return Element("div").Class("block text-align-center").Child(logo).Done() +
+         Element("div").Id("RgstListBox").Child(form)
+             .Child(Element("p").Class("block kv-meta")
+                        .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
+         Element("div").Id("ClassListCard") +
+         Element("div").Class("display-none").Id("FScriptGateRgstUser") +
+         // In line with the fields and the hint above them.
+         Element("div").Id("RgstBtns").Child(ButtonRow({
+             ButtonHtml({.label = "تایید", .action = Action::Page("WebinarJoin"), .id = "WebinarJoinBtn"}),
+             ButtonHtml({.kind = ButtonKind::Secondary, .label = "بازگشت",
+                         .action = Action::Command("BackFunc")}),
+         }));
 }
 
 // ---- the feature ----
@@ -460,7 +459,7 @@ void TPlatformClasses::SOnlClssGetEducationalBase() {
       .OnRows([this](TMemTable& t) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس آنلاین کلوو", kFirstTabTitle);
-        f.SimpleJsRun(SOnlClssCreateEBFilter(t), kFirstTabContent);
+        f.SimpleJsRun(SOnlClssCreateEBFilter(t).Str(), kFirstTabContent);
         f.SimpleJsRun("", kFirstTabFab);
         navigation_.PushUnlessOnTop(kPlaceOnlineClasses);
         f.OpenPopUp(kFirstTabPopup);
@@ -485,9 +484,9 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         t.SetFilter({});
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس های آنلاین کلوو", kEditPopupTitle);
-        f.SimpleJsRun(SOnlClssCreateFilter(t) +
-                          Element("div").Id(kClassList).Child(
-                              Trusted(SOnlClssCreateList(t, form_.PicIsExist))).Done().Str(),
+        f.SimpleJsRun((SOnlClssCreateFilter(t) +
+                       Element("div").Id(kClassList).Child(SOnlClssCreateList(t, form_.PicIsExist)))
+                          .Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
@@ -501,7 +500,7 @@ void TPlatformClasses::SOnlClssFilterCrsAndTeach(int CourseId, int TeacherId) {
   t.SetFiltered(false);
   t.SetFilter(SOnlClssCourseAndTeacherFilter(CourseId, TeacherId));
   t.SetFiltered(CourseId != -1 || TeacherId != -1);
-  form_.Functions.SimpleJsRun(SOnlClssCreateList(t, form_.PicIsExist), kClassList);
+  form_.Functions.SimpleJsRun(SOnlClssCreateList(t, form_.PicIsExist).Str(), kClassList);
 }
 
 void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
@@ -513,7 +512,8 @@ void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
   }
   navigation_.PushUnlessOnTop(kPlaceServiceClassSheet);
   form_.Functions.SimpleJsRun(
-      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)), kSheetContent);
+      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)).Str(),
+      kSheetContent);
   OpenSheet(form_.Functions, kSheet);
 }
 
@@ -572,7 +572,7 @@ void TPlatformClasses::SOnlClssListUserDefinedCall(int SOnlClssEduBId) {
       .OnRows([this](TMemTable& t) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس های آنلاین من", kEditPopupTitle);
-        f.SimpleJsRun(SOnlClssListUserDefinedCreate(t), kEditPopupContent);
+        f.SimpleJsRun(SOnlClssListUserDefinedCreate(t).Str(), kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
       })
@@ -638,7 +638,7 @@ void TPlatformClasses::VideoCoursesList(int CrsId, int EduBId) {
                 kKindOp})
       .Into(videoCourses_)
       .OnRows([this, &f](TMemTable& t) {
-        f.SimpleJsRun(VideoCoursesListCreate(t, form_.PicIsExist), kVideoList);
+        f.SimpleJsRun(VideoCoursesListCreate(t, form_.PicIsExist).Str(), kVideoList);
       })
       .OnEmpty([&f, CrsId] {
         f.CardDoesNotExistCreate(CrsId == -1 ? kNoVideosOfGrade : kNoVideosOfCourse, kVideoList,
@@ -656,7 +656,7 @@ void TPlatformClasses::VideoSessionsList(int VideoCourseId) {
         if (videoCourses_.Active() && videoCourses_.Locate("Id", Num(VideoCourseId)))
           title = Line(videoCourses_.AsString("Title"));
         f.SimpleJsRun(title, kSessionsTitle);
-        f.SimpleJsRun(VideoSessionsListCreate(t), kSessionsContent);
+        f.SimpleJsRun(VideoSessionsListCreate(t).Str(), kSessionsContent);
         navigation_.PushUnlessOnTop(kPlaceVideoSessions);
         f.OpenPopUp(kSessionsPopup);
       })
@@ -692,7 +692,7 @@ void TPlatformClasses::Webinar() {
   f.SimpleJsRun("وبینار کلوو", kRegistryTitle);
   f.OpenPopUp(kRegistryPopup);
   navigation_.PushUnlessOnTop(kPlaceWebinar);
-  f.SimpleJsRun(WebinarPageCreate(), kRegistryContent);
+  f.SimpleJsRun(WebinarPageCreate().Str(), kRegistryContent);
 }
 
 void TPlatformClasses::WebinarOpenUrl(const std::string& OnlClssCode,

@@ -12,6 +12,7 @@
 #include "app/Features.h"
 #include "classes/OnlineClasses.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -21,24 +22,24 @@ class TNavigation;
 // ---- builders (outside text escaped where it enters the markup) ----
 
 // The grade and major selects over the grade rows, and the three buttons.
-std::string SOnlClssCreateEBFilter(TMemTable& rows);
+Html SOnlClssCreateEBFilter(TMemTable& rows);
 // The course and teacher selects.
-std::string SOnlClssCreateFilter(TMemTable& rows);
+Html SOnlClssCreateFilter(TMemTable& rows);
 // What the page's class sheet "#SOnlClssSheet" holds: its toolbar with the
 // back arrow, and details.
-std::string SOnlClssSheetCreate(const std::string& details);
+Html SOnlClssSheetCreate(const Html& details);
 // The visible rows of the class table.
-std::string SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
+Html SOnlClssCreateList(TMemTable& rows, const TPictureSource& pic);
 // The sheet of the current row; userId, the signed-in user, gets no
 // registration button on a class he teaches.
-std::string SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic, std::int64_t userId);
-std::string SOnlClssListUserDefinedCreate(TMemTable& rows);
+Html SOnlClssDetailsCreate(TMemTable& rows, const TPictureSource& pic, std::int64_t userId);
+Html SOnlClssListUserDefinedCreate(TMemTable& rows);
 // Covers come from the file server through pic; a cover that is not a plain
 // file name (an address, a path) shows kCoverPlaceholder.
 inline constexpr const char* kCoverPlaceholder = "../svg/MoviePlayer.svg";
-std::string VideoCoursesListCreate(TMemTable& rows, const TPictureSource& pic);
-std::string VideoSessionsListCreate(TMemTable& rows);
-std::string WebinarPageCreate();
+Html VideoCoursesListCreate(TMemTable& rows, const TPictureSource& pic);
+Html VideoSessionsListCreate(TMemTable& rows);
+Html WebinarPageCreate();
 
 // Places left in the class of the current row: capacity less the registered
 // users (a count that is not a number counts as none), never below 0.

@@ -25,17 +25,19 @@
     title = String(title || '');
     var staff = STAFF.indexOf(role) >= 0;
     var buttons = [{ text: window.KelvoEscapeHtml(title), label: true }];
-    function add(text, action, color) {
-      buttons.push({ text: text, color: color, onClick: action });
+    // The accent for every choice; joining is the first and bold, deleting
+    // in the colour of danger.
+    function add(text, action, look) {
+      buttons.push(Object.assign({ text: text, onClick: action }, look));
     }
-    add('شروع کلاس', function () { send('OnlineClassOpenUrl', [id, '0']); }, 'green');
+    add('شروع کلاس', function () { send('OnlineClassOpenUrl', [id, '0']); }, { bold: true });
     if (staff) {
       add('ویرایش', function () { send('OnlineClassSelectForUpdate', [id]); });
       add('حذف', function () {
         app().dialog.confirm('آیا از حذف این کلاس آنلاین اطمینان دارید؟', ' ', function () {
           send('OnlineClassDelete', [id]);
         });
-      }, 'red');
+      }, { color: 'red' });
     }
     add('لغو برگزاری', function () { send('OnlClssCanselSheet', [id]); });
     add('لیست حاضرین', function () { send('OnlineClassParticipantDatesSelect', [id]); });
@@ -45,6 +47,39 @@
   };
 
   // ---- the form ----
+
+  // The start time's wheels belong to the form's own field. The window's
+  // shared time field stood first under the same id: the form showed no
+  // time, and the wheels, read without their divider, wrote "undefined:30".
+  function pad2(n) { return (n < 10 ? '0' : '') + n; }
+  var HOURS = [], MINUTES = [];
+  for (var h = 0; h < 24; h++) HOURS.push(String(h));
+  for (var m = 0; m < 60; m += 5) MINUTES.push(pad2(m));
+  function startTimePicker() {
+    var field = document.getElementById('OnlClssStartTime');
+    if (!field) return null;
+    // A tap on the field opens it.
+    if (!field.kelvoPicker) {
+      field.kelvoPicker = app().picker.create({
+        inputEl: field,
+        rotateEffect: true,
+        toolbarCloseText: 'تایید',
+        cols: [{ values: MINUTES }, { divider: true, content: ':' }, { values: HOURS }],
+        // The wheels' values, the divider left out: minute, hour.
+        formatValue: function (values) { return values[1] + ':' + values[0]; },
+      });
+    }
+    return field.kelvoPicker;
+  }
+  // "8:00" or "08:07": the hour, the minute down to its five.
+  window.OnlineClassStartTimeSet = function (time) {
+    var picker = startTimePicker();
+    if (!picker) return;
+    var parts = String(time).split(':');
+    var hour = String((parseInt(parts[0], 10) || 0) % 24);
+    var minute = pad2(Math.floor((parseInt(parts[1], 10) || 0) % 60 / 5) * 5);
+    picker.setValue([minute, hour]);
+  };
 
   window.CustomBuildCalendarCreate = function () { /* the picker is made on first use */ };
   window.CalendarInit = function () { /* the picker is made on first use */ };
@@ -96,7 +131,7 @@
     if (!(duration >= 10 && duration <= 181)) { toast('بازه زمانی مد نظر رعایت نشده است!'); return; }
     if (!start || !stop) { toast('تاریخ شروع و پایان را وارد کنید'); return; }
     send('OnlineClassSabtOrEdit', [value('OnlClssId').trim() || '-1', title, value('OnlClssStartDay'),
-      value('kelvo-time-picker'), String(duration), value('OnlClssTeacherId') || '0',
+      value('OnlClssStartTime'), String(duration), value('OnlClssTeacherId') || '0',
       classesAndCourses() || '|', start, stop]);
   };
 

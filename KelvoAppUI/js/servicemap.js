@@ -71,7 +71,7 @@
       '<button type="button" class="link kv-btn-link" id="MapPickCancel">انصراف</button></div>' +
       '<div class="kelvo-map-route display-none" id="MapRouteChip"><span>مسیر روز</span>' +
       '<button type="button" class="link kv-btn-link kv-icon-btn" id="MapRouteCloseBtn" aria-label="بستن مسیر" title="بستن مسیر">' +
-      '<i class="f7-icons" aria-hidden="true">xmark_circle_fill</i></button></div>' +
+      '<i class="f7-icons" aria-hidden="true">xmark</i></button></div>' +
       '<div class="kelvo-map-note display-none" id="MapPlainNote" role="status"></div>' +
       '<div id="mapfab"></div>' +
       '</div>');

@@ -22,7 +22,8 @@ from selenium.webdriver.common.by import By
 
 from selenium.webdriver.support.ui import Select
 
-from conftest import press_on_window, save_screenshot, wait_for
+from conftest import (assert_clear_of_floating_button, at_rest, press_on_window, save_screenshot,
+                      wait_for)
 from test_home import click_when_free, content_of, signed_in
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
@@ -90,18 +91,39 @@ def set_value(driver, element_id, value):
 
 
 def tick_class(driver, class_id):
-    """Ticks the class (again, when a click during the popup's slide missed)
-    until its course select has loaded."""
+    """Ticks the class until its course select has loaded; only while nothing
+    slides: a click during the popup's slide lands on whatever passes under
+    it (the date field above, whose calendar then covers the form)."""
     def loaded(d):
         if d.find_elements(By.ID, "CrsSelectClass" + class_id):
             return True
-        if not d.find_element(By.ID, "OLNC" + class_id).is_selected():
+        if at_rest(d) and not d.find_element(By.ID, "OLNC" + class_id).is_selected():
             try:
                 d.find_element(By.ID, "OLNC" + class_id).click()
             except (ElementClickInterceptedException, ElementNotInteractableException):
                 pass
         return False
     wait_for(driver, loaded, message="the course select of class %s did not load" % class_id)
+
+
+def choose_start_time(driver, hour, minute):
+    """The form shows the new class's 8:00; its wheels, turned as a finger
+    turns them, show and keep the time chosen."""
+    wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssStartTime").get_attribute("value")
+             == "8:00", message="the form does not show the start time")
+    wait_for(driver, at_rest)
+    driver.find_element(By.ID, "OnlClssStartTime").click()
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in .picker-column"),
+             message="the start time's wheels did not open")
+    driver.execute_script("""
+        var picker = window.kelvoApp.picker.get('.picker.modal-in');
+        picker.cols[2].setValue(arguments[0]);
+        picker.cols[0].setValue(arguments[1]);""", hour, minute)
+    wait_for(driver, lambda d: d.find_element(By.ID, "OnlClssStartTime").get_attribute("value")
+             == "%s:%s" % (hour, minute), message="the wheels' time is not in the field")
+    driver.execute_script("window.kelvoApp.picker.close('.picker.modal-in');")
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    wait_for(driver, at_rest)
 
 
 def database(demo):
@@ -125,11 +147,24 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         set_value(driver, "demo-jcalendar-default", "1400/01/01")
         set_value(driver, "demo-jcalendar-default2", "1420/12/29")
         set_value(driver, "OnlClssDuration", "45")
+        choose_start_time(driver, "10", "30")
         tick_class(driver, "101")
+        # The form's own check boxes are in the accent, like every other.
+        accents = driver.execute_script("""
+            var probe = document.createElement('span');
+            probe.style.color = 'var(--kv-accent)';
+            document.body.appendChild(probe);
+            var accent = getComputedStyle(probe).color;
+            probe.remove();
+            return ['OLNCCheckAll', 'OLNC101'].map(function (id) {
+              return getComputedStyle(document.getElementById(id)).accentColor === accent; });""")
+        assert accents == [True, True], accents
         save_screenshot(driver, "online_classes_new_form")
         click_when_free(driver, "#OnlClssSaveBtn")
         wait_for(driver, lambda d: SHOWN_TITLE in (content_of(d, "OnlClsListPlcHolder") or ""),
                  timeout=30, message="the new class is not in today's list")
+        # Two classes now: the second's last line scrolls clear of the staff's buttons.
+        assert_clear_of_floating_button(driver, "FirstTab-pagecontent")
         save_screenshot(driver, "online_classes_manager_saved")
     finally:
         driver.quit()
@@ -137,6 +172,9 @@ def test_manager_schedules_and_student_waits_until_the_teacher_starts(demo, brow
         stored = db.execute("SELECT OnlClssId, OnlClssTitle, OnlClssBBMeetingID FROM OnlineClasses"
                             " WHERE OnlClssTitle LIKE 'کلاس آزمایشی e2e%'").fetchall()
     assert len(stored) == 1 and stored[0][1] == TITLE, stored
+    with database(demo) as db:
+        assert db.execute("SELECT OnlClssStartTime FROM OnlineClasses WHERE OnlClssId = ?",
+                          (stored[0][0],)).fetchone()[0] == 1030
     class_id, meeting = stored[0][0], stored[0][2]
 
     # The student joins before the teacher and waits.
@@ -462,6 +500,8 @@ def test_staff_see_the_classes_running_now(demo, browser, todays_class, tmp_path
         assert "تعداد کلاس : %d" % meetings in view()
         assert "تعداد کل حاضرین : %d" % attendees in view()
         assert cls["title"] in view() and "جلسه بیرونی" not in view()
+        # The teacher's presence and the recording, each one whole sentence.
+        assert "معلم حضور دارد" in view() and "جلسه ضبط میشود" in view()
         quiet(driver)
         save_screenshot(driver, "online_classes_running_" + who[1])
 

@@ -110,6 +110,13 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
                  message="the class list was not drawn")
         settled(student, ".edit-popup")
         assert "ظرفیت باقیمانده : 20 نفر" in content_of(student, "Audience502")
+        # A free class's mark stands above its places left, not beside them
+        # in the title's room.
+        free, places = student.execute_script("""
+            var places = document.getElementById('Audience501');
+            var free = places.parentElement.querySelector('.chip').getBoundingClientRect();
+            return [free.bottom, places.getBoundingClientRect().top];""")
+        assert free <= places + 1, (free, places)
         save_screenshot(student, "platform_class_list")
 
         click_when_free(student, "#SOnlClssList a[onclick='SOnlClssSheet(502)']")
@@ -117,6 +124,17 @@ def test_student_registers_for_a_class_from_its_sheet(demo, student):  # noqa: F
                  message="the class sheet was not drawn")
         wait_for(student, lambda d: d.find_element(By.ID, "SOnlClssSabtBtn").is_displayed())
         assert "150,000 ریال" in content_of(student, "SOnlClssSheet-sheet-modal-inner")
+        # The way back is the other sheets' arrow, on the right; the teacher's
+        # picture is round.
+        back, picture = student.execute_script("""
+            var sheet = document.getElementById('SOnlClssSheet-sheet-modal-inner').closest('.sheet-modal');
+            var back = sheet.querySelector('.toolbar .kv-icon-btn');
+            var r = back.getBoundingClientRect();
+            var img = sheet.querySelector('.kv-course-head img');
+            return [[back.textContent.trim(), r.left + r.width / 2 > window.innerWidth / 2],
+                    getComputedStyle(img).borderTopLeftRadius];""")
+        assert back == ["arrow_forward", True], back
+        assert picture == "50%", picture
         save_screenshot(student, "platform_class_sheet")
 
         click_when_free(student, "#SOnlClssSabtBtn")

@@ -104,6 +104,12 @@ def test_parent_follows_the_bus_and_is_warned_once_near_home(demo, parent):
     wait_for(parent, lambda d: car(d) != first, timeout=15, message="the bus never moved")
     assert APPROACH not in notices(parent)
     assert "کیلومتر بر ساعت" in text_of(parent, "MapSpeed")
+    # The speed reads from the right: its icon, the figure, then the unit.
+    assert parent.execute_script("""
+        var speed = document.getElementById('MapSpeed');
+        var icon = speed.parentElement.querySelector('i').getBoundingClientRect();
+        return getComputedStyle(speed).direction === 'rtl' &&
+            icon.left >= speed.getBoundingClientRect().right;""")
     save_screenshot(parent, "service_map_parent_moving")
 
     wait_for(parent, lambda d: APPROACH in notices(d), timeout=60,
@@ -239,6 +245,12 @@ def test_the_standard_tiles_name_their_contributors_and_none_stay_plain(bus_driv
     # With no tile reachable the map says so, in Persian, on its plain background.
     wait_for(bus_driver, lambda d: d.find_element(By.ID, "MapPlainNote").is_displayed(),
              message="the map never said it has no background")
+    # The note leaves the credits readable below it.
+    gap = bus_driver.execute_script("""
+        var credits = document.querySelector(arguments[0]).getBoundingClientRect();
+        return credits.top - document.getElementById('MapPlainNote').getBoundingClientRect().bottom;""",
+                                    credits)
+    assert gap >= 0, "the note covers %s px of the credits" % -gap
     save_screenshot(bus_driver, "service_map_credits")
     # Another server's tiles, or none, are not credited to the standard service.
     bus_driver.execute_script("MapTiles('', 0);")

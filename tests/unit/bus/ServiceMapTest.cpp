@@ -156,7 +156,7 @@ TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
        {"mapfabclick()", "MapTarikhche(131)", "MapMorakhsi(132)"}},
   };
   for (const auto& c : cases) {
-    const std::string fab = SetMapFab(c.role);
+    const std::string fab = SetMapFab(c.role).Str();
     EXPECT_TRUE(Has(fab, "id=\"FabAction\"")) << c.role;
     EXPECT_EQ(test::CommandsIn(fab), c.commands) << c.role;
     EXPECT_TRUE(test::UnsafeMarkup(fab).empty()) << c.role;
@@ -170,13 +170,13 @@ TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
     std::string json = "_" + nlohmann::json::array({{{"UserSname", v}, {"UserLname", v}},
                                                      {{"UserSname", v}, {"UserLname", "x"}}}).dump();
     EXPECT_TRUE(FillTableFromJson(json, rows));
-    return CreateMapAbsentList(rows);
+    return CreateMapAbsentList(rows).Str();
   });
   EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
   TMemTable rows;
   std::string json = "_[{\"UserSname\":\"Sara\",\"UserLname\":\"'Q'\"}]";
   ASSERT_TRUE(FillTableFromJson(json, rows));
-  const std::string list = CreateMapAbsentList(rows);
+  const std::string list = CreateMapAbsentList(rows).Str();
   EXPECT_TRUE(Has(list, "Sara &#39;Q&#39;"));
   EXPECT_TRUE(Has(list, "MapDynamicPopOver"));
   EXPECT_FALSE(Has(list, "style=\""));
@@ -555,7 +555,8 @@ TEST_F(ServiceMapTest, ParentReportsAnAbsenceAfterConfirming) {
   const auto confirm = page.CallsOf("ConfirmDialog")[0].args;
   EXPECT_EQ(
       std::vector<std::string>(confirm.begin(), confirm.begin() + 3),
-      (std::vector<std::string>{"آیا میخواهید در تاریخ1405/09/22سرویس Sara &lt;i&gt; را کنسل کنید؟",
+      // The date stands apart from the words around it.
+      (std::vector<std::string>{"آیا میخواهید در تاریخ 1405/09/22 سرویس Sara &lt;i&gt; را کنسل کنید؟",
                                 "132", "1405/09/22"}));
   EXPECT_EQ(Count("AddAbsentToInformServiceAbsent"), 0);
 

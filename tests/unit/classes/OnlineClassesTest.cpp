@@ -70,7 +70,7 @@ TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClass) {
             Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") + "," +
             Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
             Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
-  const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4);
+  const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4).Str();
   EXPECT_EQ(Count(staff, "id='OnlClssId-"), 3u);
   EXPECT_TRUE(Has(staff, "کلاس : A، B"));
   EXPECT_TRUE(Has(staff, "درس : X، Y <"));  // the repeated course Y adds nothing
@@ -85,21 +85,21 @@ TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClass) {
   EXPECT_TRUE(Has(staff, "OnlClssVerticalButtonsDialog(4,7,&quot;Math\\u000d\\u000aline 2&quot;)"));
   EXPECT_TRUE(Contains(CommandsIn(staff), "OnlineClassOpenUrl(7,1)"));  // the practice card
 
-  EXPECT_FALSE(Has(OnlineClassListCreateForTeacher(t, -1, 1), "دبیر :"));
-  EXPECT_TRUE(Contains(CommandsIn(OnlineClassListCreateForTeacher(t, -1, 1)),
+  EXPECT_FALSE(Has(OnlineClassListCreateForTeacher(t, -1, 1).Str(), "دبیر :"));
+  EXPECT_TRUE(Contains(CommandsIn(OnlineClassListCreateForTeacher(t, -1, 1).Str()),
                        "OnlClssVerticalButtonsDialog(1,8,\"Old\")"));
 
-  const std::string onlyB = OnlineClassListCreateForTeacher(t, 102, 4);
+  const std::string onlyB = OnlineClassListCreateForTeacher(t, 102, 4).Str();
   EXPECT_EQ(Count(onlyB, "id='OnlClssId-"), 1u);
-  EXPECT_EQ(OnlineClassListCreateForTeacher(t, 555, 4), "");
-  EXPECT_EQ(Count(OnlineClassListCreateForTeacher(t, -1, 4), "id='OnlClssId-"), 3u);
+  EXPECT_EQ(OnlineClassListCreateForTeacher(t, 555, 4).Str(), "");
+  EXPECT_EQ(Count(OnlineClassListCreateForTeacher(t, -1, 4).Str(), "id='OnlClssId-"), 3u);
 }
 
 TEST(OnlineClassLists, OthersSeeEveryClassWithItsButtonsAndTheCancelledMark) {
   TMemTable t =
       Table("[" + Row(3, "Sci", 101, "A", 201, "X") + "," +
             Row(4, "Art", 101, "A", 202, "Y", 14050101, 14051229, 14050920, "14050920") + "]");
-  const std::string html = OnlineClassListCreateForOthers(t);
+  const std::string html = OnlineClassListCreateForOthers(t).Str();
   EXPECT_EQ(Count(html, "id=\"OnlClssId-"), 2u);
   EXPECT_EQ(Count(html, ">لغو برگزاری<"), 1u);
   EXPECT_EQ(CommandsIn(html),
@@ -119,7 +119,7 @@ TEST(OnlineClassForm, EditingShowsTheClassAndTheClassesInOneTable) {
   TMemTable classes =
       Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
   TMemTable rows = Table("[" + Row(7, "T1\nT2", 101, "A", 201, "X") + "]");
-  const std::string edit = CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5);
+  const std::string edit = CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5).Str();
   EXPECT_TRUE(Has(edit, ">T1\nT2</textarea>"));
   EXPECT_TRUE(Has(edit, "<option value=\"2\" selected>یکشنبه</option>"));
   EXPECT_TRUE(Has(edit, "<option value=\"17\" selected>Ali &lt;R&gt;</option>"));
@@ -130,7 +130,7 @@ TEST(OnlineClassForm, EditingShowsTheClassAndTheClassesInOneTable) {
   EXPECT_TRUE(Has(edit, "kv-table"));
   EXPECT_FALSE(Has(edit, "style="));
   EXPECT_FALSE(Has(edit, "#fce4d4"));
-  const std::string fresh = CreateNewOnlineClass(teachers, classes, {}, rows, 1, 18, 5);
+  const std::string fresh = CreateNewOnlineClass(teachers, classes, {}, rows, 1, 18, 5).Str();
   EXPECT_TRUE(Has(fresh, "<option value=\"5\" selected>چهارشنبه</option>"));
   EXPECT_EQ(Count(fresh, "<option value=\"1"), 2u);  // a teacher offers only himself (and day 1)
   EXPECT_TRUE(Has(fresh, "<option value=\"18\">Sara K</option>"));
@@ -146,12 +146,13 @@ TEST(OnlineClassCancellations, PastDatesHaveNoDeleteButton) {
       "[{\"OCCTId\":1,\"OCCtDate\":14050913,\"TodayDate\":14050920},"
       "{\"OCCTId\":2,\"OCCtDate\":14050920,\"TodayDate\":14050920},"
       "{\"OCCTId\":3,\"OCCtDate\":14050927,\"TodayDate\":14050920}]");
-  const std::string html = OnlineClassCanceledDateListCreate("7", t);
+  const std::string html = OnlineClassCanceledDateListCreate("7", t).Str();
   EXPECT_TRUE(Has(html, "id='OCCtDate1'"));
-  EXPECT_TRUE(Has(html, "1405/09/13 جمعه"));
+  // The weekday, then its date, as the attendance dates read.
+  EXPECT_TRUE(Has(html, "جمعه 1405/09/13"));
   EXPECT_EQ(Commands(html), (std::vector<std::string>{"OnlineClassCancelTimeDelete(2)",
                                                       "OnlineClassCancelTimeDelete(3)"}));
-  EXPECT_EQ(CommandsIn(OnlineClassCancelDateCreate("7")),
+  EXPECT_EQ(CommandsIn(OnlineClassCancelDateCreate("7").Str()),
             std::vector<std::string>{"OnlineClassCanceledDateList(\"7\")"});
 }
 
@@ -161,7 +162,7 @@ TEST(OnlineClassAccess, BarredAndAdmittedRowsSayItInWords) {
       "\"OnlClssDndUsrId\":3},"
       "{\"UserId\":6,\"OnlClssId\":7,\"UserSname\":\"C\",\"UserLname\":\"D\",\"OnlClssDndUsrId\":"
       "null}]");
-  const std::string html = OnlineClassDeniedUserCreate(t);
+  const std::string html = OnlineClassDeniedUserCreate(t).Str();
   EXPECT_TRUE(Has(html, "class=\"kv-access kv-barred\""));
   EXPECT_TRUE(Has(html, "id=\"OCDU5\">"));
   EXPECT_TRUE(Has(html, "id=\"OCDU6\" checked>"));
@@ -177,7 +178,7 @@ TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
   TMemTable dates = Table(
       "[{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050906},"
       "{\"OnlClssPrtcpntOnClssId\":7,\"OnlClssPrtcpntLoginDate\":14050913}]");
-  const std::string card = OnlineClassParticipantDatesCreate(dates);
+  const std::string card = OnlineClassParticipantDatesCreate(dates).Str();
   EXPECT_TRUE(Has(card, "<option value=\"14050906\">جمعه 1405/09/06</option>"));
   EXPECT_TRUE(Has(card, "<option value=\"14050913\" selected>جمعه 1405/09/13</option>"));
   EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"OnlineClassDateSelectOnChange(7)"});
@@ -185,7 +186,7 @@ TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
       "[{\"UserId\":5,\"UserPic\":\"p'5.png\",\"UserSname\":\"A\",\"UserLname\":\"B\","
       "\"OnlClssPrtcpntLoginTime\":805}]");
   const std::string list = OnlineClassParticipantListCreate(
-      people, [](const std::string& pic, const std::string& id) { return id + "/" + pic; });
+      people, [](const std::string& pic, const std::string& id) { return id + "/" + pic; }).Str();
   EXPECT_TRUE(Has(list, "src='img-5/p&#39;5.png'"));
   EXPECT_TRUE(Has(list, "id='img-5'"));
   EXPECT_TRUE(Has(list, "ساعت ورود : 08:05"));
@@ -208,19 +209,19 @@ TEST(OnlineClassBuilders, OutsideTextNeverBecomesMarkupOrScript) {
   const auto pic = [](const std::string& p, const std::string&) { return p; };
   const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
       builders{
-          {"day select", [&](const std::string& v) { return OnlineClassListDaySelectCreate(2, true, table(v)); }},
-          {"teacher list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForTeacher(t, -1, 4); }},
-          {"others' list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForOthers(t); }},
-          {"form", [&](const std::string& v) { TMemTable t = table(v); return CreateNewOnlineClass(t, t, t.AllRows(), t, 4, 17, 2); }},
-          {"cancel date", [](const std::string& v) { return OnlineClassCancelDateCreate(v); }},
-          {"cancelled dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassCanceledDateListCreate(v, t); }},
-          {"attendance dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantDatesCreate(t); }},
-          {"attendance", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantListCreate(t, pic); }},
-          {"access", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassDeniedUserCreate(t); }},
-          {"recordings", [](const std::string& v) { return OnlClssRecordsList({{v, v, v, v, v, v}}); }},
+          {"day select", [&](const std::string& v) { return OnlineClassListDaySelectCreate(2, true, table(v)).Str(); }},
+          {"teacher list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForTeacher(t, -1, 4).Str(); }},
+          {"others' list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForOthers(t).Str(); }},
+          {"form", [&](const std::string& v) { TMemTable t = table(v); return CreateNewOnlineClass(t, t, t.AllRows(), t, 4, 17, 2).Str(); }},
+          {"cancel date", [](const std::string& v) { return OnlineClassCancelDateCreate(v).Str(); }},
+          {"cancelled dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassCanceledDateListCreate(v, t).Str(); }},
+          {"attendance dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantDatesCreate(t).Str(); }},
+          {"attendance", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantListCreate(t, pic).Str(); }},
+          {"access", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassDeniedUserCreate(t).Str(); }},
+          {"recordings", [](const std::string& v) { return OnlClssRecordsList({{v, v, v, v, v, v}}).Str(); }},
           {"running", [](const std::string& v) {
-             return OnlineClassesStatusCreate({{v, v, v, 2, 1, true}}, {v}); }},
-          {"waiting", [](const std::string& v) { return OnlineClassWaitingCard(v, v); }},
+             return OnlineClassesStatusCreate({{v, v, v, 2, 1, true}}, {v}).Str(); }},
+          {"waiting", [](const std::string& v) { return OnlineClassWaitingCard(v, v).Str(); }},
       };
   for (const auto& [name, build] : builders) {
     const auto faults = HostileFaults(build);
@@ -233,12 +234,12 @@ TEST(OnlineClassBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
     TMemTable t = Table(std::string("[{\"OnlClssId\":") + id + ",\"OCCTId\":" + id +
                         ",\"UserId\":" + id + ",\"ClassId\":" + id + ",\"TeachId\":" + id +
                         ",\"OnlClssTitle\":\"x\",\"ClassName\":\"c\"}]");
-    EXPECT_EQ(OnlineClassListCreateForTeacher(t, -1, 4), "") << id;
-    EXPECT_TRUE(CommandsIn(OnlineClassListCreateForOthers(t)).empty()) << id;
-    EXPECT_TRUE(Commands(OnlineClassCanceledDateListCreate("7", t)).empty()) << id;
-    EXPECT_TRUE(CommandsIn(OnlineClassDeniedUserCreate(t)).empty()) << id;
-    EXPECT_FALSE(Has(OnlineClassListDaySelectCreate(1, true, t), ">c</option>")) << id;
-    for (const std::string& c : CommandsIn(CreateNewOnlineClass(t, t, {}, t, 4, 1, 1)))
+    EXPECT_EQ(OnlineClassListCreateForTeacher(t, -1, 4).Str(), "") << id;
+    EXPECT_TRUE(CommandsIn(OnlineClassListCreateForOthers(t).Str()).empty()) << id;
+    EXPECT_TRUE(Commands(OnlineClassCanceledDateListCreate("7", t).Str()).empty()) << id;
+    EXPECT_TRUE(CommandsIn(OnlineClassDeniedUserCreate(t).Str()).empty()) << id;
+    EXPECT_FALSE(Has(OnlineClassListDaySelectCreate(1, true, t).Str(), ">c</option>")) << id;
+    for (const std::string& c : CommandsIn(CreateNewOnlineClass(t, t, {}, t, 4, 1, 1).Str()))
       EXPECT_NE(c.rfind("OnlineClassCheckBox(", 0), 0u) << id << " " << c;
   }
 }
@@ -299,7 +300,7 @@ TEST(ConferenceXml, RecordingDateIsReadFromTheFirstTenDigitsAsUtcSeconds) {
   EXPECT_EQ(RecordingShamsiDate("abc"), "");
   EXPECT_EQ(RecordingShamsiDate(""), "");
   std::vector<KlvOnlClssRecrdList> list = {{"r'1", "u", "1048576", "5", "1700000000000", ""}};
-  const std::string html = OnlClssRecordsList(list);
+  const std::string html = OnlClssRecordsList(list).Str();
   // The recording's own id travels whole, as text.
   EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"OnLClssRecordedUrlOpen(\"r'1\")"});
   EXPECT_TRUE(Has(html, MiladiStrToShamsiStr("2023/11/14")));
@@ -311,15 +312,22 @@ TEST(ConferenceXml, RunningViewSkipsMeetingsItDoesNotKnowAndCountsTheRest) {
       {"foreign", "Not ours", "X", 50, 1, true},
       {"kelvo-2", "<Two>", "-", 2, 0, false},
   };
-  const std::string html = OnlineClassesStatusCreate(meetings, {"kelvo-1", "kelvo-2"});
+  const std::string html = OnlineClassesStatusCreate(meetings, {"kelvo-1", "kelvo-2"}).Str();
   EXPECT_TRUE(Has(html, "تعداد کلاس : 2"));
   EXPECT_TRUE(Has(html, "تعداد کل حاضرین : 6"));
   EXPECT_FALSE(Has(html, "Not ours"));
   EXPECT_TRUE(Has(html, "&lt;Two&gt;"));
-  EXPECT_TRUE(Has(html, "ندارد"));
-  EXPECT_TRUE(Has(html, "نمی شود"));
+  // Whether the teacher is in and the meeting recorded: each one sentence,
+  // said in words on its tone.
+  const auto chip = [](const std::string& tone, const std::string& words) {
+    return "kv-tone-" + tone + "\"><span class=\"chip-label\">" + words + "<";
+  };
+  EXPECT_TRUE(Has(html, chip("good", "معلم حضور دارد")));
+  EXPECT_TRUE(Has(html, chip("bad", "معلم حضور ندارد")));
+  EXPECT_TRUE(Has(html, chip("good", "جلسه ضبط میشود")));
+  EXPECT_TRUE(Has(html, chip("bad", "جلسه ضبط نمی شود")));
   EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"OnlineClassesStatusUrlGet()"});
-  EXPECT_TRUE(Has(OnlineClassesStatusCreate(meetings, {}),
+  EXPECT_TRUE(Has(OnlineClassesStatusCreate(meetings, {}).Str(),
                   "در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
 }
 
@@ -709,6 +717,42 @@ TEST_F(OnlineClassesTest, SavingSendsTypedTextWholeAndNeedsAClass) {
   EXPECT_EQ(Toasts().back(), "saved");
   EXPECT_EQ(nav().Top(), kPlaceOnlineClasses);
   EXPECT_EQ(Last("OnlineClassListForKelvoApp").Field("Day"), "3");
+}
+
+// A start time the form's wheels did not make (an unread wheel, a typed
+// word) is refused before it is stored as some other hour.
+TEST_F(OnlineClassesTest, SavingNeedsAStartTimeOfTheDay) {
+  WithList(4);
+  server.On("OnlineClassInsert", [](const ReceivedRequest&) {
+    return "_[{\"Msg\":\"saved\",\"ToastFlag\":1,\"InsertFlag\":1}]";
+  });
+  struct Case {
+    std::string typed, sent;  // sent "" for refused
+  };
+  const Case cases[] = {
+      {"8:00", "800"},  {"23:55", "2355"}, {"۱۰:۳۰", "1030"}, {"undefined:30", ""},
+      {"", ""},         {"24:00", ""},     {"9:60", ""},      {"10:300", ""},
+  };
+  const auto inserts = [this] {
+    const auto all = server.Received();
+    return std::count_if(all.begin(), all.end(), [](const ReceivedRequest& r) {
+      return r.Field("SP") == "OnlineClassInsert";
+    });
+  };
+  for (const Case& c : cases) {
+    page.Clear();
+    const auto before = inserts();
+    Dispatch("OnlineClassSabtOrEdit",
+             {"-1", "t", "3", c.typed, "45", "17", "5:201|", "1405/09/01", "1405/12/29"});
+    if (c.sent.empty()) {
+      EXPECT_EQ(inserts(), before) << c.typed;
+      EXPECT_EQ(Dialogs(), std::vector<std::string>{"لطفا ساعت شروع کلاس را انتخاب نمایید."})
+          << c.typed;
+    } else {
+      EXPECT_EQ(inserts(), before + 1) << c.typed;
+      EXPECT_EQ(Last("OnlineClassInsert").Field("OnlClssStartTime"), c.sent) << c.typed;
+    }
+  }
 }
 
 TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {

@@ -65,7 +65,7 @@ TEST(PlatformGrades, EveryGradeOnceMajorsInTheirGradesSelectAndThreeEvenTiles) {
       "{\"EduBId\":11,\"EduBGradeNum\":10,\"EduBGradeName\":\"دهم\",\"EduBDegreeName\":\"تجربی\"},"
       "{\"EduBId\":16,\"EduBGradeNum\":12,\"EduBGradeName\":\"دوازدهم\","
       "\"EduBDegreeName\":\"x'y\"}]");
-  const std::string html = SOnlClssCreateEBFilter(t);
+  const std::string html = SOnlClssCreateEBFilter(t).Str();
   // The first row's grade is a grade like any other; its id rides along for the page.
   EXPECT_TRUE(Has(html, "<option value=\"7\" data-edub=\"7\">هفتم</option>"));
   EXPECT_TRUE(Has(html, "data-edub=\"8\">&lt;b&gt;8&lt;/b&gt;</option>"));
@@ -87,7 +87,7 @@ TEST(PlatformGrades, EveryGradeOnceMajorsInTheirGradesSelectAndThreeEvenTiles) {
 TEST(PlatformClassList, FilterOptionsFollowRunsAndCarryTheTeachersId) {
   TMemTable t = Table(Rows({ClassRow(1, 5, 9), ClassRow(2, 6, 9), ClassRow(3, 5, 4),
                             ClassRow(4, 5, 9, ",\"UserSname\":\"<i>x\"")}));
-  const std::string html = SOnlClssCreateFilter(t);
+  const std::string html = SOnlClssCreateFilter(t).Str();
   // Course 5 comes back after course 6: listed again.
   EXPECT_EQ(Count(html, "<option value=\"5\">C5</option>"), 2u);
   EXPECT_EQ(Count(html, "<option value=\"6\">C6</option>"), 1u);
@@ -104,7 +104,7 @@ TEST(PlatformClassList, CostsPlacesAndOutsideText) {
       ClassRow(2, 5, 9, ",\"SOnlClssCost\":150000,\"AudienceCount\":\"many\""),
       ClassRow(3, 5, 9, ",\"SOnlClssTitle\":\"title\\nline 2\",\"AudienceCount\":\"45\""),
   }));
-  const std::string html = SOnlClssCreateList(t, LocalPicture);
+  const std::string html = SOnlClssCreateList(t, LocalPicture).Str();
   EXPECT_TRUE(Has(html, "id=\"Audience1\">ظرفیت باقیمانده : 18 نفر")) << html;
   // A count that is not a number is none; more than the places is no place.
   EXPECT_TRUE(Has(html, "id=\"Audience2\">ظرفیت باقیمانده : 30 نفر"));
@@ -147,7 +147,7 @@ TEST(PlatformClassSheet, CostButtonAndDescriptionByCase) {
   };
   for (const auto& c : cases) {
     TMemTable t = Table(Rows({ClassRow(1, 5, 9, c.extra)}));
-    const std::string html = SOnlClssDetailsCreate(t, LocalPicture, c.user);
+    const std::string html = SOnlClssDetailsCreate(t, LocalPicture, c.user).Str();
     for (const auto& part : c.present) EXPECT_TRUE(Has(html, part)) << c.name << ": " << part;
     for (const auto& part : c.absent) EXPECT_FALSE(Has(html, part)) << c.name << ": " << part;
     EXPECT_EQ(CommandsIn(html), c.commands) << c.name;
@@ -161,9 +161,9 @@ TEST(PlatformClassSheet, ThePictureIdIsNotOneOfTheListsWhoseClassIdIsARowNumber)
     ids.push_back(id);
     return name;
   };
-  SOnlClssCreateList(t, pic);
+  SOnlClssCreateList(t, pic).Str();
   t.First();
-  SOnlClssDetailsCreate(t, pic, 17);
+  SOnlClssDetailsCreate(t, pic, 17).Str();
   EXPECT_EQ(ids, (std::vector<std::string>{"SOCimg-1", "SOCimg-2", "SOCSheetImg-1"}));
 }
 
@@ -184,13 +184,13 @@ TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
   };
   const auto pic = [](const std::string& p, const std::string&) { return p; };
   const std::vector<std::pair<const char*, std::function<std::string(TMemTable&)>>> builders{
-      {"grades", [](TMemTable& t) { return SOnlClssCreateEBFilter(t); }},
-      {"filter", [](TMemTable& t) { return SOnlClssCreateFilter(t); }},
-      {"list", [&](TMemTable& t) { return SOnlClssCreateList(t, pic); }},
-      {"sheet", [&](TMemTable& t) { return SOnlClssSheetCreate(SOnlClssDetailsCreate(t, pic, 17)); }},
-      {"own classes", [](TMemTable& t) { return SOnlClssListUserDefinedCreate(t); }},
-      {"video courses", [&](TMemTable& t) { return VideoCoursesListCreate(t, pic); }},
-      {"video sessions", [](TMemTable& t) { return VideoSessionsListCreate(t); }},
+      {"grades", [](TMemTable& t) { return SOnlClssCreateEBFilter(t).Str(); }},
+      {"filter", [](TMemTable& t) { return SOnlClssCreateFilter(t).Str(); }},
+      {"list", [&](TMemTable& t) { return SOnlClssCreateList(t, pic).Str(); }},
+      {"sheet", [&](TMemTable& t) { return SOnlClssSheetCreate(SOnlClssDetailsCreate(t, pic, 17)).Str(); }},
+      {"own classes", [](TMemTable& t) { return SOnlClssListUserDefinedCreate(t).Str(); }},
+      {"video courses", [&](TMemTable& t) { return VideoCoursesListCreate(t, pic).Str(); }},
+      {"video sessions", [](TMemTable& t) { return VideoSessionsListCreate(t).Str(); }},
   };
   for (const auto& [name, build] : builders) {
     const auto faults = HostileFaults([&](const std::string& v) {
@@ -200,7 +200,7 @@ TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
     });
     EXPECT_TRUE(faults.empty()) << name << ":\n" << testing::PrintToString(faults);
   }
-  EXPECT_TRUE(test::UnsafeMarkup(WebinarPageCreate()).empty());
+  EXPECT_TRUE(test::UnsafeMarkup(WebinarPageCreate().Str()).empty());
 }
 
 TEST(PlatformBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
@@ -209,12 +209,12 @@ TEST(PlatformBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
                              ",\"Id\":" + id + ",\"SOnlClssTitle\":\"x\",\"Title\":\"x\"}]";
     TMemTable t = Table(rows);
     const auto pic = [](const std::string& p, const std::string&) { return p; };
-    EXPECT_TRUE(CommandsIn(SOnlClssCreateList(t, pic)).empty()) << id;
-    EXPECT_FALSE(Has(SOnlClssListUserDefinedCreate(t), "OnlClssId-")) << id;
-    EXPECT_FALSE(Has(VideoCoursesListCreate(t, pic), "VideoCourse-")) << id;
-    EXPECT_FALSE(Has(VideoSessionsListCreate(t), "VS-")) << id;
+    EXPECT_TRUE(CommandsIn(SOnlClssCreateList(t, pic).Str()).empty()) << id;
+    EXPECT_FALSE(Has(SOnlClssListUserDefinedCreate(t).Str(), "OnlClssId-")) << id;
+    EXPECT_FALSE(Has(VideoCoursesListCreate(t, pic).Str(), "VideoCourse-")) << id;
+    EXPECT_FALSE(Has(VideoSessionsListCreate(t).Str(), "VS-")) << id;
     t.First();
-    EXPECT_TRUE(CommandsIn(SOnlClssDetailsCreate(t, pic, 17)).empty()) << id;
+    EXPECT_TRUE(CommandsIn(SOnlClssDetailsCreate(t, pic, 17).Str()).empty()) << id;
   }
 }
 
@@ -269,7 +269,7 @@ TEST(PlatformVideos, ACoverIsAFileServerPictureNeverAnAddress) {
         VideoCoursesListCreate(courses, [&asked](const std::string& pic, const std::string& id) {
           asked.push_back(pic + "@" + id);
           return "local:" + pic;
-        });
+        }).Str();
     EXPECT_TRUE(Has(list, "src='" + c.src + "'")) << c.cover << "\n" << list;
     EXPECT_EQ(asked.empty(), c.src == kCoverPlaceholder) << c.cover;
     if (!asked.empty()) {
@@ -281,7 +281,7 @@ TEST(PlatformVideos, ACoverIsAFileServerPictureNeverAnAddress) {
 TEST(PlatformVideos, CoursesAndSessionsSendTheirIds) {
   TMemTable courses = Table("[{\"Id\":601,\"Title\":\"A\\nB\",\"Cover\":\"c.png\"}]");
   const std::string list = VideoCoursesListCreate(
-      courses, [](const std::string& pic, const std::string&) { return pic; });
+      courses, [](const std::string& pic, const std::string&) { return pic; }).Str();
   EXPECT_EQ(CommandsIn(list), std::vector<std::string>{"VideoSessions(601)"});
   EXPECT_TRUE(Has(list, "id='VideoCourse-601'"));
   EXPECT_TRUE(Has(list, "AB"));
@@ -289,7 +289,7 @@ TEST(PlatformVideos, CoursesAndSessionsSendTheirIds) {
   TMemTable sessions = Table(
       "[{\"Id\":6101,\"Title\":\"S1\",\"Session\":1,\"Chapter\":\"F1\",\"ReviewCount\":154,"
       "\"Rate\":8.5,\"Description\":\"d\"}]");
-  const std::string html = VideoSessionsListCreate(sessions);
+  const std::string html = VideoSessionsListCreate(sessions).Str();
   EXPECT_TRUE(Has(html, "id=\"VS-6101\""));
   EXPECT_TRUE(Has(html, "8.5"));
   EXPECT_EQ(CommandsIn(html), std::vector<std::string>{"VideoSessionLink(6101)"});
