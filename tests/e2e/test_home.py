@@ -134,6 +134,11 @@ def test_teacher_sees_tiles_profile_card_and_badges(teacher):
     # The demo teacher has two unseen homework items.
     wait_for(teacher, lambda d: d.find_element(By.ID, "BgHomework").text == "2",
              message="the homework badge never showed")
+    # The tiles' grid lines up with the profile card's edges.
+    card, grid = teacher.execute_script(
+        "return [document.getElementById('HomeProfileCard').getBoundingClientRect(),"
+        " document.querySelector('.kv-tile-grid').getBoundingClientRect()];")
+    assert abs(card["left"] - grid["left"]) < 1 and abs(card["right"] - grid["right"]) < 1, (card, grid)
     save_screenshot(teacher, "home_teacher")
 
 
@@ -194,6 +199,11 @@ def test_teacher_switches_class_in_the_side_panel(teacher):
             return r.width === 0 || r.left < panel.left || r.right > panel.right;
           }).map(function (icon) { return icon.textContent.trim(); });""")
     assert outside == []
+    # The selector's icon and the entries' icons are drawn in one colour.
+    colours = teacher.execute_script(
+        "return Array.from(document.querySelectorAll('#PanelContent .item-media i'))"
+        ".map(function (icon) { return getComputedStyle(icon).color; });")
+    assert len(colours) > 1 and len(set(colours)) == 1, colours
     save_screenshot(teacher, "home_side_panel_teacher")
     switch_in_side_panel(teacher, "هشتم ب", "home_class_switched")
 
