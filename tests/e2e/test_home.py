@@ -163,13 +163,15 @@ def switch_in_side_panel(driver, name, screenshot):
 
 
 def rows_out_of_line(driver, list_css):
-    """The rows of a media list whose name does not sit beside its picture."""
+    """The rows of a contact list whose name does not sit beside its picture,
+    centred on it."""
     return driver.execute_script("""
         return Array.from(document.querySelectorAll(arguments[0] + ' li')).filter(function (li) {
           var img = li.querySelector('.item-media img'), title = li.querySelector('.item-title');
           if (!img || !title) return true;
           var a = img.getBoundingClientRect(), b = title.getBoundingClientRect();
-          return !(b.top < a.bottom && b.bottom > a.top && b.right <= a.left);
+          var centred = Math.abs((b.top + b.bottom) / 2 - (a.top + a.bottom) / 2) <= 3;
+          return !(centred && b.right <= a.left);
         }).map(function (li) { return li.textContent.trim(); });""", list_css)
 
 
