@@ -24,6 +24,7 @@
 #include "util/Timer.h"
 #include "util/UiDispatcher.h"
 #include "web/Functions.h"
+#include "web/Markup.h"
 #include "web/PageHost.h"
 #include "web/ScriptBridge.h"
 
@@ -165,9 +166,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   // work on, and the selector markup the side panel shows for it.
   int CurentClassId = 0;
   std::string ClassName;
-  std::string ClassStringList;
+  Html ClassStringList;
   std::string StudentName;
-  std::string StudentStringList;
+  Html StudentStringList;
   bool PanelDrowFlag = false;
   std::string CurentCrsId;
   std::string CurentCrsName;

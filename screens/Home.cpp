@@ -364,7 +364,7 @@ bool THome::Prerequisites() {
   const TFormTables& t = form_;
   switch (Role()) {
     case kParent:
-      if (form_.StudentStringList.empty()) {
+      if (form_.StudentStringList.Empty()) {
         selection_.GetParentStudents(true);
         return false;
       }
@@ -381,7 +381,7 @@ bool THome::Prerequisites() {
       return true;
     case kTeacher:
     case kManager:
-      if (form_.ClassStringList.empty()) {
+      if (form_.ClassStringList.Empty()) {
         selection_.GetClasses(true);
         return false;
       }

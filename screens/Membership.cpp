@@ -83,21 +83,19 @@ std::string RgstedUserRoleName(int role) {
   return "";
 }
 
-std::string RgstedUserLabel(bool approved) {
-  return approved ? Chip("(تایید شده است.)", Tone::Good).Str()
-                  : Chip("(تایید نشده است.)", Tone::Bad).Str();
+Html RgstedUserLabel(bool approved) {
+  return approved ? Chip("(تایید شده است.)", Tone::Good) : Chip("(تایید نشده است.)", Tone::Bad);
 }
 
-std::string RgstedUserButton(std::int64_t userId, int role, bool approved) {
+Html RgstedUserButton(std::int64_t userId, int role, bool approved) {
   const Action change = Action::Page(
       "RgstedUserChange", {std::to_string(userId), std::to_string(role), approved ? 0 : 1});
   const std::string id = "RgstChange" + std::to_string(userId);
-  return approved ? ButtonHtml({.kind = ButtonKind::Destructive, .label = "عدم تایید",
-                                .action = change, .id = id, .small = true})
-                        .Str()
-                  : ButtonHtml({.kind = ButtonKind::Primary, .label = "تایید", .action = change,
-                                .id = id, .small = true})
-                        .Str();
+  return ButtonHtml({.kind = approved ? ButtonKind::Destructive : ButtonKind::Primary,
+                     .label = approved ? "عدم تایید" : "تایید",
+                     .action = change,
+                     .id = id,
+                     .small = true});
 }
 
 std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
@@ -112,9 +110,9 @@ std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
                     .trailing = Element("span")
                                     .Class("kv-approval")
                                     .Child(Element("span").Id("RgstName" + n).Child(
-                                        Trusted(RgstedUserLabel(u.Approved))))
+                                        RgstedUserLabel(u.Approved)))
                                     .Child(Element("span").Id("Rgstbtn" + n).Child(
-                                        Trusted(RgstedUserButton(*id, u.Rol, u.Approved))))});
+                                        RgstedUserButton(*id, u.Rol, u.Approved)))});
   }
   return List(rows, {.id = "RgstedUsers", .media = true}).Take();
 }
@@ -217,8 +215,8 @@ void TMembership::UserRgstFlagChange(const std::string& RUserId, const std::stri
                    const auto id = ServerId(RUserId, "UserRgstFlagChange");
                    if (!id) return;
                    const std::string n = std::to_string(*id);
-                   f.SimpleJsRun(RgstedUserLabel(approved), "RgstName" + n);
-                   f.SimpleJsRun(RgstedUserButton(*id, CommandArgToInt(RUserRol), approved),
+                   f.SimpleJsRun(RgstedUserLabel(approved).Str(), "RgstName" + n);
+                   f.SimpleJsRun(RgstedUserButton(*id, CommandArgToInt(RUserRol), approved).Str(),
                                  "Rgstbtn" + n);
                  })
       .Send();

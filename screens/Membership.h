@@ -9,6 +9,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -28,8 +29,8 @@ std::string CreatePanelSchoolCode();
 std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser);
 std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users);
 // The label and button of one user, redrawn after a change.
-std::string RgstedUserLabel(bool approved);
-std::string RgstedUserButton(std::int64_t userId, int role, bool approved);
+Html RgstedUserLabel(bool approved);
+Html RgstedUserButton(std::int64_t userId, int role, bool approved);
 // The approval list's role name: teachers, students, deputies and drivers.
 std::string RgstedUserRoleName(int role);
 

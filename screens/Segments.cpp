@@ -97,7 +97,9 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
                     .pictureId = imgId,
                     .onTap = Action::Command("ListClick", {static_cast<long long>(*id), 0})});
   }
-  return List(rows, {.media = true}).Str();
+  // A name without a subtitle: the plain row centres it beside its picture,
+  // where the media row set it at the picture's top.
+  return List(rows).Str();
 }
 
 // ---- page handlers ----

@@ -61,8 +61,8 @@ constexpr const char* kSelectorGroup = "kv-selector";
 
 }  // namespace
 
-std::string CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_view currentId,
-                                  std::string_view currentName) {
+Html CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_view currentId,
+                           std::string_view currentName) {
   std::vector<Html> rows;
   for (const auto& item : items) {
     const auto id = ServerId(item.id, "CreatePanelSelectList");
@@ -74,28 +74,24 @@ std::string CreatePanelSelectList(const std::vector<TSelectItem>& items, std::st
                             item.id == currentId, true,
                             Action::Command("StudentOrClassSelect", {*id})));
   }
-  return SelectorAccordion(
-             "AcStdOrClass", currentName,
-             Element("div").Class("list no-hairlines-between kv-select-list").Child(
-                 Element("ul").Children(rows)))
-      .Take();
+  return SelectorAccordion("AcStdOrClass", currentName,
+                           Element("div").Class("list no-hairlines-between kv-select-list").Child(
+                               Element("ul").Children(rows)));
 }
 
-std::string NoClassSelectList(int role, std::string_view className) {
+Html NoClassSelectList(int role, std::string_view className) {
   const std::string_view message =
       role == kManager
           ? "کلاس درسی برای مدرسه شما تعریف نشده است.لطفا از طریق پنل مدرسه کلاس های خود را ثبت "
             "فرمایید."
           : "کلاس درسی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید.";
-  return SelectorAccordion("AcClass", className, Element("div").Class("kv-note").Add(message))
-      .Take();
+  return SelectorAccordion("AcClass", className, Element("div").Class("kv-note").Add(message));
 }
 
-std::string NoChildSelectList() {
+Html NoChildSelectList() {
   return SelectorAccordion("AcStudent", "دانش آموزی برای شما تعریف نشده است.",
                            Element("div").Class("kv-note").Add(
-                               "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."))
-      .Take();
+                               "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."));
 }
 
 std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today) {
@@ -277,8 +273,8 @@ void TSelection::StudentOrClassSelect(const std::string& Id) {
 }
 
 void TSelection::SignOut() {
-  form_.ClassStringList.clear();
-  form_.StudentStringList.clear();
+  form_.ClassStringList = Html();
+  form_.StudentStringList = Html();
   form_.ClassName.clear();
   form_.StudentName.clear();
   form_.StdID = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -17,13 +18,13 @@ struct TSelectItem {
 };
 
 // The selector accordion: one radio per item, the current one checked.
-std::string CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_view currentId,
-                                  std::string_view currentName);
+Html CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_view currentId,
+                           std::string_view currentName);
 
 // The selector that stands in when a teacher or manager has no class.
-std::string NoClassSelectList(int role, std::string_view className);
+Html NoClassSelectList(int role, std::string_view className);
 // The selector that stands in when a parent has no child on record.
-std::string NoChildSelectList();
+Html NoChildSelectList();
 
 // Splits the grade archive picker's text: "mm course name".
 struct TArchivePick {

@@ -29,8 +29,7 @@ TPanelAction ThirdEntry(const TPanelAccount& a) {
 
 }  // namespace
 
-std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
-                        std::string_view UserLname) {
+Html PanelNavbar(std::string_view picture, std::string_view UserSname, std::string_view UserLname) {
   return Element("div")
       .Class("kv-panel-head")
       .Child(Element("img")
@@ -42,9 +41,7 @@ std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
                  .Class("kv-panel-name")
                  .Child(Element("label").Id("Teacher-Firstname").Add(UserSname))
                  .Add(" ")
-                 .Child(Element("label").Id("Teacher-Lastname").Add(UserLname)))
-      .Done()
-      .Take();
+                 .Child(Element("label").Id("Teacher-Lastname").Add(UserLname)));
 }
 
 std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
@@ -67,24 +64,21 @@ std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
   return entries;
 }
 
-std::string CreatePanelContent(std::string_view selector, const std::vector<TPanelEntry>& entries) {
+Html CreatePanelContent(const Html& selector, const std::vector<TPanelEntry>& entries) {
   std::vector<ListRow> rows;
   for (std::size_t i = 0; i < entries.size(); ++i)
     rows.push_back({.title = std::string(entries[i].Caption),
                     .icon = std::string(entries[i].Icon),
                     .onTap = Action::Command("PanelListClick", {static_cast<int>(i) + 1})});
   Html content;
-  // The selector is the selection feature's own markup: it escapes the
-  // class and child names it lists.
-  if (selector != "<br>" && !selector.empty())
-    content += Element("div").Class("list kv-panel-selector").Child(
-        Element("ul").Child(Trusted(std::string(selector))));
+  if (!selector.Empty())
+    content += Element("div").Class("list kv-panel-selector").Child(Element("ul").Child(selector));
   content += List(rows, {.id = "PanelEntries"});
   // Below the list, not a row of it: the shared list builder would make the
   // version's dotted number a web link.
   content += Element("div").Class("kv-panel-version").Child(
       Meta(std::string("ورژن ") + kClientVersionText));
-  return std::move(content).Take();
+  return content;
 }
 
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
@@ -133,8 +127,8 @@ TPanelAccount TSidePanel::Account() const {
           static_cast<int>(login.AsInteger("UserSchlId")), form_.CurentUser};
 }
 
-std::string TSidePanel::DrowPanelContent(int role) {
-  std::string selector = "<br>";
+Html TSidePanel::DrowPanelContent(int role) {
+  Html selector;
   if (role == kParent) selector = form_.StudentStringList;
   if (TeachesClasses(role)) selector = form_.ClassStringList;
   TPanelAccount account = Account();
@@ -153,9 +147,9 @@ void TSidePanel::Navbar() {
   const TMemTable& login = form_.LogInDetails;
   const std::string picture = PictureFor(form_, login.AsString("UserPic"), "Teacher-Picture");
   form_.Functions.JsRun(
-      PanelNavbar(picture, login.AsString("UserSname"), login.AsString("UserLname")), "PanelNavbar",
-      false, false);
-  form_.Functions.JsRun(DrowPanelContent(form_.CurentUser), "PanelContent", false, false);
+      PanelNavbar(picture, login.AsString("UserSname"), login.AsString("UserLname")).Str(),
+      "PanelNavbar", false, false);
+  form_.Functions.JsRun(DrowPanelContent(form_.CurentUser).Str(), "PanelContent", false, false);
   form_.PanelDrowFlag = true;
 }
 

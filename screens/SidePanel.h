@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -23,13 +24,12 @@ struct TPanelAccount {
   int role = 0;  // CurentUser
 };
 
-std::string PanelNavbar(std::string_view picture, std::string_view UserSname,
-                        std::string_view UserLname);
+Html PanelNavbar(std::string_view picture, std::string_view UserSname, std::string_view UserLname);
 
 std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account);
 
-// selector: the class or student selector, or "<br>" when the role has none.
-std::string CreatePanelContent(std::string_view selector, const std::vector<TPanelEntry>& entries);
+// selector: the class or student selector, empty when the role has none.
+Html CreatePanelContent(const Html& selector, const std::vector<TPanelEntry>& entries);
 
 enum class TPanelAction { None, AccountSwitch, Password, SchoolCode, Tag, ApproveStudents };
 
@@ -48,7 +48,7 @@ class TSidePanel : public TFeature {
 
   // The page opened the panel: draw its header and entries.
   void Navbar();
-  std::string DrowPanelContent(int role);
+  Html DrowPanelContent(int role);
   void PanelListClick(int iStr);
   // The page closed the panel (every close reports, the client's own too).
   void PanelClosed();

@@ -194,7 +194,7 @@
     return '<div class="kelvo-wait ' + kind + '" role="status" aria-live="polite">' +
       '<div class="kelvo-wait-box"><span class="kelvo-wait-spinner" aria-hidden="true"></span>' +
       '<span class="kelvo-wait-text">' + waitText + '</span>' +
-      '<button type="button" class="button button-small button-outline kelvo-wait-cancel">' + cancelText +
+      '<button type="button" class="kv-btn kv-btn-secondary kelvo-wait-cancel">' + cancelText +
       '</button></div></div>';
   }
   function hideWaiting() {
@@ -256,12 +256,33 @@
     if (transferDialog) transferDialog.close();
     transferDialog = null;
   };
+  // A notice's text comes from the server's rows: what reaches the screen is
+  // its text, its line breaks and its bold words, nothing else (an image, a
+  // link or a handler in it is dropped, its words kept). Its subtitle is
+  // text alone.
+  var noticeTags = { BR: 'br', B: 'strong', STRONG: 'strong' };
+  function noticeMarkup(markup) {
+    var holder = document.createElement('template');
+    holder.innerHTML = String(markup);
+    function walk(node) {
+      var out = '';
+      node.childNodes.forEach(function (child) {
+        var tag = noticeTags[child.nodeName];
+        if (child.nodeType === 3) out += window.KelvoShownText(child.nodeValue);
+        else if (tag === 'br') out += '<br>';
+        else if (tag) out += '<' + tag + '>' + walk(child) + '</' + tag + '>';
+        else if (child.nodeType === 1) out += walk(child);
+      });
+      return out;
+    }
+    return walk(holder.content);
+  }
   window.NotificationWithCallbackOnClose = function (closeBtn, closeOnClick, subtitle, text) {
     app.notification.create({
       icon: '<i class="f7-icons">bell_fill</i>',
       title: 'کلوو',
-      subtitle: subtitle,
-      text: text,
+      subtitle: window.KelvoShownText(subtitle),
+      text: noticeMarkup(text),
       closeButton: isTrue(closeBtn),
       closeOnClick: isTrue(closeOnClick),
       closeTimeout: isTrue(closeBtn) ? undefined : 5000,
@@ -438,12 +459,14 @@
     var hours = [], minutes = [];
     for (var h = 0; h < 24; h++) hours.push(String(h));
     for (var m = 0; m < 60; m += 5) minutes.push(pad2(m));
+    // The picker's value holds its columns' values only, the ':' divider
+    // not among them: [minute, hour]. The columns show their neighbours flat,
+    // as the date picker does; turned in depth they were drawn blank.
     timePicker = app.picker.create({
       inputEl: '#kelvo-time-picker',
-      rotateEffect: true,
       toolbarCloseText: 'تایید',
       cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
-      formatValue: function (values) { return values[2] + ':' + values[0]; },
+      formatValue: function (values) { return values[1] + ':' + values[0]; },
     });
     return timePicker;
   }
@@ -453,7 +476,7 @@
     var parts = String(time).split(':');
     var hour = String(parseInt(parts[0], 10) || 0);
     var minute = pad2(Math.round((parseInt(parts[1], 10) || 0) / 5) * 5 % 60);
-    ensureTimePicker().setValue([minute, ':', hour]);
+    ensureTimePicker().setValue([minute, hour]);
     var input = document.getElementById('kelvo-time-picker');
     if (input) input.value = hour + ':' + minute;
   };

@@ -21,6 +21,12 @@ def test_first_page_shows_the_version_label_right_to_left_in_vazirmatn(kelvo):
     assert font.startswith("Vazirmatn")
     # The font file itself loaded, not a fallback under its name.
     assert kelvo.execute_script("return document.fonts.check('16px Vazirmatn', 'کلوو')")
+    # The whole form fits in the window: nothing of it scrolls.
+    sizes = kelvo.execute_script(
+        "var c = document.querySelector('.kelvo-first-page .page-content');"
+        "return [c.scrollHeight, c.clientHeight, document.scrollingElement.scrollHeight,"
+        " window.innerHeight];")
+    assert sizes[0] <= sizes[1] and sizes[2] <= sizes[3], sizes
     save_screenshot(kelvo, "first_page")
 
 

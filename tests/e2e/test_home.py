@@ -134,6 +134,11 @@ def test_teacher_sees_tiles_profile_card_and_badges(teacher):
     # The demo teacher has two unseen homework items.
     wait_for(teacher, lambda d: d.find_element(By.ID, "BgHomework").text == "2",
              message="the homework badge never showed")
+    # The tiles' grid lines up with the profile card's edges.
+    card, grid = teacher.execute_script(
+        "return [document.getElementById('HomeProfileCard').getBoundingClientRect(),"
+        " document.querySelector('.kv-tile-grid').getBoundingClientRect()];")
+    assert abs(card["left"] - grid["left"]) < 1 and abs(card["right"] - grid["right"]) < 1, (card, grid)
     save_screenshot(teacher, "home_teacher")
 
 
@@ -158,13 +163,15 @@ def switch_in_side_panel(driver, name, screenshot):
 
 
 def rows_out_of_line(driver, list_css):
-    """The rows of a media list whose name does not sit beside its picture."""
+    """The rows of a contact list whose name does not sit beside its picture,
+    centred on it."""
     return driver.execute_script("""
         return Array.from(document.querySelectorAll(arguments[0] + ' li')).filter(function (li) {
           var img = li.querySelector('.item-media img'), title = li.querySelector('.item-title');
           if (!img || !title) return true;
           var a = img.getBoundingClientRect(), b = title.getBoundingClientRect();
-          return !(b.top < a.bottom && b.bottom > a.top && b.right <= a.left);
+          var centred = Math.abs((b.top + b.bottom) / 2 - (a.top + a.bottom) / 2) <= 3;
+          return !(centred && b.right <= a.left);
         }).map(function (li) { return li.textContent.trim(); });""", list_css)
 
 
@@ -194,6 +201,11 @@ def test_teacher_switches_class_in_the_side_panel(teacher):
             return r.width === 0 || r.left < panel.left || r.right > panel.right;
           }).map(function (icon) { return icon.textContent.trim(); });""")
     assert outside == []
+    # The selector's icon and the entries' icons are drawn in one colour.
+    colours = teacher.execute_script(
+        "return Array.from(document.querySelectorAll('#PanelContent .item-media i'))"
+        ".map(function (icon) { return getComputedStyle(icon).color; });")
+    assert len(colours) > 1 and len(set(colours)) == 1, colours
     save_screenshot(teacher, "home_side_panel_teacher")
     switch_in_side_panel(teacher, "هشتم ب", "home_class_switched")
 

@@ -229,6 +229,10 @@ def test_dialogs_toasts_and_preloader_show_and_go(main_page):
     call(main_page, "ShowPreloader", "1")
     wait_for(main_page, lambda d: shown_text(d, ".kelvo-wait-bar .kelvo-wait-text") is not None)
     assert not main_page.find_elements(By.CSS_SELECTOR, ".preloader-backdrop, .preloader-modal")
+    # Its cancel is the screens' secondary button, as large as any other.
+    cancel = main_page.find_element(By.CSS_SELECTOR, ".kelvo-wait-cancel")
+    assert "kv-btn-secondary" in cancel.get_attribute("class")
+    assert cancel.size["height"] >= 36
     call(main_page, "ShowPreloader", "0")
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
     call(main_page, "OpenPopUpM", ".FirstTab-popup")
@@ -259,13 +263,21 @@ def test_dialogs_toasts_and_preloader_show_and_go(main_page):
     save_screenshot(main_page, "toast_with_icon")
     close_modals(main_page)
 
-    call(main_page, "NotificationWithCallbackOnClose", "-1", "0", "پیام جدید", "سلام")
+    # A notice's words come from the server: its subtitle is text, its text
+    # keeps only line breaks and bold words, and nothing in either runs.
+    hostile = "<img src=x onerror='window.kelvoHit=1'>"
+    call(main_page, "NotificationWithCallbackOnClose", "-1", "0", hostile + "پیام ۲",
+         "سلام<br><b>۱۲</b> " + hostile + "<a href='#' onclick='window.kelvoHit=1'>رفتن</a>")
     # The notification slides down from above the window: its text may be in
     # view while its subtitle is not yet, so both are read once it rests.
     wait_for(main_page, still(".notification.modal-in"))
-    assert shown_text(main_page, ".notification.modal-in .notification-text") == "سلام"
-    assert shown_text(main_page, ".notification.modal-in .notification-subtitle") == "پیام جدید"
-    click_still(main_page, ".notification.modal-in .notification-close-button")
+    notice = ".notification.modal-in "
+    assert shown_text(main_page, notice + ".notification-text") == "سلام\n12 رفتن"
+    assert main_page.find_elements(By.CSS_SELECTOR, notice + ".notification-text strong")
+    assert shown_text(main_page, notice + ".notification-subtitle") == hostile + "پیام 2"
+    assert not main_page.find_elements(By.CSS_SELECTOR, ".notification img, .notification a[href]")
+    assert js(main_page, "window.kelvoHit") is None
+    click_still(main_page, notice + ".notification-close-button")
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".notification.modal-in"))
 
 
@@ -317,6 +329,20 @@ def test_qr_code_time_picker_search_bar_and_focus(main_page):
     assert js(main_page, "document.getElementById('kelvo-time-picker').value") == "8:00"
     call(main_page, "TimePicker")
     wait_for(main_page, lambda d: d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    wait_for(main_page, still(".picker.modal-in"))
+    # It opens at the value set, and opening leaves the field's text alone.
+    assert js(main_page, "Array.from(document.querySelectorAll('.picker.modal-in "
+                         ".picker-item-selected')).map(function (i) { return i.textContent.trim(); })") \
+        == ["00", "8"]
+    assert js(main_page, "document.getElementById('kelvo-time-picker').value") == "8:00"
+    save_screenshot(main_page, "time_picker")
+    call(main_page, "BackFunk")
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+    call(main_page, "JsRunSimple", "<input id='demo-jcalendar-default' value='1405/09/20'>",
+         "MainPage-page")
+    call(main_page, "CalendarShow")
+    wait_for(main_page, still(".picker.modal-in"))
+    save_screenshot(main_page, "date_picker")
     # The client's back step asks the page first: an open picker is closed there.
     assert call(main_page, "BackFunk") is True
     wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))

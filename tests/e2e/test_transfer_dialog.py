@@ -23,6 +23,13 @@ def test_transfer_dialog_shows_its_caption_and_percentage_then_closes(main_page)
     call(main_page, "UploadePercent", "40")
     wait_for(main_page, lambda d: "(-60%" in bar_offset(d), message="the percentage did not show")
     save_screenshot(main_page, "transfer-dialog")
+    # The bar fills from where reading starts: the right.
+    bar, line = js(main_page, "[%s.querySelector('.progressbar').getBoundingClientRect(),"
+                              " %s.querySelector('.progressbar span').getBoundingClientRect()]"
+                   % (DIALOG, DIALOG))
+    shown_from, shown_to = max(line["left"], bar["left"]), min(line["right"], bar["right"])
+    assert abs(shown_to - bar["right"]) < 1.5, (bar, line)
+    assert abs(shown_to - shown_from - 0.4 * bar["width"]) < 2, (bar, line)
     # A percentage out of range never overflows the bar.
     call(main_page, "UploadePercent", "250")
     wait_for(main_page, lambda d: "(0%" in bar_offset(d), message="the percentage was not capped")

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string a = input.substr(0, cut);
   const std::string b = input.substr(cut);
 
-  const std::string list = kelvo::CreatePanelSelectList({{a, b}, {b, a}}, a, b);
+  const std::string list = kelvo::CreatePanelSelectList({{a, b}, {b, a}}, a, b).Str();
   if (!QuotesBalanced(list) || list.find("<script") != std::string::npos) std::abort();
 
   const std::string contacts = kelvo::CreateList(

@@ -85,10 +85,10 @@ TEST_F(HomeScreenTest, PrerequisitesOfEachRole) {
 
 TEST_F(HomeScreenTest, LoadedButEmptyListsAreToldNotRetried) {
   SignIn(1, kAll);
-  form.ClassStringList = "<li>no classes</li>";
+  form.ClassStringList = Element("li").Add("no classes");
   Click(11, 12);
   SignIn(2, kAll);
-  form.StudentStringList = "<li>no children</li>";
+  form.StudentStringList = Element("li").Add("no children");
   Click(11, 12);
   EXPECT_EQ(Toasts(), (std::vector<std::string>{"براي شما کلاسي تعريف نشده است.",
                                                 "براي شما دانش آموزي تعريف نشده است."}));
@@ -181,7 +181,7 @@ TEST_F(HomeScreenTest, DispatchTable) {
     SignIn(c.role, kAll);
     WithClasses();
     Fill(form.StudentListMemTable, "[{\"StdUserId\":31,\"stdSname\":\"Sara\"}]");
-    form.StudentStringList = "<li>children</li>";
+    form.StudentStringList = Element("li").Add("children");
     form.CurentStudentId = "31";
     form.StdID = 44;
     form.Feature<TNavigation>()->ResetStack({});

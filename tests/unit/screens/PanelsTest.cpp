@@ -49,19 +49,20 @@ TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
 }
 
 TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
-  const auto html = CreatePanelContent("<br>", PanelEntries({1, false, 5, 1}));
+  const std::string html = CreatePanelContent(Html(), PanelEntries({1, false, 5, 1})).Str();
   EXPECT_EQ(test::CommandsIn(html),
             (std::vector<std::string>{"PanelListClick(1)", "PanelListClick(2)"}));
   EXPECT_NE(html.find("تغییر رمز عبور"), std::string::npos);
   EXPECT_NE(html.find("ورژن 6.0.1"), std::string::npos);
   EXPECT_EQ(html.find("<br>"), std::string::npos);
   // The role's selector comes first, as the selection feature wrote it.
-  const auto withSelector = CreatePanelContent("<li id='AcStdOrClass'></li>", PanelEntries({1, false, 5, 1}));
+  const std::string withSelector =
+      CreatePanelContent(Element("li").Id("AcStdOrClass"), PanelEntries({1, false, 5, 1})).Str();
   EXPECT_LT(withSelector.find("AcStdOrClass"), withSelector.find("PanelListClick(1)"));
 }
 
 TEST(SidePanel, TheUsersNamesAndPictureStayText) {
-  EXPECT_TRUE(test::HostileFaults([](const std::string& v) { return PanelNavbar(v, v, v); }).empty());
+  EXPECT_TRUE(test::HostileFaults([](const std::string& v) { return PanelNavbar(v, v, v).Str(); }).empty());
 }
 
 // Which button each role gets in each section, what it sends and whether it
@@ -150,7 +151,7 @@ TEST(Segments, ContactListSendsTheIdAndShowsNamesAsText) {
 
 TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
   const std::vector<TSelectItem> items = {{"5", "7A"}, {"9", "8(B), \"x\""}, {"x'); alert(1)", "bad"}};
-  const auto html = CreatePanelSelectList(items, "9", "8(B)");
+  const std::string html = CreatePanelSelectList(items, "9", "8(B)").Str();
   EXPECT_EQ(html.rfind("<li class=\"accordion-item\" id=\"AcStdOrClass\"", 0), 0u);
   EXPECT_NE(html.find("<span id=\"SelectedStudentNameLable\">8(B)</span>"), std::string::npos);
   EXPECT_EQ(test::CommandsIn(html),
@@ -163,14 +164,14 @@ TEST(Selector, MarksTheCurrentItemAndSendsIdsOnly) {
   // The radios are a group of their own, apart from the forms' "demo-radio".
   EXPECT_EQ(html.find("demo-radio"), std::string::npos);
   EXPECT_TRUE(test::HostileFaults([](const std::string& v) {
-                return CreatePanelSelectList({{"5", v}, {"9", v}}, "9", v);
+                return CreatePanelSelectList({{"5", v}, {"9", v}}, "9", v).Str();
               }).empty());
 }
 
 TEST(Selector, NoClassMessageByRole) {
-  EXPECT_NE(NoClassSelectList(1, "تعریف نشده است.").find("لطفا با مدیریت هماهنگ فرمایید."),
+  EXPECT_NE(NoClassSelectList(1, "تعریف نشده است.").Str().find("لطفا با مدیریت هماهنگ فرمایید."),
             std::string::npos);
-  const auto manager = NoClassSelectList(4, "تعریف نشده است.");
+  const std::string manager = NoClassSelectList(4, "تعریف نشده است.").Str();
   EXPECT_NE(manager.find("id=\"AcClass\""), std::string::npos);
   EXPECT_NE(manager.find("کلاس های خود را ثبت فرمایید."), std::string::npos);
 }

@@ -121,7 +121,7 @@ class ScreenTest : public ::testing::Test {
     Fill(form.ClassListMemTable,
          "[{\"ClassId\":5,\"ClassName\":\"7A\",\"Classlev\":9},"
          "{\"ClassId\":9,\"ClassName\":\"8B\",\"Classlev\":5}]");
-    form.ClassStringList = "<li>selector</li>";
+    form.ClassStringList = Element("li").Add("selector");
     form.CurentClassId = 5;
     form.ClassName = "7A";
   }

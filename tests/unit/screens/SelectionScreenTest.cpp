@@ -41,7 +41,7 @@ TEST_F(SelectionScreenTest, TeacherWithoutClassesGetsTheNoClassSelector) {
   selection().GetClasses(false);
   Settle();
   EXPECT_EQ(form.ClassName, "تعریف نشده است.");
-  EXPECT_NE(form.ClassStringList.find("لطفا با مدیریت هماهنگ فرمایید."), std::string::npos);
+  EXPECT_NE(form.ClassStringList.Str().find("لطفا با مدیریت هماهنگ فرمایید."), std::string::npos);
   EXPECT_EQ(Shown(), std::vector<std::string>{"JsRunSimple:تعریف نشده است.|ClassOrStdName"});
   // Loaded without a press: no preloader.
   EXPECT_TRUE(page.CallsOf("ShowPreloader").empty());
@@ -57,7 +57,7 @@ TEST_F(SelectionScreenTest, ManagerClassesTakeTheFirstRowAsCurrent) {
   Settle();
   EXPECT_EQ(form.CurentClassId, 5);
   EXPECT_EQ(form.ClassName, "7A");
-  EXPECT_NE(form.ClassStringList.find("id=\"Select-5\" checked"), std::string::npos);
+  EXPECT_NE(form.ClassStringList.Str().find("id=\"Select-5\" checked"), std::string::npos);
   EXPECT_EQ(Toasts(), std::vector<std::string>{"لطفا دوباره تلاش نمایید"});
   EXPECT_EQ(page.CallsOf("ShowPreloader").size(), 2u);
 }
@@ -116,8 +116,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_TRUE(form.MessageContact2MemTable.IsEmpty());
   EXPECT_TRUE(form.DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
-  EXPECT_NE(form.StudentStringList.find("id=\"Select-32\" checked"), std::string::npos);
-  EXPECT_EQ(form.StudentStringList.find("id=\"Select-31\" checked"), std::string::npos);
+  EXPECT_NE(form.StudentStringList.Str().find("id=\"Select-32\" checked"), std::string::npos);
+  EXPECT_EQ(form.StudentStringList.Str().find("id=\"Select-31\" checked"), std::string::npos);
   const auto shown = Shown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown[0], "JsRunSimple:Reza, (Jr) Amini|SelectedStudentNameLable");

@@ -89,7 +89,7 @@ class SessionTest : public FormFixture {
 TEST_F(SessionTest, OneAccountSignsInStraightToTheMainPage) {
   AnswerLogin(json::array({LoginRow(1001, 1, "دبستان نمونه")}));
   RecordSections();
-  Form().ClassStringList = "old";
+  Form().ClassStringList = Text("old");
   Form().CurentClassId = 7;
   Run("LogIn('1111111111','teacher1')");
 
@@ -109,7 +109,7 @@ TEST_F(SessionTest, OneAccountSignsInStraightToTheMainPage) {
   EXPECT_EQ(Form().BgArray.At(5)->BgValue, 2);   // BgHomework
   EXPECT_EQ(Form().BgArray.At(13)->BgValue, 3);  // BgMessage, sent as text
   EXPECT_EQ(Form().BgArray.At(11)->BgValue, 0);  // BgNews, empty
-  EXPECT_EQ(Form().ClassStringList, "");
+  EXPECT_TRUE(Form().ClassStringList.Empty());
   EXPECT_EQ(Form().CurentClassId, 0);
   EXPECT_EQ(Stored("User"), "1111111111");
   EXPECT_EQ(Stored("Pass"), "teacher1");
@@ -141,12 +141,12 @@ TEST_F(SessionTest, SeveralAccountsAreListedForTheUserToChoose) {
 TEST_F(SessionTest, AnAccountThatIsNotInTheAnswerChangesNothing) {
   AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
   Run("LogIn('7777777777','twoschools1')");
-  Form().ClassStringList = "kept";
+  Form().ClassStringList = Text("kept");
   page.Clear();
   Run("LogInDetailsFill(4242,True)");
   EXPECT_EQ(Form().UserID, 0);
   EXPECT_EQ(Form().CurentUser, 0);
-  EXPECT_EQ(Form().ClassStringList, "kept");
+  EXPECT_EQ(Form().ClassStringList.Str(), "kept");
   EXPECT_TRUE(page.calls.empty());
   EXPECT_TRUE(page.loadedPages.empty());
   EXPECT_EQ(Stored("UId"), "");
@@ -311,7 +311,7 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   Run("LogIn('1111111111','teacher1')");
   Form().NewMassageTimer.SetEnabled(true);
   Form().PosRefreshTimer.SetEnabled(true);
-  Form().StudentStringList = "s";
+  Form().StudentStringList = Text("s");
   Form().StdID = 3;
   Form().CurentStudentId = "12";
 
@@ -333,7 +333,7 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   EXPECT_THAT(page.loadedPages, ElementsAre(Form().Config().FirstPagePath()));
   EXPECT_FALSE(Form().NewMassageTimer.Enabled());
   EXPECT_FALSE(Form().PosRefreshTimer.Enabled());
-  EXPECT_EQ(Form().StudentStringList, "");
+  EXPECT_TRUE(Form().StudentStringList.Empty());
   EXPECT_EQ(Form().StdID, 0);
   EXPECT_EQ(Form().CurentStudentId, "0");
   // Nobody is signed in: a verification code asked for now names no account.
@@ -356,7 +356,7 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
   for (const char* leave : {"LogInDetailsFill(1009,False)", "LogOut()"}) {
     TMainForm& f = Form();
     f.FileNameTemp = "/home/u/answer.pdf";
-    f.ClassStringList = f.StudentStringList = "<li>list</li>";
+    f.ClassStringList = f.StudentStringList = Element("li").Add("list");
     f.ClassName = f.StudentName = "name";
     f.StdID = 3;
     f.CurentClassId = 5;
@@ -366,7 +366,7 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
     f.BgArray.At(1)->BgValue = 4;  // BgOnlineClass: not in the sign-in row
     Run(leave);
     EXPECT_EQ(f.FileNameTemp, "") << leave;
-    EXPECT_EQ(f.ClassStringList + f.StudentStringList + f.ClassName + f.StudentName, "") << leave;
+    EXPECT_EQ((f.ClassStringList + f.StudentStringList).Str() + f.ClassName + f.StudentName, "") << leave;
     EXPECT_EQ(f.StdID, 0) << leave;
     EXPECT_EQ(f.CurentClassId, 0) << leave;
     EXPECT_EQ(f.CurentStudentId, "0") << leave;
