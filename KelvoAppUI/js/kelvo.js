@@ -55,6 +55,30 @@
     if (this.scrollTop || this.scrollLeft) this.scrollTop = this.scrollLeft = 0;
   });
 
+  // Framework7 ends a modal's opening and closing when the engine reports
+  // the end of its slide or fade, and WebKit now and then never reports it:
+  // the modal then never says it has opened or closed, so what waits on that
+  // is not done (a picker's choice never sent, a sheet's calendar never
+  // made). A modal that has not finished well after its slide is finished by
+  // the clock; one that finished or turned back meanwhile is left alone.
+  var kModalSettleMs = 1500;
+  app.on('modalOpen', function (modal) {
+    var el = modal.$el && modal.$el[0];
+    modal.kelvoOpened = false;
+    if (!el) return;
+    setTimeout(function () {
+      if (!modal.kelvoOpened && el.classList.contains('modal-in')) modal.onOpened();
+    }, kModalSettleMs);
+  });
+  app.on('modalOpened', function (modal) { modal.kelvoOpened = true; });
+  app.on('modalClose', function (modal) {
+    var el = modal.$el && modal.$el[0];
+    if (!el) return;
+    setTimeout(function () {
+      if (el.classList.contains('modal-out')) modal.onClosed();
+    }, kModalSettleMs);
+  });
+
   // Some screens name an icon by a name the icon fonts in the bundle do not
   // have: Framework7's draws nothing for it (the bus map's close buttons),
   // Material's draws the glyph of its first letters and spells the rest out

@@ -82,6 +82,42 @@ def test_sheet_opens_and_closes(main_page, selector):
     wait_for(main_page, lambda d: not is_open(d, selector), message=selector + " stayed open")
 
 
+def test_a_modal_whose_slide_end_goes_unreported_still_opens_and_closes(main_page):
+    """WebKit now and then never reports the end of a modal's slide; the
+    modal still says it has opened and closed, and what waits on that (the
+    course picker's choice) is done."""
+    main_page.execute_script(
+        "window.kelvoSwallowEnd = function (e) { e.stopImmediatePropagation(); };"
+        "['transitionend', 'animationend'].forEach(function (k) {"
+        "  window.addEventListener(k, window.kelvoSwallowEnd, true); });"
+        "window.kelvoModalEvents = [];"
+        # Caught on the page: signed out, the client would answer the
+        # command with the first page.
+        "window.kelvoRealCommand = window.KelvoCommand;"
+        "window.KelvoCommand = function (name, args) { kelvoModalEvents.push([name, args]); };"
+        "['sheetOpened', 'sheetClosed'].forEach(function (k) {"
+        "  kelvoApp.once(k, function () { kelvoModalEvents.push(k); }); });")
+    try:
+        call(main_page, "JsRunPickerAzmon", '<input type="text" readonly id="demo-picker-describe">',
+             "FirstTab-pagecontent", '["الف", "ب"]', "الف", '["201", "202"]')
+        main_page.execute_script("document.getElementById('demo-picker-describe').click();")
+        wait_for(main_page, lambda d: "sheetOpened" in js(d, "kelvoModalEvents"),
+                 message="the picker never said it had opened")
+        main_page.execute_script("var p = kelvoApp.picker.get('.picker.modal-in');"
+                                 "p.setValue(['202']); p.close();")
+        wait_for(main_page, lambda d: "sheetClosed" in js(d, "kelvoModalEvents"),
+                 message="the picker never said it had closed")
+        wait_for(main_page, lambda d: ["ExamPickerValues", ["202"]] in js(d, "kelvoModalEvents"),
+                 message="the chosen course was never sent")
+    finally:
+        main_page.execute_script(
+            "['transitionend', 'animationend'].forEach(function (k) {"
+            "  window.removeEventListener(k, window.kelvoSwallowEnd, true); });"
+            "window.KelvoCommand = window.kelvoRealCommand;"
+            "var input = document.getElementById('demo-picker-describe');"
+            "if (input) input.remove();")
+
+
 def test_side_panel_closes_by_class(main_page):
     main_page.execute_script("kelvoApp.panel.open('.panel-right', false);")
     wait_for(main_page, lambda d: js(d, "kelvoApp.panel.get('.panel-right').opened"))
