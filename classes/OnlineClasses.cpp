@@ -282,10 +282,10 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
         {.id = "OnlClssId-" + std::to_string(*id),
          .title = MemTable.AsString("OnlClssTitle"),
          .headerExtra = cancelled ? Chip("لغو برگزاری", Tone::Bad) : Html(),
-         .body = LabelValue("درس :", MemTable.AsString("CrsName")) +
-                 LabelValue("تاریخ برگزاری :", ShownDate(MemTable.AsInteger("TmpDate"))) +
-                 LabelValue("ساعت شروع :", ShownTime(MemTable.AsInteger("OnlClssStartTime"))) +
-                 LabelValue("مدت زمان :", Minutes(MemTable.AsInteger("OnlClssDuration"))),
+         .body = Facts(LabelValue("درس :", MemTable.AsString("CrsName")) +
+                       LabelValue("تاریخ برگزاری :", ShownDate(MemTable.AsInteger("TmpDate"))) +
+                       LabelValue("ساعت شروع :", ShownTime(MemTable.AsInteger("OnlClssStartTime"))) +
+                       LabelValue("مدت زمان :", Minutes(MemTable.AsInteger("OnlClssDuration")))),
          .footer = ButtonRow({
              ButtonHtml({.label = "شروع کلاس",
                          .action = Action::Command("OnlineClassOpenUrl", {*id, 0}),
@@ -465,9 +465,10 @@ Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
     ++shown;
     total += m.participantCount;
     cards.push_back(CardHtml({.title = m.meetingName,
-                              .body = LabelValue("دبیر :", m.teacher) +
-                                      LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
-                                      MeetingStates(m)}));
+                              .body = Facts(LabelValue("دبیر :", m.teacher) +
+                                            LabelValue("تعداد حاضران :",
+                                                       std::to_string(m.participantCount)) +
+                                            MeetingStates(m))}));
   }
   if (shown == 0) cards.push_back(EmptyState("در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
   return (CardHtml({.title = "کلاس های در حال برگزاری",

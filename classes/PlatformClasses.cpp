@@ -299,11 +299,11 @@ Html SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t
                              .Child(Detail("هزینه :", Cost(t.AsInteger("SOnlClssCost")))));
   Element body("div");
   body.Class("block kv-course-details").Child(head);
-  body.Child(Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))))
-      .Child(Detail("زمان شروع :", ShownTime(t.AsInteger("SOnlClssTime"))))
-      .Child(Detail("مدت زمان برگزاری :", Minutes(t.AsInteger("SOnlClssDuration"))))
-      .Child(Detail("ظرفیت :", People(t.AsInteger("SOnlClssCapacity"))))
-      .Child(Detail("ظرفیت باقیمانده :", People(SOnlClssRemaining(t))));
+  body.Child(Facts(Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
+                   Detail("زمان شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
+                   Detail("مدت زمان برگزاری :", Minutes(t.AsInteger("SOnlClssDuration"))) +
+                   Detail("ظرفیت :", People(t.AsInteger("SOnlClssCapacity"))) +
+                   Detail("ظرفیت باقیمانده :", People(SOnlClssRemaining(t)))));
   if (!desc.empty())
     body.Child(Element("div").Class("kv-label").Add("توضیحات :")).Child(Paragraph(desc));
   if (!button.Empty()) body.Child(ButtonRow({button}));
@@ -319,10 +319,10 @@ Html SOnlClssListUserDefinedCreate(TMemTable& t) {
     cards.push_back(CardHtml(
         {.id = "OnlClssId-" + Num(*id),
          .title = Line(t.AsString("SOnlClssTitle")),
-         .body = Detail("دبیر :", TeacherName(t)) + Detail("درس :", Line(t.AsString("CrsName"))) +
-                 Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
-                 Detail("ساعت شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
-                 Detail("مدت زمان :", Minutes(t.AsInteger("SOnlClssDuration"))),
+         .body = Facts(Detail("دبیر :", TeacherName(t)) + Detail("درس :", Line(t.AsString("CrsName"))) +
+                       Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
+                       Detail("ساعت شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
+                       Detail("مدت زمان :", Minutes(t.AsInteger("SOnlClssDuration")))),
          .footer = ButtonHtml({.label = "شروع کلاس",
                                .action = Action::Command("SOnlClssOpenUrl", {*id, teacher}),
                                .id = "SOnlClssStart-" + Num(*id),

@@ -247,10 +247,6 @@ Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
                     "در تاریخ " + ExamDateText(endDate) + " و ساعت " + ExamTimeText(stopTime));
 }
 
-Html ExamFacts(const Html& rows) {
-  return Element("div").Class("exam-facts").Child(rows);
-}
-
 std::string ExampikerCreate4Teacher() {
   const Html input = Element("input")
                          .Attr("type", "text")
@@ -291,7 +287,7 @@ std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int Curen
     // travels inside a script.
     cards += CardHtml({.id = "Examid-" + r.ExmId,
                        .title = r.ExmTitle,
-                       .body = ExamFacts(body),
+                       .body = Facts(body),
                        .onTap = Action::Page("ExamVerticalButtonsDialog",
                                              {CurentUser, static_cast<long long>(Number(r.ExmId)),
                                               r.ExamType})});

@@ -90,9 +90,6 @@ TExamRow ReadExamRow(const TMemTable& table);
 // with its start and the last day with its stop time.
 Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
                    const std::string& startTime, const std::string& stopTime);
-// An exam card's facts (label and value rows, and the lines between them):
-// the values of all rows start at one edge, whatever their labels' lengths.
-Html ExamFacts(const Html& rows);
 
 std::string ExampikerCreate4Teacher();
 // A card per exam of a teacher (or staff); each opens the page's action

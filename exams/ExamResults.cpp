@@ -118,7 +118,7 @@ Html StudentCard(const TMemTable& t, const TMemTable::Row& r, int examId, int fl
   else if (!hasResult && flag == 2)
     body += Element("p").Class("exam-note exam-note-bad").Child(Icon("info")).Add(
         "( در این آزمون نتیجه ای برای شما ثبت نشده است )");
-  body += ExamFacts(LabelValue("درس:", t.ValueIn(r, "CrsName").AsString()) +
+  body += Facts(LabelValue("درس:", t.ValueIn(r, "CrsName").AsString()) +
                     (hasResult && t.ValueIn(r, "ExamShowResult").AsBoolean() ? ResultBox(t, r)
                                                                              : Description(t, r)));
   // A card with nothing to do (a parent's, an exam not open yet) ends with

@@ -107,7 +107,7 @@ std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisib
   if (randomNotice) html += CardHtml({.body = Paragraph(kRandomOrderText)});
   const std::int64_t blank = n.questions - n.correct - n.wrong;
   const Html mark = Element("div").Class("exam-mark").Child(LabelValue("نمره  در آزمون", n.mark));
-  html += CardHtml({.body = ExamFacts(mark +
+  html += CardHtml({.body = Facts(mark +
                                       LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
                                       LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
                                       LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +

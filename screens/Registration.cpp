@@ -224,7 +224,7 @@ std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
   const int role = CommandArgToInt(v.Rol);
   return (Html(Element("div").Class("block").Add(kConfirmText)) +
           Element("div")
-              .Class("block kv-summary")
+              .Class("block kv-summary kv-facts")
               .Id("RgstSummary")
               .Child(SummaryRow("نام و نام خانوادگی :", Text(v.SName + " " + v.LName)))
               .Child(SummaryRow("کد ملی :", Element("span").Class("kv-ltr").Add(v.Mcode)))

@@ -85,7 +85,7 @@ std::string CreatePanelPoshtibaniHtml() {
   for (const auto& b : kButtons)
     buttons.Child(Element("button")
                       .Id("SupportBtn" + std::to_string(b.index))
-                      .Class("button button-outline kv-btn kv-btn-secondary kv-support-btn popup-open")
+                      .Class("button kv-btn kv-support-btn popup-open")
                       .Attr("type", "button")
                       .Attr("data-popup", b.popup)
                       .On("click", Action::Command("CreatePanelPoshtibaniButtons", {b.index}))

@@ -115,6 +115,10 @@ Html LabelValue(std::string_view label, std::string_view value) {
       .Child(Element("span").Class("kv-value").Add(value));
 }
 
+Html Facts(const Html& rows) {
+  return Element("div").Class("kv-facts").Child(rows);
+}
+
 Html Icon(std::string_view ligature) {
   return Element("i").Class("material-icons kv-icon").Attr("aria-hidden", "true").Add(ligature);
 }

@@ -24,6 +24,9 @@ Html Paragraph(std::string_view text);
 Html Meta(std::string_view text);
 // A label and its value on one line ("مخاطب اطلاعیه: والدین").
 Html LabelValue(std::string_view label, std::string_view value);
+// Label and value rows whose values all start at one edge, however long
+// their labels; anything else among them spans the whole width.
+Html Facts(const Html& rows);
 // An icon of the Material font by its ligature (the program's constant); a
 // reader does not say it: whatever it stands for is said by its control.
 Html Icon(std::string_view ligature);

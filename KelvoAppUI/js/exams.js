@@ -83,9 +83,10 @@
       inputEl: time,
       scrollToInput: false,
       toolbarCloseText: 'تایید',
-      value: [minute, ':', pad2(parseInt(parts[0], 10) || 0)],
+      // A value for each turning column; the divider has none.
+      value: [minute, pad2(parseInt(parts[0], 10) || 0)],
       cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
-      formatValue: function (values) { return values[2] + ':' + values[0]; },
+      formatValue: function (values) { return values[1] + ':' + values[0]; },
     });
   };
 

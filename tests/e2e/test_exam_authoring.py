@@ -148,11 +148,11 @@ def assert_exam_cards_even(driver):
     nothing to do ends with them rather than with an empty footer."""
     uneven = driver.execute_script("""
         var faults = [];
-        document.querySelectorAll('.exam-facts').forEach(function (facts) {
+        document.querySelectorAll('.kv-facts').forEach(function (facts) {
           var edges = Array.from(facts.querySelectorAll('.kv-value'))
             .map(function (v) { return Math.round(v.getBoundingClientRect().right); });
           if (edges.some(function (e) { return Math.abs(e - edges[0]) > 1; }))
-            faults.push('values start at ' + edges.join(',') + ' in ' + facts.closest('.card').id);
+            faults.push('values start at ' + edges.join(',') + ' in ' + (facts.closest('.card') || facts).id);
         });
         document.querySelectorAll('.exam-cards .kv-card-footer').forEach(function (footer) {
           if (!footer.innerText.trim()) faults.push('empty footer in ' + footer.closest('.card').id);

@@ -385,6 +385,27 @@ def test_qr_code_time_picker_search_bar_and_focus(main_page):
     assert call(main_page, "BackFunk") is False
 
 
+@pytest.mark.parametrize("open_picker, field, shown", [
+    # The forms' shared time picker.
+    ([("TimePickerSetValue", "9:30"), ("TimePicker",)], "kelvo-time-picker", ["9:30", "10:45"]),
+    # The exam form's start time, with its hours written in two digits.
+    ([("Azmonpage", "<input id='demo-picker-date' value='09:30'>", "MainPage-page"),
+      ("ExamStartTimeShow",)], "demo-picker-date", ["09:30", "10:45"]),
+])
+def test_time_pickers_open_at_the_fields_time_and_write_the_one_turned_to(
+        main_page, open_picker, field, shown):
+    for name, *args in open_picker:
+        call(main_page, name, *args)
+    wait_for(main_page, still(".picker.modal-in"))
+    value = "document.getElementById('%s').value" % field
+    assert js(main_page, value) == shown[0]
+    # Turned as a user turns the wheels: minute, then hour.
+    main_page.execute_script("kelvoApp.picker.get('.picker.modal-in').setValue(['45', '10']);")
+    assert js(main_page, value) == shown[1]
+    call(main_page, "BackFunk")
+    wait_for(main_page, lambda d: not d.find_elements(By.CSS_SELECTOR, ".picker.modal-in"))
+
+
 @pytest.mark.parametrize("inner", [
     # As the selectors write it: the click lands on the item's link.
     "<a class='item-content item-link' id='acc-click'><div class='item-inner'>عنوان</div></a>",

@@ -30,6 +30,7 @@ const std::vector<PieceCase>& Pieces() {
       {"Paragraph", [](const std::string& v) { return Paragraph(v); }},
       {"Meta", [](const std::string& v) { return Meta(v); }},
       {"LabelValue", [](const std::string& v) { return LabelValue(v, v); }},
+      {"Facts", [](const std::string& v) { return Facts(LabelValue(v, v) + Meta(v)); }},
       {"Button",
        [](const std::string& v) {
          return ButtonHtml({.label = v, .action = Action::Command("Open", {v, 3}), .id = v});
