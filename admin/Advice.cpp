@@ -6,7 +6,6 @@
 #include "util/Display.h"
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
-#include "screens/Fab.h"
 #include "screens/Roles.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
@@ -105,10 +104,6 @@ Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
               .label = "ثبت",
               .action = Action::Page("AdvieTicketSabt", {static_cast<long long>(topics.size())}),
               .id = "AdviceSend"})});
-}
-
-std::string AdviceFabFor(int role) {
-  return role == kParent || role == kStudent ? SetFab(role, kFabAdvice) : "";
 }
 
 // ---- the feature ----

@@ -42,9 +42,6 @@ Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets);
 // The topic chooser (radios "AdviceTopic-1".. in the rows' order), the
 // description and the send button for that many topics.
 Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics);
-// The advice button of the help tab for the roles that ask the counsellor,
-// "" for the others.
-std::string AdviceFabFor(int role);
 
 class TAdvice : public TFeature {
  public:

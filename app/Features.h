@@ -1,7 +1,7 @@
 #pragma once
 // The feature seam: each feature area is a class of its own that registers
 // its page handlers and start-up steps with the form when it is built.
-// app/Features.cpp builds them all, one line per feature.
+// program/Features.cpp builds them all, one line per feature.
 
 namespace kelvo {
 
@@ -16,8 +16,5 @@ class TFeature {
   // tables and fields kept for it, so that nothing of it shows for the next.
   virtual void SignOut() {}
 };
-
-// Called once by the form's constructor, after its own handlers are in.
-void CreateFeatures(TMainForm& form);
 
 }  // namespace kelvo

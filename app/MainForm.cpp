@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <locale>
 
 #include "net/ErrorLog.h"
@@ -56,7 +57,7 @@ TMainForm::TMainForm(TMainFormServices services)
   AddStartupStep(StartupPhase::BufferTables,
                  [this] { LoadBufferTables(services_.Config.DataFolder()); });
   RegisterShellCommands();
-  CreateFeatures(*this);
+  if (services_.BuildFeatures) services_.BuildFeatures(*this);
 }
 
 // Requests still on the wire would otherwise hold the exit up to their time-outs.
@@ -70,6 +71,18 @@ TMainForm::~TMainForm() {
 
 void TMainForm::ErrorLog(const std::string& ErrStr, const std::string& FuncName) {
   kelvo::ErrorLog(Requester, UserID, GetIEVersion(), ErrStr, FuncName);
+}
+
+void TMainForm::NotifyDesktop(const std::string& text, std::function<void()> onClick) {
+  IShellServices& shell = services_.Shell;
+  if (onClick)
+    shell.NotifyWithAction(kNotificationName, text, std::move(onClick));
+  else
+    shell.Notify(kNotificationName, text);
+  const std::filesystem::path sound =
+      std::filesystem::path(Config().KelvoAppUIFolder()) / "mp3" / "Notification.mp3";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(sound, ec)) shell.PlaySound(sound.lexically_normal().string());
 }
 
 void TMainForm::RegisterShellCommands() {

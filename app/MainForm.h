@@ -1,7 +1,8 @@
 #pragma once
 // The main form: owner of the session state, the navigation stack, the
 // timers and the bridge to the page; host of the start-up and of the shell's
-// own page handlers. Feature areas hang off it through app/Features.cpp.
+// own page handlers. Feature areas hang off it: the composition root
+// (program/) builds them onto it through its services' BuildFeatures.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@
 namespace kelvo {
 
 // What the form needs from the world outside the core.
+class TMainForm;
+
 struct TMainFormServices {
   IPageHost& Page;
   IUiDispatcher& Ui;
@@ -39,12 +42,16 @@ struct TMainFormServices {
   IWindowShell& Window;
   IClock& Clock;
   TKelvoConfig Config;
+  // Builds the features onto the form (the composition root's
+  // CreateFeatures); a form without it has only the shell's own handlers.
+  std::function<void(TMainForm&)> BuildFeatures;
 };
 
 // Start-up steps run in this order whatever order features add them in.
 enum class StartupPhase { UtcOffset, BufferTables };
 
 inline constexpr const char* kVersionLabel = "ورژن 6.0.1";
+inline constexpr const char* kNotificationName = "کلوو";
 inline constexpr const char* kExitToast = "برای خروج دوباره بازگشت را بزنید";
 std::string EngineUpgradeText(int majorVersion);
 // The part of an engine version before its first "." as a number; 0 when
@@ -152,6 +159,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   ApiRequester Requester;
   // Reports a caught error to the server in the background ("ErrorLogInsert").
   void ErrorLog(const std::string& ErrStr, const std::string& FuncName);
+  // A desktop notification in the program's name with the bundle's sound (a
+  // bundle without it notifies silently); with onClick, a click on it runs that.
+  void NotifyDesktop(const std::string& text, std::function<void()> onClick = nullptr);
 
   // Read by every screen; changed through TNavigation only.
   TPlaceStack Stack;

@@ -11,7 +11,6 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
-#include "messaging/Polling.h"
 #include "net/ApiRequester.h"
 #include "screens/Roles.h"
 #include "util/Display.h"
@@ -657,10 +656,7 @@ void TServiceMap::CheckApproach(double lat, double lng) {
   const double d = Distance2Point(lat, lng, lathome_, lnghome_, 1);
   if (!ApproachNoticeDue(Role(), homeRegistered_, d)) return;
   notificationFlag_ = true;
-  if (auto* polling = form_.Feature<TMessagePolling>())
-    polling->NotificationClick(kApproachTitle);
-  else
-    form_.Services().Shell.Notify(kNotificationName, kApproachTitle);
+  form_.NotifyDesktop(kApproachTitle);
   form_.Functions.CallPage(PageCallText("showNotificationWithCancelButton",
                                         {Quoted(kApproachTitle), Quoted(kApproachText)}));
 }

@@ -70,10 +70,6 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
 // The page's "yyyy/mm/dd" (Persian digits allowed) as the server's eight digits.
 std::string DateForServer(const std::string& pageDate);
 
-std::string CreateHomeworkCourse(TMemTable& courses);
-// "همه دروس" first; onChange runs on a choice (the video courses name their own).
-std::string CreateParentHomeworkCourse(TMemTable& courses,
-                                       const Action& onChange = Action::Page("myFunction"));
 Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                const TIsLocalCopy& isLocal, const std::string& today);
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,

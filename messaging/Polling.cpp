@@ -1,7 +1,6 @@
 #include "messaging/Polling.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/MainForm.h"
 #include "app/Navigation.h"
@@ -98,14 +97,12 @@ void TMessagePolling::AnnounceNewMessage() {
 void TMessagePolling::NotifyFrom(const std::string& contactId, const std::string& name) {
   auto alive = alive_;
   const std::int64_t user = form_.UserID;
-  form_.Services().Shell.NotifyWithAction(
-      kNotificationName, NewMessageNotice(name), [this, alive, user, contactId] {
-        if (!*alive || form_.UserID != user || user == 0 || chat_ == nullptr) return;
-        form_.Sections.Run("TabPageClick", {"3"});
-        form_.Functions.OpenPopUp("my-popup");
-        chat_->ListClick(contactId, 0);
-      });
-  PlayNotificationSound();
+  form_.NotifyDesktop(NewMessageNotice(name), [this, alive, user, contactId] {
+    if (!*alive || form_.UserID != user || user == 0 || chat_ == nullptr) return;
+    form_.Sections.Run("TabPageClick", {"3"});
+    form_.Functions.OpenPopUp("my-popup");
+    chat_->ListClick(contactId, 0);
+  });
 }
 
 std::string NewMessageNotice(const std::string& sender) {
@@ -113,17 +110,7 @@ std::string NewMessageNotice(const std::string& sender) {
 }
 
 void TMessagePolling::NotificationClick(const std::string& AlertBody) {
-  form_.Services().Shell.Notify(kNotificationName, AlertBody);
-  PlayNotificationSound();
-}
-
-// The sound is the bundle's; a bundle without it notifies silently.
-void TMessagePolling::PlayNotificationSound() {
-  IShellServices& shell = form_.Services().Shell;
-  const std::filesystem::path sound =
-      std::filesystem::path(form_.Config().KelvoAppUIFolder()) / "mp3" / "Notification.mp3";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(sound, ec)) shell.PlaySound(sound.lexically_normal().string());
+  form_.NotifyDesktop(AlertBody);
 }
 
 void TMessagePolling::SignOut() {

@@ -15,7 +15,6 @@ class TMainForm;
 class TChat;
 class TBadges;
 
-inline constexpr const char* kNotificationName = "کلوو";
 inline constexpr const char* kNewMessageNotice = "پیام جدید دارید";
 // The notice naming who wrote (plain text; the desktop shows it as text).
 std::string NewMessageNotice(const std::string& sender);
@@ -37,7 +36,6 @@ class TMessagePolling : public TFeature {
   void PollBadges();
   void AnnounceNewMessage();
   void NotifyFrom(const std::string& contactId, const std::string& name);
-  void PlayNotificationSound();
 
   TMainForm& form_;
   TChat* chat_;

@@ -33,6 +33,10 @@ constexpr std::string_view kAddName = "افزودن";
 
 }  // namespace
 
+std::string AdviceFabFor(int role) {
+  return role == kParent || role == kStudent ? SetFab(role, kFabAdvice) : "";
+}
+
 std::string SetFab(int AIndex, int istr) {
   const Action click = Action::Command("FabClick", {AIndex, istr});
   const Html add = FabIcon("add");

@@ -19,6 +19,9 @@ enum TFabSection : int {
 
 // The button's markup for that role and section; empty where the role has none.
 std::string SetFab(int AIndex, int istr);
+// The advice button of the help tab for the roles that ask the counsellor,
+// "" for the others.
+std::string AdviceFabFor(int role);
 
 class TMainForm;
 class TNavigation;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "admin/Advice.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "screens/Fab.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "app/Navigation.h"
 #include "support/Fakes.h"
 #include "util/Log.h"
@@ -30,7 +31,7 @@ class MainFormTest : public ::testing::Test {
     TKelvoConfig config;
     config.BaseDir = "/opt/kelvo/run/bin";
     config.WebEngineVersion = engineOverride;
-    return std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config});
+    return std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config, CreateFeatures});
   }
   // As the page does: a command address through the real bridge.
   void Command(TMainForm& form, const std::string& address) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "app/SectionNames.h"
 #include "app/Sections.h"
 #include "support/Fakes.h"
@@ -24,7 +25,7 @@ TEST(SectionNames, BuiltNamesAreSetAndWaitingNamesAreNot) {
   test::FakeShell shell;
   TKelvoConfig config;
   config.BaseDir = "/nonexistent/run/bin";
-  TMainForm form(TMainFormServices{page, ui, pool, shell, shell, ui, config});
+  TMainForm form(TMainFormServices{page, ui, pool, shell, shell, ui, config, CreateFeatures});
 
   for (std::string_view name : kSectionsBuilt)
     EXPECT_TRUE(form.Sections.Has(name)) << name << " is listed as built, but no feature sets it";

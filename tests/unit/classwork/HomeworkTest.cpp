@@ -1,6 +1,7 @@
 // Homework for each role against a real form, the loopback API server and a
 // recording page: the lists, the forms, saving and deleting, answers.
 #include "classwork/Homework.h"
+#include "screens/CourseChoice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

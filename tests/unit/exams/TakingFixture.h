@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "app/Navigation.h"
 #include "exams/ExamAuthoring.h"
 #include "net/TableJson.h"
@@ -47,7 +48,7 @@ class TakingFixture : public ::testing::Test {
     config.BaseDir = dir.Root();
     config.ApiPrimary = server.Url();
     config.ApiFallback = server.Url();
-    form = std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config});
+    form = std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config, CreateFeatures});
     form->RunStartupSteps();
     SignInAs(3, 17);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "support/TempFolder.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
@@ -96,7 +97,7 @@ class ScreenTest : public ::testing::Test {
     // Each test keeps its settings apart: what one remembers (a shown
     // notice's day) must not reach the next.
     config.SettingsDir = settingsFolder.Root();
-    return {page, ui, pool, shell, shell, ui, config};
+    return {page, ui, pool, shell, shell, ui, config, CreateFeatures};
   }
 
   // Signs in one account: the login row with these columns, the role in effect.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "support/Fakes.h"
 
 namespace kelvo::test {
@@ -65,7 +66,7 @@ class FormFixture : public ::testing::Test {
   TMainForm& Form() {
     if (!form)
       form = std::make_unique<TMainForm>(
-          TMainFormServices{page, ui, pool, shell, shell, ui, Config()});
+          TMainFormServices{page, ui, pool, shell, shell, ui, Config(), CreateFeatures});
     return *form;
   }
   // Runs a command address as the page would send it.

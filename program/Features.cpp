@@ -1,4 +1,4 @@
-#include "app/Features.h"
+#include "program/Features.h"
 
 #include "admin/Advice.h"
 #include "admin/Consent.h"

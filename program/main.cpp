@@ -13,6 +13,7 @@
 #include "app/Config.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
+#include "program/Features.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
@@ -203,7 +204,8 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
   kelvo::WebKitPageHost page(shellWindow.WebView());
   kelvo::GtkShellServices shell(shellWindow.Window(), shellWindow.WebView());
 
-  kelvo::TMainForm mainForm({page, dispatcher, *pool, shell, shellWindow, clock, config});
+  kelvo::TMainForm mainForm(
+      {page, dispatcher, *pool, shell, shellWindow, clock, config, kelvo::CreateFeatures});
   form = &mainForm;
   mainForm.FormCreate();
 

@@ -1,0 +1,27 @@
+# Run as a script: cmake -DROOT=<tree> -DFEATURES=<a,b,...> -P IncludeDirections.cmake
+# The shell (app/, screens/) includes no feature and not the composition root
+# (program/); a feature includes no other feature and not the root. Every
+# fault is listed, and the script fails when there is one.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" FEATURES "${FEATURES}")
+set(faults)
+foreach(folder app screens ${FEATURES})
+  file(GLOB_RECURSE sources ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z_]+)/.*" "\\1" reached "${line}")
+      if(reached STREQUAL folder)
+        continue()
+      endif()
+      if(reached STREQUAL "program" OR reached IN_LIST FEATURES)
+        file(RELATIVE_PATH shown ${ROOT} ${source})
+        list(APPEND faults "${shown}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " listed)
+  message(FATAL_ERROR "Includes against the build's directions:\n  ${listed}")
+endif()
