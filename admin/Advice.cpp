@@ -24,10 +24,6 @@ constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با 
 constexpr const char* kDescription = "AdvieTicketDescription";
 constexpr const char* kTopicsItem = "AcAdT";
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // The state in words and in its tone: never said by colour alone.
 Html TicketState(bool answered) {
   return answered ? Chip("پاسخ داده شده", Tone::Good) : Chip("فعلا پاسخ داده نشده", Tone::Warn);
@@ -60,7 +56,7 @@ Html TopicChooser(const std::vector<TAdviceTopic>& topics) {
 std::vector<TAdviceTicket> ReadAdviceTickets(TMemTable& t) {
   std::vector<TAdviceTicket> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Column(t, "AdvcTcktQstTxt"), Column(t, "AdvcTpcTitle"),
+    rows.push_back({t.AsString("AdvcTcktQstTxt"), t.AsString("AdvcTpcTitle"),
                     t.FindField("AdvcTcktShowFlg") && t.AsInteger("AdvcTcktShowFlg") != 0});
   t.First();
   return rows;
@@ -70,7 +66,7 @@ std::vector<TAdviceTopic> ReadAdviceTopics(TMemTable& t) {
   std::vector<TAdviceTopic> rows;
   for (t.First(); !t.Eof(); t.Next())
     if (auto id = RowIdIn(t, "AdvcTpcId", "AdviceTopicSelect"))
-      rows.push_back({*id, Column(t, "AdvcTpcTitle")});
+      rows.push_back({*id, t.AsString("AdvcTpcTitle")});
   t.First();
   return rows;
 }

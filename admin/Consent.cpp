@@ -27,15 +27,6 @@ constexpr const char* kNoLetters = "رضایت نامه ای  تعریف نشد�
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kNobodyAgreed = "تا کنون کسی با رضایت نامه موافت نکرده است.";
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
-bool IsDigits(const std::string& s) {
-  return !s.empty() && s.size() < 19 &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 std::string WithoutCr(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
   return s;
@@ -105,8 +96,8 @@ std::vector<TConsentLetter> ReadConsentLetters(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next()) {
     const auto id = RowIdIn(t, "ConsentId", "ConsentList");
     if (!id || *id == 0) continue;
-    rows.push_back({*id, Column(t, "CnstTitle"), Column(t, "CnstText"), Column(t, "CnstDate"),
-                    Column(t, "CnstClassId"), !Column(t, "CnstAprvCnstId").empty()});
+    rows.push_back({*id, t.AsString("CnstTitle"), t.AsString("CnstText"), t.AsString("CnstDate"),
+                    t.AsString("CnstClassId"), !t.AsString("CnstAprvCnstId").empty()});
   }
   t.First();
   return rows;
@@ -182,8 +173,8 @@ Html ConsentLetterNewOrEditeContent(const TConsentLetter& letter,
 Html ConsentAgreementList(TMemTable& t) {
   std::vector<ListRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    const std::string remark = WithoutCr(Column(t, "CnstAprvDesc"));
-    rows.push_back({.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+    const std::string remark = WithoutCr(t.AsString("CnstAprvDesc"));
+    rows.push_back({.title = t.AsString("UserSname") + " " + t.AsString("UserLname"),
                     .text = remark.empty() ? "" : "موارد ذکر شده: " + remark});
   }
   t.First();
@@ -262,7 +253,7 @@ void TConsent::WithClasses(std::function<void()> then) {
         classes_.clear();
         for (t.First(); !t.Eof(); t.Next())
           if (const auto id = RowIdIn(t, "ClassId", "SchoolClassesList"))
-            classes_.push_back({std::to_string(*id), Column(t, "ClassName")});
+            classes_.push_back({std::to_string(*id), t.AsString("ClassName")});
         then();
       })
       .OnEmpty(then)

@@ -46,15 +46,6 @@ std::string UnexcusedRowId(const std::string& id) {
   return "StdDscpRow-" + id;
 }
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
-bool IsDigits(const std::string& s) {
-  return !s.empty() && s.size() < 19 &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 Html CasePicker(TMemTable& t) {
   std::vector<Html> radios;
   int n = 0;
@@ -63,7 +54,7 @@ Html CasePicker(TMemTable& t) {
     if (!id) continue;
     ++n;
     radios.push_back(CheckRow({.id = std::to_string(n),
-                               .label = Column(t, "DscpCTitle"),
+                               .label = t.AsString("DscpCTitle"),
                                .value = std::to_string(*id),
                                .placeholder = "demo-radio"},
                               false, true, Action::Page("DisciplineCasesSelect", {n})));
@@ -103,8 +94,8 @@ Html StudentList(TMemTable& t, int count,
     const auto student = RowIdIn(t, "StdId", "StudentListForManager");
     const auto user = RowIdIn(t, "UserId", "StudentListForManager");
     if (!student || !user) continue;
-    rows.push_back({.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
-                    .picture = picture ? picture(Column(t, "UserPic")) : Column(t, "UserPic"),
+    rows.push_back({.title = t.AsString("UserSname") + " " + t.AsString("UserLname"),
+                    .picture = picture ? picture(t.AsString("UserPic")) : t.AsString("UserPic"),
                     .trailing = StudentActions(*student, *user, count)});
   }
   t.First();
@@ -140,13 +131,13 @@ Html CaseState(long long id, bool excused, bool staff) {
 
 Html ArchiveItem(TMemTable& t, long long id, bool staff) {
   const bool excused = t.AsInteger("StdDscpMovajah") == 1;
-  const std::string digits = WesternDigits(Column(t, "StdDscpDate"));
+  const std::string digits = WesternDigits(t.AsString("StdDscpDate"));
   Element body("div");
   body.Class("discipline-case")
-      .Child(Element("div").Class("discipline-title").Add(Column(t, "DscpCTitle")))
-      .Child(Deduction(excused, Column(t, "DscpCNgtvGrade")));
+      .Child(Element("div").Class("discipline-title").Add(t.AsString("DscpCTitle")))
+      .Child(Deduction(excused, t.AsString("DscpCNgtvGrade")));
   if (staff)
-    body.Child(LabelValue("ثبت شده توسط:", Column(t, "UserSname") + " " + Column(t, "UserLname")));
+    body.Child(LabelValue("ثبت شده توسط:", t.AsString("UserSname") + " " + t.AsString("UserLname")));
   Html state = CaseState(id, excused, staff);
   if (staff)
     state += IconButton("delete", "حذف", Action::Page("StudentDisciplineDelete", {id}), {},

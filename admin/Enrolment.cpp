@@ -27,21 +27,6 @@ constexpr const char* kFirstBirthDate = "1399/01/01";
 constexpr const char* kBirthDateInput = "demo-picker-date";
 constexpr const char* kReceiptFileName = "EventFileName";
 
-bool IsDigits(const std::string& s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? Trimmed(t.AsString(column)) : std::string();
-}
-
 // ---- the step forms ----
 
 enum class TInputKind {
@@ -108,8 +93,8 @@ std::vector<Option> LevelOptions(TMemTable& grades) {
   std::vector<Option> options;
   if (!grades.Active()) return options;
   for (grades.First(); !grades.Eof(); grades.Next()) {
-    const std::string value = Column(grades, "ClassLev");
-    if (!value.empty()) options.push_back({value, Column(grades, "Classlevel")});
+    const std::string value = grades.AsString("ClassLev");
+    if (!value.empty()) options.push_back({value, grades.AsString("Classlevel")});
   }
   return options;
 }
@@ -346,9 +331,9 @@ std::vector<TChildRow> ReadChildRows(TMemTable& t) {
   std::vector<TChildRow> rows;
   if (!t.Active()) return rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Column(t, "StdId"), Column(t, "StdRgsId"),
+    rows.push_back({t.AsString("StdId"), t.AsString("StdRgsId"),
                     static_cast<int>(t.AsInteger("SabtNamFlag")),
-                    Column(t, "stdSname") + " " + Column(t, "stdLname")});
+                    t.AsString("stdSname") + " " + t.AsString("stdLname")});
   t.First();
   return rows;
 }
@@ -557,7 +542,7 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
   TFunctions& f = form_.Functions;
   const bool hasRow = t.Active() && !t.IsEmpty();
   auto set = [&](std::string_view column, const std::string& id, bool number) {
-    const std::string value = Column(t, column);
+    const std::string value = t.AsString(column);
     if (!value.empty()) f.JsRunSetInputValue(value, id, number);
   };
   auto datePicker = [&f](const std::string& date) {
@@ -578,12 +563,12 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
       set("StdRgsPreSchlName", "PreSchlName", false);
       set("StdRgsAddrs", "StdAddress", false);
       set("StdRgsHomeTell", "StdHomePhoneNumber", true);
-      const TSerialParts serial = SplitSerial(Column(t, "StdRgsSerialNmbr"));
+      const TSerialParts serial = SplitSerial(t.AsString("StdRgsSerialNmbr"));
       if (!serial.SixDigits.empty()) f.JsRunSetInputValue(serial.SixDigits, "SerYalShStd6D", true);
       if (!serial.Letter.empty()) f.JsRunSetInputValue(serial.Letter, "SerYalShStdHarf", false);
       if (!serial.TwoDigits.empty()) f.JsRunSetInputValue(serial.TwoDigits, "SerYalShStd2D", true);
       set("StdRgsLevel", "Level", true);
-      const std::string birth = ShamsiDateText(Column(t, "StdRgsBrthDate"));
+      const std::string birth = ShamsiDateText(t.AsString("StdRgsBrthDate"));
       if (birth == "0000/00/00") {
         datePicker(kFirstBirthDate);
       } else {
@@ -608,16 +593,16 @@ void TEnrolment::FillStep(int Step, TMemTable& t) {
       return;
     }
     case 4: {
-      const std::string terms = hasRow ? Column(t, "StdRgstStr") : "";
+      const std::string terms = hasRow ? t.AsString("StdRgstStr") : "";
       if (!terms.empty()) f.SimpleJsRun(Text(NewLineToBr(terms, true)).Str(), "Step4Str");
       return;
     }
     default: {
       if (!hasRow) return;
-      const std::string date = Column(t, "FishDate");
+      const std::string date = t.AsString("FishDate");
       if (!date.empty()) f.JsRunSetInputValue(ShamsiDateText(date), kDateInput, false);
       set("StdRgsFishNum", "FishNumber", true);
-      const std::string url = Column(t, "StdRgsFishUrl");
+      const std::string url = t.AsString("StdRgsFishUrl");
       if (!url.empty()) f.SimpleJsRun(Text(url).Str(), kReceiptFileName);
     }
   }
@@ -678,7 +663,7 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
   form_.Requester.Request(std::move(request))
       .OnRows([this, &f, StdId, Stflag, Step](TMemTable& t) {
         ShowMessageAnswer(f, {t.AsString("Msg"), t.AsBoolean("Toast"), false});
-        const std::string saved = Column(t, "StdRgsId");
+        const std::string saved = t.AsString("StdRgsId");
         const auto rgs = WizardId(saved);
         if (saved.empty() || !rgs || *rgs < 0) return;  // refused: the step stays as typed
         receipt_.Saved();

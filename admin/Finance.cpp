@@ -33,12 +33,8 @@ constexpr const char* kChartId = "chartjs-1";
 constexpr std::array<const char*, 6> kMeans = {"فیش", "کارت به کارت", "پوز", "نقد", "چک", "آنلاین"};
 constexpr int kCheque = 5;
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 std::int64_t Rials(TMemTable& t, std::string_view column) {
-  return ParseRials(Column(t, column)).value_or(0);
+  return ParseRials(t.AsString(column)).value_or(0);
 }
 
 // A sum that cannot wrap: a total beyond the range stays at its edge.
@@ -129,8 +125,8 @@ std::string PaymentMeansText(int type) {
 std::vector<TFeeRow> ReadFeeRows(TMemTable& t) {
   std::vector<TFeeRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Column(t, "UserSname") + " " + Column(t, "UserLname"),
-                    Column(t, "FinPaymentKindName"), Rials(t, "FinAmount"), Rials(t, "pardakht"),
+    rows.push_back({t.AsString("UserSname") + " " + t.AsString("UserLname"),
+                    t.AsString("FinPaymentKindName"), Rials(t, "FinAmount"), Rials(t, "pardakht"),
                     Rials(t, "Bedehi"), Rials(t, "takfif")});
   t.First();
   return rows;
@@ -141,8 +137,8 @@ std::vector<TPaymentRow> ReadPaymentRows(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next())
     rows.push_back(
         {static_cast<int>(t.FindField("FinPaymentType") ? t.AsInteger("FinPaymentType") : 0),
-         Column(t, "FinLocalDate"), Rials(t, "FinAmount"), Column(t, "FinChBkDeadLineDate"),
-         Column(t, "FinChBkBankName"), Column(t, "FinChBkStatus")});
+         t.AsString("FinLocalDate"), Rials(t, "FinAmount"), t.AsString("FinChBkDeadLineDate"),
+         t.AsString("FinChBkBankName"), t.AsString("FinChBkStatus")});
   t.First();
   return rows;
 }
@@ -150,8 +146,8 @@ std::vector<TPaymentRow> ReadPaymentRows(TMemTable& t) {
 std::vector<TDueChequeRow> ReadDueChequeRows(TMemTable& t) {
   std::vector<TDueChequeRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Rials(t, "FinChBkAmount"), Column(t, "FinChBkBankName"),
-                    Column(t, "FinChBkDeadLineDate"), Column(t, "UserSname")});
+    rows.push_back({Rials(t, "FinChBkAmount"), t.AsString("FinChBkBankName"),
+                    t.AsString("FinChBkDeadLineDate"), t.AsString("UserSname")});
   t.First();
   return rows;
 }

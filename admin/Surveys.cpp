@@ -35,10 +35,6 @@ constexpr const char* kReminderText =
     "کاربر گرامی نظرسنجی جدید ثبت شده است . <br>پاسخ به نظرسنجی ثبت شده الزامی میباشد. ";
 constexpr int kSingleChoice = 1, kMultipleChoice = 2, kFreeText = 3, kScale = 4;
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // A count from the server as the digits it is made of, "0" for anything else.
 std::string CountOf(TMemTable& t, std::string_view column) {
   return std::to_string(t.FindField(column) ? t.AsInteger(column) : 0);
@@ -214,10 +210,10 @@ std::vector<TManagerSurveyRow> ReadManagerSurveys(TMemTable& t) {
   std::vector<TManagerSurveyRow> rows;
   for (t.First(); !t.Eof(); t.Next())
     if (const auto id = RowIdIn(t, "SrvId", "SurveyFormShow"))
-      rows.push_back({std::to_string(*id), Column(t, "SrvTitle"), Column(t, "AdnRol"),
-                      t.AsBoolean("SrvOptional"), !Column(t, "CaseUserId").empty(),
-                      Column(t, "SrvStartDate"), Column(t, "SrvEndDate"), CountOf(t, "QstCount"),
-                      CountOf(t, "TotalCount"), Column(t, "classNames")});
+      rows.push_back({std::to_string(*id), t.AsString("SrvTitle"), t.AsString("AdnRol"),
+                      t.AsBoolean("SrvOptional"), !t.AsString("CaseUserId").empty(),
+                      t.AsString("SrvStartDate"), t.AsString("SrvEndDate"), CountOf(t, "QstCount"),
+                      CountOf(t, "TotalCount"), t.AsString("classNames")});
   t.First();
   return rows;
 }
@@ -227,14 +223,14 @@ std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseCo
   for (t.First(); !t.Eof(); t.Next()) {
     const auto id = RowIdIn(t, "SrvId", "SurveyList");
     // A survey without cases has no case user: 0.
-    const std::string caseText = Column(t, caseColumn);
+    const std::string caseText = t.AsString(caseColumn);
     const auto caseUser =
         caseText.empty() ? std::optional<long long>(0) : RowIdIn(t, caseColumn, "SurveyList");
     if (!id || !caseUser) continue;
-    const std::string first = Column(t, "UserSname"), last = Column(t, "UserLname");
-    items.push_back({std::to_string(*id), Column(t, "SrvTitle"),
+    const std::string first = t.AsString("UserSname"), last = t.AsString("UserLname");
+    items.push_back({std::to_string(*id), t.AsString("SrvTitle"),
                      first.empty() && last.empty() ? "" : first + "  " + last,
-                     std::to_string(*caseUser), Column(t, "SrvStartDate"), Column(t, "SrvEndDate"),
+                     std::to_string(*caseUser), t.AsString("SrvStartDate"), t.AsString("SrvEndDate"),
                      t.AsBoolean("SrvOptional")});
   }
   t.First();
@@ -250,14 +246,14 @@ std::vector<TSurveyQuestion> ReadSurveyQuestions(TMemTable& t) {
     TSurveyQuestion q;
     q.QstId = std::to_string(*id);
     q.BankId = std::to_string(*bank);
-    q.Text = Column(t, "SrvTlQstText");
+    q.Text = t.AsString("SrvTlQstText");
     q.Kind = static_cast<int>(t.AsInteger("SrvTlQstkind"));
     for (int k = 1; k <= 5; ++k) {
-      q.Options[k - 1] = Column(t, "SrvTlQstOpt" + std::to_string(k));
+      q.Options[k - 1] = t.AsString("SrvTlQstOpt" + std::to_string(k));
       q.Chosen[k - 1] = t.AsBoolean("SrvAnswOption" + std::to_string(k));
     }
-    q.Range = Column(t, "SrvTlQstRange");
-    q.TextAnswer = Column(t, "SrvAnswTextAnswer");
+    q.Range = t.AsString("SrvTlQstRange");
+    q.TextAnswer = t.AsString("SrvAnswTextAnswer");
     const auto& numeric = t.Field("SrvAnswNumeric");
     q.Numeric =
         numeric.IsNull() || numeric.AsString().empty() ? "" : std::to_string(numeric.AsInteger());
@@ -274,10 +270,10 @@ std::vector<TSurveyResult> ReadSurveyResults(TMemTable& t) {
     if (!id) continue;
     TSurveyResult r;
     r.QstId = std::to_string(*id);
-    r.Text = Column(t, "SrvTlQstText");
+    r.Text = t.AsString("SrvTlQstText");
     r.Kind = static_cast<int>(t.AsInteger("SrvTlQstkind"));
     for (int k = 1; k <= 5; ++k) {
-      r.Options[k - 1] = Column(t, "SrvTlQstOpt" + std::to_string(k));
+      r.Options[k - 1] = t.AsString("SrvTlQstOpt" + std::to_string(k));
       r.Rop[k - 1] = t.AsFloat("Rop" + std::to_string(k));
     }
     r.Range = t.AsFloat("SrvTlQstRange");

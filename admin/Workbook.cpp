@@ -50,10 +50,6 @@ constexpr std::array<TLevel, 4> kLevels = {{{1, "خیلی خوب", "خیلی خ�
                                             {3, "قابل قبول", "قابل قبول"},
                                             {4, "نیاز به آموزش", "نیاز به آموزش بیشتر"}}};
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // A whole mark as the server's real "19.0" shows as "19"; other text as it came.
 std::string MarkText(std::string s) {
   const auto dot = s.find('.');
@@ -102,9 +98,9 @@ Html HeaderTable(TMemTable& t) {
   if (t.Eof()) return {};
   return WorkbookTable(
       {"مدرسه ", "نام و نام خانوادگی ", "نام پدر ", "کلاس ", "پایه "},
-      {{Cell(Column(t, "schlName")), Cell(Column(t, "UserSname") + " " + Column(t, "UserLname")),
-        Cell(Column(t, "StdFathername")), Cell(Column(t, "ClassName")),
-        Cell(Column(t, "Classlevel"))}});
+      {{Cell(t.AsString("schlName")), Cell(t.AsString("UserSname") + " " + t.AsString("UserLname")),
+        Cell(t.AsString("StdFathername")), Cell(t.AsString("ClassName")),
+        Cell(t.AsString("Classlevel"))}});
 }
 
 Html CourseTable(TMemTable& t, int level) {
@@ -112,11 +108,11 @@ Html CourseTable(TMemTable& t, int level) {
   std::string total;
   int n = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
-                    Cell(Column(t, "CrsUnit")),
-                    Cell(WorkbookMark(Column(t, "CrsAvg"), level, true)),
-                    Cell(Column(t, "StdClassRank")), Cell(Column(t, "StdLevelRank"))});
-    total = Column(t, "WrkTotalAverage");
+    rows.push_back({Cell(std::to_string(++n)), Cell(t.AsString("CrsName")),
+                    Cell(t.AsString("CrsUnit")),
+                    Cell(WorkbookMark(t.AsString("CrsAvg"), level, true)),
+                    Cell(t.AsString("StdClassRank")), Cell(t.AsString("StdLevelRank"))});
+    total = t.AsString("WrkTotalAverage");
   }
   rows.push_back(
       {TotalCell("معدل کل ماهانه"), TotalCell(WorkbookMark(total, level, true)), {}, {}, {}, {}});
@@ -129,12 +125,12 @@ Html HistoryTables(TMemTable& t, int level) {
   std::map<int, std::pair<std::string, std::string>> byMonth;
   std::string countClass, countLevel, classRank, levelRank;
   for (t.First(); !t.Eof(); t.Next()) {
-    byMonth[static_cast<int>(t.AsInteger("WrkType"))] = {Column(t, "WrkTotalAverage"),
-                                                         Column(t, "ClassRank")};
-    countClass = Column(t, "countclass");
-    countLevel = Column(t, "countLevel");
-    classRank = Column(t, "ClassRank");
-    levelRank = Column(t, "LevelRank");
+    byMonth[static_cast<int>(t.AsInteger("WrkType"))] = {t.AsString("WrkTotalAverage"),
+                                                         t.AsString("ClassRank")};
+    countClass = t.AsString("countclass");
+    countLevel = t.AsString("countLevel");
+    classRank = t.AsString("ClassRank");
+    levelRank = t.AsString("LevelRank");
   }
   std::vector<std::string> heads = {"سوابق"};
   Cells marks{Cell("معدل دوره")};
@@ -210,10 +206,10 @@ Html WorkbookListCreate(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next()) {
     const int month = static_cast<int>(t.AsInteger("WrkType"));
     const int level = static_cast<int>(t.AsInteger("ClassLev"));
-    rows.push_back({.title = "کارنامه: " + Column(t, "WrkTypeName"),
+    rows.push_back({.title = "کارنامه: " + t.AsString("WrkTypeName"),
                     .icon = "list_alt",
                     .onTap = OpenWorkbook(month, -1),
-                    .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), level, false))});
+                    .trailing = Average(WorkbookMark(t.AsString("WrkTotalAverage"), level, false))});
   }
   t.First();
   return List(rows, {.id = "WorkbookList"});
@@ -236,7 +232,7 @@ Html WorkbookMonthComboCreate(TMemTable& t, int chosenMonth) {
   std::vector<Option> options;
   for (t.First(); !t.Eof(); t.Next()) {
     const int id = static_cast<int>(t.AsInteger("WrkTypeId"));
-    options.push_back({std::to_string(id), Column(t, "WrkTypeName"), id == chosenMonth});
+    options.push_back({std::to_string(id), t.AsString("WrkTypeName"), id == chosenMonth});
   }
   t.First();
   return SelectCard("WorkBookSelect", options, Action::Page("WorkBookSelect"),
@@ -250,9 +246,9 @@ Html WorkBookStdListCreate(TMemTable& t, int classLevel) {
     if (!student) continue;
     const int month = static_cast<int>(t.AsInteger("WrkType"));
     rows.push_back(
-        {.title = Column(t, "UserSname") + " " + Column(t, "UserLname"),
+        {.title = t.AsString("UserSname") + " " + t.AsString("UserLname"),
          .onTap = OpenWorkbook(month, *student),
-         .trailing = Average(WorkbookMark(Column(t, "WrkTotalAverage"), classLevel, false))});
+         .trailing = Average(WorkbookMark(t.AsString("WrkTotalAverage"), classLevel, false))});
   }
   t.First();
   return List(rows, {.id = "WorkbookStudents"});
@@ -311,10 +307,10 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
   double minGrade = std::numeric_limits<double>::infinity();
   double sumAverage = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    rows.push_back({Cell(std::to_string(++n)), Cell(Column(t, "CrsName")),
-                    Cell(Column(t, "ClassName")), Cell(MarkText(Column(t, "maxgrade"))),
-                    Cell(MarkText(Column(t, "average"))), Cell(MarkText(Column(t, "mingrade"))),
-                    Cell(Column(t, "tedad"))});
+    rows.push_back({Cell(std::to_string(++n)), Cell(t.AsString("CrsName")),
+                    Cell(t.AsString("ClassName")), Cell(MarkText(t.AsString("maxgrade"))),
+                    Cell(MarkText(t.AsString("average"))), Cell(MarkText(t.AsString("mingrade"))),
+                    Cell(t.AsString("tedad"))});
     const long long tedad = t.AsInteger("tedad");
     count += tedad;
     maxGrade = std::max(maxGrade, t.AsFloat("maxgrade"));
@@ -397,7 +393,7 @@ void TWorkbook::WorkbookListDrow() {
       .OnRows([this, &f](TMemTable& t) {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
-          monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = Column(t, "WrkTypeName");
+          monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = t.AsString("WrkTypeName");
         f.JsRun(WorkbookListCreate(t).Str(), kFirstTabContent, true, false);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
@@ -487,7 +483,7 @@ void TWorkbook::WTypeDrowForManager() {
       .OnRows([this, &f, month](TMemTable& t) {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
-          monthNames_[static_cast<int>(t.AsInteger("WrkTypeId"))] = Column(t, "WrkTypeName");
+          monthNames_[static_cast<int>(t.AsInteger("WrkTypeId"))] = t.AsString("WrkTypeName");
         f.SimpleJsRun(WorkbookMonthComboCreate(t, month).Str(), kFirstTabContent);
         WorkBookStdListForManager(month);
       })

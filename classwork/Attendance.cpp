@@ -44,16 +44,6 @@ constexpr int kParentGridMinPeriods = 4;
 constexpr const char* kPeriodNames[] = {"اول", "دوم",  "سوم",  "چهارم", "پنجم",
                                         "ششم", "هفتم", "هشتم", "نهم",   "دهم"};
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::string RetryCard() {
   return CardHtml({.body = Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید.") +
                            ButtonRow({ButtonHtml({.kind = ButtonKind::Secondary,
@@ -93,7 +83,7 @@ std::string GateTimeText(const std::string& text) {
 namespace {
 
 std::string GateTime(TMemTable& t, std::string_view column) {
-  return GateTimeText(ColumnText(t, column));
+  return GateTimeText(t.AsString(column));
 }
 
 }  // namespace
@@ -122,9 +112,9 @@ std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
     const std::string id = std::to_string(*number);
     if (students.empty() || students.back().StdId != id)
       students.push_back(
-          {id, ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname"), ColumnText(t, "UserPic"), 0});
+          {id, t.AsString("UserSname") + " " + t.AsString("UserLname"), t.AsString("UserPic"), 0});
     TStudentDay& s = students.back();
-    const std::string abs = Trimmed(ColumnText(t, "AbsCrstechID"));
+    const std::string abs = Trimmed(t.AsString("AbsCrstechID"));
     const int zang = static_cast<int>(t.AsInteger("TtableZang"));
     if (abs.empty()) continue;
     if (abs == "-1")
@@ -139,8 +129,8 @@ std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
 std::vector<TAbsence> ReadAbsences(TMemTable& t) {
   std::vector<TAbsence> out;
   for (t.First(); !t.Eof(); t.Next())
-    out.push_back({Trimmed(ColumnText(t, "AbsDATE")), static_cast<int>(t.AsInteger("TtableZang")),
-                   Trimmed(ColumnText(t, "AbsCrstechID")) == "-1"});
+    out.push_back({Trimmed(t.AsString("AbsDATE")), static_cast<int>(t.AsInteger("TtableZang")),
+                   Trimmed(t.AsString("AbsCrstechID")) == "-1"});
   t.First();
   return out;
 }

@@ -66,20 +66,10 @@ constexpr TDescriptive kDescriptive[] = {
 constexpr const char* kMonthNames[] = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
                                        "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 std::string OneLine(std::string s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }),
           s.end());
   return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 bool IsInteger(const std::string& s) {
@@ -214,7 +204,7 @@ std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
   std::vector<TGradeType> types;
   for (t.First(); !t.Eof(); t.Next())
     if (const auto id = RowIdIn(t, "GradTypeId", "grades"))
-      types.push_back({std::to_string(*id), OneLine(ColumnText(t, "GradTypeName")),
+      types.push_back({std::to_string(*id), OneLine(t.AsString("GradTypeName")),
                        t.AsFloat("GradTypeMinValue"), t.AsFloat("GradTypeMaxValue")});
   t.First();
   return types;
@@ -224,8 +214,8 @@ std::vector<TGradeStudent> ReadGradeStudents(TMemTable& t) {
   std::vector<TGradeStudent> students;
   for (t.First(); !t.Eof(); t.Next())
     if (const auto id = RowIdIn(t, "UserId", "grades"))
-      students.push_back({std::to_string(*id), ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname"),
-                          ColumnText(t, "UserPic")});
+      students.push_back({std::to_string(*id), t.AsString("UserSname") + " " + t.AsString("UserLname"),
+                          t.AsString("UserPic")});
   t.First();
   return students;
 }
@@ -236,9 +226,9 @@ std::vector<TGradeRow> ReadGradeRows(TMemTable& t) {
     const auto id = RowIdIn(t, "GrdId", "grades");
     const auto type = RowIdIn(t, "GrdType", "grades");
     if (!id || !type) continue;
-    rows.push_back({std::to_string(*id), ColumnText(t, "GrdValue"), std::to_string(*type),
-                    OneLine(ColumnText(t, "GradTypeName")), ColumnText(t, "GrdRegDate"),
-                    ColumnText(t, "CrsName")});
+    rows.push_back({std::to_string(*id), t.AsString("GrdValue"), std::to_string(*type),
+                    OneLine(t.AsString("GradTypeName")), t.AsString("GrdRegDate"),
+                    t.AsString("CrsName")});
   }
   t.First();
   return rows;

@@ -42,25 +42,9 @@ constexpr const char* kNoAnswer = "این دانش آموز پاسخی برا ا
 constexpr const char* kNoFileChosen = "Nil";
 constexpr const char* kAllCoursesValue = "-1";
 
-bool IsDigits(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::string WithoutCr(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
   return s;
-}
-
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
 }
 
 // Server text for a heading: line feeds kept as breaks.
@@ -147,9 +131,9 @@ long long ShamsiDayNumber(const std::string& slashed) {
 std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
   std::vector<THomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    THomeworkRow r{ColumnText(t, "HomerkId"), ColumnText(t, "HomwrkTopic"), ColumnText(t, "HomwrkText"),
-                   ColumnText(t, "HomwrkDate"), ColumnText(t, "HomwrkFileLink"), ""};
-    if (withTeacherName) r.TeacherName = ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname");
+    THomeworkRow r{t.AsString("HomerkId"), t.AsString("HomwrkTopic"), t.AsString("HomwrkText"),
+                   t.AsString("HomwrkDate"), t.AsString("HomwrkFileLink"), ""};
+    if (withTeacherName) r.TeacherName = t.AsString("UserSname") + " " + t.AsString("UserLname");
     rows.push_back(std::move(r));
   }
   t.First();
@@ -159,8 +143,8 @@ std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
 std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
   std::vector<TStudentHomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({ColumnText(t, "ID"), ColumnText(t, "TEXT"), ColumnText(t, "PIC"), ColumnText(t, "CrsName"),
-                    ColumnText(t, "LINK"), ColumnText(t, "DATE"), ColumnText(t, "existanswer")});
+    rows.push_back({t.AsString("ID"), t.AsString("TEXT"), t.AsString("PIC"), t.AsString("CrsName"),
+                    t.AsString("LINK"), t.AsString("DATE"), t.AsString("existanswer")});
   t.First();
   return rows;
 }
@@ -168,9 +152,9 @@ std::vector<TStudentHomeworkRow> ReadStudentHomeworkRows(TMemTable& t) {
 std::vector<THomeworkAnswerRow> ReadAnswerRows(TMemTable& t) {
   std::vector<THomeworkAnswerRow> rows;
   for (t.First(); !t.Eof(); t.Next())
-    rows.push_back({Trimmed(ColumnText(t, "HmwAnswId")), ColumnText(t, "HmwAnswTextAnswer"),
-                    ColumnText(t, "HmwAnswFile"), ColumnText(t, "HmwAnswDate"),
-                    ColumnText(t, "UserSname") + " " + ColumnText(t, "UserLname")});
+    rows.push_back({Trimmed(t.AsString("HmwAnswId")), t.AsString("HmwAnswTextAnswer"),
+                    t.AsString("HmwAnswFile"), t.AsString("HmwAnswDate"),
+                    t.AsString("UserSname") + " " + t.AsString("UserLname")});
   t.First();
   return rows;
 }

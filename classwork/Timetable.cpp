@@ -26,10 +26,6 @@ bool InGrid(std::int64_t day, std::int64_t zang) {
   return day >= 1 && day <= kTimetableDays && zang >= 1 && zang <= kMaxTimetablePeriods;
 }
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // An hhmm integer as "hh:mm"; anything that is not one reads as 0.
 std::string TimeText(const std::string& hhmm) {
   std::string digits;
@@ -109,8 +105,8 @@ std::optional<std::vector<TTimetableRow>> ReadTimetable(TMemTable& t) {
       return std::nullopt;
     }
     rows.push_back({static_cast<int>(day), static_cast<int>(zang), t.AsInteger("TtableOddEnent"),
-                    ColumnText(t, "TtableTimeStart"), ColumnText(t, "TtableTimeEnd"), ColumnText(t, "CrsName"),
-                    ColumnText(t, "UserLname"), ColumnText(t, "RoomName")});
+                    t.AsString("TtableTimeStart"), t.AsString("TtableTimeEnd"), t.AsString("CrsName"),
+                    t.AsString("UserLname"), t.AsString("RoomName")});
   }
   t.First();
   return rows;

@@ -84,18 +84,6 @@ const TExamKind* FindKind(int type) {
   return nullptr;
 }
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool IsDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
-}
-
 long long Number(const std::string& s) {
   const std::string t = Trimmed(s);
   long long v = 0;

@@ -47,12 +47,6 @@ constexpr const char* kNotYet = "زمان مشخص برای آزمون شما ف
 // The deputy's own role code; the session stores a deputy as a manager.
 constexpr int kDeputy = 6;
 
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 long long Number(const std::string& s) {
   const std::string t = Trimmed(s);
   long long v = 0;
@@ -66,12 +60,6 @@ int IntOr(const std::string& s, int otherwise) {
   int v = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   return ec == std::errc() && end == t.data() + t.size() ? v : otherwise;
-}
-
-bool IsDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
 }
 
 std::string CellText(const TMemTable& t, std::string_view column) {

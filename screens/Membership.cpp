@@ -29,10 +29,6 @@ struct RoleName {
 constexpr RoleName kRoleNames[] = {
     {1, "معلم"}, {3, "دانش آموز"}, {6, "معاون"}, {5, "راننده"}};
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 Html Primary(std::string_view id, std::string_view label, const Action& action) {
   return ButtonHtml({.kind = ButtonKind::Primary, .label = std::string(label), .action = action,
                      .id = std::string(id)});
@@ -43,8 +39,8 @@ Html Primary(std::string_view id, std::string_view label, const Action& action) 
 std::vector<TRegisteredUser> ReadRegisteredUsers(TMemTable& t) {
   std::vector<TRegisteredUser> users;
   for (t.First(); !t.Eof(); t.Next())
-    users.push_back({ColumnText(t, "UserId"), ColumnText(t, "UserSname"),
-                     ColumnText(t, "UserLname"), ColumnText(t, "UserName"),
+    users.push_back({t.AsString("UserId"), t.AsString("UserSname"),
+                     t.AsString("UserLname"), t.AsString("UserName"),
                      static_cast<int>(t.AsInteger("UserRol")), t.AsBoolean("UserRgstFlag")});
   t.First();
   return users;

@@ -78,10 +78,6 @@ constexpr const char* kEditParams[kProfileFieldCount] = {
     "EmpNCode",  "AddrCity",        "AddrStreet1",   "Addrstreet2",  "AddrAlley",
     "AddrFloor", "AddrHouseNumber", "AddrTelNumber", "AddrMobNumber"};
 
-std::string Column(TMemTable& t, std::string_view column) {
-  return t.Active() && !t.IsEmpty() && t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 bool ShownFor(unsigned roles, int role) {
   return (roles & RoleBit(role)) != 0;
 }
@@ -117,9 +113,9 @@ Html EditRow(const TProfileEntry& entry, int role, const std::string& value) {
 }  // namespace
 
 std::string ProfileAddress(TMemTable& profile) {
-  return Column(profile, "AddrCity") + " " + Column(profile, "AddrStreet1") + " " +
-         Column(profile, "Addrstreet2") + " " + Column(profile, "AddrAlley") + " پلاک " +
-         Column(profile, "AddrHouseNumber") + " طبقه " + Column(profile, "AddrFloor");
+  return profile.AsString("AddrCity") + " " + profile.AsString("AddrStreet1") + " " +
+         profile.AsString("Addrstreet2") + " " + profile.AsString("AddrAlley") + " پلاک " +
+         profile.AsString("AddrHouseNumber") + " طبقه " + profile.AsString("AddrFloor");
 }
 
 std::string ProfileViewHtml(const TProfileView& v) {
@@ -160,7 +156,7 @@ TProfileValues ProfileFormValues(TMemTable& login, TMemTable& profile) {
   TProfileValues values;
   for (const auto& entry : kFields) {
     const bool fromLogin = entry.field == kFname || entry.field == kLname;
-    values[entry.field] = Column(fromLogin ? login : profile, entry.column);
+    values[entry.field] = (fromLogin ? login : profile).AsString(entry.column);
   }
   return values;
 }
@@ -237,20 +233,20 @@ TProfile::TProfile(TMainForm& form) : form_(form) {
 }
 
 void TProfile::KeepValues(TMemTable& profile) {
-  UserTelNumber = Column(profile, "AddrTelNumber1");
-  UserMobileNumber = Column(profile, "AddrMobNumber");
+  UserTelNumber = profile.AsString("AddrTelNumber1");
+  UserMobileNumber = profile.AsString("AddrMobNumber");
   Address = ProfileAddress(profile);
   switch (form_.CurentUser) {
     case kTeacher:
-      TeacherFild = Column(profile, "TeachField");
-      UserNCode = Column(profile, "TeachPcode");
+      TeacherFild = profile.AsString("TeachField");
+      UserNCode = profile.AsString("TeachPcode");
       break;
     case kStudent:
-      StudentFatherName = Column(profile, "StdFathername");
-      StudentClassName = Column(profile, "ClassName");
+      StudentFatherName = profile.AsString("StdFathername");
+      StudentClassName = profile.AsString("ClassName");
       break;
     case kManager:
-      UserNCode = Column(profile, "EmpNCode");
+      UserNCode = profile.AsString("EmpNCode");
       break;
     default:
       break;
@@ -338,7 +334,7 @@ void TProfile::getTag(const std::string& ID, int Rool, const std::string& Studen
                 {{"ID", ID}, {"Rool", std::to_string(Rool)}, {"StudentUserId", StudentUserId}},
                 kKindOp})
       .OnRows([this, Rool](TMemTable& t) {
-        CreatePanelTag(form_.Functions, Column(t, Rool == kTeacher ? "TeachTagId" : "StdTagId"));
+        CreatePanelTag(form_.Functions, t.AsString(Rool == kTeacher ? "TeachTagId" : "StdTagId"));
       })
       .OnEmpty([this] { CreatePanelTag(form_.Functions, "-"); })
       .Send();

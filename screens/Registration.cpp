@@ -44,10 +44,6 @@ constexpr std::array<RegistrationRole, 4> kRegistrationRoles = {
     {{1, "معلم"}, {3, "دانش آموز"}, {4, "مدیر"}, {6, "معاون"}}};
 constexpr int kStudentRole = 3;
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // Digits, codes and phone numbers keep their own direction.
 Html InputRow(const std::string& id, const std::string& label, const std::string& value,
               bool digits = false) {
@@ -160,8 +156,8 @@ Html Secondary(std::string_view id, std::string_view label, const Action& action
 std::optional<TSchoolOfCode> SchoolOfCode(TMemTable& classes) {
   if (!classes.Active() || classes.IsEmpty()) return std::nullopt;
   classes.First();
-  return TSchoolOfCode{ColumnText(classes, "schlName"), ColumnText(classes, "schlLevel"),
-                       ColumnText(classes, "schlId")};
+  return TSchoolOfCode{classes.AsString("schlName"), classes.AsString("schlLevel"),
+                       classes.AsString("schlId")};
 }
 
 std::string RegistrationRoleName(int role) {
@@ -210,9 +206,9 @@ Html SchoolRow(const std::optional<TSchoolOfCode>& school, const std::string& un
 Html RegisterClassCard(TMemTable& classes) {
   std::vector<Option> options;
   for (classes.First(); !classes.Eof(); classes.Next()) {
-    const auto id = ServerId(ColumnText(classes, "ClassId"), "RegisterClassCard");
+    const auto id = ServerId(classes.AsString("ClassId"), "RegisterClassCard");
     if (!id) continue;
-    options.push_back({std::to_string(*id), ColumnText(classes, "ClassName")});
+    options.push_back({std::to_string(*id), classes.AsString("ClassName")});
   }
   classes.First();
   if (options.empty()) return {};
@@ -468,7 +464,7 @@ void TRegistration::GetKelvoVerifyCode(const std::string& UId, const std::string
                  {"UpdatePassFlag", updatePass ? "1" : "0"}},
                 kKindOp})
       .OnRows([this, phone, updatePass](TMemTable& t) {
-        DrawVerifyPage(phone, ColumnText(t, "RandomPass"), updatePass);
+        DrawVerifyPage(phone, t.AsString("RandomPass"), updatePass);
       })
       .OnEmpty([this] {
         form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
@@ -498,7 +494,7 @@ void TRegistration::SendSMSKelvoVerifyCode(const std::string& CodeMelli) {
 }
 
 bool TRegistration::PhoneNumberCheck() {
-  if (!ColumnText(form_.LogInDetails, "UserPhoneNumber").empty()) return true;
+  if (!form_.LogInDetails.AsString("UserPhoneNumber").empty()) return true;
   form_.Functions.KelvoCustomDialog(
       "", kPhoneMissing, "الان", "بعدا",
       CommandAddress("KelvoInPhoneNumberPage", {std::to_string(form_.UserID)}), "", true);

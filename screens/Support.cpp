@@ -38,10 +38,6 @@ constexpr SupportButton kButtons[] = {
     {4, ".poshtibanimap", "call", "تماس با ما"},
 };
 
-std::string ColumnText(TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 // Server or user text of a card, its line breaks kept (CR dropped).
 Html CardText(std::string_view label, const std::string& text) {
   std::string s = text;
@@ -106,8 +102,8 @@ std::string QuestionArchive(TMemTable& rows) {
   if (!rows.Active() || rows.IsEmpty()) return "";
   Html h = SectionHeader("آرشیو سوالات");
   for (rows.First(); !rows.Eof(); rows.Next())
-    h += SupportCard(CardText("پرسش: ", ColumnText(rows, "Text")) + Answer(ColumnText(rows, "Answer")) +
-              Meta("تاریخ ثبت سوال: " + DateMask(ColumnText(rows, "QuestionDate"), true)));
+    h += SupportCard(CardText("پرسش: ", rows.AsString("Text")) + Answer(rows.AsString("Answer")) +
+              Meta("تاریخ ثبت سوال: " + DateMask(rows.AsString("QuestionDate"), true)));
   rows.First();
   return std::move(h).Take();
 }
@@ -115,7 +111,7 @@ std::string QuestionArchive(TMemTable& rows) {
 std::string CommonQuestionCards(TMemTable& rows) {
   Html h;
   for (rows.First(); !rows.Eof(); rows.Next())
-    h += SupportCard(CardText("پرسش: ", ColumnText(rows, "QsText")) + Answer(ColumnText(rows, "Answer")));
+    h += SupportCard(CardText("پرسش: ", rows.AsString("QsText")) + Answer(rows.AsString("Answer")));
   rows.First();
   return std::move(h).Take();
 }

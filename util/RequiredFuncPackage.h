@@ -65,6 +65,11 @@ std::string FileSizeText(std::int64_t n);
 // Extended Arabic-Indic (Persian) digits to ASCII digits; nothing else changes.
 std::string NumberToAscii(std::string_view AData);
 
+// One or more ASCII digits and nothing else (no sign, no blank).
+bool IsDigits(std::string_view text);
+// The text without blanks (spaces, tabs, line ends) at either end.
+std::string Trimmed(std::string_view text);
+
 // --- code-point helpers for the fixed-position readers -----------------
 
 // The code points from 1-based position `pos`, at most `count` of them.

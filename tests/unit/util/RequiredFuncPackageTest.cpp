@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 #include "util/RequiredFuncPackage.h"
@@ -46,6 +48,22 @@ TEST(Masks, DisplayAndStoredForms) {
     EXPECT_EQ(DateMask(c.in, c.toDisplay), c.date) << c.in;
     EXPECT_EQ(TimeMask(c.in, c.toDisplay), c.time) << c.in;
   }
+}
+
+// Ids and times the page sends are checked with these before they go into
+// a request: a sign, a blank or a Persian digit is not a digit here.
+TEST(IsDigits, OnlyAsciiDigitsAndAtLeastOne) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true}, {"20261214", true}, {"", false}, {" 12", false}, {"-3", false},
+      {"+3", false}, {"1.5", false}, {"12a", false}, {"\xDB\xB1\xDB\xB2", false},
+  };
+  for (const auto& [text, digits] : cases) EXPECT_EQ(IsDigits(text), digits) << text;
+}
+
+TEST(Trimmed, DropsBlanksAndLineEndsAtBothEndsOnly) {
+  EXPECT_EQ(Trimmed(" \t 12 34\r\n"), "12 34");
+  EXPECT_EQ(Trimmed(" \r\n\t "), "");
+  EXPECT_EQ(Trimmed("x"), "x");
 }
 
 TEST(IsUrl, WholeTokenCaseSensitive) {
