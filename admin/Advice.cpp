@@ -175,8 +175,8 @@ void TAdvice::AdvieTicketsSabt(const std::string& AdvcTpcId,
                  {"AdvcTcktQstTopic", AdvcTpcId},
                  {"AdvcTcktQstTxt", AdvieTicketDescription}},
                 kKindEx})
-      .OnOk([&f] { f.Toast(std::string(kSavedToast), std::string(kCenter)); })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnOk([&f] { f.Toast(std::string(kSavedToast)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 

@@ -305,7 +305,7 @@ void TConsent::ConsentLetterEdit(int Clid) {
   if (found == letters_.end()) {
     // Never a form for another letter: its save would land under this id.
     LogError("ConsentLetterEdit", "no letter " + std::to_string(Clid) + " in the list shown");
-    form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+    form_.Functions.Toast(std::string(kTryAgainDialog));
     return;
   }
   TFunctions& f = form_.Functions;
@@ -331,7 +331,7 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
   const auto ids = ConsentClassIds(CLclass);
   if (!IsDigits(Clid) || ids.empty()) {
     LogError("ConsentLetterNewOrEditeSabt", "no letter id or no class");
-    form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+    form_.Functions.Toast(std::string(kTryAgainDialog));
     return;
   }
   std::string classes;
@@ -350,7 +350,7 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
           [this, edit,
            letter = TConsentLetter{RowId(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
             TFunctions& f = form_.Functions;
-            f.Toast(std::string(kSavedToast), std::string(kCenter));
+            f.Toast(std::string(kSavedToast));
             auto* nav = form_.Feature<TNavigation>();
             const int top = nav ? nav->Top() : 0;
             if (!edit && top == kPlaceConsentLetterNew) {
@@ -365,7 +365,7 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
               if (top == kPlaceConsentLetterEdit) BackFunc();
             }
           })
-      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -378,10 +378,10 @@ void TConsent::ConsentLetterDelete(const std::string& Clid) {
                                         return std::to_string(l.Id) == Clid;
                                       }),
                        letters_.end());
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         form_.Functions.SimpleJsRun("", "Cnst" + Clid);
       })
-      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -389,13 +389,13 @@ void TConsent::ConsentLetterStdList(const std::string& Clid) {
   if (!IsDigits(Clid)) return;
   TFunctions& f = form_.Functions;
   form_.Requester.Request({"ConsentLetterStdList", {{"ConsentId", Clid}}, "op"})
-      .OnEmpty([&f] { f.Toast(kNobodyAgreed, std::string(kCenter)); })
+      .OnEmpty([&f] { f.Toast(kNobodyAgreed); })
       .OnRows([this, &f](TMemTable& t) {
         if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentAgreements);
         f.CallPage(PageCallText("OpenSheet", {Quoted(kActionSheet)}));
         f.SimpleJsRun(ConsentAgreementList(t).Str(), kActionSheetContent);
       })
-      .OnFail([&f] { f.Toast(kAskSupport, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kAskSupport); })
       .Send();
 }
 
@@ -411,12 +411,12 @@ void TConsent::ConsentLetterAgreementOrNo(int ConsentId, const std::string& Cnst
         TFunctions& f = form_.Functions;
         for (auto& row : letters_)
           if (row.Id == ConsentId) row.Approved = true;
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         f.SetCheckBoxchecked(true, "CB" + id);
         f.SetDisabled(true, "CB" + id);
       })
       .OnFail([this, id] {
-        form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+        form_.Functions.Toast(std::string(kTryAgainDialog));
         form_.Functions.SetCheckBoxchecked(false, "CB" + id);
       })
       .Send();

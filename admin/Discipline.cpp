@@ -231,12 +231,12 @@ void TDiscipline::ShowStudents(const std::string& cases, int count) {
 void TDiscipline::StudentDisciplineSabt(const std::string& stdid, const std::string& DscpCId) {
   TFunctions& f = form_.Functions;
   if (!IsDigits(DscpCId)) {
-    f.Toast(kPickACase, std::string(kCenter));
+    f.Toast(kPickACase);
     return;
   }
   if (!IsDigits(stdid)) {
     LogError("StudentDisciplineSabt", "no student id");
-    f.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+    f.Toast(std::string(kTryAgainDialog));
     return;
   }
   form_.Requester
@@ -246,8 +246,8 @@ void TDiscipline::StudentDisciplineSabt(const std::string& stdid, const std::str
                  {"RegistrantUserId", std::to_string(form_.UserID)},
                  {"SchlId", form_.LogInDetails.AsString("UserSchlId")}},
                 kKindEx})
-      .OnOk([&f] { f.Toast(std::string(kSavedToast), std::string(kCenter)); })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnOk([&f] { f.Toast(std::string(kSavedToast)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -284,10 +284,10 @@ void TDiscipline::DisciplineStdMovajahUp(const std::string& Id) {
   TFunctions& f = form_.Functions;
   form_.Requester.Request({"DisciplineStdMovajahUp", {{"DscpCId", Id}}, kKindEx})
       .OnOk([&f, Id] {
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         f.SimpleJsRun(Excused().Str(), UnexcusedRowId(Id));
       })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -296,10 +296,10 @@ void TDiscipline::DisciplineStdDelete(const std::string& Id) {
   TFunctions& f = form_.Functions;
   form_.Requester.Request({"DisciplineStdDelete", {{"ID", Id}}, kKindEx})
       .OnOk([&f, Id] {
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         f.SimpleJsRun("", "StdDscp-" + Id);
       })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 

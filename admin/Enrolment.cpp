@@ -443,7 +443,7 @@ void TEnrolment::DrowSalTList() {
         f.SimpleJsRun(SalTStdListCreate(ReadChildRows(t)).Str(), kFirstTabContent);
         f.SimpleJsRun(SetFab(form_.CurentUser, kFabSecondary), kFirstTabFab);
       })
-      .OnFail([&f] { f.Toast(kConnectionProblem, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kConnectionProblem); })
       .Send();
 }
 
@@ -675,8 +675,8 @@ void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
         SalTStdListClick(StdId, *rgs, Stflag, Step + 1);
         f.ScrollPageTop(kEditPopupContent);
       })
-      .OnEmpty([&f] { f.Toast(kConnectionProblem, std::string(kCenter)); })
-      .OnFail([&f] { f.Toast(kConnectionProblem, std::string(kCenter)); })
+      .OnEmpty([&f] { f.Toast(kConnectionProblem); })
+      .OnFail([&f] { f.Toast(kConnectionProblem); })
       .Send();
 }
 

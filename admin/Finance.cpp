@@ -226,7 +226,7 @@ void TFinance::FinancePaymentForStudentDrow() {
         f.SimpleJsRun(SetFab(form_.CurentUser, kFabAdd), kFirstTabFab);
         f.CallPage(FinanceChartCall(rows));
       })
-      .OnFail([&f] { f.Toast(kProblemToast, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kProblemToast); })
       .Send();
 }
 
@@ -245,7 +245,7 @@ void TFinance::FinancePaymentStdHistoryDrow() {
       .OnRows([&f](TMemTable& t) {
         f.SimpleJsRun(FinancePaymentStdHistoryCreate(ReadPaymentRows(t)).Str(), kEditPopupContent);
       })
-      .OnFail([&f] { f.Toast(kProblemToast, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kProblemToast); })
       .Send();
 }
 

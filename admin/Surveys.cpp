@@ -622,7 +622,7 @@ void TSurveys::SurveyTotalQuestionReadAnswer(const std::string& details,
   const auto answers = ParseSurveyAnswers(details);
   if (answers.empty() || !IsId(SrvAdncCaseUserId) || !IsId(SrvId)) {
     LogError("SurveyTotalQuestionReadAnswer", "not a survey's answers");
-    form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+    form_.Functions.Toast(std::string(kTryAgainDialog));
     return;
   }
   auto sending = std::make_shared<Sending>();
@@ -669,10 +669,10 @@ void TSurveys::SurveyEndReportInsert(const std::string& SrvAnswSrvQstId,
                 kKindEx})
       .OnOk([this, &f] {
         SurveyDrowForOther();
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         BackFunc();
       })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 

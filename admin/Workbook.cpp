@@ -531,10 +531,10 @@ void TWorkbook::WorkBookCreate(int WrkType) {
            "op"})
       .OnRows([this, WrkType](TMemTable& t) { ShowStudentList(t, WrkType); })
       .OnEmpty([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kConnectionFailedToast));
       })
       .OnFail([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kConnectionFailedToast));
       })
       .Send();
 }
@@ -546,7 +546,7 @@ void TWorkbook::WorkBookDelete(int WrkType) {
            {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
            kKindEx})
       .OnOk([this, WrkType] { ShowCreateDeleteCard(true, WrkType); })
-      .OnFail([this] { form_.Functions.Toast("لطفا دوباره تلاش نمایید.", std::string(kCenter)); })
+      .OnFail([this] { form_.Functions.Toast("لطفا دوباره تلاش نمایید."); })
       .Send();
 }
 

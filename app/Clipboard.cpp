@@ -19,7 +19,7 @@ TClipboard::TClipboard(TMainForm& form) : form_(form) {
 void TClipboard::PasteTxt(const std::string& id) {
   form_.Services().Shell.GetClipboardText([this, id](const std::string& text) {
     form_.Functions.JsRunSetInputValue(text, id, false);
-    form_.Functions.Toast("الصاق شد", "center");
+    form_.Functions.Toast("الصاق شد");
   });
 }
 
@@ -37,7 +37,7 @@ void TClipboard::CopyTxt(const std::string& text) {
       return;
     }
     form_.Services().Shell.SetClipboardText(answer.substr(kCopyFound.size()));
-    form_.Functions.Toast("کپی شد", "center");
+    form_.Functions.Toast("کپی شد");
   });
 }
 

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCenterPos = "center";
 constexpr const char* kHidden = "display-none";
 
 std::int64_t LocalFileSize(const std::string& path) {
@@ -178,7 +177,7 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
   for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceExamForm, kPlaceAnnouncementEdit})
     SetUploadDoneAction(place, back);
   SetUploadDoneAction(kPlaceHomeworkAnswer,
-                      [this] { form_.Functions.Toast(kAnswerSentToast, kCenterPos); });
+                      [this] { form_.Functions.Toast(kAnswerSentToast); });
   if (auto* nav = form_.Feature<TNavigation>()) {
     nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
       if (ChatSendFile) ChatSendFile(form_.FileNameTemp);
@@ -290,7 +289,7 @@ void TFileTransfer::DownloadNames(std::vector<std::string> names, bool DialogSho
         if (DialogShowFlag) {
           form_.UploadTimer.SetEnabled(false);
           form_.Functions.PreLoader(0);
-          form_.Functions.Toast(kTryAgainToast, kCenterPos);
+          form_.Functions.Toast(kTryAgainToast);
         }
         return;
       }
@@ -313,7 +312,7 @@ void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& 
   if (!AcceptUploadSource(APath, "FileUpload") ||
       !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
     form_.Functions.PreLoader(0);
-    form_.Functions.Toast(kTryAgainToast, kCenterPos);
+    form_.Functions.Toast(kTryAgainToast);
     return;
   }
   DownloadFlag = false;
@@ -453,15 +452,14 @@ void TFileTransfer::FinishSimpleTransfer() {
   form_.UploadTimer.SetEnabled(false);
   f.CallPage(PageCallText("UploadeDialogClose", {}));
   if (!DownloadFlag) {
-    f.Toast(uploadOutcome_ == UploadOutcome::Failed ? kTryAgainToast : kUploadSavedToast,
-            kCenterPos);
+    f.Toast(uploadOutcome_ == UploadOutcome::Failed ? kTryAgainToast : kUploadSavedToast);
     if (auto run = std::exchange(pendingUploadAction_, nullptr)) run();
     return;
   }
   if (!DownloadedFile.empty())
     OpenLocalCopy(std::exchange(DownloadedFile, ""));
   else
-    f.Toast(kNoFileToast, kCenterPos);
+    f.Toast(kNoFileToast);
 }
 
 // ---- the threaded path ----
@@ -550,7 +548,7 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
     const std::string path = AWorkMode == TWorkMode::wmWrite ? LocalPath(FieldName) : FieldName;
     RecordFileSize(FileNamePart(path), LocalFileSize(path));
     if (AWorkMode == TWorkMode::wmWrite) {
-      f.Toast(kUploadedToast, kCenterPos);
+      f.Toast(kUploadedToast);
       f.AddOrRemoveClass(true, kHidden, bar);
       // An exam picture's chip and dimming end with its upload as with a download.
       if (OnExamScreen()) {

@@ -397,10 +397,10 @@ void TSession::ModifyPassword(const std::string& PassW) {
       .OnRows([this, pass, refused](TMemTable& answer) {
         if (answer.IsEmpty()) return refused();
         if (answer.AsInteger("Result") == 0) {
-          form_.Functions.Toast(kRepeatedPasswordToast, std::string(kCenter));
+          form_.Functions.Toast(kRepeatedPasswordToast);
           return;
         }
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         settings_.Write({{kSettingsPass, pass}});
         navigation_.BackFunc();
       })

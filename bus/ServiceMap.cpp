@@ -704,7 +704,7 @@ void TServiceMap::MapAddPolyLine(const std::string& date) {
   }
   form_.Requester.Request(*request)
       .OnEmpty([this] {
-        form_.Functions.Toast(kNoRoute, std::string(kCenter));
+        form_.Functions.Toast(kNoRoute);
         ResumeTracking();
       })
       .OnRows([this](TMemTable& t) { CreatAddPolyLine(t); })
@@ -750,7 +750,7 @@ void TServiceMap::MapMorakhsi(const std::string& date) {
                            {"date", digits},
                            {"StudenUserId", form_.CurentStudentId}},
                           kKindEx})
-      .OnOk([this] { form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter)); })
+      .OnOk([this] { form_.Functions.Toast(std::string(kSavedToast)); })
       .OnFail([this] { form_.Functions.Dialog(std::string(kTryAgainDialog)); })
       .Send();
 }
@@ -779,7 +779,7 @@ void TServiceMap::MapChangStartPoint(const std::string& Lat, const std::string& 
                        kKindEx};
   form_.Requester.Request(std::move(request))
       .OnOk([this, school, lat = *lat, lng = *lng] {
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         if (school) return;
         SetHome(lat, lng);
         notificationFlag_ = false;
@@ -799,7 +799,7 @@ void TServiceMap::MapAbsentList(const std::string& date) {
           : ApiRequest{
                 "DriverAbsentList", {{"Id", std::to_string(form_.UserID)}, {"date", digits}}, "op"};
   form_.Requester.Request(std::move(request))
-      .OnEmpty([this] { form_.Functions.Toast(kNoAbsence, std::string(kCenter)); })
+      .OnEmpty([this] { form_.Functions.Toast(kNoAbsence); })
       .OnRows([this](TMemTable& t) {
         form_.Functions.CallPage(PageCallText("MapAbsentList", {Quoted(CreateMapAbsentList(t).Str())}));
       })

@@ -588,7 +588,7 @@ std::string TOnlineClasses::SchoolId() const {
 }
 
 void TOnlineClasses::ConnectionToast() {
-  form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+  form_.Functions.Toast(std::string(kConnectionFailedToast));
 }
 
 void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const Action& retry) {
@@ -763,7 +763,7 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
                                                "CrsSelectClass" + cls, false);
       })
       .OnEmpty([this] {
-        form_.Functions.Toast("برای این کلاس درسی تعریف نشده است.", std::string(kCenter));
+        form_.Functions.Toast("برای این کلاس درسی تعریف نشده است.");
       })
       .Send();
 }
@@ -1055,8 +1055,7 @@ void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
                                           {Quoted(std::to_string(OnlClssId)), Quoted(digits)}));
   } else {
     form_.Functions.Toast(
-        "کلاس " + Text(t.AsString("OnlClssTitle")).Str() + " در این تاریخ تعریف نشده است. ",
-        std::string(kCenter));
+        "کلاس " + Text(t.AsString("OnlClssTitle")).Str() + " در این تاریخ تعریف نشده است. ");
   }
 }
 
@@ -1097,7 +1096,7 @@ void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
         navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
       })
       .OnEmpty(
-          [this] { form_.Functions.Toast("این کلاس تا کنون لغو نشده است.", std::string(kCenter)); })
+          [this] { form_.Functions.Toast("این کلاس تا کنون لغو نشده است."); })
       .Send();
 }
 
@@ -1138,7 +1137,7 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
                                          Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
       })
       .OnEmpty([this] {
-        form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد", std::string(kCenter));
+        form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد");
       })
       .OnFail([this, id, open] {
         open();
@@ -1196,12 +1195,12 @@ void TOnlineClasses::OnlineClassDeniedUserUpdateStatus(int OnlClssId, int UserId
                            {"Status", std::to_string(Status)}},
                           kKindEx})
       .OnOk([this, UserId, Status] {
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         form_.Functions.CallPage(
             PageCallText("ChangeOnlineClassDeniedUserCheckBox",
                          {Quoted(std::to_string(UserId)), Quoted(std::to_string(Status))}));
       })
-      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -1294,7 +1293,7 @@ void TOnlineClasses::OnlineClassesStatus(const std::string& OnlClssUrl) {
         f.OpenPopUp(kEditPopup);
       }
     } catch (const std::exception& e) {
-      f.Toast(kNoneRunningToast, std::string(kCenter));
+      f.Toast(kNoneRunningToast);
       form_.ErrorLog(e.what(), "OnlineClassesStatus2");
     }
   });

@@ -447,7 +447,7 @@ void TPlatformClasses::SignOut() {
 }
 
 void TPlatformClasses::ConnectionToast() {
-  form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+  form_.Functions.Toast(std::string(kConnectionFailedToast));
 }
 
 TOnlineClasses& TPlatformClasses::Meetings() {
@@ -491,7 +491,7 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
       })
-      .OnEmpty([this] { form_.Functions.Toast(kNoClassesOfGrade, std::string(kCenter)); })
+      .OnEmpty([this] { form_.Functions.Toast(kNoClassesOfGrade); })
       .Send();
 }
 
@@ -576,7 +576,7 @@ void TPlatformClasses::SOnlClssListUserDefinedCall(int SOnlClssEduBId) {
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
       })
-      .OnEmpty([this] { form_.Functions.Toast(kNoOwnClasses, std::string(kCenter)); })
+      .OnEmpty([this] { form_.Functions.Toast(kNoOwnClasses); })
       .Send();
 }
 
@@ -626,7 +626,7 @@ void TPlatformClasses::VideoCoursesCrsSelect(int EduBId) {
         f.OpenPopUp(kEditPopup);
         VideoCoursesList(-1, EduBId);
       })
-      .OnEmpty([this] { form_.Functions.Toast(kNoCoursesOfGrade, std::string(kCenter)); })
+      .OnEmpty([this] { form_.Functions.Toast(kNoCoursesOfGrade); })
       .Send();
 }
 
@@ -660,7 +660,7 @@ void TPlatformClasses::VideoSessionsList(int VideoCourseId) {
         navigation_.PushUnlessOnTop(kPlaceVideoSessions);
         f.OpenPopUp(kSessionsPopup);
       })
-      .OnEmpty([this] { form_.Functions.Toast(kNoSessions, std::string(kCenter)); })
+      .OnEmpty([this] { form_.Functions.Toast(kNoSessions); })
       .Send();
 }
 
@@ -701,7 +701,7 @@ void TPlatformClasses::WebinarOpenUrl(const std::string& OnlClssCode,
   // Persian digits are the same code; a code stays the digits typed.
   const std::string code = NumberToAscii(OnlClssCode);
   if (!IsWebinarCode(code)) {
-    form_.Functions.Toast(kBadWebinarCode, std::string(kCenter));
+    form_.Functions.Toast(kBadWebinarCode);
     return;
   }
   form_.Requester

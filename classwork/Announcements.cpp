@@ -389,7 +389,7 @@ std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std
           UploadChosen(attachment);
           return;
         }
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         CreateNewEvent();
         DrowEvent(static_cast<int>(form_.UserID));
       })
@@ -424,7 +424,7 @@ std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const st
           UploadChosen(attachment);
           return;
         }
-        form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kSavedToast));
         // Drawn afresh, so the table and the long texts the next edit reads
         // are the server's, not the ones from before this change.
         DrowEvent(static_cast<int>(form_.UserID));
@@ -471,7 +471,7 @@ std::string TAnnouncements::DeleteReleas(const std::string& RLid) {
   const std::string id = std::to_string(CommandArgToInt(RLid));
   form_.Requester.Request(ApiRequest{"ReleaseDelet", {{"RLId", id}}, kKindEx})
       .OnOk([this, id] {
-        form_.Functions.Toast(kDeletedToast, std::string(kCenter));
+        form_.Functions.Toast(kDeletedToast);
         form_.Functions.SimpleJsRun("", id);
       })
       .Send();

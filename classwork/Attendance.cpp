@@ -444,12 +444,12 @@ void TAttendance::UpdateHozourGhiyabStatus(int StdId, int index, const std::stri
                  {"Day", std::to_string(day)}},
                 kKindEx})
       .OnOk([&f, stdId, index, Zang] {
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         f.CallPage(PageCallText("ChangeHozourGhiyabCheckBox",
                                 {Quoted(CheckBoxId(Zang, stdId)), Quoted(std::to_string(index)),
                                  Quoted(std::to_string(Zang))}));
       })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 
@@ -632,9 +632,9 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
         }
         t.SetFiltered(wasFiltered);
         ShowEntryCounts();
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
       })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog), std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }
 

@@ -619,7 +619,7 @@ void TGrades::SendGrade(const TEntry& entry, std::function<void(bool saved)> don
         if (done)
           done(true);
         else
-          f.Toast(std::string(kSavedToast), std::string(kCenter));
+          f.Toast(std::string(kSavedToast));
       })
       .OnFail([this, &f, id, done] {
         // The typed value stays, marked, so that it can be sent again.
@@ -627,7 +627,7 @@ void TGrades::SendGrade(const TEntry& entry, std::function<void(bool saved)> don
         if (done)
           done(false);
         else
-          f.Toast(std::string(kTryAgainDialog), std::string(kCenter));
+          f.Toast(std::string(kTryAgainDialog));
       })
       .Send();
 }
@@ -638,7 +638,7 @@ void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::str
   const auto items = ReadGradeItems(StdAndGradeList);
   if (!items) LogError("GradeInsertList", "the grade list is no JSON array");
   if (!items || items->empty()) {
-    f.Toast(kNothingTyped, std::string(kCenter));
+    f.Toast(kNothingTyped);
     return;
   }
   if (DateForServer(Date).size() != 8) {
@@ -683,7 +683,7 @@ void TGrades::SendNextEntry() {
   }
   listRunning_ = false;
   if (notSaved_.empty()) {
-    f.Toast(std::string(kSavedToast), std::string(kCenter));
+    f.Toast(std::string(kSavedToast));
     return;
   }
   f.Dialog(DialogText(NotSavedText()));
@@ -806,7 +806,7 @@ void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
   const std::string value = GradeNumberText(*ReadGradeNumber(GradeValue));
   form_.Requester.Request({"GradUpdate", {{"GradId", id}, {"GradeValue", value}}, kKindEx})
       .OnOk([this, &f, id, value, GradeKind] {
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         f.SimpleJsRun(Text(GradeTitleText(value, CurrentClassLevel(form_), GradeKind)).Str(),
                       "Grd-" + id);
       })
@@ -822,7 +822,7 @@ void TGrades::GradeDelete(const std::string& GradeId) {
   }
   form_.Requester.Request({"GradDelete", {{"ID", GradeId}}, kKindEx})
       .OnOk([&f, GradeId] {
-        f.Toast(kDeleted, std::string(kCenter));
+        f.Toast(kDeleted);
         f.SimpleJsRun("", GradeItemId(GradeId));
       })
       .OnFail([&f] { f.Dialog(std::string(kTryAgainDialog)); })

@@ -415,7 +415,7 @@ void THomework::AddPlaces() {
         if (!attachment_.Done()) BackFunc();
       });
     files->SetUploadDoneAction(kPlaceHomeworkAnswer, [this] {
-      if (!attachment_.Done()) form_.Functions.Toast(kAnswerSentToast, std::string(kCenter));
+      if (!attachment_.Done()) form_.Functions.Toast(kAnswerSentToast);
     });
     // A file dropped onto an open form is its attachment, as if chosen.
     for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceHomeworkAnswer})
@@ -570,7 +570,7 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
             BackFunc();
             return;
           }
-          form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+          form_.Functions.Toast(std::string(kSavedToast));
           RedrawList();
           DrowNewHomework();
         })
@@ -597,7 +597,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
           attachment_.Saved();
           for (auto& row : rows_)
             if (row.Id == id) row = {id, HomwrkTopic, HomwrkText, date, file, row.TeacherName};
-          form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+          form_.Functions.Toast(std::string(kSavedToast));
           // Leaving the form redraws the list from the server.
           BackFunc();
         })
@@ -655,7 +655,7 @@ void THomework::DrowparenthomeworkCourse(const std::string& UserId, int CurentUs
                  {"StudentUserId", form_.CurentStudentId}},
                 kKindOp})
       .OnEmpty([this, &f] {
-        f.Toast(kNoCourseList, std::string(kCenter));
+        f.Toast(kNoCourseList);
         BackFunc();
       })
       .OnRows([this, &f, UserId, CurentUser](TMemTable& t) {
@@ -708,7 +708,7 @@ void THomework::StdHomeWorkAnswer(int HomerkId, int flag) {
       // An answer that could not be read is not an answer that does not
       // exist: an empty form would send a second answer.
       .OnFail([&f] {
-        f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        f.Toast(std::string(kConnectionFailedToast));
       })
       .Send();
 }
@@ -747,7 +747,7 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
             .OnOk([this, HmwkId] {
               attachment_.Saved();
               TFunctions& f = form_.Functions;
-              f.Toast(kAnswerSentToast, std::string(kCenter));
+              f.Toast(kAnswerSentToast);
               // The card's link now opens the stored answer, never a second new one.
               f.SetOnclick("TaklifJadidBtn" + HmwkId, "StdAnswerTaklifOnclick", HmwkId + ",-1");
               BackFunc();

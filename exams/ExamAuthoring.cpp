@@ -430,7 +430,7 @@ void TExamAuthoring::ExamCourseListDrow() {
         if (teacher) f.SimpleJsRun(SetFab(1, kFabSecondary), kPopupFab);
       })
       .OnFail([&f] {
-        f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        f.Toast(std::string(kConnectionFailedToast));
         // Opening the exams tile again clears the exam badge (6), tile 7.
         f.SimpleJsRun(ExamRetryCard(Action::Command("HomeListClick", {6, 7})), kPopupContent);
       })
@@ -583,7 +583,7 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
         .OnRows([this, &f, row, fileToUpload](TMemTable& t) {
           const std::string newId = Trimmed(CellText(t, "ExmId"));
           if (newId == "Er") {
-            f.Toast(kDuplicate, std::string(kCenter));
+            f.Toast(kDuplicate);
             return;
           }
           if (!IsDigits(newId)) {
@@ -605,7 +605,7 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
         if (LocateExam(id)) ExamMemTableInUp(id, row, true);
         FinishSave(fileToUpload);
       })
-      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
 }
 
@@ -615,7 +615,7 @@ void TExamAuthoring::FinishSave(const std::string& storedName) {
     files->FileUpload(form_.FileNameTemp, storedName);
     return;
   }
-  form_.Functions.Toast(std::string(kSavedToast), std::string(kCenter));
+  form_.Functions.Toast(std::string(kSavedToast));
   BackFunc();
 }
 
@@ -690,7 +690,7 @@ void TExamAuthoring::ExamSabtNahayi() {
                    form_.ExamMemTable.Post();
                    ExamListForTeacherDrow();
                  })
-      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
 }
 
@@ -711,11 +711,11 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
   }
   form_.Requester.Request({"ExamDelete", {{"ID", id}}, kKindEx})
       .OnOk([this, &f, id] {
-        f.Toast(kDeleted, std::string(kCenter));
+        f.Toast(kDeleted);
         f.AddOrRemoveClass(true, "display-none", "Examid-" + id);
         if (LocateExam(id)) form_.ExamMemTable.Delete();
       })
-      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
 }
 

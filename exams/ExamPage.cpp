@@ -402,7 +402,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
       .OnFail([this, &f, ExamId, EditOrSeenFlag] {
         // No question of an earlier exam may be shown or saved under this one.
         form_.ExamQstionMemTable.EmptyDataSet();
-        f.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        f.Toast(std::string(kConnectionFailedToast));
         f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                       kExamContent);
       })
@@ -601,11 +601,11 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
     answers(p);
     p.push_back({"ExmQstForcibleFlag", Trimmed(ExmQstForcibleFlag)});
     form_.Requester.Request({"QuestinIn", std::move(p), "op"})
-        .OnEmpty([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+        .OnEmpty([&f] { f.Toast(kTryAgain); })
         .OnRows([this, &f, write, examId](TMemTable& r) {
           const std::string newQst = Trimmed(CellText(r, "QstId"));
           if (!r.FindField("QstId") || !IsDigits(newQst)) {
-            f.Toast(kTryAgain, std::string(kCenter));
+            f.Toast(kTryAgain);
             return;
           }
           TMemTable& t = form_.ExamQstionMemTable;
@@ -623,12 +623,12 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
           t.SetValue("Qsttime", FieldValue::Integer(0));
           write(t);
           t.Post();
-          f.Toast(std::string(kSavedToast), std::string(kCenter));
+          f.Toast(std::string(kSavedToast));
           const int n = QuestionCount();
           Title(n + 1, n + 1);
           EmptyEditor();
         })
-        .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+        .OnFail([&f] { f.Toast(kTryAgain); })
         .Send();
     return;
   }
@@ -638,14 +638,14 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
   p.push_back({"ExmQstForcibleFlag", Trimmed(ExmQstForcibleFlag)});
   form_.Requester.Request({"QuestionUpdate", std::move(p), kKindEx})
       .OnOk([this, &f, write, qstId] {
-        f.Toast(std::string(kSavedToast), std::string(kCenter));
+        f.Toast(std::string(kSavedToast));
         if (!LocateQuestion("Qstid", qstId)) return;
         TMemTable& t = form_.ExamQstionMemTable;
         t.Edit();
         write(t);
         t.Post();
       })
-      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
 }
 
@@ -654,7 +654,7 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
   if (!LocateQuestion("ExmQstQstId", ExamQstId)) {
     // Never the current row in its place: that would delete another question.
     LogError("ExamQstDelete", "no question " + ExamQstId + " in the exam shown");
-    f.Toast(kTryAgain, std::string(kCenter));
+    f.Toast(kTryAgain);
     return;
   }
   // The slide before the deleted one (RecNo counts from 0).
@@ -662,13 +662,13 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
   const std::string link = Trimmed(CellText(form_.ExamQstionMemTable, "ExmQstId"));
   form_.Requester.Request({"ExamQstDelete", {{"ID", link}}, kKindEx})
       .OnOk([this, &f, link, before] {
-        f.Toast(kDeleted, std::string(kCenter));
+        f.Toast(kDeleted);
         if (LocateQuestion("ExmQstId", link)) form_.ExamQstionMemTable.Delete();
         Title(before, QuestionCount() + 1);
         f.CallPage(PageCallText("NextSlideExam",
                                 {Bare(0), Bare(1), Quoted(std::to_string(Role()))}));
       })
-      .OnFail([&f] { f.Toast(kTryAgain, std::string(kCenter)); })
+      .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
 }
 
@@ -732,7 +732,7 @@ void TExamPage::ExamQstImgUploade(const std::string& QstId, const std::string& I
   const std::string chosen = form_.FileNameTemp;
   const std::string progress = Trimmed(QstId) + std::to_string(ImgFlag);
   auto upload = [this, files, ImgPlId, stored, chosen, progress] {
-    form_.Functions.Toast(kUploadingPicture, std::string(kCenter));
+    form_.Functions.Toast(kUploadingPicture);
     files->Upload(ImgPlId + "Img", chosen, stored, progress);
     std::error_code ec;
     const std::string local = files->LocalPath(stored);

@@ -324,11 +324,11 @@ void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Q
                                    const std::string& CheckedRadio) {
   TFunctions& f = form_.Functions;
   if (form_.CurentUser != kStudent || Qstid != form_.ExamQstionMemTable.AsInteger("Qstid")) {
-    f.Toast(kWrongQuestionToast, std::string(kCenter));
+    f.Toast(kWrongQuestionToast);
     return;
   }
   if (queuedView_) {
-    f.Toast(kQueuedFinalDialog, std::string(kCenter));
+    f.Toast(kQueuedFinalDialog);
     return;
   }
   const int answer = CheckedRadio == "0" ? 0 : QstAnsr;
@@ -336,7 +336,7 @@ void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Q
     f.SetCheckBoxchecked(CheckedRadio == "1", RBName);
     return;
   }
-  f.Toast(kNotChosenToast, std::string(kCenter));
+  f.Toast(kNotChosenToast);
 }
 
 void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
@@ -508,7 +508,7 @@ void TExamTaking::ExamTimerTimer() {
   if (left <= 0) {
     StopExamTimer();
     f.SimpleJsRun("", kTimeHolder);
-    f.Toast(kTimeUpToast, std::string(kCenter));
+    f.Toast(kTimeUpToast);
     ExamStdSabt("-1/1");
     return;
   }
@@ -519,8 +519,7 @@ void TExamTaking::ExamTimerTimer() {
     else
       f.SimpleJsRun(text, kTimerLabel);
     if (shownMinutes_ > 0 && (left == 5 || left == 1))
-      f.Toast(std::to_string(left) + " دقیقه تا اتمام زمان آزمون باقی مانده است",
-              std::string(kCenter));
+      f.Toast(std::to_string(left) + " دقیقه تا اتمام زمان آزمون باقی مانده است");
     shownMinutes_ = left;
   }
   form_.ExamTimer.Tag = form_.ExamTimer.Tag + 1;

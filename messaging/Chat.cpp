@@ -504,7 +504,7 @@ void TChat::SendText(int number, const std::string& receiver, const std::string&
           TextNotStored(number, receiver, text, source);
       })
       .OnFail([this, number, receiver, text, source] {
-        form_.Functions.Toast(kTextNotSentToast, std::string(kCenter));
+        form_.Functions.Toast(kTextNotSentToast);
         TextNotStored(number, receiver, text, source);
       })
       .Send();
@@ -624,7 +624,7 @@ void TChat::ChatSendFile(const std::string& FileName) {
   if (files_ == nullptr || contactId_.empty()) return;
   const int number = NewFileNumber();
   if (number < 0) {
-    form_.Functions.Toast(kTryAgainToast, std::string(kCenter));
+    form_.Functions.Toast(kTryAgainToast);
     return;
   }
   TFunctions& f = form_.Functions;
@@ -699,7 +699,7 @@ void TChat::MessagReSendFile(int MsgId) {
   const std::string local = files_->LocalPath(send->second.remote);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(local, ec)) {
-    form_.Functions.Toast(kNoFileToast, std::string(kCenter));
+    form_.Functions.Toast(kNoFileToast);
     return;
   }
   form_.Functions.SimpleJsRun(FileLink("MessageCancelSendFile", MsgId, kCancelSend).Str(),

@@ -60,7 +60,7 @@ void ShowMessageAnswer(TFunctions& functions, const MessageAnswer& answer) {
   // is data, with only its line breaks kept.
   const std::string shown = EscapeUserText(answer.Msg);
   if (answer.ToastFlag) {
-    functions.Toast(shown, std::string(kCenter));
+    functions.Toast(shown);
   } else {
     functions.Dialog(shown);
   }
@@ -106,7 +106,7 @@ PendingRequest& PendingRequest::OnOk(std::function<void()> fn) {
 PendingRequest& PendingRequest::OnOkSaved(std::function<void()> fn) {
   TFunctions& functions = owner_.functions_;
   callbacks_->onOk = [&functions, fn = std::move(fn)] {
-    functions.Toast(std::string(kSavedToast), std::string(kCenter));
+    functions.Toast(std::string(kSavedToast));
     if (fn) fn();
   };
   return *this;
@@ -254,7 +254,7 @@ void ApiRequester::Fail(Shared& shared, const std::shared_ptr<PendingRequest::Ca
   } else if (request->onFail) {
     request->onFail();
   } else if (request->request.IsOp()) {
-    functions.Toast(functions.FailureText(kConnectionFailedToast), std::string(kCenter));
+    functions.Toast(functions.FailureText(kConnectionFailedToast));
   } else {
     functions.Dialog(functions.FailureText(kTryAgainDialog));
   }

@@ -35,7 +35,6 @@
 namespace kelvo {
 
 // The common texts of server handlers.
-inline constexpr std::string_view kCenter = "center";
 inline constexpr std::string_view kConnectionFailedToast =
     "عدم برقراری ارتباط لطفا دوباره تلاش کنید.";
 inline constexpr std::string_view kConnectionFailedDialog = "مشکل در برقراری ارتباط ";

@@ -267,7 +267,7 @@ void THome::Push(int code) {
 }
 
 void THome::Toast(const std::string& text) {
-  form_.Functions.Toast(text, "center");
+  form_.Functions.Toast(text);
 }
 
 void THome::Run(TSectionName section) {

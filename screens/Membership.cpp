@@ -158,7 +158,7 @@ void TMembership::KelvoRegisterSabtCodeSchoolGetInfo(const std::string& SchlCode
       .OnRows([draw](TMemTable&) { draw(); })
       .OnFail([this] {
         classes_.EmptyDataSet();
-        form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kConnectionFailedToast));
       })
       .Send();
 }

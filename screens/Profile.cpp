@@ -319,7 +319,7 @@ void TProfile::EditProfileValue(const std::string& Fname, const std::string& Lna
     request.params.push_back({kEditParams[i], values[i]});
   form_.Requester.Request(std::move(request))
       .OnOk([this, values] {
-        form_.Functions.Toast("ثبت شد", std::string(kCenter));
+        form_.Functions.Toast("ثبت شد");
         SetLoginColumn("UserSname", values[kFname]);
         SetLoginColumn("UserLname", values[kLname]);
         ProfileValue(3);
@@ -344,7 +344,7 @@ void TProfile::TagId(const std::string& tagid) {
   const std::string tag = NumberToAscii(tagid);
   if (tag.empty() ||
       !std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
-    form_.Functions.Toast(kNumberOnly, std::string(kCenter));
+    form_.Functions.Toast(kNumberOnly);
     return;
   }
   form_.Requester
@@ -355,7 +355,7 @@ void TProfile::TagId(const std::string& tagid) {
                  {"StudentUserId", form_.CurentStudentId}},
                 kKindEx})
       .OnOk([this] {
-        form_.Functions.Toast("با موفقیت ثبت شد", std::string(kCenter));
+        form_.Functions.Toast("با موفقیت ثبت شد");
         if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
       })
       .Send();
@@ -418,7 +418,7 @@ void TProfile::PictureChosen(const std::string& path) {
   auto* files = form_.Feature<TFileTransfer>();
   if (!files) return;
   if (!IsPictureFile(path)) {
-    form_.Functions.Toast(kNotAPictureToast, std::string(kCenter));
+    form_.Functions.Toast(kNotAPictureToast);
     return;
   }
   form_.FileNameTemp = path;

@@ -353,7 +353,7 @@ void TRegistration::KelvoRegisterGetSchlName(const std::string& SchlCode, int /*
       .OnRows([collect](TMemTable&) { collect(); })
       .OnFail([this, &classes] {
         classes.EmptyDataSet();
-        form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kConnectionFailedToast));
       })
       .Send();
 }
@@ -467,7 +467,7 @@ void TRegistration::GetKelvoVerifyCode(const std::string& UId, const std::string
         DrawVerifyPage(phone, t.AsString("RandomPass"), updatePass);
       })
       .OnEmpty([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast), std::string(kCenter));
+        form_.Functions.Toast(std::string(kConnectionFailedToast));
       })
       .Send();
 }

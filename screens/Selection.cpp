@@ -119,7 +119,7 @@ TSelection::TSelection(TMainForm& form) : form_(form) {
 
 void TSelection::TryAgainToast(bool DisplayError) {
   // The load was started by a tile press, which has to be repeated now.
-  if (DisplayError) form_.Functions.Toast(std::string(kTryAgainToast), "center");
+  if (DisplayError) form_.Functions.Toast(std::string(kTryAgainToast));
 }
 
 void TSelection::ShowSelectedName(const std::string& name, const std::string& element) {

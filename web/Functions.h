@@ -56,7 +56,9 @@ class TFunctions {
   void PreLoader(int Index);
   void SetPageLoading(bool loading);
   void Dialog(const std::string& Text);
-  void Toast(const std::string& Text, const std::string& position);
+  // Every screen's toast stands in the middle; the exit warning alone is
+  // low, over the tab bar.
+  void Toast(const std::string& Text, const std::string& position = "center");
   void ToastWithIcon(const std::string& Text, const std::string& position, int Timeout,
                      const std::string& IconName, const std::string& IconsClass, bool F7Flag);
   void CloseDialog();

@@ -42,7 +42,7 @@ TEST_F(FunctionsTest, EveryHelperCallsItsPageFunctionWithTheArgumentsInOrder) {
        [](TFunctions& f) { f.Dialog("خطا<br>دوباره"); },
        {{"ShowDialogMsg", {"خطا<br>دوباره"}}}},
       {"Toast empty",
-       [](TFunctions& f) { f.Toast("", "center"); },
+       [](TFunctions& f) { f.Toast(""); },
        {{"ShowToastMsg", {"", "center"}}}},
       {"ToastWithIcon f7",
        [](TFunctions& f) {
@@ -202,7 +202,7 @@ TEST_F(FunctionsTest, QuotedTextRoundTripsThroughThePageCallReading) {
     EXPECT_EQ(call->args, (std::vector<std::string>{text, text, "7"}));
 
     page.Clear();
-    f.Toast(text, "center");
+    f.Toast(text);
     EXPECT_EQ(page.calls, (Calls{{"ShowToastMsg", {text, "center"}}}));
   }
 }
