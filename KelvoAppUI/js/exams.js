@@ -74,19 +74,11 @@
     if (checkedKind) window.ExamTypeOnchange(checkedKind.value);
     var time = byId('demo-picker-date');
     if (!time) return;
-    var hours = [], minutes = [];
-    for (var h = 0; h < 24; h++) hours.push(pad2(h));
-    for (var m = 0; m < 60; m += 5) minutes.push(pad2(m));
     var parts = (time.value || '08:00').split(':');
     var minute = pad2(Math.floor((parseInt(parts[1], 10) || 0) / 5) * 5);
-    time.kelvoPicker = app.picker.create({
-      inputEl: time,
+    time.kelvoPicker = window.KelvoTimePicker(time, true, {
       scrollToInput: false,
-      toolbarCloseText: 'تایید',
-      // A value for each turning column; the divider has none.
       value: [minute, pad2(parseInt(parts[0], 10) || 0)],
-      cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
-      formatValue: function (values) { return values[1] + ':' + values[0]; },
     });
   };
 

@@ -478,20 +478,25 @@
 
   var timePicker = null;
   function pad2(n) { return (n < 10 ? '0' : '') + n; }
-  function ensureTimePicker() {
-    if (timePicker) return timePicker;
+  // The one time picker of the bundle's forms: a minute wheel in fives and
+  // an hour wheel around a ':' divider. Its value holds the wheels' values
+  // only, the divider not among them: [minute, hour]; hours are written in
+  // two digits where the field keeps them so. The wheels show their
+  // neighbours flat, as the date picker does; turned in depth they were
+  // drawn blank. `more` adds Framework7 options of the field's own.
+  window.KelvoTimePicker = function (inputEl, twoDigitHours, more) {
     var hours = [], minutes = [];
-    for (var h = 0; h < 24; h++) hours.push(String(h));
+    for (var h = 0; h < 24; h++) hours.push(twoDigitHours ? pad2(h) : String(h));
     for (var m = 0; m < 60; m += 5) minutes.push(pad2(m));
-    // The picker's value holds its columns' values only, the ':' divider
-    // not among them: [minute, hour]. The columns show their neighbours flat,
-    // as the date picker does; turned in depth they were drawn blank.
-    timePicker = app.picker.create({
-      inputEl: '#kelvo-time-picker',
+    return app.picker.create(Object.assign({
+      inputEl: inputEl,
       toolbarCloseText: 'تایید',
       cols: [{ values: minutes }, { divider: true, content: ':' }, { values: hours }],
       formatValue: function (values) { return values[1] + ':' + values[0]; },
-    });
+    }, more || {}));
+  };
+  function ensureTimePicker() {
+    if (!timePicker) timePicker = window.KelvoTimePicker('#kelvo-time-picker', false);
     return timePicker;
   }
   window.TimePicker = function () { ensureTimePicker().open(); };

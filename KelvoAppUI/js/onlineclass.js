@@ -52,23 +52,11 @@
   // shared time field stood first under the same id: the form showed no
   // time, and the wheels, read without their divider, wrote "undefined:30".
   function pad2(n) { return (n < 10 ? '0' : '') + n; }
-  var HOURS = [], MINUTES = [];
-  for (var h = 0; h < 24; h++) HOURS.push(String(h));
-  for (var m = 0; m < 60; m += 5) MINUTES.push(pad2(m));
   function startTimePicker() {
     var field = document.getElementById('OnlClssStartTime');
     if (!field) return null;
     // A tap on the field opens it.
-    if (!field.kelvoPicker) {
-      field.kelvoPicker = app().picker.create({
-        inputEl: field,
-        rotateEffect: true,
-        toolbarCloseText: 'تایید',
-        cols: [{ values: MINUTES }, { divider: true, content: ':' }, { values: HOURS }],
-        // The wheels' values, the divider left out: minute, hour.
-        formatValue: function (values) { return values[1] + ':' + values[0]; },
-      });
-    }
+    if (!field.kelvoPicker) field.kelvoPicker = window.KelvoTimePicker(field, false);
     return field.kelvoPicker;
   }
   // "8:00" or "08:07": the hour, the minute down to its five.
