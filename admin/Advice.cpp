@@ -104,7 +104,7 @@ Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
 
 // ---- the feature ----
 
-TAdvice::TAdvice(TMainForm& form) : form_(form) {
+TAdvice::TAdvice(const TFeatureShell& shell) : form_(shell.Form) {
   CommandTable& c = form_.Commands();
   c.Register("AdviceTopicSelect", this, &TAdvice::AdviceTopicSelect);
   c.Register("AdvieTicketsSabt", this, &TAdvice::AdvieTicketsSabt);

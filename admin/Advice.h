@@ -45,7 +45,7 @@ Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics);
 
 class TAdvice : public TFeature {
  public:
-  explicit TAdvice(TMainForm& form);
+  explicit TAdvice(const TFeatureShell& shell);
 
   // Section: the new-ticket button and the user's tickets.
   void AdvieTicketsDrow();

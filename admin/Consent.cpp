@@ -189,7 +189,7 @@ Html ConsentAgreementList(TMemTable& t) {
 
 // ---- the feature ----
 
-TConsent::TConsent(TMainForm& form) : form_(form) {
+TConsent::TConsent(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("ConsentLetterDrow", [this](const TSectionArgs&) { ConsentLetterDrow(); });
   form_.Sections.Set("ConsentLetterNewOrEdite", [this](const TSectionArgs& a) {
@@ -209,14 +209,12 @@ void TConsent::RegisterCommands() {
 }
 
 void TConsent::AddPlaces() {
-  auto* nav = form_.Feature<TNavigation>();
-  if (!nav) return;
-  nav->SetBackAction({kPlaceConsentLetterNew}, [this](const BackStep&) {
+  navigation_.SetBackAction({kPlaceConsentLetterNew}, [this](const BackStep&) {
     form_.Functions.ClosePopUp(kEditPopup);
     ConsentLetterDrow();
   });
-  nav->SetClosesPopup({kPlaceConsentLetterEdit}, kEditPopup);
-  nav->SetClosesSheet({kPlaceConsentAgreements}, kActionSheet);
+  navigation_.SetClosesPopup({kPlaceConsentLetterEdit}, kEditPopup);
+  navigation_.SetClosesSheet({kPlaceConsentAgreements}, kActionSheet);
 }
 
 void TConsent::SignOut() {
@@ -225,7 +223,7 @@ void TConsent::SignOut() {
 }
 
 void TConsent::BackFunc() {
-  if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+  navigation_.BackFunc();
 }
 
 std::vector<TConsentClass> TConsent::Classes() const {
@@ -309,7 +307,7 @@ void TConsent::ConsentLetterEdit(int Clid) {
     return;
   }
   TFunctions& f = form_.Functions;
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentLetterEdit);
+  navigation_.PushUnlessOnTop(kPlaceConsentLetterEdit);
   f.SimpleJsRun("ویرایش رضایت نامه", kEditPopupTitle);
   f.OpenPopUp(kEditPopup);
   ShowForm(*found);
@@ -320,7 +318,7 @@ void TConsent::ConsentLetterNewOrEdite(int Clid) {
     ConsentLetterEdit(Clid);
     return;
   }
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentLetterNew);
+  navigation_.PushUnlessOnTop(kPlaceConsentLetterNew);
   form_.Functions.SimpleJsRun("رضایت نامه جدید", kEditPopupTitle);
   ShowForm(TConsentLetter{});
 }
@@ -351,8 +349,7 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
            letter = TConsentLetter{RowId(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
             TFunctions& f = form_.Functions;
             f.Toast(std::string(kSavedToast));
-            auto* nav = form_.Feature<TNavigation>();
-            const int top = nav ? nav->Top() : 0;
+            const int top = navigation_.Top();
             if (!edit && top == kPlaceConsentLetterNew) {
               ShowForm(TConsentLetter{});
               return;
@@ -391,7 +388,7 @@ void TConsent::ConsentLetterStdList(const std::string& Clid) {
   form_.Requester.Request({"ConsentLetterStdList", {{"ConsentId", Clid}}, "op"})
       .OnEmpty([&f] { f.Toast(kNobodyAgreed); })
       .OnRows([this, &f](TMemTable& t) {
-        if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceConsentAgreements);
+        navigation_.PushUnlessOnTop(kPlaceConsentAgreements);
         f.CallPage(PageCallText("OpenSheet", {Quoted(kActionSheet)}));
         f.SimpleJsRun(ConsentAgreementList(t).Str(), kActionSheetContent);
       })

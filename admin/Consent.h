@@ -50,7 +50,7 @@ Html ConsentAgreementList(TMemTable& rows);
 
 class TConsent : public TFeature {
  public:
-  explicit TConsent(TMainForm& form);
+  explicit TConsent(const TFeatureShell& shell);
 
   // Page handlers.
   void ConsentLetterEdit(int Clid);
@@ -79,6 +79,7 @@ class TConsent : public TFeature {
   void BackFunc();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   std::vector<TConsentLetter> letters_;
   std::vector<TConsentClass> classes_;
 };

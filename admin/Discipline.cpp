@@ -175,17 +175,15 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
 
 // ---- the feature ----
 
-TDiscipline::TDiscipline(TMainForm& form) : form_(form) {
+TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("DisciplineCasesDrow", [this](const TSectionArgs&) { DisciplineCasesDrow(); });
   form_.Sections.Set("StudentDisciplineDrow", [this](const TSectionArgs& a) {
     StudentDisciplineDrow(a.empty() ? std::string() : a[0]);
   });
-  if (auto* nav = form_.Feature<TNavigation>()) {
-    nav->SetClosesPopup({kPlaceDisciplineArchive}, kEditPopup);
-    nav->SetConfirmAction(kPlaceDisciplineArchive,
-                          [this](const std::string& id) { DisciplineStdMovajahUp(id); });
-  }
+  navigation_.SetClosesPopup({kPlaceDisciplineArchive}, kEditPopup);
+  navigation_.SetConfirmAction(kPlaceDisciplineArchive,
+                        [this](const std::string& id) { DisciplineStdMovajahUp(id); });
 }
 
 void TDiscipline::RegisterCommands() {
@@ -256,7 +254,7 @@ void TDiscipline::StudentDisciplineDrow(const std::string& StdUserId) {
   const int role = form_.CurentUser;
   const bool staff = TeachesClasses(role);
   if (staff) {
-    if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceDisciplineArchive);
+    navigation_.PushUnlessOnTop(kPlaceDisciplineArchive);
   }
   if (!IsDigits(StdUserId)) {
     f.CardConnectproblemCreate(kAskSupport, kEditPopupContent);

@@ -29,7 +29,7 @@ std::string StudentDisciplineCreate(TMemTable& rows, bool staff, long long viewe
 
 class TDiscipline : public TFeature {
  public:
-  explicit TDiscipline(TMainForm& form);
+  explicit TDiscipline(const TFeatureShell& shell);
 
   // Page handlers.
   void StudentDisciplineSabt(const std::string& stdid, const std::string& DscpCId);
@@ -47,6 +47,7 @@ class TDiscipline : public TFeature {
   void ShowStudents(const std::string& cases, int count);
 
   TMainForm& form_;
+  TNavigation& navigation_;
 };
 
 }  // namespace kelvo

@@ -404,17 +404,17 @@ Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTabl
 
 // ---- the feature ----
 
-TEnrolment::TEnrolment(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation) {
-  form.Sections.Set("DrowSalTList", [this](const TSectionArgs&) { DrowSalTList(); });
-  form.Sections.Set("DrowSalStdTList", [this](const TSectionArgs&) { DrowSalStdTList(); });
-  CommandTable& c = form.Commands();
+TEnrolment::TEnrolment(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+  form_.Sections.Set("DrowSalTList", [this](const TSectionArgs&) { DrowSalTList(); });
+  form_.Sections.Set("DrowSalStdTList", [this](const TSectionArgs&) { DrowSalStdTList(); });
+  CommandTable& c = form_.Commands();
   c.Register("SalTStdListClick", this, &TEnrolment::SalTStdListClick);
   c.Register("SabtNamSalTSInsert", this, &TEnrolment::SabtNamSalTSInsert);
   c.Register("SabtNamSalTSteps", this, &TEnrolment::SabtNamSalTSteps);
   // Leaving the wizard shows the list it was opened from, with what the
   // wizard has changed.
-  navigation.SetBackAction({kPlaceEnrolmentWizard}, [this](const BackStep& step) {
+  navigation_.SetBackAction({kPlaceEnrolmentWizard}, [this](const BackStep& step) {
     form_.Functions.ClosePopUp(kEditPopup);
     receipt_.DropPending();
     if (step.newTop == kPlaceNotRegistered)
@@ -422,8 +422,7 @@ TEnrolment::TEnrolment(TMainForm& form, TNavigation& navigation)
     else
       DrowSalTList();
   });
-  if (auto* files = form.Feature<TFileTransfer>())
-    files->SetUploadDoneAction(kPlaceEnrolmentWizard, [this] { receipt_.Done(); });
+  files_.SetUploadDoneAction(kPlaceEnrolmentWizard, [this] { receipt_.Done(); });
 }
 
 void TEnrolment::SignOut() {
@@ -503,7 +502,7 @@ void TEnrolment::SalTStdListClick(int StdId, int StdRgsId, int Stflag, int Step)
   auto draw = [this, StdId, StdRgsId, Stflag, Step](TMemTable& t) {
     if (navigation_.Top() != kPlaceEnrolmentWizard) {
       // A wizard that opens afresh sends no file chosen for an earlier one.
-      form_.FileNameTemp.clear();
+      files_.FileNameTemp.clear();
       receipt_.Forget();
       navigation_.StackPush(kPlaceEnrolmentWizard);
     }
@@ -619,7 +618,7 @@ void TEnrolment::SabtNamSalTSInsert(const std::string& Str, int StdId, int StdRg
     SaveStep(StdId, StdRgsId, Stflag, Step, values, "");
     return;
   }
-  receipt_.Send(form_, Trimmed(ValueAt(values, 1)),
+  receipt_.Send(files_, Trimmed(ValueAt(values, 1)),
                 [this, StdId, StdRgsId, Stflag, values](const std::string& file) {
                   SaveStep(StdId, StdRgsId, Stflag, kEnrolmentSteps, values, file);
                 });

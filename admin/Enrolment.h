@@ -51,7 +51,7 @@ Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTabl
 
 class TEnrolment : public TFeature {
  public:
-  TEnrolment(TMainForm& form, TNavigation& navigation);
+  explicit TEnrolment(const TFeatureShell& shell);
 
   // Sections.
   void DrowSalTList();
@@ -73,6 +73,7 @@ class TEnrolment : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   // The save of step 5 waits for its receipt to reach the file server.
   TAttachmentUpload receipt_;
 };

@@ -201,12 +201,12 @@ std::string DueChequesText(const std::vector<TDueChequeRow>& rows) {
 
 // ---- the feature ----
 
-TFinance::TFinance(TMainForm& form) : form_(form) {
-  form.Sections.Set("FinancePaymentForStudentDrow",
+TFinance::TFinance(const TFeatureShell& shell) : form_(shell.Form) {
+  form_.Sections.Set("FinancePaymentForStudentDrow",
                     [this](const TSectionArgs&) { FinancePaymentForStudentDrow(); });
-  form.Sections.Set("FinancePaymentStdHistoryDrow",
+  form_.Sections.Set("FinancePaymentStdHistoryDrow",
                     [this](const TSectionArgs&) { FinancePaymentStdHistoryDrow(); });
-  form.Sections.Set("CheckDeadline", [this](const TSectionArgs&) { CheckDeadline(); });
+  form_.Sections.Set("CheckDeadline", [this](const TSectionArgs&) { CheckDeadline(); });
 }
 
 void TFinance::FinancePaymentForStudentDrow() {

@@ -64,7 +64,7 @@ std::string DueChequesText(const std::vector<TDueChequeRow>& rows);
 
 class TFinance : public TFeature {
  public:
-  explicit TFinance(TMainForm& form);
+  explicit TFinance(const TFeatureShell& shell);
 
   // Sections.
   void FinancePaymentForStudentDrow();

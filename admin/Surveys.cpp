@@ -437,7 +437,7 @@ struct TSurveys::Sending {
   bool refused = false;
 };
 
-TSurveys::TSurveys(TMainForm& form) : form_(form) {
+TSurveys::TSurveys(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -461,10 +461,8 @@ void TSurveys::RegisterSections() {
 }
 
 void TSurveys::AddPlaces() {
-  auto* nav = form_.Feature<TNavigation>();
-  if (!nav) return;
-  nav->SetClosesPopup({kPlaceSurveyDetails}, kEditPopup);
-  nav->SetBackAction({kPlaceSurveyQuestions}, [this](const BackStep& step) {
+  navigation_.SetClosesPopup({kPlaceSurveyDetails}, kEditPopup);
+  navigation_.SetBackAction({kPlaceSurveyQuestions}, [this](const BackStep& step) {
     if (step.newTop == kPlaceSurveyDetails) {
       MangerSurveyDetails(CurentSrvId, "1");
       return;
@@ -480,7 +478,7 @@ void TSurveys::SignOut() {
 }
 
 void TSurveys::BackFunc() {
-  if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+  navigation_.BackFunc();
 }
 
 std::string TSurveys::ClassArgument() const {
@@ -581,7 +579,7 @@ void TSurveys::MangerSurveyDetails(int SrvId, const std::string& SrvAdncCaseUser
     ShowResults(id, "0", title);
     return;
   }
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceSurveyDetails);
+  navigation_.PushUnlessOnTop(kPlaceSurveyDetails);
   form_.Requester.Request({"SurveyResultCaseUserId", {{"SrvId", id}}, kKindOp})
       .WithoutPreloader()
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoQuestions, kEditPopupContent, ""); })
@@ -600,7 +598,7 @@ void TSurveys::SurveyTotalQuestionSelect(int SrvId, const std::string& SrvAdncCa
   TFunctions& f = form_.Functions;
   f.SimpleJsRun(TitleOf(id, caseId), kEditPopupTitle);
   f.SimpleJsRun("", kEditPopupContent);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceSurveyQuestions);
+  navigation_.PushUnlessOnTop(kPlaceSurveyQuestions);
   form_.Requester
       .Request({"SurveyTotalQuestionSelectForResponder",
                 {{"SrvId", id}, {"CaseUserId", caseId}, {"UserId", std::to_string(form_.UserID)}},
@@ -687,7 +685,7 @@ void TSurveys::ShowResults(const std::string& SrvId, const std::string& caseUser
   TFunctions& f = form_.Functions;
   if (!title.empty()) f.SimpleJsRun(title, kEditPopupTitle);
   f.SimpleJsRun("", kEditPopupContent);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceSurveyQuestions);
+  navigation_.PushUnlessOnTop(kPlaceSurveyQuestions);
   const bool manager = form_.CurentUser == kManager;
   form_.Requester
       .Request({"SurveyResultShow", {{"SrvId", SrvId}, {"CaseUserId", caseUserId}}, kKindOp})

@@ -117,7 +117,7 @@ Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager
 
 class TSurveys : public TFeature {
  public:
-  explicit TSurveys(TMainForm& form);
+  explicit TSurveys(const TFeatureShell& shell);
 
   // Page handlers.
   void MangerSurveyDetails(int SrvId, const std::string& SrvAdncCaseUserId);
@@ -154,6 +154,7 @@ class TSurveys : public TFeature {
   void BackFunc();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   std::vector<TManagerSurveyRow> managerRows_;
   // Titles of the items drawn, by survey id and case user id.
   std::map<std::pair<std::string, std::string>, std::string> titles_;

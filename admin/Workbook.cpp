@@ -337,15 +337,14 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
 
 // ---- the feature ----
 
-TWorkbook::TWorkbook(TMainForm& form) : form_(form) {
+TWorkbook::TWorkbook(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("WorkbookListDrow", [this](const TSectionArgs&) { WorkbookListDrow(); });
   form_.Sections.Set("WTypeDrowForManager", [this](const TSectionArgs&) { WTypeDrowForManager(); });
   form_.Sections.Set("WorkbookDrowTeacher", [this](const TSectionArgs& a) {
     WorkbookDrowTeacher(a.empty() ? -1 : CommandArgToInt(a[0]));
   });
-  if (auto* nav = form_.Feature<TNavigation>())
-    nav->SetClosesPopup({kPlaceWorkbookDetails}, kEditPopup);
+  navigation_.SetClosesPopup({kPlaceWorkbookDetails}, kEditPopup);
 }
 
 void TWorkbook::RegisterCommands() {
@@ -420,7 +419,7 @@ void TWorkbook::WorkbookDrow(int WrkType, const std::string& /*WrkTypeName*/,
 
   auto show = [this, parts, title] {
     TFunctions& f = form_.Functions;
-    if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceWorkbookDetails);
+    navigation_.PushUnlessOnTop(kPlaceWorkbookDetails);
     if (!parts->AnyRead()) {
       f.CardConnectproblemCreate(kAskSupport, kEditPopupContent);
       return;

@@ -50,7 +50,7 @@ Html WorkbookRetryCard(const std::string& command, int month);
 
 class TWorkbook : public TFeature {
  public:
-  explicit TWorkbook(TMainForm& form);
+  explicit TWorkbook(const TFeatureShell& shell);
 
   // Page handlers. WrkTypeName is not read: the name is found by the month.
   void WorkbookDrow(int WrkType, const std::string& WrkTypeName, const std::string& StdUid);
@@ -77,6 +77,7 @@ class TWorkbook : public TFeature {
   int CurrentClassLevel() const;
 
   TMainForm& form_;
+  TNavigation& navigation_;
   // Month names as the last list or month picker gave them.
   std::map<int, std::string> monthNames_;
 };

@@ -3,19 +3,17 @@
 #include <utility>
 
 #include "app/FileTransfer.h"
-#include "app/MainForm.h"
 
 namespace kelvo {
 
-void TAttachmentUpload::Send(TMainForm& form, const std::string& keep, Save save) {
-  auto* files = form.Feature<TFileTransfer>();
-  if (!form.FileNameTemp.empty() && files) {
-    const std::string name = files->NewAttachmentName();
+void TAttachmentUpload::Send(TFileTransfer& files, const std::string& keep, Save save) {
+  if (!files.FileNameTemp.empty()) {
+    const std::string name = files.NewAttachmentName();
     pending_ = [this, save = std::move(save), name] {
       uploaded_ = name;
       save(name);
     };
-    files->FileUpload(form.FileNameTemp, name);
+    files.FileUpload(files.FileNameTemp, name);
     return;
   }
   save(uploaded_.empty() ? keep : uploaded_);

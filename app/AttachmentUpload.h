@@ -9,16 +9,16 @@
 
 namespace kelvo {
 
-class TMainForm;
+class TFileTransfer;
 
 class TAttachmentUpload {
  public:
   using Save = std::function<void(const std::string& fileName)>;
 
-  // With a chosen file (form.FileNameTemp): uploads it under a new name and
+  // With a chosen file (files.FileNameTemp): uploads it under a new name and
   // saves once the upload is done (Done). Without one: saves at once with
   // the name uploaded for this form before, else with keep.
-  void Send(TMainForm& form, const std::string& keep, Save save);
+  void Send(TFileTransfer& files, const std::string& keep, Save save);
   // The upload ended well: runs the save that waits for it. False when none
   // waits (an upload the transfer finishes on its own).
   bool Done();

@@ -5,7 +5,19 @@
 
 namespace kelvo {
 
+class TFileTransfer;
 class TMainForm;
+class TNavigation;
+
+// What the shell hands a feature as it is built: the form (the session, the
+// requester, the page functions and the command table) and the two services
+// nearly every screen uses. A feature keeps the references it needs; one
+// feature that really calls another is given that one by the composition root.
+struct TFeatureShell {
+  TMainForm& Form;
+  TNavigation& Navigation;
+  TFileTransfer& Files;
+};
 
 class TFeature {
  public:

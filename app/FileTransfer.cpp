@@ -155,7 +155,8 @@ std::optional<std::int64_t> ParseFileSize(const std::string& text) {
   return value;
 }
 
-TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Services().Ui) {
+TFileTransfer::TFileTransfer(TMainForm& form, TNavigation& navigation)
+    : form_(form), navigation_(navigation), ftpCmp_(form.Services().Ui) {
   bufferFolder_ = form.Config().DataFolder();
   if (bufferFolder_.empty() || bufferFolder_.back() != '/') bufferFolder_ += '/';
   localFolder_ = form.Config().LocalFilesFolder() + "/";
@@ -169,27 +170,26 @@ TFileTransfer::TFileTransfer(TMainForm& form) : form_(form), ftpCmp_(form.Servic
     LogError("FileTransfer",
              "FTP port \"" + port + "\" is not a port; using " + std::to_string(kFtpPort));
   form_.UploadTimer.OnTimer = [this] { UploadTimerTimer(); };
+  form_.FileDropped = [this](const std::string& path) { return FileDropped(path); };
   form_.AddStartupStep(StartupPhase::BufferTables, [this] { LoadFileSizeTable(); });
 
   auto back = [this] {
-    if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+    navigation_.BackFunc();
   };
   for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceExamForm, kPlaceAnnouncementEdit})
     SetUploadDoneAction(place, back);
   SetUploadDoneAction(kPlaceHomeworkAnswer,
                       [this] { form_.Functions.Toast(kAnswerSentToast); });
-  if (auto* nav = form_.Feature<TNavigation>()) {
-    nav->SetConfirmAction(kPlaceChat, [this](const std::string&) {
-      if (ChatSendFile) ChatSendFile(form_.FileNameTemp);
-    });
-    nav->SetConfirmAction(
-        kConfirmOpenProgram,
-        [this](const std::string&) {
-          if (!pendingProgram_.empty())
-            form_.Functions.OpenURLorFile(std::exchange(pendingProgram_, ""));
-        },
-        [this](const std::string&) { pendingProgram_.clear(); });
-  }
+  navigation_.SetConfirmAction(kPlaceChat, [this](const std::string&) {
+    if (ChatSendFile) ChatSendFile(FileNameTemp);
+  });
+  navigation_.SetConfirmAction(
+      kConfirmOpenProgram,
+      [this](const std::string&) {
+        if (!pendingProgram_.empty())
+          form_.Functions.OpenURLorFile(std::exchange(pendingProgram_, ""));
+      },
+      [this](const std::string&) { pendingProgram_.clear(); });
   RegisterCommands();
 }
 
@@ -220,7 +220,7 @@ void TFileTransfer::SetUploadDoneAction(int place, std::function<void()> action)
 }
 
 std::string TFileTransfer::NewAttachmentName(bool examImage) const {
-  return AttachmentName(form_.UserID, form_.Services().Clock.Now(), form_.FileNameTemp, examImage);
+  return AttachmentName(form_.UserID, form_.Services().Clock.Now(), FileNameTemp, examImage);
 }
 
 int TFileTransfer::TopPlace() const {
@@ -247,7 +247,7 @@ void TFileTransfer::MakeLocalFolder() const {
 
 bool TFileTransfer::AcceptUploadSource(const std::string& path, const char* where) const {
   std::error_code ec;
-  bool chosen = !path.empty() && path == form_.FileNameTemp;
+  bool chosen = !path.empty() && path == FileNameTemp;
   bool inside = !PathInsideFolder(path, localFolder_).empty();
   if ((chosen || inside) && fs::is_regular_file(path, ec)) return true;
   LogError(where, "refused to send " + path.substr(0, 200) +
@@ -389,7 +389,7 @@ void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string
     // since it started.
     MakeLocalFolder();
     CopyWhole(APath, LocalPath(FileDatabaseName));
-    form_.FileNameTemp.clear();
+    FileNameTemp.clear();
     if (then) {
       pendingUploadAction_ = std::move(then);
     } else {
@@ -497,7 +497,7 @@ std::string TFileTransfer::Upload(const std::string& Id, const std::string& File
   p.FieldName = FileDestination;
   ftpCmp_.FileUpload(std::move(p));
   ShowProgressBar(ProgPId);
-  form_.FileNameTemp.clear();
+  FileNameTemp.clear();
   return "";
 }
 
@@ -763,7 +763,7 @@ void TFileTransfer::OpenFile(const std::string& Id) {
 
 void TFileTransfer::TakeChosenFile(const std::string& path, const std::string& Id) {
   FileNameId = Id;
-  form_.FileNameTemp = path;
+  FileNameTemp = path;
   // The name is the user's own text on its way into the page.
   const std::string shown = EscapeUserText(FileNamePart(path));
   form_.Functions.SimpleJsRun(shown, FileNameId);
@@ -792,7 +792,7 @@ bool TFileTransfer::FileDropped(const std::string& path) {
 // ---- closing ----
 
 void TFileTransfer::SignOut() {
-  form_.FileNameTemp.clear();
+  FileNameTemp.clear();
   wantedPictures_.clear();
   DownloadedFile.clear();
 }

@@ -29,6 +29,7 @@
 namespace kelvo {
 
 class TMainForm;
+class TNavigation;
 
 inline constexpr const char* kTryAgainToast = "دوباره تلاش کنید";
 inline constexpr const char* kUploadSavedToast = "با موفقیت ثبت شد";
@@ -71,7 +72,7 @@ std::optional<std::int64_t> ParseFileSize(const std::string& text);
 
 class TFileTransfer : public TFeature {
  public:
-  explicit TFileTransfer(TMainForm& form);
+  TFileTransfer(TMainForm& form, TNavigation& navigation);
   ~TFileTransfer() override;
   TFileTransfer(const TFileTransfer&) = delete;
   TFileTransfer& operator=(const TFileTransfer&) = delete;
@@ -79,7 +80,7 @@ class TFileTransfer : public TFeature {
   // The folder of local copies, ending in "/".
   const std::string& LocalFolder() const { return localFolder_; }
   std::string LocalPath(const std::string& name) const { return localFolder_ + name; }
-  // A new attachment name for the file the user chose (the form's FileNameTemp).
+  // A new attachment name for the file the user chose (FileNameTemp).
   std::string NewAttachmentName(bool examImage = false) const;
 
   // Page handlers.
@@ -138,8 +139,12 @@ class TFileTransfer : public TFeature {
   // Where the file server is; the port is fixed in use, open for tests.
   FtpAccount Account;
 
-  // The element the chooser shows the chosen file in. The file itself is the
-  // form's FileNameTemp, which the section forms clear when they open.
+  // The file the user chose last, until it is sent or a section form opens
+  // afresh (the floating buttons clear it); the chooser sets it and uploads
+  // send only it. Downloads never touch it, so a downloaded file can never be
+  // sent as the user's own.
+  std::string FileNameTemp;
+  // The element the chooser shows the chosen file in.
   std::string FileNameId;
   // The file a simple download with a dialog opens when it ends.
   std::string DownloadedFile;
@@ -224,6 +229,7 @@ class TFileTransfer : public TFeature {
   void FinishSimpleTransfer();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   // The bundle folder, where the file-size table lies.
   std::string bufferFolder_;
   std::string localFolder_;

@@ -121,6 +121,8 @@ class TMainForm : public TFormTables, public TSessionFields {
   // page instead of the version label.
   std::function<void()> BackKeyRules;
   std::function<bool()> FirstPageAutoSignIn;
+  // A local file dropped onto the window: true when a form on top took it.
+  std::function<bool(const std::string& path)> FileDropped;
 
   template <class T, class... A>
   T& AddFeature(A&&... args) {
@@ -191,11 +193,6 @@ class TMainForm : public TFormTables, public TSessionFields {
   // The picture source for markup of a server picture name shown in element
   // PicId; the file transfer feature fills it (and fetches what is missing).
   std::function<std::string(const std::string& Pic, const std::string& PicId)> PicIsExist;
-  // The file the user chose last, until it is sent or a section form opens
-  // afresh (the floating buttons clear it); the file transfer's chooser sets
-  // it and its uploads send only it. Downloads never touch it, so a downloaded
-  // file can never be sent as the user's own.
-  std::string FileNameTemp;
   std::uint8_t CurentUser = 0;
   std::uint8_t UTCH = 0;
   std::uint8_t UTCM = 0;

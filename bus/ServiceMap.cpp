@@ -352,11 +352,11 @@ bool MapTilesNeedCredits(const std::string& tiles) {
 
 // ---- the feature ----
 
-TServiceMap::TServiceMap(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation) {
+TServiceMap::TServiceMap(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   AddPlaces();
-  form.PosRefreshTimer.OnTimer = [this] { PosRefreshTimerTimer(); };
+  form_.PosRefreshTimer.OnTimer = [this] { PosRefreshTimerTimer(); };
 }
 
 void TServiceMap::RegisterCommands() {

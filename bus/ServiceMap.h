@@ -94,7 +94,7 @@ bool MapTilesNeedCredits(const std::string& tiles);
 
 class TServiceMap : public TFeature {
  public:
-  TServiceMap(TMainForm& form, TNavigation& navigation);
+  explicit TServiceMap(const TFeatureShell& shell);
 
   // Page handlers.
   void MapStartStop(int Index);

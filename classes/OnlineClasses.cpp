@@ -503,8 +503,8 @@ struct TOnlineClasses::TWaiting {
   bool asking = false;
 };
 
-TOnlineClasses::TOnlineClasses(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation), waitingTimer_(form.Services().Ui, kWaitingRoomPollMs) {
+TOnlineClasses::TOnlineClasses(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), waitingTimer_(form_.Services().Ui, kWaitingRoomPollMs) {
   waitingTimer_.OnTimer = [this] { PollWaitingRoom(); };
   RegisterHandlers();
   RegisterPlaces();

@@ -75,7 +75,7 @@ inline constexpr int kWaitingRoomPollMs = 5000;
 
 class TOnlineClasses : public TFeature {
  public:
-  TOnlineClasses(TMainForm& form, TNavigation& navigation);
+  explicit TOnlineClasses(const TFeatureShell& shell);
   ~TOnlineClasses() override;
 
   // Sections.

@@ -405,8 +405,8 @@ Html WebinarPageCreate() {
 
 // ---- the feature ----
 
-TPlatformClasses::TPlatformClasses(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation) {
+TPlatformClasses::TPlatformClasses(const TFeatureShell& shell, TOnlineClasses& meetings)
+    : form_(shell.Form), navigation_(shell.Navigation), meetings_(meetings) {
   RegisterHandlers();
   RegisterPlaces();
 }
@@ -448,10 +448,6 @@ void TPlatformClasses::SignOut() {
 
 void TPlatformClasses::ConnectionToast() {
   form_.Functions.Toast(std::string(kConnectionFailedToast));
-}
-
-TOnlineClasses& TPlatformClasses::Meetings() {
-  return *form_.Feature<TOnlineClasses>();
 }
 
 void TPlatformClasses::SOnlClssGetEducationalBase() {
@@ -598,14 +594,14 @@ void TPlatformClasses::SOnlClssOpenUrl(int SOnlClssId, int TeacherUserId) {
           const std::string url = t.AsString("SOnlClssUrl");
           const std::string check = t.AsString("CheckStartClass");
           const bool teaches = form_.UserID == TeacherUserId;
-          Meetings().CreateMeetingThen(t.AsString("SOnlClssUrlCreateClass"),
+          meetings_.CreateMeetingThen(t.AsString("SOnlClssUrlCreateClass"),
                                        [this, url, check, teaches, joining] {
                                          if (teaches) {
-                                           Meetings().OpenOnlClassURL(url);
+                                           meetings_.OpenOnlClassURL(url);
                                            return;
                                          }
-                                         Meetings().SetJoining(joining.first, joining.second);
-                                         Meetings().OnlineClassIsCreated(url, check, false);
+                                         meetings_.SetJoining(joining.first, joining.second);
+                                         meetings_.OnlineClassIsCreated(url, check, false);
                                        });
         }
         ShowMessageAnswer(form_.Functions, answer);
@@ -719,12 +715,12 @@ void TPlatformClasses::WebinarOpenUrl(const std::string& OnlClssCode,
           // For an attendee the second address tells whether the meeting runs.
           auto open = [this, role, url, create] {
             if (role == kWebinarAttendee)
-              Meetings().OnlineClassIsCreated(url, create, true);
+              meetings_.OnlineClassIsCreated(url, create, true);
             else
-              Meetings().OpenOnlClassURL(url);
+              meetings_.OpenOnlClassURL(url);
           };
           if (role == kWebinarHost)
-            Meetings().CreateMeetingThen(create, open);
+            meetings_.CreateMeetingThen(create, open);
           else
             open();
         }

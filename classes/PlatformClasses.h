@@ -54,7 +54,7 @@ bool IsWebinarCode(const std::string& code);
 
 class TPlatformClasses : public TFeature {
  public:
-  TPlatformClasses(TMainForm& form, TNavigation& navigation);
+  TPlatformClasses(const TFeatureShell& shell, TOnlineClasses& meetings);
   ~TPlatformClasses() override;
 
   // Page handlers.
@@ -81,12 +81,12 @@ class TPlatformClasses : public TFeature {
   void RegisterPlaces();
   void ConnectionToast();
   // The school's online classes, which join meetings and open browsers.
-  TOnlineClasses& Meetings();
   // After a registration or withdrawal the server accepted.
   void CountAudience(std::int64_t id, const std::string& flag);
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TOnlineClasses& meetings_;
   // The video courses last listed, for the sessions' title.
   TMemTable videoCourses_;
   // The user's own classes last listed, for the waiting room's title.

@@ -235,8 +235,8 @@ std::optional<TEventValues> ReadEventValues(const std::string& list, bool update
   return v;
 }
 
-TAnnouncements::TAnnouncements(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation) {
+TAnnouncements::TAnnouncements(const TFeatureShell& shell)
+    : form_(shell.Form), files_(shell.Files), navigation_(shell.Navigation) {
   RegisterHandlers();
   RegisterPlaces();
 }
@@ -270,18 +270,16 @@ void TAnnouncements::RegisterPlaces() {
                               f.ClosePopUp(kEditPopup);
                               editId_.clear();
                             });
-  if (auto* transfer = form_.Feature<TFileTransfer>()) {
-    // The attachment has reached the server: show the list with it, and
-    // leave the edit form, which waited for the upload.
-    transfer->SetUploadDoneAction(kPlaceAnnouncementNew, [this] {
-      CreateNewEvent();
-      DrowEvent(static_cast<int>(form_.UserID));
-    });
-    transfer->SetUploadDoneAction(kPlaceAnnouncementEdit, [this] {
-      DrowEvent(static_cast<int>(form_.UserID));
-      navigation_.BackFunc();
-    });
-  }
+  // The attachment has reached the server: show the list with it, and
+  // leave the edit form, which waited for the upload.
+  files_.SetUploadDoneAction(kPlaceAnnouncementNew, [this] {
+    CreateNewEvent();
+    DrowEvent(static_cast<int>(form_.UserID));
+  });
+  files_.SetUploadDoneAction(kPlaceAnnouncementEdit, [this] {
+    DrowEvent(static_cast<int>(form_.UserID));
+    navigation_.BackFunc();
+  });
 }
 
 bool TAnnouncements::IsStaff() const {
@@ -360,14 +358,12 @@ void TAnnouncements::EventGetParamSabtorEdit(int SabtorEditFlag) {
 }
 
 std::string TAnnouncements::NewAttachmentName() const {
-  auto* transfer = form_.Feature<TFileTransfer>();
-  if (form_.FileNameTemp.empty() || !transfer) return "";
-  return transfer->NewAttachmentName();
+  if (files_.FileNameTemp.empty()) return "";
+  return files_.NewAttachmentName();
 }
 
 void TAnnouncements::UploadChosen(const std::string& name) {
-  if (auto* transfer = form_.Feature<TFileTransfer>())
-    transfer->FileUpload(form_.FileNameTemp, name);
+  files_.FileUpload(files_.FileNameTemp, name);
 }
 
 std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std::string& Title,
@@ -406,7 +402,7 @@ std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const st
   }
   std::string attachment = NewAttachmentName();
   if (attachment.empty() && EventFileName != "Null") attachment = EventFileName;
-  const bool upload = !form_.FileNameTemp.empty() && !attachment.empty();
+  const bool upload = !files_.FileNameTemp.empty() && !attachment.empty();
   ApiRequest request{"ReleaseUpdate",
                      {{"schlID", form_.LogInDetails.AsString("UserSchlId")},
                       {"Topic", Title},
@@ -441,7 +437,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
     return "";
   }
   editId_ = std::to_string(table.AsInteger("RLId"));
-  form_.FileNameTemp.clear();
+  files_.FileNameTemp.clear();
   TFunctions& f = form_.Functions;
   CreateNewEvent();
   f.SimpleJsRun(kEditTitle, kEditPopupTitle);

@@ -60,7 +60,7 @@ std::optional<TEventValues> ReadEventValues(const std::string& list, bool update
 
 class TAnnouncements : public TFeature {
  public:
-  TAnnouncements(TMainForm& form, TNavigation& navigation);
+  explicit TAnnouncements(const TFeatureShell& shell);
 
   // Page builders.
   void DrowEvent(int UserId);
@@ -93,6 +93,7 @@ class TAnnouncements : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   // The announcement the edit form was opened for, fixed when it opens, so
   // that the update goes to it whatever the shared table's cursor does.
   std::string editId_;

@@ -300,7 +300,7 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
 
 // ---- the feature ----
 
-TAttendance::TAttendance(TMainForm& form) : form_(form) {
+TAttendance::TAttendance(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   RegisterSections();
   RegisterPlaces();
@@ -316,9 +316,7 @@ void TAttendance::RegisterCommands() {
 }
 
 void TAttendance::RegisterPlaces() {
-  auto* nav = form_.Feature<TNavigation>();
-  if (!nav) return;
-  nav->SetBackAction({kPlaceEntryRecords}, [this](const BackStep&) {
+  navigation_.SetBackAction({kPlaceEntryRecords}, [this](const BackStep&) {
     form_.TmpMemTable.EmptyDataSet();
     form_.TmpMemTable.SetFiltered(false);
     DrowAbsents(std::to_string(form_.UserID), std::to_string(form_.CurentClassId), entryDate_);
@@ -561,7 +559,7 @@ void TAttendance::EntExitListDrow(const std::string& date) {
     f.Dialog(kBadDate);
     return;
   }
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceEntryRecords);
+  navigation_.PushUnlessOnTop(kPlaceEntryRecords);
   entryDate_ = date;
   f.SimpleJsRun(kEntryTitle, kFirstTabTitle);
   TMemTable& t = form_.TmpMemTable;

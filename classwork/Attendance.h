@@ -72,7 +72,7 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
 
 class TAttendance : public TFeature {
  public:
-  explicit TAttendance(TMainForm& form);
+  explicit TAttendance(const TFeatureShell& shell);
 
   // Page handlers.
   void GiveValueDateAbsent(const std::string& date);
@@ -98,6 +98,7 @@ class TAttendance : public TFeature {
   std::string SchoolId() const;
 
   TMainForm& form_;
+  TNavigation& navigation_;
   // The day of the entry records on screen; the grid comes back on it.
   std::string entryDate_;
 };

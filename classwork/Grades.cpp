@@ -424,11 +424,10 @@ std::string CreateArchiveGradePicker() {
 
 // ---- the feature ----
 
-TGrades::TGrades(TMainForm& form) : form_(form) {
+TGrades::TGrades(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   RegisterSections();
-  if (auto* nav = form_.Feature<TNavigation>())
-    nav->SetClosesPopup({kPlaceGradeArchive}, kGradePopup);
+  navigation_.SetClosesPopup({kPlaceGradeArchive}, kGradePopup);
 }
 
 void TGrades::RegisterCommands() {
@@ -698,7 +697,7 @@ void TGrades::TeacherArchivGrade(const std::string& UserIdStudent) {
     LogError("TeacherArchivGrade", "the student id is no number");
     return;
   }
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceGradeArchive);
+  navigation_.PushUnlessOnTop(kPlaceGradeArchive);
   form_.CurentStudentId = UserIdStudent;
   f.SimpleJsRun(Text("آرشیو نمرات  " + StudentName(UserIdStudent)).Str(), kGradePopupTitle);
   f.SimpleJsRun("", kGradePopupContent);

@@ -109,7 +109,7 @@ std::string CreateArchiveGradePicker();
 
 class TGrades : public TFeature {
  public:
-  explicit TGrades(TMainForm& form);
+  explicit TGrades(const TFeatureShell& shell);
 
   // Page handlers.
   void SabteNomre(const std::string& StudentId, const std::string& CrsId, const std::string& Kind,
@@ -158,6 +158,7 @@ class TGrades : public TFeature {
   void SendNextEntry();
 
   TMainForm& form_;
+  TNavigation& navigation_;
   std::vector<TGradeType> types_;
   std::vector<TGradeStudent> students_;
   std::vector<TEntry> queue_;

@@ -358,7 +358,7 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
 
 // ---- the feature ----
 
-THomework::THomework(TMainForm& form) : form_(form) {
+THomework::THomework(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -399,28 +399,23 @@ void THomework::RegisterSections() {
 }
 
 void THomework::AddPlaces() {
-  auto* nav = form_.Feature<TNavigation>();
-  if (nav) {
-    nav->SetBackAction({kPlaceHomeworkEdit, kPlaceHomeworkNew}, [this](const BackStep&) {
-      form_.Functions.ClosePopUp(kEditPopup);
-      RedrawList();
-    });
-    nav->SetClosesPopup({kPlaceHomeworkAnswer}, kEditPopup);
-  }
+  navigation_.SetBackAction({kPlaceHomeworkEdit, kPlaceHomeworkNew}, [this](const BackStep&) {
+    form_.Functions.ClosePopUp(kEditPopup);
+    RedrawList();
+  });
+  navigation_.SetClosesPopup({kPlaceHomeworkAnswer}, kEditPopup);
   // A form's save waits for its attachment; an upload that no save waits for
   // ends as the transfer's own would: the forms go back, an answer is sent.
-  if (auto* files = form_.Feature<TFileTransfer>()) {
-    for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew})
-      files->SetUploadDoneAction(place, [this] {
-        if (!attachment_.Done()) BackFunc();
-      });
-    files->SetUploadDoneAction(kPlaceHomeworkAnswer, [this] {
-      if (!attachment_.Done()) form_.Functions.Toast(kAnswerSentToast);
+  for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew})
+    files_.SetUploadDoneAction(place, [this] {
+      if (!attachment_.Done()) BackFunc();
     });
-    // A file dropped onto an open form is its attachment, as if chosen.
-    for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceHomeworkAnswer})
-      files->SetDropTarget(place, "HomeworkFileName");
-  }
+  files_.SetUploadDoneAction(kPlaceHomeworkAnswer, [this] {
+    if (!attachment_.Done()) form_.Functions.Toast(kAnswerSentToast);
+  });
+  // A file dropped onto an open form is its attachment, as if chosen.
+  for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceHomeworkAnswer})
+    files_.SetDropTarget(place, "HomeworkFileName");
 }
 
 void THomework::SignOut() {
@@ -429,7 +424,7 @@ void THomework::SignOut() {
 }
 
 void THomework::BackFunc() {
-  if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+  navigation_.BackFunc();
 }
 
 std::string THomework::Today() const {
@@ -446,9 +441,7 @@ std::string THomework::AnsweringStudent() const {
 }
 
 TIsLocalCopy THomework::IsLocal() const {
-  auto* files = form_.Feature<TFileTransfer>();
-  if (!files) return {};
-  return [files](const std::string& name) {
+  return [files = &files_](const std::string& name) {
     std::error_code ec;
     return IsLocalCopyName(name) && std::filesystem::is_regular_file(files->LocalPath(name), ec);
   };
@@ -459,7 +452,7 @@ void THomework::RedrawList() {
 }
 
 void THomework::ForgetChosenFile() {
-  form_.FileNameTemp.clear();
+  files_.FileNameTemp.clear();
   attachment_.Forget();
 }
 
@@ -539,7 +532,7 @@ void THomework::EditHomework(int HomerkId) {
     return;
   }
   ForgetChosenFile();
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkEdit);
+  navigation_.PushUnlessOnTop(kPlaceHomeworkEdit);
   f.SimpleJsRun("ویرایش تکلیف", kEditPopupTitle);
   f.JsRun(CreateEditHomework(*row, Today()), kEditPopupContent, false, false);
   f.OpenPopUp(kEditPopup);
@@ -559,8 +552,8 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
                       {"HomwrkReadtime", "0"},
                       {"HomwrkGroup", "0"}},
                      kKindEx};
-  const bool withFile = !form_.FileNameTemp.empty();
-  attachment_.Send(form_, "", [this, request, withFile](const std::string& fileName) mutable {
+  const bool withFile = !files_.FileNameTemp.empty();
+  attachment_.Send(files_, "", [this, request, withFile](const std::string& fileName) mutable {
     request.params[5].value = fileName;
     form_.Requester.Request(request)
         .OnOk([this, withFile] {
@@ -584,7 +577,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
   const std::string id = std::to_string(HomerkId);
   const std::string date = DateForServer(Date);
   const std::string keep = HmwFileN == kNoFileChosen ? "" : Trimmed(HmwFileN);
-  attachment_.Send(form_, keep, [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
+  attachment_.Send(files_, keep, [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
     form_.Requester
         .Request({"HomerkUpdateforAndroid",
                   {{"HomerkId", id},
@@ -626,7 +619,7 @@ void THomework::DeleteHomework(const std::string& HomerkId) {
 
 void THomework::StdHomwrkAnswerList(int HomwrkId) {
   TFunctions& f = form_.Functions;
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkAnswer);
+  navigation_.PushUnlessOnTop(kPlaceHomeworkAnswer);
   f.SimpleJsRun("لیست دانش آموزان", kEditPopupTitle);
   f.SimpleJsRun("", kEditPopupContent);
   f.OpenPopUp(kEditPopup);
@@ -719,7 +712,7 @@ void THomework::CreateStdHomeworkAnswer(const std::string& HomerkId, const std::
   f.SimpleJsRun("پاسخ به تکلیف", kEditPopupTitle);
   f.JsRun(CreateStdHomeworkAnswerForm(HomerkId, AnswerId, answer), kEditPopupContent, false, false);
   f.OpenPopUp(kEditPopup);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceHomeworkAnswer);
+  navigation_.PushUnlessOnTop(kPlaceHomeworkAnswer);
 }
 
 void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
@@ -735,7 +728,7 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
   const std::string keep = HmwAnswFileN == kNoFileChosen ? "" : Trimmed(HmwAnswFileN);
   const std::string student = AnsweringStudent();
   attachment_.Send(
-      form_, keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
+      files_, keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
         form_.Requester
             .Request({"HomwrkAnswerInUp",
                       {{"HomwrkId", HmwkId},

@@ -86,7 +86,7 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
 
 class THomework : public TFeature {
  public:
-  explicit THomework(TMainForm& form);
+  explicit THomework(const TFeatureShell& shell);
 
   // Page handlers.
   void SabteTaklif(const std::string& Title, const std::string& Description,
@@ -126,6 +126,8 @@ class THomework : public TFeature {
   void RedrawList();
 
   TMainForm& form_;
+  TNavigation& navigation_;
+  TFileTransfer& files_;
   std::vector<THomeworkRow> rows_;
   // A failed upload leaves the form as it was, and sending again makes no
   // second row.

@@ -163,8 +163,8 @@ Html ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday&
   return Element("div").Class("kelvo-timetable").Children(days);
 }
 
-TTimetable::TTimetable(TMainForm& form) : form_(form) {
-  form.Sections.Set("DrowClassProgram", [this](const TSectionArgs& a) {
+TTimetable::TTimetable(const TFeatureShell& shell) : form_(shell.Form) {
+  form_.Sections.Set("DrowClassProgram", [this](const TSectionArgs& a) {
     DrowClassProgram(a.empty() ? std::string() : a[0], a.size() > 1 ? CommandArgToInt(a[1]) : 0);
   });
 }

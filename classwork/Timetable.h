@@ -55,7 +55,7 @@ Html ClassroomApp(const std::vector<TTimetableRow>& rows, const TTimetableToday&
 
 class TTimetable : public TFeature {
  public:
-  explicit TTimetable(TMainForm& form);
+  explicit TTimetable(const TFeatureShell& shell);
 
   void DrowClassProgram(const std::string& UserId, int CurentUser);
 

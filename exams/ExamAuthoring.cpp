@@ -346,7 +346,7 @@ std::string ExamRetryCard(const Action& retry) {
 
 // ---- the feature ----
 
-TExamAuthoring::TExamAuthoring(TMainForm& form) : form_(form) {
+TExamAuthoring::TExamAuthoring(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -367,20 +367,15 @@ void TExamAuthoring::RegisterCommands() {
 }
 
 void TExamAuthoring::AddPlaces() {
-  auto* nav = form_.Feature<TNavigation>();
-  if (nav) {
-    nav->SetConfirmAction(kConfirmDelete, [this](const std::string& id) { ExamDelete(id); });
-    nav->SetConfirmAction(kConfirmWithoutFile, [this](const std::string& id) {
-      form_.FileNameTemp.clear();
-      form_.Functions.SimpleJsRun("", "ExamFile");
-      form_.Functions.CallPage(PageCallText("AddOrEditeAzmon", {Quoted(id)}));
-    });
-  }
+  navigation_.SetConfirmAction(kConfirmDelete, [this](const std::string& id) { ExamDelete(id); });
+  navigation_.SetConfirmAction(kConfirmWithoutFile, [this](const std::string& id) {
+    files_.FileNameTemp.clear();
+    form_.Functions.SimpleJsRun("", "ExamFile");
+    form_.Functions.CallPage(PageCallText("AddOrEditeAzmon", {Quoted(id)}));
+  });
   // The form closes by its upload once its file is on the server.
-  if (auto* files = form_.Feature<TFileTransfer>()) {
-    files->SetUploadDoneAction(kPlaceExamForm, [this] { BackFunc(); });
-    files->SetDropTarget(kPlaceExamForm, "ExamFile");
-  }
+  files_.SetUploadDoneAction(kPlaceExamForm, [this] { BackFunc(); });
+  files_.SetDropTarget(kPlaceExamForm, "ExamFile");
 }
 
 void TExamAuthoring::SignOut() {
@@ -388,7 +383,7 @@ void TExamAuthoring::SignOut() {
 }
 
 void TExamAuthoring::BackFunc() {
-  if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+  navigation_.BackFunc();
 }
 
 bool TExamAuthoring::LocateExam(const std::string& ExamId) {
@@ -490,8 +485,8 @@ void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
   }
   // A file chosen for an earlier form is not this form's: it would be
   // uploaded and attached to this exam.
-  form_.FileNameTemp.clear();
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceExamForm);
+  files_.FileNameTemp.clear();
+  navigation_.PushUnlessOnTop(kPlaceExamForm);
   if (edit) CurentExamId = id;
   TExamRow row;
   if (edit) row = ReadExamRow(form_.ExamMemTable);
@@ -517,10 +512,9 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
                                      const std::string& ExamOptionalGrad,
                                      const std::string& ExamFile) {
   TFunctions& f = form_.Functions;
-  auto* files = form_.Feature<TFileTransfer>();
-  const bool chosen = !form_.FileNameTemp.empty() && files;
+  const bool chosen = !files_.FileNameTemp.empty();
   const std::string kept = Trimmed(ExamFile) == kNoFile ? "" : Trimmed(ExamFile);
-  const std::string stored = chosen ? files->NewAttachmentName() : kept;
+  const std::string stored = chosen ? files_.NewAttachmentName() : kept;
   const std::string id = std::to_string(Eid);
   if (Atype == kExamWritten && !stored.empty()) {
     f.ConfirmDialog(kWrittenWithFile, kConfirmWithoutFile, id);
@@ -610,9 +604,8 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
 }
 
 void TExamAuthoring::FinishSave(const std::string& storedName) {
-  auto* files = form_.Feature<TFileTransfer>();
-  if (!storedName.empty() && files && !form_.FileNameTemp.empty()) {
-    files->FileUpload(form_.FileNameTemp, storedName);
+  if (!storedName.empty() && !files_.FileNameTemp.empty()) {
+    files_.FileUpload(files_.FileNameTemp, storedName);
     return;
   }
   form_.Functions.Toast(std::string(kSavedToast));

@@ -102,7 +102,7 @@ std::string ExamRetryCard(const Action& retry);
 
 class TExamAuthoring : public TFeature {
  public:
-  explicit TExamAuthoring(TMainForm& form);
+  explicit TExamAuthoring(const TFeatureShell& shell);
 
   // Sections.
   void ExamCourseListDrow();
@@ -139,6 +139,8 @@ class TExamAuthoring : public TFeature {
   void FinishSave(const std::string& storedName);
 
   TMainForm& form_;
+  TNavigation& navigation_;
+  TFileTransfer& files_;
 };
 
 }  // namespace kelvo

@@ -197,7 +197,8 @@ std::string ExamNavBarIcons(const TExamNavIcons& icons) {
 
 // ---- the feature ----
 
-TExamPage::TExamPage(TMainForm& form) : form_(form) {
+TExamPage::TExamPage(const TFeatureShell& shell, TExamAuthoring& authoring)
+    : form_(shell.Form), authoring_(authoring), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -215,15 +216,12 @@ void TExamPage::RegisterCommands() {
 }
 
 void TExamPage::AddPlaces() {
-  if (auto* files = form_.Feature<TFileTransfer>())
-    files->ChangExamImgBox = [this](const std::string& name, int place, const std::string& img,
+  files_.ChangExamImgBox = [this](const std::string& name, int place, const std::string& img,
                                     int code) { ChangExamImgBox(name, place, img, code); };
-  auto* nav = form_.Feature<TNavigation>();
-  if (!nav) return;
   TFunctions& f = form_.Functions;
   // Leaving the exam page (or the exam form) closes its popup; back on the
   // exams popup the list is drawn again, as it may have changed.
-  nav->SetBackAction(
+  navigation_.SetBackAction(
       {kPlaceExamForm, kPlaceExamPage, kPlaceExamQuestions, kPlaceExamQuestionEditor},
       [this, &f](const BackStep& step) {
         f.ClosePopUp(kExamPopup);
@@ -232,7 +230,7 @@ void TExamPage::AddPlaces() {
         f.AddOrRemoveClass(true, "display-none", "PaskNameBtn");
         if (step.newTop != kPlaceExams) return;
         if (TeacherLike()) {
-          if (auto* a = Authoring()) a->ExamListForTeacherDrow();
+          authoring_.ExamListForTeacherDrow();
           return;
         }
         TMemTable& exams = form_.ExamMemTable;
@@ -258,13 +256,8 @@ bool TExamPage::StudentLike() const {
   return Role() == kParent || Role() == kStudent;
 }
 
-TExamAuthoring* TExamPage::Authoring() {
-  return form_.Feature<TExamAuthoring>();
-}
-
 std::string TExamPage::CurentExamId() {
-  auto* a = Authoring();
-  return a ? a->CurentExamId : std::string();
+  return authoring_.CurentExamId;
 }
 
 int TExamPage::QuestionCount() const {
@@ -308,13 +301,12 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
     return;
   }
   const std::string id = std::to_string(ExamId);
-  auto* authoring = Authoring();
-  if (!authoring || !authoring->LocateExam(id)) {
+  if (!authoring_.LocateExam(id)) {
     LogError("EXamEditOpen", "no exam " + id + " in the list shown");
     f.Dialog(kTryAgain);
     return;
   }
-  authoring->CurentExamId = id;
+  authoring_.CurentExamId = id;
   if (StudentLike() && EditOrSeenFlag == 1 && StudentMayTake && !StudentMayTake(ExamId)) return;
   const TMemTable& exam = form_.ExamMemTable;
   if (Role() == kTeacher && EditOrSeenFlag == 1) {
@@ -340,8 +332,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
                        "op"};
   const bool editing = Role() == kTeacher && EditOrSeenFlag == 1;
   auto open = [this, &f, editing] {
-    if (auto* nav = form_.Feature<TNavigation>())
-      nav->PushUnlessOnTop(editing ? kPlaceExamQuestionEditor : kPlaceExamPage);
+    navigation_.PushUnlessOnTop(editing ? kPlaceExamQuestionEditor : kPlaceExamPage);
     f.OpenPopUp(kExamPopup);
   };
   form_.Requester.Request(std::move(request))
@@ -441,10 +432,9 @@ void TExamPage::ExamIconCreate(int EditOrSeenFlag) {
   TExamNavIcons icons;
   const std::string file = Trimmed(CellText(form_.ExamMemTable, "ExamPDFfile"));
   if (!file.empty() && IsLocalCopyName(file)) {
-    auto* files = form_.Feature<TFileTransfer>();
     std::error_code ec;
     icons.file = file;
-    icons.fileHere = files && std::filesystem::is_regular_file(files->LocalPath(file), ec);
+    icons.fileHere = std::filesystem::is_regular_file(files_.LocalPath(file), ec);
   }
   const bool resultsOnTop = form_.Stack.size() > 0 && form_.Stack.back() == kPlaceExamResults;
   if (Role() == kTeacher && resultsOnTop) icons.sheet = Action::Command("ExamStdPasoknameForteacher");
@@ -540,9 +530,8 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
                               const std::string& Item3File, const std::string& Item4File,
                               const std::string& ExmQstForcibleFlag) {
   TFunctions& f = form_.Functions;
-  auto* authoring = Authoring();
   const std::string examId = CurentExamId();
-  if (!authoring || !authoring->LocateExam(examId)) {
+  if (!authoring_.LocateExam(examId)) {
     LogError("ExamSabteSoal", "no exam in hand");
     f.Dialog(kTryAgain);
     return;
@@ -695,9 +684,7 @@ void TExamPage::SetExamImgChipPrg(const std::string& Id, const std::string& PicN
     return;
   }
   f.SetImage(kPlaceholderPicture, Id + "Img");
-  auto* files = form_.Feature<TFileTransfer>();
-  const std::string path =
-      files ? files->PicIsExist(PicName, Id + "Img", PrgId) : std::string(kPlaceholderPicture);
+  const std::string path = files_.PicIsExist(PicName, Id + "Img", PrgId);
   if (path != kPlaceholderPicture) {
     f.AddOrRemoveClass(false, "ExamRobicImg", Id + "Img");
     f.AddOrRemoveClass(true, "ExamImg", Id + "Img");
@@ -724,18 +711,17 @@ void TExamPage::ShowImageAfterUpload(const std::string& ImgPlId, const std::stri
 
 void TExamPage::ExamQstImgUploade(const std::string& QstId, const std::string& ImgPlId,
                                   int ImgFlag) {
-  auto* files = form_.Feature<TFileTransfer>();
   const TImageSlot* slot = FindSlot(ImgFlag);
-  if (form_.FileNameTemp.empty() || !files || !slot) return;
+  if (files_.FileNameTemp.empty() || !slot) return;
   TFunctions& f = form_.Functions;
-  const std::string stored = files->NewAttachmentName(true);
-  const std::string chosen = form_.FileNameTemp;
+  const std::string stored = files_.NewAttachmentName(true);
+  const std::string chosen = files_.FileNameTemp;
   const std::string progress = Trimmed(QstId) + std::to_string(ImgFlag);
-  auto upload = [this, files, ImgPlId, stored, chosen, progress] {
+  auto upload = [this, ImgPlId, stored, chosen, progress] {
     form_.Functions.Toast(kUploadingPicture);
-    files->Upload(ImgPlId + "Img", chosen, stored, progress);
+    files_.Upload(ImgPlId + "Img", chosen, stored, progress);
     std::error_code ec;
-    const std::string local = files->LocalPath(stored);
+    const std::string local = files_.LocalPath(stored);
     ShowImageAfterUpload(ImgPlId, stored,
                          std::filesystem::is_regular_file(local, ec) ? local : std::string());
   };
@@ -769,7 +755,7 @@ void TExamPage::ExamImgOpen(const std::string& Id, const std::string& ProgPId,
   if (!known) return;
   const std::string name = Trimmed(CellText(form_.ExamQstionMemTable, Id));
   if (name.empty()) return;
-  if (auto* files = form_.Feature<TFileTransfer>()) files->AttachedFilesV2(name, ProgPId, PlaceId);
+  files_.AttachedFilesV2(name, ProgPId, PlaceId);
 }
 
 void TExamPage::ChangExamImgBox(const std::string& FileName, int APlaceId,

@@ -73,7 +73,7 @@ std::string ExamNavBarIcons(const TExamNavIcons& icons);
 
 class TExamPage : public TFeature {
  public:
-  explicit TExamPage(TMainForm& form);
+  TExamPage(const TFeatureShell& shell, TExamAuthoring& authoring);
 
   // Page handlers.
   void EXamEditOpen(int ExamId, int EditOrSeenFlag);
@@ -130,7 +130,6 @@ class TExamPage : public TFeature {
   void ShowQuestion(int EditOrSeenFlag);
   std::string OptionalMarksText() const;
   int ExamType() const;
-  TExamAuthoring* Authoring();
   std::string CurentExamId();
   // Moves the question table to the question; false when it is not there.
   bool LocateQuestion(std::string_view column, const std::string& value);
@@ -138,6 +137,9 @@ class TExamPage : public TFeature {
                             const std::string& localPath);
 
   TMainForm& form_;
+  TExamAuthoring& authoring_;
+  TNavigation& navigation_;
+  TFileTransfer& files_;
 };
 
 }  // namespace kelvo

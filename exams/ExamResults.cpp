@@ -195,8 +195,8 @@ std::string ExamStudentsResultHtml(const TMemTable& t,
 
 // ---- the feature ----
 
-TExamResults::TExamResults(TMainForm& form)
-    : form_(form), navigation_(*form.Feature<TNavigation>()) {
+TExamResults::TExamResults(const TFeatureShell& shell, TExamTaking& taking, TExamPage& page)
+    : form_(shell.Form), taking_(taking), page_(page), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("ExamListForStdDrow", [this](const TSectionArgs& a) {
     ExamListForStdDrow(CommandArgToInt(a.at(0)));
@@ -204,7 +204,7 @@ TExamResults::TExamResults(TMainForm& form)
   navigation_.SetBackAction({kPlaceExamResults}, [this](const BackStep&) {
     for (const char* id : {"ExmDownloadBtn", "PaskNameBtn"})
       form_.Functions.AddOrRemoveClass(true, "display-none", id);
-    ExamStdResultList(Taking().CurentExamId());
+    ExamStdResultList(taking_.CurentExamId());
   });
   navigation_.SetBackAction({kPlaceExamAnswerSheet},
                             [this](const BackStep&) { ExamStdPasoknameForteacher(); });
@@ -217,10 +217,6 @@ void TExamResults::RegisterCommands() {
   c.Register("EXamStudentResult", this, &TExamResults::EXamStudentResult);
   c.Register("ExamStdPasoknameForteacher", this, &TExamResults::ExamStdPasoknameForteacher);
   c.Register("ExamStdPasokhname", this, &TExamResults::ExamStdPasokhname);
-}
-
-TExamTaking& TExamResults::Taking() {
-  return *form_.Feature<TExamTaking>();
 }
 
 void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
@@ -238,8 +234,8 @@ void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
       .OnRows([this, ExamSlistFlag](TMemTable& exams) {
         if (form_.CurentUser != kParent && form_.CurentUser != kStudent) return;
         form_.Functions.SimpleJsRun(
-            ExamListCreateForStd(exams, ExamSlistFlag, Taking().QueuedExams()), kExamsPopupContent);
-        Taking().ExmQstAnswrBufferToServer();
+            ExamListCreateForStd(exams, ExamSlistFlag, taking_.QueuedExams()), kExamsPopupContent);
+        taking_.ExmQstAnswrBufferToServer();
       })
       .OnFail([this, ExamSlistFlag] {
         form_.Functions.SimpleJsRun(
@@ -255,7 +251,7 @@ void TExamResults::ExamStdResultList(int ExamId) {
   f.OpenPopUp(kExamPagePopup);
   navigation_.PushUnlessOnTop(kPlaceExamPage);
   f.SimpleJsRun("لیست دانش آموزان", kExamPageTitle);
-  Taking().SetCurentExamId(ExamId);
+  taking_.SetCurentExamId(ExamId);
   form_.Requester
       .Request(
           {"ExamStudentsListWithResult",
@@ -283,17 +279,17 @@ void TExamResults::EXamStudentResult(int StdUserId, const std::string& StdMark,
   };
   form_.Requester
       .Request({"ExamSelectV2Teacher",
-                {{"Exid", std::to_string(Taking().CurentExamId())},
+                {{"Exid", std::to_string(taking_.CurentExamId())},
                  {"StdUserId", std::to_string(StdUserId)}},
                 "op"})
       .Into(form_.ExamQstionMemTable)
       .OnRows([this, opened, numbers](TMemTable&) {
         opened();
-        TExamTaking& taking = Taking();
+        TExamTaking& taking = taking_;
         taking.ExamPanelContentCreate(0);
         taking.StudentExamResult = taking.ExamPanelResultCreate(numbers);
         form_.Functions.SimpleJsRun(taking.StudentExamResult, kExamResultHolder);
-        if (auto* page = form_.Feature<TExamPage>()) page->ExamIconCreate(0);
+        page_.ExamIconCreate(0);
       })
       .OnEmpty(opened)
       .OnFail([this, opened] {
@@ -309,7 +305,7 @@ void TExamResults::ExamStdPasoknameForteacher() {
     codes.pop_back();
     navigation_.ResetStack(std::move(codes));
   }
-  TExamTaking& taking = Taking();
+  TExamTaking& taking = taking_;
   taking.ExamPanelContentCreate(0);
   form_.Functions.SimpleJsRun(taking.StudentExamResult, kExamResultHolder);
   form_.Functions.SimpleJsRun("نتیجه آزمون", kExamPageTitle);

@@ -15,6 +15,7 @@ namespace kelvo {
 
 class TMainForm;
 class TNavigation;
+class TExamPage;
 class TExamTaking;
 
 inline constexpr const char* kExamsPopupContent = "Azmon-popup-pagecontent";
@@ -37,7 +38,7 @@ std::string ExamStudentsResultHtml(const TMemTable& table,
 
 class TExamResults : public TFeature {
  public:
-  explicit TExamResults(TMainForm& form);
+  TExamResults(const TFeatureShell& shell, TExamTaking& taking, TExamPage& page);
 
   // Page handlers and sections.
   void ExamListForStdDrow(int ExamSlistFlag);
@@ -49,9 +50,10 @@ class TExamResults : public TFeature {
 
  private:
   void RegisterCommands();
-  TExamTaking& Taking();
 
   TMainForm& form_;
+  TExamTaking& taking_;
+  TExamPage& page_;
   TNavigation& navigation_;
 };
 

@@ -178,24 +178,26 @@ std::pair<int, int> SplitExamIdAndFlag(const std::string& arg) {
 
 // ---- the feature ----
 
-TExamTaking::TExamTaking(TMainForm& form)
-    : form_(form),
-      navigation_(*form.Feature<TNavigation>()),
+TExamTaking::TExamTaking(const TFeatureShell& shell, TExamAuthoring& authoring, TExamPage& page)
+    : form_(shell.Form),
+      authoring_(authoring),
+      page_(page),
+      navigation_(shell.Navigation),
       buffer_(
-          form.ExmQstAnswrMemTable,
-          [&form](const TMemTable& t) {
-            return form.SaveBufferTable(t, form.Config().DataFolder());
+          form_.ExmQstAnswrMemTable,
+          [this](const TMemTable& t) {
+            return form_.SaveBufferTable(t, form_.Config().DataFolder());
           },
-          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); }),
+          [this](const std::string& m, const std::string& l) { form_.ErrorLog(m, l); }),
       queue_(
-          form.ExamSabtNahayiMemTable,
-          [&form](const TMemTable& t) {
-            return form.SaveBufferTable(t, form.Config().DataFolder());
+          form_.ExamSabtNahayiMemTable,
+          [this](const TMemTable& t) {
+            return form_.SaveBufferTable(t, form_.Config().DataFolder());
           },
-          [&form](const std::string& m, const std::string& l) { form.ErrorLog(m, l); },
-          form.Config().DataFolder().empty()
+          [this](const std::string& m, const std::string& l) { form_.ErrorLog(m, l); },
+          form_.Config().DataFolder().empty()
               ? std::string()
-              : TFormTables::BufferPath(form.Config().DataFolder(), kRefusedSubmissionsFile)) {
+              : TFormTables::BufferPath(form_.Config().DataFolder(), kRefusedSubmissionsFile)) {
   RegisterCommands();
   form_.ExamTimer.OnTimer = [this] { ExamTimerTimer(); };
   form_.ExmSbtNhyTimer.OnTimer = [this] { ExmSbtNhyTimerTimer(); };
@@ -219,22 +221,18 @@ void TExamTaking::RegisterCommands() {
 }
 
 int TExamTaking::CurentExamId() {
-  auto* authoring = form_.Feature<TExamAuthoring>();
-  return authoring ? CommandArgToInt(authoring->CurentExamId) : 0;
+  return CommandArgToInt(authoring_.CurentExamId);
 }
 
 void TExamTaking::SetCurentExamId(int ExamId) {
-  if (auto* authoring = form_.Feature<TExamAuthoring>())
-    authoring->CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
+  authoring_.CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
 }
 
 // The exam page draws what every role shares; a student's and a parent's
 // slides, the answer sheet and the countdown are drawn here.
 void TExamTaking::HookIntoExamPage() {
-  auto* page = form_.Feature<TExamPage>();
-  if (!page) return;
-  page->StudentMayTake = [this](int examId) { return StudentMayTake(examId); };
-  page->StudentExamOpened = [this](const std::string& examId) {
+  page_.StudentMayTake = [this](int examId) { return StudentMayTake(examId); };
+  page_.StudentExamOpened = [this](const std::string& examId) {
     TMemTable& q = form_.ExamQstionMemTable;
     if (queuedView_) {
       q.First();
@@ -246,15 +244,15 @@ void TExamTaking::HookIntoExamPage() {
     ExamTimerEnabled(true);
     return answer;
   };
-  page->StudentSlide = [this](int Slideid, int EditOrSeenFlag, int, int NextOrPrvFlag) {
+  page_.StudentSlide = [this](int Slideid, int EditOrSeenFlag, int, int NextOrPrvFlag) {
     if (Slideid == static_cast<int>(form_.ExamQstionMemTable.RecordCount()) + 1 &&
         NextOrPrvFlag == 0)
       ExamPanelContentCreate(EditOrSeenFlag);
     else
       ExamSlideHtmlCreate(Slideid, EditOrSeenFlag);
   };
-  page->StdExmTDialog = [this] { StdExmTDialog(); };
-  page->ExamQrcode = [this] { ExamQrcode(); };
+  page_.StdExmTDialog = [this] { StdExmTDialog(); };
+  page_.ExamQrcode = [this] { ExamQrcode(); };
 }
 
 // Buffer rows belong to the account that gave the answers.
@@ -368,7 +366,7 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
        Quoted(q.AsString("QstAnsw4")), Bare(-1), Bare(answer),
        Bare(static_cast<int>(exam.AsInteger("ExamType"))),
        Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
-  if (auto* page = form_.Feature<TExamPage>()) page->SetExamImg(std::to_string(id));
+  page_.SetExamImg(std::to_string(id));
   if (!take) {
     const int correct = static_cast<int>(q.AsInteger("QstCorrectAnsw"));
     const int eqa = static_cast<int>(q.AsInteger("EqaAnswer"));
@@ -585,7 +583,7 @@ void TExamTaking::SubmissionAccepted(int examId, bool fromInside, TMemTable& ans
     return;
   }
   f.OpenPopUp(kExamPagePopup);
-  if (auto* page = form_.Feature<TExamPage>()) page->EXamEditOpen(examId, 0);
+  page_.EXamEditOpen(examId, 0);
 }
 
 void TExamTaking::SubmissionFailed(int examId, int attempt, const ApiRequest& request) {

@@ -25,6 +25,8 @@
 namespace kelvo {
 
 class TMainForm;
+class TExamAuthoring;
+class TExamPage;
 class TNavigation;
 
 inline constexpr const char* kExamPagePopup = "AzmonIn";
@@ -85,7 +87,7 @@ std::pair<int, int> SplitExamIdAndFlag(const std::string& arg);
 
 class TExamTaking : public TFeature {
  public:
-  explicit TExamTaking(TMainForm& form);
+  TExamTaking(const TFeatureShell& shell, TExamAuthoring& authoring, TExamPage& page);
   ~TExamTaking() override;
 
   // Page handlers.
@@ -152,6 +154,8 @@ class TExamTaking : public TFeature {
   void HookIntoExamPage();
 
   TMainForm& form_;
+  TExamAuthoring& authoring_;
+  TExamPage& page_;
   TNavigation& navigation_;
   TAnswerBuffer buffer_;
   TSubmissionQueue queue_;

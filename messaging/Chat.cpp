@@ -223,12 +223,13 @@ std::string MessageGroup(const std::string& body, std::string_view direction,
 
 // ---- the feature ----
 
-TChat::TChat(TMainForm& form)
-    : form_(form),
-      navigation_(*form.Feature<TNavigation>()),
-      files_(form.Feature<TFileTransfer>()),
-      unsent_([&form] {
-        return TFormTables::BufferPath(form.Config().DataFolder(), kUnsentTextsFile);
+TChat::TChat(const TFeatureShell& shell, TSegments& segments)
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      segments_(segments),
+      unsent_([this] {
+        return TFormTables::BufferPath(form_.Config().DataFolder(), kUnsentTextsFile);
       }) {
   CommandTable& c = form_.Commands();
   c.Register("ListClick", this, &TChat::ListClick);
@@ -246,19 +247,17 @@ TChat::TChat(TMainForm& form)
     DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
   });
   navigation_.SetBackAction({kPlaceConversation}, [this](const BackStep&) { CloseConversation(); });
-  if (files_ != nullptr) {
-    files_->ChatSendFile = [this](const std::string& path) { ChatSendFile(path); };
-    files_->ChatInsert = [this](const std::string& field, int, int place) {
-      OnUploadDone(field, place);
-    };
-    files_->SetChatAlink = [this](const std::string& field, int place, int code, TWorkMode mode) {
-      OnProgress(field, place, code, mode);
-    };
-    files_->ChatOwnsUpload = [this](int place, const std::string& field) {
-      const auto send = fileSends_.find(place);
-      return send != fileSends_.end() && send->second.remote == field;
-    };
-  }
+  files_.ChatSendFile = [this](const std::string& path) { ChatSendFile(path); };
+  files_.ChatInsert = [this](const std::string& field, int, int place) {
+    OnUploadDone(field, place);
+  };
+  files_.SetChatAlink = [this](const std::string& field, int place, int code, TWorkMode mode) {
+    OnProgress(field, place, code, mode);
+  };
+  files_.ChatOwnsUpload = [this](int place, const std::string& field) {
+    const auto send = fileSends_.find(place);
+    return send != fileSends_.end() && send->second.remote == field;
+  };
 }
 
 TChat::~TChat() {
@@ -307,8 +306,7 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         conversations_.EmptyDataSet();
         if (!ShowsTab(asked)) return;
         // Nobody to talk with yet: the contacts to start a conversation with.
-        if (auto* segments = form_.Feature<TSegments>())
-          segments->DrowList(SetSegmentActiv(AIndex, 1, 1), 1);
+        segments_.DrowList(SetSegmentActiv(AIndex, 1, 1), 1);
       })
       .OnRows([this, AIndex, asked](TMemTable& t) {
         if (!ShowsTab(asked)) return;
@@ -415,9 +413,9 @@ void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
 }
 
 bool TChat::IsLocalCopy(const std::string& name) const {
-  if (files_ == nullptr || !IsLocalCopyName(name)) return false;
+  if (!IsLocalCopyName(name)) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(files_->LocalPath(name), ec);
+  return std::filesystem::is_regular_file(files_.LocalPath(name), ec);
 }
 
 void TChat::CtrateChatMessages(const TMemTable& t) {
@@ -621,7 +619,7 @@ int TChat::NewFileNumber() const {
 }
 
 void TChat::ChatSendFile(const std::string& FileName) {
-  if (files_ == nullptr || contactId_.empty()) return;
+  if (contactId_.empty()) return;
   const int number = NewFileNumber();
   if (number < 0) {
     form_.Functions.Toast(kTryAgainToast);
@@ -637,9 +635,9 @@ void TChat::ChatSendFile(const std::string& FileName) {
                 "Alink" + std::to_string(number));
   GaugeCreate(f, GaugeSelector(number), gauge);
   GaugeUpdate(f, GaugeSelector(number), 0);
-  const std::string remote = files_->NewAttachmentName();
+  const std::string remote = files_.NewAttachmentName();
   fileSends_[number] = FileSend{remote, contactId_, false};
-  files_->Upload("", FileName, remote, std::to_string(number));
+  files_.Upload("", FileName, remote, std::to_string(number));
 }
 
 void TChat::OnUploadDone(const std::string& field, int MsgId) {
@@ -687,16 +685,16 @@ void TChat::SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag
 
 void TChat::MessageDownloadFile(int MsgId) {
   const auto name = fileNames_.find(MsgId);
-  if (files_ == nullptr || name == fileNames_.end()) return;
+  if (name == fileNames_.end()) return;
   // A local copy opens; a missing one is fetched with the bubble's gauge.
-  files_->AttachedFilesV2(name->second, std::to_string(MsgId), "");
+  files_.AttachedFilesV2(name->second, std::to_string(MsgId), "");
 }
 
 void TChat::MessagReSendFile(int MsgId) {
   const auto send = fileSends_.find(MsgId);
-  if (files_ == nullptr || send == fileSends_.end()) return;
+  if (send == fileSends_.end()) return;
   send->second.cancelled = false;
-  const std::string local = files_->LocalPath(send->second.remote);
+  const std::string local = files_.LocalPath(send->second.remote);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(local, ec)) {
     form_.Functions.Toast(kNoFileToast);
@@ -705,7 +703,7 @@ void TChat::MessagReSendFile(int MsgId) {
   form_.Functions.SimpleJsRun(FileLink("MessageCancelSendFile", MsgId, kCancelSend).Str(),
                               "Alink" + std::to_string(MsgId));
   form_.Functions.SimpleJsRun("timer", "MessageFooterIcon" + std::to_string(MsgId));
-  files_->Upload("", local, send->second.remote, std::to_string(MsgId));
+  files_.Upload("", local, send->second.remote, std::to_string(MsgId));
 }
 
 void TChat::MessageCancelSendFile(int MsgId) {

@@ -27,6 +27,7 @@ namespace kelvo {
 class TMainForm;
 class TNavigation;
 class TFileTransfer;
+class TSegments;
 
 // The server keeps a text message in at most this many UTF-16 units.
 inline constexpr std::size_t kChatPieceUnits = 2048;
@@ -75,7 +76,7 @@ std::string MessageGroup(const std::string& body, std::string_view direction,
 
 class TChat : public TFeature {
  public:
-  explicit TChat(TMainForm& form);
+  TChat(const TFeatureShell& shell, TSegments& segments);
   ~TChat() override;
 
   // Page handlers.
@@ -153,7 +154,8 @@ class TChat : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
-  TFileTransfer* files_;
+  TFileTransfer& files_;
+  TSegments& segments_;
   TMemTable conversations_;
   std::string contactId_;
   // Who the open conversation is with; nullopt while the server is asked.

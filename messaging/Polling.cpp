@@ -11,8 +11,8 @@
 
 namespace kelvo {
 
-TMessagePolling::TMessagePolling(TMainForm& form)
-    : form_(form), chat_(form.Feature<TChat>()), badges_(form.Feature<TBadges>()) {
+TMessagePolling::TMessagePolling(const TFeatureShell& shell, TChat& chat, TBadges& badges)
+    : form_(shell.Form), chat_(chat), badges_(badges) {
   form_.Commands().Register("NotificationClick", this, &TMessagePolling::NotificationClick);
   form_.NewMassageTimer.OnTimer = [this] { NewMassageTimerTimer(); };
 }
@@ -27,8 +27,8 @@ TMessagePolling::~TMessagePolling() {
 // comes back, so a late answer never lands in another conversation.
 void TMessagePolling::NewMassageTimerTimer() {
   const int top = form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
-  if (top == kPlaceConversation && chat_ != nullptr && !chat_->CurentContactId().empty())
-    PollConversation(chat_->CurentContactId());
+  if (top == kPlaceConversation && !chat_.CurentContactId().empty())
+    PollConversation(chat_.CurentContactId());
   TTimer& timer = form_.NewMassageTimer;
   if (timer.Tag != 1) {
     timer.Tag = 1;
@@ -47,13 +47,12 @@ void TMessagePolling::PollConversation(const std::string& contactId) {
       .WithoutPreloader()
       .Quiet()
       .OnRows([this, contactId](TMemTable& t) {
-        if (chat_->ShowsConversation(contactId)) chat_->CtrateChatMessages(t);
+        if (chat_.ShowsConversation(contactId)) chat_.CtrateChatMessages(t);
       })
       .Send();
 }
 
 void TMessagePolling::PollBadges() {
-  if (badges_ == nullptr) return;
   form_.Requester.Request({"BadgeCountSelect", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
       .Guard(alive_)
       .WithoutPreloader()
@@ -63,7 +62,7 @@ void TMessagePolling::PollBadges() {
         const std::int32_t before = chat ? chat->BgValue : 0;
         // Only the school part's tabs keep their badges live.
         if (form_.Stack.empty() || form_.Stack.back() != kPlaceSchool) return;
-        badges_->BadgeUpdate(t);
+        badges_.BadgeUpdate(t);
         if (chat != nullptr && chat->BgValue > before) AnnounceNewMessage();
       })
       .Send();
@@ -98,10 +97,10 @@ void TMessagePolling::NotifyFrom(const std::string& contactId, const std::string
   auto alive = alive_;
   const std::int64_t user = form_.UserID;
   form_.NotifyDesktop(NewMessageNotice(name), [this, alive, user, contactId] {
-    if (!*alive || form_.UserID != user || user == 0 || chat_ == nullptr) return;
+    if (!*alive || form_.UserID != user || user == 0) return;
     form_.Sections.Run("TabPageClick", {"3"});
     form_.Functions.OpenPopUp("my-popup");
-    chat_->ListClick(contactId, 0);
+    chat_.ListClick(contactId, 0);
   });
 }
 

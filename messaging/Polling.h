@@ -21,7 +21,7 @@ std::string NewMessageNotice(const std::string& sender);
 
 class TMessagePolling : public TFeature {
  public:
-  explicit TMessagePolling(TMainForm& form);
+  TMessagePolling(const TFeatureShell& shell, TChat& chat, TBadges& badges);
   ~TMessagePolling() override;
 
   // Form event of NewMassageTimer.
@@ -38,8 +38,8 @@ class TMessagePolling : public TFeature {
   void NotifyFrom(const std::string& contactId, const std::string& name);
 
   TMainForm& form_;
-  TChat* chat_;
-  TBadges* badges_;
+  TChat& chat_;
+  TBadges& badges_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -37,40 +37,43 @@
 namespace kelvo {
 
 void CreateFeatures(TMainForm& form) {
-  // One line per feature, e.g. form.AddFeature<TSession>(form);
-  // Navigation first: other features add their places to its tables.
+  // The shell first: every feature is given the navigation and the file
+  // transfer, and adds its places, routes and hooks to them.
   auto& navigation = form.AddFeature<TNavigation>(form);
-  form.AddFeature<TSession>(form, navigation);
+  auto& files = form.AddFeature<TFileTransfer>(form, navigation);
+  const TFeatureShell shell{form, navigation, files};
+  auto& session = form.AddFeature<TSession>(form, navigation);
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TClipboard>(form);
-  form.AddFeature<TFileTransfer>(form);
-  AddHomeScreens(form, navigation);
+  const THomeScreens home = AddHomeScreens(shell, session);
   AddAccountPanels(form);
-  form.AddFeature<THomework>(form);
-  form.AddFeature<TAnnouncements>(form, navigation);
-  form.AddFeature<TGrades>(form);
-  form.AddFeature<TAttendance>(form);
-  form.AddFeature<TTimetable>(form);
-  form.AddFeature<TChat>(form);
-  form.AddFeature<TMessagePolling>(form);
-  form.AddFeature<TExamAuthoring>(form);
-  form.AddFeature<TExamPage>(form);
-  form.AddFeature<TExamTaking>(form);
-  form.AddFeature<TExamResults>(form);
-  form.AddFeature<TOnlineClasses>(form, navigation);
-  form.AddFeature<TPlatformClasses>(form, navigation);
-  form.AddFeature<TServiceMap>(form, navigation);
-  form.AddFeature<TSurveys>(form);
-  form.AddFeature<TConsent>(form);
-  form.AddFeature<TAdvice>(form);
-  form.AddFeature<TWorkbook>(form);
-  form.AddFeature<TDiscipline>(form);
-  form.AddFeature<TFinance>(form);
-  form.AddFeature<TEnrolment>(form, navigation);
-  form.AddFeature<TRegistration>(form);
-  form.AddFeature<TMembership>(form);
-  form.AddFeature<TSupport>(form);
-  form.AddFeature<TProfile>(form);
+
+  // The features: one line each.
+  form.AddFeature<THomework>(shell);
+  form.AddFeature<TAnnouncements>(shell);
+  form.AddFeature<TGrades>(shell);
+  form.AddFeature<TAttendance>(shell);
+  form.AddFeature<TTimetable>(shell);
+  auto& chat = form.AddFeature<TChat>(shell, home.Segments);
+  form.AddFeature<TMessagePolling>(shell, chat, home.Badges);
+  auto& authoring = form.AddFeature<TExamAuthoring>(shell);
+  auto& examPage = form.AddFeature<TExamPage>(shell, authoring);
+  auto& taking = form.AddFeature<TExamTaking>(shell, authoring, examPage);
+  form.AddFeature<TExamResults>(shell, taking, examPage);
+  auto& meetings = form.AddFeature<TOnlineClasses>(shell);
+  form.AddFeature<TPlatformClasses>(shell, meetings);
+  form.AddFeature<TServiceMap>(shell);
+  form.AddFeature<TSurveys>(shell);
+  form.AddFeature<TConsent>(shell);
+  form.AddFeature<TAdvice>(shell);
+  form.AddFeature<TWorkbook>(shell);
+  form.AddFeature<TDiscipline>(shell);
+  form.AddFeature<TFinance>(shell);
+  form.AddFeature<TEnrolment>(shell);
+  form.AddFeature<TRegistration>(shell, session);
+  form.AddFeature<TMembership>(shell);
+  form.AddFeature<TSupport>(shell);
+  form.AddFeature<TProfile>(shell);
 }
 
 }  // namespace kelvo

@@ -158,8 +158,7 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
     if (form) form->Bridge.OnScriptMessage(address);
   };
   events.onFileDropped = [&](const std::string& path) {
-    auto* files = form ? form->Feature<kelvo::TFileTransfer>() : nullptr;
-    return files && files->FileDropped(path);
+    return form && form->FileDropped && form->FileDropped(path);
   };
   events.onBackKey = [&] {
     if (form) form->BackKey();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "screens/Roles.h"
@@ -72,9 +73,9 @@ std::string SetFab(int AIndex, int istr) {
 
 // ---- page handler ----
 
-TFabs::TFabs(TMainForm& form, TNavigation& navigation, TSegments& segments)
-    : form_(form), navigation_(navigation), segments_(segments) {
-  form.Commands().Register("FabClick", this, &TFabs::FabClick);
+TFabs::TFabs(const TFeatureShell& shell, TSegments& segments)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files), segments_(segments) {
+  form_.Commands().Register("FabClick", this, &TFabs::FabClick);
   AddBackActions();
 }
 
@@ -99,7 +100,7 @@ void TFabs::FabClick(int AIndex, int Msg) {
   // The role in effect decides, whatever the button was drawn for.
   (void)AIndex;
   const int role = form_.CurentUser;
-  form_.FileNameTemp.clear();
+  files_.FileNameTemp.clear();
   TSectionCalls& s = form_.Sections;
   switch (Msg) {
     case kFabContacts:

@@ -30,7 +30,7 @@ class TSegments;
 // What a section's floating button opens.
 class TFabs : public TFeature {
  public:
-  TFabs(TMainForm& form, TNavigation& navigation, TSegments& segments);
+  TFabs(const TFeatureShell& shell, TSegments& segments);
   void FabClick(int AIndex, int Msg);
 
  private:
@@ -39,6 +39,7 @@ class TFabs : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   TSegments& segments_;
 };
 

@@ -2,11 +2,20 @@
 // The home screen and the shared pieces around it (selection, side panel,
 // floating buttons, contact segments, badges), built and wired together.
 
+#include "app/Features.h"
+
 namespace kelvo {
 
-class TMainForm;
-class TNavigation;
+class TBadges;
+class TSegments;
+class TSession;
 
-void AddHomeScreens(TMainForm& form, TNavigation& navigation);
+// The shell's parts that features are given.
+struct THomeScreens {
+  TBadges& Badges;
+  TSegments& Segments;
+};
+
+THomeScreens AddHomeScreens(const TFeatureShell& shell, TSession& session);
 
 }  // namespace kelvo

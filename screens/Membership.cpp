@@ -113,7 +113,7 @@ std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
   return List(rows, {.id = "RgstedUsers", .media = true}).Take();
 }
 
-TMembership::TMembership(TMainForm& form) : form_(form) {
+TMembership::TMembership(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   CommandTable& c = form_.Commands();
   c.Register("KelvoRegisterSchoolCode", this, &TMembership::KelvoRegisterSchoolCode);
   c.Register("KelvoRegisterSabtCodeSchoolGetInfo", this,
@@ -135,7 +135,7 @@ void TMembership::OpenPanel(const std::string& title) {
   form_.Functions.SimpleJsRun(title, kPanelTitle);
   form_.Functions.SimpleJsRun("", kPanelContent);
   form_.Functions.OpenPopUp(kPanelPopup);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceSchoolMembership);
+  navigation_.PushUnlessOnTop(kPlaceSchoolMembership);
 }
 
 void TMembership::KelvoRegisterSchoolCode() {
@@ -174,7 +174,7 @@ void TMembership::KelvoRegisterSabtCodeSchool(const std::string& SchlCode,
                 kKindOp})
       .OnMessage("ExecFlag",
                  [this] {
-                   if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+                   navigation_.BackFunc();
                  })
       .Send();
 }

@@ -36,7 +36,7 @@ std::string RgstedUserRoleName(int role);
 
 class TMembership : public TFeature {
  public:
-  explicit TMembership(TMainForm& form);
+  explicit TMembership(const TFeatureShell& shell);
 
   // Page handlers.
   void KelvoRegisterSchoolCode();
@@ -52,6 +52,7 @@ class TMembership : public TFeature {
   void OpenPanel(const std::string& title);
 
   TMainForm& form_;
+  TNavigation& navigation_;
   // The classes of the code typed last: a table of its own, so that a
   // teacher's class list never turns into another school's.
   TMemTable classes_;

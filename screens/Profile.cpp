@@ -211,7 +211,7 @@ bool IsPictureFile(const std::string& path) {
   return false;
 }
 
-TProfile::TProfile(TMainForm& form) : form_(form) {
+TProfile::TProfile(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   CommandTable& c = form_.Commands();
   c.Register("ProfileValue", this, &TProfile::ProfileValue);
   c.Register("EditProfileValue", this, &TProfile::EditProfileValue);
@@ -228,8 +228,7 @@ TProfile::TProfile(TMainForm& form) : form_(form) {
   form_.Sections.Set("SetParenImage", [this](const TSectionArgs& a) {
     if (!a.empty()) SetParenImage(a[0]);
   });
-  if (auto* nav = form_.Feature<TNavigation>())
-    nav->SetClosesPopup({kPlaceProfileEdit}, "panel-popup");
+  navigation_.SetClosesPopup({kPlaceProfileEdit}, "panel-popup");
 }
 
 void TProfile::KeepValues(TMemTable& profile) {
@@ -268,7 +267,7 @@ void TProfile::ProfileValue(int istr) {
         TFunctions& f = form_.Functions;
         f.OpenPopUp("panel-popup");
         // The edit form is a place of its own, so that the back key closes it.
-        if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceProfileEdit);
+        navigation_.PushUnlessOnTop(kPlaceProfileEdit);
         f.SimpleJsRun("ویرایش اطلاعات", kPanelTitle);
         f.JsRun(EditProfileForm(form_.CurentUser, ProfileFormValues(form_.LogInDetails, profile)),
                 kPanelContent, false, false);
@@ -323,7 +322,7 @@ void TProfile::EditProfileValue(const std::string& Fname, const std::string& Lna
         SetLoginColumn("UserSname", values[kFname]);
         SetLoginColumn("UserLname", values[kLname]);
         ProfileValue(3);
-        if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+        navigation_.BackFunc();
       })
       .Send();
 }
@@ -356,7 +355,7 @@ void TProfile::TagId(const std::string& tagid) {
                 kKindEx})
       .OnOk([this] {
         form_.Functions.Toast("با موفقیت ثبت شد");
-        if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+        navigation_.BackFunc();
       })
       .Send();
 }
@@ -379,18 +378,16 @@ void TProfile::ShowPicture(const std::string& source) {
 
 void TProfile::SetParenImage(const std::string& PicName) {
   SetLoginColumn("UserPic", PicName);
-  auto* files = form_.Feature<TFileTransfer>();
   // A picture the card or the panel still waits for (the parent's own, the
   // child chosen before) must not replace this one when it comes.
-  if (files)
-    for (const std::string& id : PictureIds()) files->WantPicture(id, PicName);
+  for (const std::string& id : PictureIds()) files_.WantPicture(id, PicName);
   // The default picture and a name that is no file of ours show the avatar
   // rather than keeping the child chosen before.
-  if (!files || PicName == kNoPictureName || !IsLocalCopyName(PicName)) {
+  if (PicName == kNoPictureName || !IsLocalCopyName(PicName)) {
     ShowPicture(kAvatar);
     return;
   }
-  const std::string local = files->LocalPath(PicName);
+  const std::string local = files_.LocalPath(PicName);
   std::error_code ec;
   if (std::filesystem::exists(local, ec)) {
     ShowPicture(local);
@@ -398,7 +395,7 @@ void TProfile::SetParenImage(const std::string& PicName) {
   }
   ShowPicture(kAvatar);
   const std::int64_t userId = form_.UserID;
-  files->FetchInBackground(PicName, [this, userId, PicName](const std::string& path) {
+  files_.FetchInBackground(PicName, [this, userId, PicName](const std::string& path) {
     // Shown only while it is still the picture wanted: another child or
     // account may have been chosen while it came.
     if (form_.UserID != userId || form_.LogInDetails.AsString("UserPic") != PicName) return;
@@ -415,16 +412,14 @@ void TProfile::ChangeProfilePicture() {
 }
 
 void TProfile::PictureChosen(const std::string& path) {
-  auto* files = form_.Feature<TFileTransfer>();
-  if (!files) return;
   if (!IsPictureFile(path)) {
     form_.Functions.Toast(kNotAPictureToast);
     return;
   }
-  form_.FileNameTemp = path;
-  const std::string name = files->NewAttachmentName();
+  files_.FileNameTemp = path;
+  const std::string name = files_.NewAttachmentName();
   const std::int64_t userId = form_.UserID;
-  files->FileUploadThen(path, name, [this, userId, name] { PictureUploaded(userId, name); });
+  files_.FileUploadThen(path, name, [this, userId, name] { PictureUploaded(userId, name); });
 }
 
 void TProfile::PictureUploaded(std::int64_t userId, const std::string& name) {
@@ -434,12 +429,11 @@ void TProfile::PictureUploaded(std::int64_t userId, const std::string& name) {
       .Request({"ProfilePicUpdate", {{"Id", std::to_string(userId)}, {"Pic", name}}, kKindEx})
       .OnOk([this, name] {
         SetLoginColumn("UserPic", name);
-        auto* files = form_.Feature<TFileTransfer>();
-        const std::string local = files->LocalPath(name);
+        const std::string local = files_.LocalPath(name);
         std::vector<std::string> ids = PictureIds();
         ids.push_back("ProfileImg-" + std::to_string(form_.UserID));
         for (const std::string& id : ids) {
-          files->WantPicture(id, name);
+          files_.WantPicture(id, name);
           form_.Functions.SetImage(local, id);
         }
       })

@@ -63,7 +63,7 @@ bool IsPictureFile(const std::string& path);
 
 class TProfile : public TFeature {
  public:
-  explicit TProfile(TMainForm& form);
+  explicit TProfile(const TFeatureShell& shell);
 
   // Sections and page handlers under the system's names.
   void ProfileValue(int istr);
@@ -98,6 +98,8 @@ class TProfile : public TFeature {
   void SetLoginColumn(const std::string& column, const std::string& value);
 
   TMainForm& form_;
+  TNavigation& navigation_;
+  TFileTransfer& files_;
   // The file chooser answers later; a feature gone by then hears nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

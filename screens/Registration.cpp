@@ -294,7 +294,7 @@ std::optional<TRegistrationValues> ReadRegistrationValues(const std::string& lis
 
 // ---- the feature ----
 
-TRegistration::TRegistration(TMainForm& form) : form_(form) {
+TRegistration::TRegistration(const TFeatureShell& shell, TSession& session) : form_(shell.Form), navigation_(shell.Navigation), session_(session) {
   RegisterCommands();
 }
 
@@ -327,7 +327,7 @@ void TRegistration::SignOut() {
 void TRegistration::OpenRegistry(const std::string& title) {
   form_.Functions.SimpleJsRun(title, kRegistryTitle);
   form_.Functions.OpenPopUp(kRegistry);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->StackPush(kPlaceRegistry);
+  navigation_.StackPush(kPlaceRegistry);
 }
 
 void TRegistration::KelvoRegister() {
@@ -473,7 +473,7 @@ void TRegistration::GetKelvoVerifyCode(const std::string& UId, const std::string
 }
 
 void TRegistration::KelvoRgstLogin(const std::string& pass) {
-  if (auto* session = form_.Feature<TSession>()) session->LogIn(form_.UserMeliCode, pass);
+  session_.LogIn(form_.UserMeliCode, pass);
 }
 
 void TRegistration::KelvoGetPassWordpage() {
@@ -508,7 +508,7 @@ void TRegistration::DrawPhonePage(const std::string& UId, int mode) {
 
 void TRegistration::KelvoInPhoneNumberPage(const std::string& UId) {
   form_.Functions.OpenPopUp(kRegistry);
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(kPlaceRegistry);
+  navigation_.PushUnlessOnTop(kPlaceRegistry);
   DrawPhonePage(UId, 0);
 }
 
@@ -523,7 +523,7 @@ void TRegistration::InPhoneNumber(const std::string& PhoneNumber, const std::str
                 kKindOp})
       .OnMessage("ExecFlag",
                  [this] {
-                   if (auto* nav = form_.Feature<TNavigation>()) nav->BackFunc();
+                   navigation_.BackFunc();
                  })
       .Send();
 }

@@ -14,6 +14,7 @@
 namespace kelvo {
 
 class TMainForm;
+class TSession;
 
 // What the registration form carries between its pages.
 struct TRegistrationValues {
@@ -49,7 +50,7 @@ std::optional<TRegistrationValues> ReadRegistrationValues(const std::string& lis
 
 class TRegistration : public TFeature {
  public:
-  explicit TRegistration(TMainForm& form);
+  TRegistration(const TFeatureShell& shell, TSession& session);
 
   // Page handlers.
   void KelvoRegister();
@@ -84,6 +85,8 @@ class TRegistration : public TFeature {
   void DrawPhonePage(const std::string& UId, int mode);
 
   TMainForm& form_;
+  TNavigation& navigation_;
+  TSession& session_;
   TRegistrationValues values_;
   // The classes of the school code typed last; a table of its own, so that a
   // signed-in teacher's class list never turns into another school's.

@@ -147,7 +147,7 @@ std::string SupportContactUrl(int URLFlag, const std::string& supportPhone) {
   }
 }
 
-TSupport::TSupport(TMainForm& form) : form_(form) {
+TSupport::TSupport(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   CommandTable& c = form_.Commands();
   c.Register("CreatePanelPoshtibaniButtons", this, &TSupport::CreatePanelPoshtibaniButtons);
   c.Register("AskMeQuestionInsert", this, &TSupport::AskMeQuestionInsert);
@@ -155,15 +155,13 @@ TSupport::TSupport(TMainForm& form) : form_(form) {
   c.Register("openPostibaniURL", this, &TSupport::openPostibaniURL);
   form_.Sections.Set("CreatePanelPoshtibani",
                      [this](const TSectionArgs&) { CreatePanelPoshtibani(); });
-  if (auto* nav = form_.Feature<TNavigation>()) {
-    nav->SetClosesPopup({kPlaceAskQuestion, kPlaceCommonQuestions, kPlaceSuggestions},
-                        "panel-popup");
-    nav->SetClosesPopup({kPlaceSupportContact}, "poshtibanimap");
-  }
+  navigation_.SetClosesPopup({kPlaceAskQuestion, kPlaceCommonQuestions, kPlaceSuggestions},
+                      "panel-popup");
+  navigation_.SetClosesPopup({kPlaceSupportContact}, "poshtibanimap");
 }
 
 void TSupport::Push(int place) {
-  if (auto* nav = form_.Feature<TNavigation>()) nav->PushUnlessOnTop(place);
+  navigation_.PushUnlessOnTop(place);
 }
 
 void TSupport::CreatePanelPoshtibani() {

@@ -24,7 +24,7 @@ std::string SupportContactUrl(int URLFlag, const std::string& supportPhone);
 
 class TSupport : public TFeature {
  public:
-  explicit TSupport(TMainForm& form);
+  explicit TSupport(const TFeatureShell& shell);
 
   // Section of the help tab.
   void CreatePanelPoshtibani();
@@ -38,6 +38,7 @@ class TSupport : public TFeature {
   void Push(int place);
 
   TMainForm& form_;
+  TNavigation& navigation_;
 };
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "app/FileTransfer.h"
 #include "admin/Enrolment.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -192,7 +193,7 @@ TEST_F(EnrolmentTest, ListFailures) {
 }
 
 TEST_F(EnrolmentTest, StepOneFillsStoredValuesAndOpensTheWizardAfresh) {
-  form.FileNameTemp = "/tmp/chosen-for-another-form.png";
+  form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/chosen-for-another-form.png";
   server.On("StdRejstredSelectStep1", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("StdRgsId"), "1");
     EXPECT_EQ(r.Field("StdId"), "5001");
@@ -203,7 +204,7 @@ TEST_F(EnrolmentTest, StepOneFillsStoredValuesAndOpensTheWizardAfresh) {
   });
   Dispatch("SalTStdListClick", {"5001", "1", "1", "1"});
   EXPECT_EQ(nav().Top(), kPlaceEnrolmentWizard);
-  EXPECT_TRUE(form.FileNameTemp.empty());
+  EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   EXPECT_EQ(InputValue("StdFirstName"), "Sara");
   EXPECT_EQ(InputValue("MCodeId"), "0012345678");
   EXPECT_EQ(InputValue("SerYalShStdHarf"), "ب");

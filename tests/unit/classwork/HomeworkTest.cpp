@@ -251,9 +251,9 @@ TEST_F(HomeworkTest, AFailedCourseListEndsInACardThatLoadsAgain) {
 
 TEST_F(HomeworkTest, NewHomeworkReachesTheServerWholeAndTheFormStartsAgain) {
   Teacher();
-  form.FileNameTemp = "/tmp/earlier-choice.pdf";
+  form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/earlier-choice.pdf";
   homework().DrowNewHomework();
-  EXPECT_TRUE(form.FileNameTemp.empty());
+  EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), ">Math</span>"));
   server.On("HomwrkIn", [](const ReceivedRequest&) { return "OK"; });
   server.On("TeacherHomwork", [](const ReceivedRequest&) { return kTwoHomework; });
@@ -282,7 +282,7 @@ TEST_F(HomeworkTest, FailedSaveLeavesTheFormOpen) {
 
 TEST_F(HomeworkTest, EditFillsTheFormFromTheWholeRowAndRefusesUnknownIds) {
   TeacherWithList();
-  form.FileNameTemp = "/tmp/earlier-choice.pdf";
+  form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/earlier-choice.pdf";
   page.Clear();
   Dispatch("EditHomework", {"999"});
   EXPECT_EQ(Dialogs(), std::vector<std::string>{"دوباره تلاش کنید"});
@@ -291,7 +291,7 @@ TEST_F(HomeworkTest, EditFillsTheFormFromTheWholeRowAndRefusesUnknownIds) {
 
   Dispatch("EditHomework", {"31"});
   EXPECT_EQ(nav().Top(), kPlaceHomeworkEdit);
-  EXPECT_TRUE(form.FileNameTemp.empty());
+  EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   const std::string edit = Content("edit-popup-pagecontent");
   EXPECT_TRUE(Has(edit, ">Page 3,\n&quot;all&quot;</textarea>"));
   EXPECT_TRUE(Has(edit, "SabtTaklif(2,31)"));
@@ -378,7 +378,7 @@ TEST_F(HomeworkTest, FailedUploadSavesNothingAndKeepsTheChoice) {
   nav().StackPush(kPlaceHomeworkNew);
   const auto path = std::filesystem::temp_directory_path() / "kelvo-homework-upload.txt";
   std::ofstream(path) << "answer";
-  form.FileNameTemp = path.string();
+  form.Feature<TFileTransfer>()->FileNameTemp = path.string();
   auto& files = *form.Feature<TFileTransfer>();
   files.Account.Host = "127.0.0.1";
   files.Account.Port = 1;  // nothing listens there
@@ -389,7 +389,7 @@ TEST_F(HomeworkTest, FailedUploadSavesNothingAndKeepsTheChoice) {
     Settle();
   }
   EXPECT_TRUE(server.Received().empty());
-  EXPECT_EQ(form.FileNameTemp, path.string());
+  EXPECT_EQ(form.Feature<TFileTransfer>()->FileNameTemp, path.string());
   EXPECT_EQ(nav().Top(), kPlaceHomeworkNew);
   std::filesystem::remove(path);
 }
@@ -463,9 +463,9 @@ TEST_F(HomeworkTest, AnswerFormLoadsTheStoredAnswerOrSaysItFailed) {
       EXPECT_EQ(r.Field("StdUserId"), "17");
       return c.answer;
     });
-    form.FileNameTemp = "/tmp/other.pdf";
+    form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/other.pdf";
     Dispatch("StdHomeWorkAnswer", {"31", "-1"});
-    EXPECT_TRUE(form.FileNameTemp.empty());
+    EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
     const std::string content = Content("edit-popup-pagecontent");
     EXPECT_EQ(!content.empty(), c.formShown) << c.answer;
     if (c.formShown) EXPECT_TRUE(Has(content, c.buttonArgs)) << c.answer;

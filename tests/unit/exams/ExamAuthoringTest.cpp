@@ -3,6 +3,7 @@
 // publishing and deleting.
 #include <gtest/gtest.h>
 
+#include "app/FileTransfer.h"
 #include "support/SafeMarkup.h"
 
 #include <optional>
@@ -234,9 +235,9 @@ TEST_F(ExamTest, FailedCourseListOffersTheExamTileAgainNotTheWorkbook) {
 TEST_F(ExamTest, OpeningTheFormForgetsAFileChosenForAnEarlierForm) {
   TeacherWithExams(ExamRow(7001));
   for (const int id : {-1, 7001}) {
-    form.FileNameTemp = "/tmp/chosen-for-another-form.pdf";
+    form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/chosen-for-another-form.pdf";
     authoring().ExamFirstPageDrow(id);
-    EXPECT_TRUE(form.FileNameTemp.empty()) << id;
+    EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty()) << id;
     EXPECT_EQ(nav().Top(), kPlaceExamForm);
   }
   EXPECT_EQ(page.CallsOf("Azmonpage").size(), 2u);
@@ -312,7 +313,7 @@ TEST_F(ExamTest, InsertRefusalsAndFormChecksEndTheSave) {
 
 TEST_F(ExamTest, WrittenExamWithAFileAsksAndSendsAgainWithout) {
   TeacherWithExams(ExamRow(7001));
-  form.FileNameTemp = "/tmp/some.pdf";
+  form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/some.pdf";
   Dispatch("ExamSabteOrEdit",
            {"7001", "T", "1403/02/10", "09:30", "60", "1", "0", "0", "-1", "0", "", "", "Nil"});
   const auto confirm = page.CallsOf("ConfirmDialog");
@@ -322,7 +323,7 @@ TEST_F(ExamTest, WrittenExamWithAFileAsksAndSendsAgainWithout) {
   EXPECT_TRUE(NewProcedures().empty());
   page.Clear();
   nav().DilogKeyPeress(1661, "7001");
-  EXPECT_TRUE(form.FileNameTemp.empty());
+  EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   EXPECT_EQ(Content("ExamFile"), "");
   const auto again = page.CallsOf("AddOrEditeAzmon");
   ASSERT_EQ(again.size(), 1u);

@@ -232,7 +232,7 @@ TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
   RecordSize("a.pdf", 5);            // stale: the copy no longer matches
   WriteFile(Remote("a.pdf"), "fresh");
   api.On("GetFileSize", [](const ReceivedRequest&) { return "5"; });
-  Form().FileNameTemp = "/home/u/my-answer.pdf";
+  Form().Feature<TFileTransfer>()->FileNameTemp = "/home/u/my-answer.pdf";
   Command("AttachedFiles(\"a.pdf\")");
   ui.RunPending();
   EXPECT_TRUE(Form().UploadTimer.Enabled());
@@ -241,7 +241,7 @@ TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
   EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
   EXPECT_THAT(page.CallsOf("UploadeDialogClose"), ::testing::SizeIs(1));
   // The user's chosen file is not the downloaded one.
-  EXPECT_EQ(Form().FileNameTemp, "/home/u/my-answer.pdf");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "/home/u/my-answer.pdf");
 }
 
 TEST_F(FileTransferTest, AMissingCopyIsFetchedWithTheDialog) {
@@ -311,14 +311,14 @@ TEST_F(FileTransferTest, HostileNamesNeverReachAPathOutsideTheLocalFolder) {
 
 TEST_F(FileTransferTest, ASimpleUploadSendsTheChosenFileKeepsACopyAndEndsSaved) {
   WriteFile((folder / "chosen.pdf").string(), "answer");
-  Form().FileNameTemp = (folder / "chosen.pdf").string();
+  Form().Feature<TFileTransfer>()->FileNameTemp = (folder / "chosen.pdf").string();
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 153});
-  Command("FileUpload(\"" + Form().FileNameTemp + "\",\"57-1.pdf\")");
+  Command("FileUpload(\"" + Form().Feature<TFileTransfer>()->FileNameTemp + "\",\"57-1.pdf\")");
   ui.RunPending();
   FinishSimpleTransfer();
   EXPECT_EQ(ReadFile(Remote("57-1.pdf")), "answer");
   EXPECT_EQ(ReadFile(Local("57-1.pdf")), "answer");
-  EXPECT_EQ(Form().FileNameTemp, "");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "");
   EXPECT_THAT(Toasts(), ElementsAre(kUploadSavedToast, kAnswerSentToast));
 }
 
@@ -333,7 +333,7 @@ TEST_F(FileTransferTest, ASimpleUploadLeavesAnExistingRemoteFile) {
 TEST_F(FileTransferTest, AFailedSimpleUploadKeepsTheFormOpenToSendAgain) {
   const std::string chosen = (folder / "mine.pdf").string();
   WriteFile(chosen, "mine");
-  Form().FileNameTemp = chosen;
+  Form().Feature<TFileTransfer>()->FileNameTemp = chosen;
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 152});
   Ft().Account.Port = UnusedLoopbackPort();
   Ft().FileUpload(chosen, "57-1.pdf");
@@ -341,7 +341,7 @@ TEST_F(FileTransferTest, AFailedSimpleUploadKeepsTheFormOpenToSendAgain) {
   EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
   EXPECT_THAT(page.CallsOf("BackFunk"), IsEmpty());
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2, 152}));
-  EXPECT_EQ(Form().FileNameTemp, chosen);
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, chosen);
   EXPECT_FALSE(fs::exists(Local("57-1.pdf")));
 }
 
@@ -378,7 +378,7 @@ TEST_F(FileTransferTest, UploadsSendOnlyTheChosenFileOrOneOfTheLocalFolder) {
 TEST_F(FileTransferTest, RemoteNamesOfTheClientsOwnFilesAreRefused) {
   const std::string chosen = (folder / "chosen.pdf").string();
   WriteFile(chosen, "upload");
-  Form().FileNameTemp = chosen;
+  Form().Feature<TFileTransfer>()->FileNameTemp = chosen;
   std::vector<int> examCodes;
   Ft().ChangExamImgBox = [&](const std::string&, int, const std::string&, int code) {
     examCodes.push_back(code);
@@ -413,9 +413,9 @@ TEST_F(FileTransferTest, RemoteNamesOfTheClientsOwnFilesAreRefused) {
 TEST_F(FileTransferTest, AThreadedUploadReplacesTheRemoteFileAndRecordsTheLocalCopy) {
   WriteFile(Remote("57-3.png"), "old picture");
   WriteFile((folder / "pick.png").string(), "new");
-  Form().FileNameTemp = (folder / "pick.png").string();
-  Command("Upload(\"img1\",\"" + Form().FileNameTemp + "\",\"57-3.png\",\"3\")");
-  EXPECT_EQ(Form().FileNameTemp, "");
+  Form().Feature<TFileTransfer>()->FileNameTemp = (folder / "pick.png").string();
+  Command("Upload(\"img1\",\"" + Form().Feature<TFileTransfer>()->FileNameTemp + "\",\"57-3.png\",\"3\")");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "");
   EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"2", "display-none", "Pr3"}}));
   WaitForThreadedEnd();
   EXPECT_EQ(ReadFile(Remote("57-3.png")), "new");
@@ -529,7 +529,7 @@ TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   shell.nextChosenFile = "/home/u/<b>\"report\".pdf";
   Form().Feature<TNavigation>()->ResetStack({0, 1, 32});
   Command("OpenFile(\"Att\")");
-  EXPECT_EQ(Form().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "/home/u/<b>\"report\".pdf");
   const std::string shown = EscapeUserText("<b>\"report\".pdf");
   EXPECT_THAT(page.calls, Contains(Call{"JsRunSimple", {shown, "Att"}}));
   EXPECT_THAT(page.calls, Contains(Call{"SetImg", {"AttImg", "/home/u/<b>\"report\".pdf"}}));
@@ -540,7 +540,7 @@ TEST_F(FileTransferTest, TheChooserKeepsTheFileAndShowsItsNameAsText) {
   page.Clear();
   shell.nextChosenFile.reset();
   Command("OpenFile(\"Other\")");
-  EXPECT_EQ(Form().FileNameTemp, "/home/u/<b>\"report\".pdf");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "/home/u/<b>\"report\".pdf");
   EXPECT_THAT(page.calls, IsEmpty());
 }
 
@@ -551,13 +551,13 @@ TEST_F(FileTransferTest, AFileDroppedOntoAFormThatTakesOneIsItsAttachment) {
 
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
   EXPECT_FALSE(Ft().FileDropped(dropped));  // no form on top: not taken
-  EXPECT_EQ(Form().FileNameTemp, "");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "");
 
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2, kPlaceHomeworkNew});
   EXPECT_TRUE(Ft().FileDropped((folder / "missing.pdf").string()));  // taken, and refused
-  EXPECT_EQ(Form().FileNameTemp, "");
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "");
   EXPECT_TRUE(Ft().FileDropped(dropped));
-  EXPECT_EQ(Form().FileNameTemp, dropped);
+  EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, dropped);
   EXPECT_THAT(page.calls, Contains(Call{"JsRunSimple", {"dropped.pdf", "HomeworkFileName"}}));
 }
 

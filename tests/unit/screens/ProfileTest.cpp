@@ -256,7 +256,7 @@ TEST_F(ProfileTest, OnlyPicturesMayBeChosen) {
   shell.nextChosenFile = "/tmp/notes.txt";
   Dispatch("ChangeProfilePicture", {});
   EXPECT_THAT(Toasts(), Contains("لطفا یک تصویر انتخاب کنید"));
-  EXPECT_THAT(form.FileNameTemp, IsEmpty());
+  EXPECT_THAT(form.Feature<TFileTransfer>()->FileNameTemp, IsEmpty());
   EXPECT_FALSE(form.UploadTimer.Enabled());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/FileTransfer.h"
 #include "ScreenFixture.h"
 #include "support/SafeMarkup.h"
 #include "app/Navigation.h"
@@ -242,11 +243,11 @@ TEST_F(SelectionScreenTest, FloatingButtonsOpenTheirSectionForTheRole) {
     SignIn(c.role, kAll);
     form.Feature<TNavigation>()->ResetStack({});
     sections.clear();
-    form.FileNameTemp = "/tmp/chosen.pdf";
+    form.Feature<TFileTransfer>()->FileNameTemp = "/tmp/chosen.pdf";
     Dispatch("FabClick", {std::to_string(c.role), std::to_string(c.msg)});
     EXPECT_EQ(sections, std::vector<std::string>{c.section}) << c.role << "/" << c.msg;
     EXPECT_EQ(form.Stack, c.place ? std::vector<int>{c.place} : std::vector<int>{});
-    EXPECT_TRUE(form.FileNameTemp.empty());
+    EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   }
 }
 
@@ -258,10 +259,10 @@ TEST_F(SelectionScreenTest, TheFabsNewFormLeavesNoFileChosen) {
   std::ofstream(chosen) << "old answer";
   shell.nextChosenFile = chosen;
   Dispatch("OpenFile", {"Att"});
-  ASSERT_EQ(form.FileNameTemp, chosen);
+  ASSERT_EQ(form.Feature<TFileTransfer>()->FileNameTemp, chosen);
 
   Dispatch("FabClick", {"1", "2"});
-  EXPECT_TRUE(form.FileNameTemp.empty());
+  EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   page.Clear();
   Dispatch("FileUpload", {chosen, "17-1.pdf"});
   EXPECT_FALSE(form.UploadTimer.Enabled()) << "no upload started";

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/FileTransfer.h"
 #include "FormFixture.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
@@ -355,7 +356,7 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
   Run("LogInDetailsFill(1008,True)");
   for (const char* leave : {"LogInDetailsFill(1009,False)", "LogOut()"}) {
     TMainForm& f = Form();
-    f.FileNameTemp = "/home/u/answer.pdf";
+    f.Feature<TFileTransfer>()->FileNameTemp = "/home/u/answer.pdf";
     f.ClassStringList = f.StudentStringList = Element("li").Add("list");
     f.ClassName = f.StudentName = "name";
     f.StdID = 3;
@@ -365,7 +366,7 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
     f.PanelDrowFlag = true;
     f.BgArray.At(1)->BgValue = 4;  // BgOnlineClass: not in the sign-in row
     Run(leave);
-    EXPECT_EQ(f.FileNameTemp, "") << leave;
+    EXPECT_EQ(f.Feature<TFileTransfer>()->FileNameTemp, "") << leave;
     EXPECT_EQ((f.ClassStringList + f.StudentStringList).Str() + f.ClassName + f.StudentName, "") << leave;
     EXPECT_EQ(f.StdID, 0) << leave;
     EXPECT_EQ(f.CurentClassId, 0) << leave;
