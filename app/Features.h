@@ -27,6 +27,12 @@ class TFeature {
   // The account is left (sign-out, or another account chosen): forget the
   // tables and fields kept for it, so that nothing of it shows for the next.
   virtual void SignOut() {}
+  // The school part is open for the account signed in (entered, or another
+  // account chosen inside it): start what runs while it is open.
+  virtual void SchoolEntered() {}
+  // Another class (teachers, managers) or child (parents) was chosen: forget
+  // the lists kept for the one before.
+  virtual void ClassOrChildChanged() {}
 };
 
 }  // namespace kelvo

@@ -14,7 +14,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Settings.h"
-#include "net/FormTables.h"
+#include "net/BufferTable.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/PageCommand.h"
@@ -156,7 +156,11 @@ std::optional<std::int64_t> ParseFileSize(const std::string& text) {
 }
 
 TFileTransfer::TFileTransfer(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation), ftpCmp_(form.Services().Ui) {
+    : UploadTimer(form.Services().Ui, 100),
+      FileSizeMemTable({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}}),
+      form_(form),
+      navigation_(navigation),
+      ftpCmp_(form.Services().Ui) {
   bufferFolder_ = form.Config().DataFolder();
   if (bufferFolder_.empty() || bufferFolder_.back() != '/') bufferFolder_ += '/';
   localFolder_ = form.Config().LocalFilesFolder() + "/";
@@ -169,20 +173,13 @@ TFileTransfer::TFileTransfer(TMainForm& form, TNavigation& navigation)
   else
     LogError("FileTransfer",
              "FTP port \"" + port + "\" is not a port; using " + std::to_string(kFtpPort));
-  form_.UploadTimer.OnTimer = [this] { UploadTimerTimer(); };
+  UploadTimer.OnTimer = [this] { UploadTimerTimer(); };
+  // A simple upload holds the back step until it ends.
+  navigation_.HoldsBackStep = [this] { return UploadTimer.Enabled(); };
   form_.FileDropped = [this](const std::string& path) { return FileDropped(path); };
   form_.AddStartupStep(StartupPhase::BufferTables, [this] { LoadFileSizeTable(); });
-
-  auto back = [this] {
-    navigation_.BackFunc();
-  };
-  for (int place : {kPlaceHomeworkEdit, kPlaceHomeworkNew, kPlaceExamForm, kPlaceAnnouncementEdit})
-    SetUploadDoneAction(place, back);
-  SetUploadDoneAction(kPlaceHomeworkAnswer,
-                      [this] { form_.Functions.Toast(kAnswerSentToast); });
-  navigation_.SetConfirmAction(kPlaceChat, [this](const std::string&) {
-    if (ChatSendFile) ChatSendFile(FileNameTemp);
-  });
+  // The work-mode page's school picture waits as a school.
+  SetPicturePlaceholder(kPlaceMainPage, "../svg/university.svg");
   navigation_.SetConfirmAction(
       kConfirmOpenProgram,
       [this](const std::string&) {
@@ -194,6 +191,8 @@ TFileTransfer::TFileTransfer(TMainForm& form, TNavigation& navigation)
 }
 
 TFileTransfer::~TFileTransfer() {
+  navigation_.HoldsBackStep = nullptr;
+  form_.FileDropped = nullptr;
   FormClose();
   *alive_ = false;
 }
@@ -225,11 +224,6 @@ std::string TFileTransfer::NewAttachmentName(bool examImage) const {
 
 int TFileTransfer::TopPlace() const {
   return form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
-}
-
-bool TFileTransfer::OnExamScreen() const {
-  int top = TopPlace();
-  return top == kPlaceExamResults || top == kPlaceExamPage || top == kPlaceExamQuestionEditor;
 }
 
 bool TFileTransfer::AcceptRemoteName(const std::string& name, const char* where) const {
@@ -270,8 +264,8 @@ void TFileTransfer::DownloadNames(std::vector<std::string> names, bool DialogSho
     // fetch must not turn a running upload's dialog into a download's.
     DownloadFlag = true;
     DownloadedFile.clear();
-    form_.UploadTimer.Tag = 0;
-    form_.UploadTimer.SetEnabled(true);
+    UploadTimer.Tag = 0;
+    UploadTimer.SetEnabled(true);
   }
   // Refused names are skipped like names the server lacks; a refused first
   // name shows no picture.
@@ -287,7 +281,7 @@ void TFileTransfer::DownloadNames(std::vector<std::string> names, bool DialogSho
     return [this, result, first, DialogShowFlag, PicId] {
       if (result.connectFailed) {
         if (DialogShowFlag) {
-          form_.UploadTimer.SetEnabled(false);
+          UploadTimer.SetEnabled(false);
           form_.Functions.PreLoader(0);
           form_.Functions.Toast(kTryAgainToast);
         }
@@ -295,7 +289,7 @@ void TFileTransfer::DownloadNames(std::vector<std::string> names, bool DialogSho
       }
       if (DialogShowFlag) {
         DownloadedFile = result.lastCompletePath;
-        form_.UploadTimer.Tag = 3;
+        UploadTimer.Tag = 3;
       }
       if (PicId != "0" && IsPlainRemoteName(first) && StillWanted(PicId, first))
         form_.Functions.SetImage(LocalPath(first), PicId);
@@ -317,8 +311,8 @@ void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& 
   }
   DownloadFlag = false;
   uploadOutcome_ = UploadOutcome::None;
-  form_.UploadTimer.Tag = 0;
-  form_.UploadTimer.SetEnabled(true);
+  UploadTimer.Tag = 0;
+  UploadTimer.SetEnabled(true);
   RunSimpleTask([this, APath, FileDatabaseName, then = std::move(then)](
                     const std::shared_ptr<SimpleState>&, TFtpClient& client) {
     AttachWorkEvents(client);
@@ -399,10 +393,10 @@ void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string
   }
   // A failed upload keeps the form open and the file chosen, so that the user
   // can send again after the "try again" toast.
-  if (form_.UploadTimer.Enabled()) {
+  if (UploadTimer.Enabled()) {
     // The place's reaction waits for the dialog to end: a back step is
     // ignored while the transfer timer runs.
-    form_.UploadTimer.Tag = 3;
+    UploadTimer.Tag = 3;
   } else if (auto run = std::exchange(pendingUploadAction_, nullptr)) {
     run();
   }
@@ -413,7 +407,7 @@ void TFileTransfer::FTPWorkBegin(TWorkMode, std::int64_t AWorkCountMax) {
   if (AWorkCountMax > 0) simple_->SFileSize = AWorkCountMax;
   auto alive = alive_;
   form_.Services().Ui.Post([this, alive] {
-    if (*alive) form_.UploadTimer.Tag = 1;
+    if (*alive) UploadTimer.Tag = 1;
   });
 }
 
@@ -426,7 +420,7 @@ void TFileTransfer::FTPWork(TWorkMode, std::int64_t AWorkCount) {
 void TFileTransfer::FTPWorkEnd(TWorkMode) {}
 
 void TFileTransfer::UploadTimerTimer() {
-  TTimer& timer = form_.UploadTimer;
+  TTimer& timer = UploadTimer;
   TFunctions& f = form_.Functions;
   switch (timer.Tag) {
     case 1:
@@ -449,7 +443,7 @@ void TFileTransfer::UploadTimerTimer() {
 void TFileTransfer::FinishSimpleTransfer() {
   TFunctions& f = form_.Functions;
   f.PreLoader(0);
-  form_.UploadTimer.SetEnabled(false);
+  UploadTimer.SetEnabled(false);
   f.CallPage(PageCallText("UploadeDialogClose", {}));
   if (!DownloadFlag) {
     f.Toast(uploadOutcome_ == UploadOutcome::Failed ? kTryAgainToast : kUploadSavedToast);
@@ -524,21 +518,15 @@ void TFileTransfer::ShowProgressBar(const std::string& ProgPId) {
 void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldName,
                          TWorkMode AWorkMode, const std::string& ImgShowPlaceId) {
   TFunctions& f = form_.Functions;
-  const bool chatUpload = AWorkMode == TWorkMode::wmWrite && ChatOwnsUpload &&
-                          ChatOwnsUpload(APlaceId, FieldName);
-  if (TopPlace() == kPlaceChat || chatUpload) {
-    if (Progress == kFtpThreadEnded && AWorkMode == TWorkMode::wmWrite) {
-      if (ChatInsert) ChatInsert(FieldName, 1, APlaceId);
-    } else if (SetChatAlink) {
-      SetChatAlink(FieldName, APlaceId, Progress, AWorkMode);
-    }
+  if (ClaimTransfer && ClaimTransfer({APlaceId, Progress, FieldName, AWorkMode, ImgShowPlaceId}))
     return;
-  }
   const std::string bar = "Pr" + std::to_string(APlaceId);
   const std::string chip = std::to_string(APlaceId) + "ChipCell";
-  auto examBox = [&] {
-    if (OnExamScreen() && ChangExamImgBox)
-      ChangExamImgBox(FileNamePart(FieldName), APlaceId, ImgShowPlaceId, Progress);
+  const auto watch = transferWatches_.find(TopPlace());
+  const bool watched = watch != transferWatches_.end();
+  auto tellWatch = [&] {
+    if (watched)
+      watch->second({APlaceId, Progress, FileNamePart(FieldName), AWorkMode, ImgShowPlaceId});
   };
   if (Progress >= 1 && Progress <= 100) {
     f.SetProgressbarValue("#" + bar, Progress);
@@ -550,9 +538,9 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
     if (AWorkMode == TWorkMode::wmWrite) {
       f.Toast(kUploadedToast);
       f.AddOrRemoveClass(true, kHidden, bar);
-      // An exam picture's chip and dimming end with its upload as with a download.
-      if (OnExamScreen()) {
-        examBox();
+      // A watched picture's chip and dimming end with its upload as with a download.
+      if (watched) {
+        tellWatch();
         f.AddOrRemoveClass(true, kHidden, chip);
       }
       return;
@@ -561,29 +549,40 @@ void TFileTransfer::Prog(int APlaceId, int Progress, const std::string& FieldNam
       f.SetImage(FieldName, ImgShowPlaceId);
     else
       OpenLocalCopy(FieldName);
-    examBox();
+    tellWatch();
     f.AddOrRemoveClass(true, kHidden, bar);
     f.AddOrRemoveClass(true, kHidden, chip);
   } else if (Progress == kFtpThreadFailed || Progress == kFtpStatusBase + 6) {
-    examBox();
+    tellWatch();
   } else if (Progress == kFtpStatusBase + 1) {
     f.AddOrRemoveClass(true, "progressbar-infinite", bar);
     f.AddOrRemoveClass(false, kHidden, bar);
     f.AddOrRemoveClass(false, kHidden, chip);
-    examBox();
+    tellWatch();
   }
+}
+
+void TFileTransfer::SetTransferWatch(std::initializer_list<int> places,
+                                     std::function<void(const TransferReport&)> watch) {
+  for (int place : places) transferWatches_[place] = watch;
+}
+
+void TFileTransfer::SetChosenAction(int place, std::function<void(const std::string&)> action) {
+  chosenActions_[place] = std::move(action);
+}
+
+void TFileTransfer::SetPicturePlaceholder(int place, std::string placeholder) {
+  placeholders_[place] = std::move(placeholder);
 }
 
 // ---- local copies known complete ----
 
 void TFileTransfer::LoadFileSizeTable() {
-  const std::string path = TFormTables::BufferPath(bufferFolder_, kFileSizeFile);
-  std::error_code ec;
-  if (fs::exists(path, ec)) form_.FileSizeMemTable.LoadFromFile(path);
+  LoadBufferTable(FileSizeMemTable, bufferFolder_, kFileSizeFile);
 }
 
 bool TFileTransfer::RecordedComplete(const std::string& name, std::int64_t localSize) {
-  const TMemTable& t = form_.FileSizeMemTable;
+  const TMemTable& t = FileSizeMemTable;
   for (const auto& row : t.AllRows())
     if (t.ValueIn(row, "FileName").AsString() == name &&
         t.ValueIn(row, "FileSize").AsInteger() == localSize)
@@ -593,7 +592,7 @@ bool TFileTransfer::RecordedComplete(const std::string& name, std::int64_t local
 
 bool TFileTransfer::RecordFileSize(const std::string& name, std::int64_t size) {
   if (size < 0) return false;
-  TMemTable& t = form_.FileSizeMemTable;
+  TMemTable& t = FileSizeMemTable;
   // One row per name: a stale row left in front would send every later open
   // of the file to the server again.
   t.SetFiltered(false);
@@ -604,7 +603,7 @@ bool TFileTransfer::RecordFileSize(const std::string& name, std::int64_t size) {
   t.SetString("FileName", name);
   t.SetInteger("FileSize", size);
   t.Post();
-  return t.SaveToFile(TFormTables::BufferPath(bufferFolder_, kFileSizeFile));
+  return t.SaveToFile(BufferPath(bufferFolder_, kFileSizeFile));
 }
 
 void TFileTransfer::CheckWithServer(const std::string& name, std::int64_t localSize,
@@ -725,13 +724,15 @@ std::string TFileTransfer::PicIsExist(const std::string& Pic, const std::string&
   if (Pic == kNoPictureName) return "../img/Avatar.png";
   const bool plain = IsLocalCopyName(Pic);
   if (plain && FileDisplayPermision(localFolder_, Pic, PicId, ProgPId)) return LocalPath(Pic);
+  // A place's own picture first; then the loading picture of a list row, the
+  // avatar, or nothing where the place says so.
   std::string placeholder;
-  const int top = TopPlace();
-  if (top == kPlaceUniversity)
-    placeholder = "../svg/university.svg";
+  const auto own = placeholders_.find(TopPlace());
+  if (own != placeholders_.end() && !own->second.empty())
+    placeholder = own->second;
   else if (!ProgPId.empty())
     placeholder = "../gif/PLR.gif";
-  else if (top != kPlaceNoPlaceholder)
+  else if (own == placeholders_.end())
     placeholder = "../img/Avatar.png";
   if (!plain) return placeholder;
   if (!ProgPId.empty())
@@ -768,9 +769,8 @@ void TFileTransfer::TakeChosenFile(const std::string& path, const std::string& I
   const std::string shown = EscapeUserText(FileNamePart(path));
   form_.Functions.SimpleJsRun(shown, FileNameId);
   form_.Functions.SetImage(path, FileNameId + "Img");
-  if (TopPlace() == kPlaceChat)
-    form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟", kPlaceChat,
-                                  "0");
+  const auto action = chosenActions_.find(TopPlace());
+  if (action != chosenActions_.end()) action->second(shown);
 }
 
 void TFileTransfer::SetDropTarget(int place, std::string Id) {

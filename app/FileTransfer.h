@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@
 #include "app/Features.h"
 #include "app/Places.h"
 #include "net/KelvoFtpCmp.h"
+#include "net/MemTable.h"
+#include "util/Timer.h"
 
 namespace kelvo {
 
@@ -40,11 +43,6 @@ inline constexpr const char* kReceivingCaption = "در حال دریافت...";
 inline constexpr const char* kSendingCaption = "در حال ارسال...";
 inline constexpr const char* kChooseFileTitle = "انتخاب فایل";
 inline constexpr const char* kNoPictureName = "m1.png";
-
-// Navigation places this feature reacts to.
-inline constexpr int kPlaceChat = kPlaceConversation;
-inline constexpr int kPlaceUniversity = kPlaceMainPage;
-inline constexpr int kPlaceNoPlaceholder = kPlaceAnnouncements;
 
 // The name of a new attachment: user id, local time as "-yymmddHHmmsszzz",
 // then the chosen file's extension with its dot. Only letters and digits of
@@ -138,6 +136,10 @@ class TFileTransfer : public TFeature {
 
   // Where the file server is; the port is fixed in use, open for tests.
   FtpAccount Account;
+  // Runs while a simple transfer is on the way; it holds the back step.
+  TTimer UploadTimer;
+  // Local copies known to be complete (FileName, FileSize), kept in "TmFs.xml".
+  TMemTable FileSizeMemTable;
 
   // The file the user chose last, until it is sent or a section form opens
   // afresh (the floating buttons clear it); the chooser sets it and uploads
@@ -152,17 +154,29 @@ class TFileTransfer : public TFeature {
   std::int64_t SFileSize() const { return simple_->SFileSize; }
   int UploadFilePercent() const { return simple_->UploadFilePercent; }
 
-  // Seams the chat and exam screens fill.
-  std::function<void(const std::string& FieldName, int kind, int APlaceId)> ChatInsert;
-  std::function<void(const std::string& FieldName, int APlaceId, int code, TWorkMode mode)>
-      SetChatAlink;
-  std::function<void(const std::string& fileName, int APlaceId, const std::string& ImgShowPlaceId,
-                     int code)>
-      ChangExamImgBox;
-  std::function<void(const std::string& path)> ChatSendFile;
-  // True for an upload the chat started (its item number and remote name):
-  // its end still records the message when the conversation was left meanwhile.
-  std::function<bool(int APlaceId, const std::string& FieldName)> ChatOwnsUpload;
+  // One progress report of a threaded transfer (see Prog).
+  struct TransferReport {
+    int place = 0;
+    int progress = 0;
+    std::string field;
+    TWorkMode mode = TWorkMode::wmRead;
+    std::string imgShowPlaceId;
+  };
+  // A screen that draws its own transfers' progress (the conversation's
+  // bubbles): a report it says true to is its alone, and no bar is touched.
+  // It may claim an upload it started after it was left, so that its end is
+  // still recorded.
+  std::function<bool(const TransferReport& report)> ClaimTransfer;
+  // Runs beside the progress bar for each report while one of places is on
+  // top (the exam's picture boxes); the report names the file without its folder.
+  void SetTransferWatch(std::initializer_list<int> places,
+                        std::function<void(const TransferReport& report)> watch);
+  // A file chosen while place is on top runs action with its name as shown
+  // (the conversation asks whether to send it).
+  void SetChosenAction(int place, std::function<void(const std::string& shown)> action);
+  // The picture shown while a picture is fetched, by the place on top; a
+  // place without one shows the avatar.
+  void SetPicturePlaceholder(int place, std::string placeholder);
   // What follows a simple upload, by the place on top of the stack. Homework
   // and exam forms go back; the announcement screens add their redraws.
   void SetUploadDoneAction(int place, std::function<void()> action);
@@ -196,7 +210,6 @@ class TFileTransfer : public TFeature {
   // attachment or picture name may hold a ",".
   void DownloadNames(std::vector<std::string> names, bool DialogShowFlag, const std::string& PicId);
   int TopPlace() const;
-  bool OnExamScreen() const;
   // A plain remote name; otherwise logged under `where`.
   bool AcceptRemoteName(const std::string& name, const char* where) const;
   // Made when a copy is first written, never merely by building the form.
@@ -237,6 +250,9 @@ class TFileTransfer : public TFeature {
   UploadOutcome uploadOutcome_ = UploadOutcome::None;
   std::function<void()> pendingUploadAction_;
   std::map<int, std::string> dropTargets_;
+  std::map<int, std::function<void(const TransferReport&)>> transferWatches_;
+  std::map<int, std::function<void(const std::string&)>> chosenActions_;
+  std::map<int, std::string> placeholders_;
   // A local copy that may run as a program, waiting for the user's answer.
   std::string pendingProgram_;
   std::map<int, std::function<void()>> uploadDoneActions_;

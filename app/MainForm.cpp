@@ -47,15 +47,8 @@ TMainForm::TMainForm(TMainFormServices services)
           ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback},
           ApiTimeouts(services_.Config.ApiDeadline()))),
       Requester(Functions, services_.Ui, services_.Pool, http_),
-      ExitTimer(services_.Ui, 3000),
-      NewMassageTimer(services_.Ui, 5000),
-      ExmSbtNhyTimer(services_.Ui, 10000),
-      ExamTimer(services_.Ui, 1000),
-      UploadTimer(services_.Ui, 100),
-      PosRefreshTimer(services_.Ui, 1000) {
+      ExitTimer(services_.Ui, 3000) {
   ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
-  AddStartupStep(StartupPhase::BufferTables,
-                 [this] { LoadBufferTables(services_.Config.DataFolder()); });
   RegisterShellCommands();
   if (services_.BuildFeatures) services_.BuildFeatures(*this);
 }
@@ -150,8 +143,8 @@ void TMainForm::RunStartupSteps() {
   }
 }
 
-void TMainForm::SignOutFeatures() {
-  for (auto& feature : features_) feature->SignOut();
+void TMainForm::RunFeatureHook(void (TFeature::*hook)()) {
+  for (auto& feature : features_) (feature.get()->*hook)();
 }
 
 void TMainForm::FormClose() {

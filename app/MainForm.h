@@ -140,8 +140,10 @@ class TMainForm : public TFormTables, public TSessionFields {
     return nullptr;
   }
 
-  // Runs every feature's sign-out hook, in the order they were built.
-  void SignOutFeatures();
+  // Run every feature's hook of that name, in the order they were built.
+  void SignOutFeatures() { RunFeatureHook(&TFeature::SignOut); }
+  void SchoolEnteredFeatures() { RunFeatureHook(&TFeature::SchoolEntered); }
+  void ClassOrChildChangedFeatures() { RunFeatureHook(&TFeature::ClassOrChildChanged); }
 
   TMainFormServices& Services() { return services_; }
   const TKelvoConfig& Config() const { return services_.Config; }
@@ -199,14 +201,10 @@ class TMainForm : public TFormTables, public TSessionFields {
   std::string User;
 
   TTimer ExitTimer;
-  TTimer NewMassageTimer;
-  TTimer ExmSbtNhyTimer;
-  TTimer ExamTimer;
-  TTimer UploadTimer;
-  TTimer PosRefreshTimer;
 
  private:
   void RegisterShellCommands();
+  void RunFeatureHook(void (TFeature::*hook)());
 
   std::vector<std::pair<StartupPhase, std::function<void()>>> startupSteps_;
   std::vector<std::unique_ptr<TFeature>> features_;

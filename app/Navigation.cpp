@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/MainForm.h"
+#include "web/PageElements.h"
 #include "web/FrameWork7Functions.h"
 
 namespace kelvo {
@@ -53,7 +54,7 @@ void TNavigation::AddShellActions() {
       {kPlaceRegistry, kPlaceWebinar}, [&f](const BackStep&) { f.ClosePopUp("KelvoRegistry"); },
       NewTop::Skip);
   SetClosesPopup({kPlaceOtherPanelPopup}, "panel-popup");
-  SetClosesPopup({kPlaceOtherFirstTabPopup}, "FirstTab-popup");
+  SetClosesPopup({kPlaceOtherFirstTabPopup}, kFirstTabPopup);
   SetClosesPopup({kPlaceOtherEditPopup}, "edit-popup");
   // The desktop has no on-screen keyboard to hide; the chat's typing area
   // shrinks back when the keypad closed over it.
@@ -135,7 +136,7 @@ void TNavigation::ResetStack(std::vector<int> codes) {
 }
 
 bool TNavigation::BackAllowed() const {
-  return form_.Stack.size() > 1 && !form_.UploadTimer.Enabled() && !ExamHoldsBack();
+  return form_.Stack.size() > 1 && !(HoldsBackStep && HoldsBackStep()) && !KeyHeld();
 }
 
 void TNavigation::BackFunc() {
@@ -224,7 +225,7 @@ bool TNavigation::AtRootPlace() const {
 }
 
 void TNavigation::BackKey() {
-  if (ExamHoldsBack()) return;
+  if (KeyHeld()) return;
   if (form_.Requester.Waiting()) {
     CancelRequest();
     return;

@@ -126,9 +126,11 @@ class TNavigation : public TFeature {
   void SetClosesPopup(std::initializer_list<int> codes, const std::string& popup);
   void SetClosesSheet(std::initializer_list<int> codes, const std::string& selector);
 
-  // The exam screen fills this: true when it holds the back key (it shows its
-  // own dialog then).
-  std::function<bool()> ChekExamBack;
+  // A screen that holds the back key while it is open, true while it does
+  // (it shows its own dialog then): neither a step nor a cancel happens.
+  std::function<bool()> HoldsBackKey;
+  // Work that holds the back step while it runs (an upload in progress).
+  std::function<bool()> HoldsBackStep;
 
   // The code left on top by the last back step.
   int PreCurentPlace = 0;
@@ -144,7 +146,7 @@ class TNavigation : public TFeature {
     std::size_t depth = 0;
   };
   std::vector<int>& Codes();
-  bool ExamHoldsBack() const { return ChekExamBack && ChekExamBack(); }
+  bool KeyHeld() const { return HoldsBackKey && HoldsBackKey(); }
   bool AtRootPlace() const;
   bool BackAllowed() const;
   void BeginStep();

@@ -323,8 +323,12 @@ void TSession::LogInDetailsFill(int UId, bool LoginFlag) {
   form_.DeviceId.clear();
   form_.BgArray.Fill([&details](std::string_view column) { return details.AsString(column); });
   if (LoginFlag) {
+    schoolOpen_ = false;
     form_.LoadPage(form_.Config().MainPagePath());
   } else {
+    // Another account inside the school part: what runs while it is open
+    // starts again for this one.
+    if (schoolOpen_) form_.SchoolEnteredFeatures();
     form_.Sections.Run("DrowHome", {"1"});
     navigation_.BackFunc();
   }
@@ -335,9 +339,7 @@ void TSession::SetCurentUser(int CurentUserDaryafti) {
 }
 
 void TSession::LogOut() {
-  form_.PosRefreshTimer.SetEnabled(false);
-  form_.NewMassageTimer.SetEnabled(false);
-  form_.ExmSbtNhyTimer.SetEnabled(false);
+  schoolOpen_ = false;
   EndSession();
   form_.SetMemTablesEmptyDataSet();
   form_.LoadPage(form_.Config().FirstPagePath());
@@ -376,8 +378,8 @@ void TSession::KelvoSchoolMainPage() {
   navigation_.StackPush(kPlaceSchool);
   form_.Sections.Run("SurveyCheckOptional", {"1"});
   form_.PanelDrowFlag = false;
-  form_.NewMassageTimer.SetEnabled(true);
-  form_.ExmSbtNhyTimer.SetEnabled(true);
+  schoolOpen_ = true;
+  form_.SchoolEnteredFeatures();
   form_.Sections.Run("DrowHome", {"1"});
 }
 

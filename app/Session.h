@@ -86,6 +86,8 @@ class TSession : public TFeature {
   TMainForm& form_;
   TNavigation& navigation_;
   TSettings settings_;
+  // The school part has been entered for the account signed in.
+  bool schoolOpen_ = false;
 };
 
 }  // namespace kelvo

@@ -353,10 +353,12 @@ bool MapTilesNeedCredits(const std::string& tiles) {
 // ---- the feature ----
 
 TServiceMap::TServiceMap(const TFeatureShell& shell)
-    : form_(shell.Form), navigation_(shell.Navigation) {
+    : PosRefreshTimer(shell.Form.Services().Ui, 1000),
+      form_(shell.Form),
+      navigation_(shell.Navigation) {
   RegisterCommands();
   AddPlaces();
-  form_.PosRefreshTimer.OnTimer = [this] { PosRefreshTimerTimer(); };
+  PosRefreshTimer.OnTimer = [this] { PosRefreshTimerTimer(); };
 }
 
 void TServiceMap::RegisterCommands() {
@@ -371,8 +373,11 @@ void TServiceMap::RegisterCommands() {
   c.Register("ManagerPickerMap", this, &TServiceMap::ManagerPickerMap);
   c.Register("MapAbsentList", this, &TServiceMap::MapAbsentList);
   c.Register("PosRefreshTimerExit", this, &TServiceMap::PosRefreshTimerExit);
+  // The home tile's way in: the vehicle is asked for from the start.
   form_.Sections.Set("MapStartStop", [this](const TSectionArgs& a) {
-    MapStartStop(a.empty() ? 1 : CommandArgToInt(a[0]));
+    const int index = a.empty() ? 1 : CommandArgToInt(a[0]);
+    if (index == 1) PosRefreshTimer.SetEnabled(true);
+    MapStartStop(index);
   });
   form_.Sections.Set("SetMapFab", [this](const TSectionArgs&) {
     form_.Functions.JsRun(SetMapFab(Role()).Str(), "mapfab", false, false);
@@ -380,6 +385,11 @@ void TServiceMap::RegisterCommands() {
 }
 
 void TServiceMap::AddPlaces() {
+  navigation_.SetBackAction({kPlaceBusMap}, [this](const BackStep&) {
+    form_.Functions.ClosePopUp("servis-popup");
+    PosRefreshTimer.SetEnabled(false);
+    form_.Functions.CallPage(PageCallText("mapfabclick", {}));
+  });
   navigation_.SetClosesSheet({kPlaceBusRoute, kPlaceBusLeave}, kMapSheet);
   navigation_.SetConfirmAction(kPlaceBusLeave,
                                [this](const std::string& date) { MapMorakhsi(date); });
@@ -393,10 +403,14 @@ UtcOffset TServiceMap::Offset() const {
   return {form_.UTCH, form_.UTCM};
 }
 
+void TServiceMap::ClassOrChildChanged() {
+  if (!DriverMemTable.IsEmpty()) DriverMemTable.EmptyDataSet();
+}
+
 void TServiceMap::SignOut() {
-  form_.PosRefreshTimer.SetEnabled(false);
+  PosRefreshTimer.SetEnabled(false);
   form_.DeviceId.clear();
-  form_.DriverMemTable.EmptyDataSet();
+  DriverMemTable.EmptyDataSet();
   ServiceId_.clear();
   deviceStudent_.clear();
   lathome_ = lnghome_ = 0;
@@ -410,7 +424,7 @@ void TServiceMap::SignOut() {
 void TServiceMap::MapStartStop(int Index) {
   notificationFlag_ = false;
   if (Index != 1) {
-    form_.PosRefreshTimer.SetEnabled(false);
+    PosRefreshTimer.SetEnabled(false);
     return;
   }
   TFunctions& f = form_.Functions;
@@ -436,7 +450,7 @@ void TServiceMap::MapStartStop(int Index) {
 }
 
 void TServiceMap::PosRefreshTimerExit(int i) {
-  form_.PosRefreshTimer.SetEnabled(false);
+  PosRefreshTimer.SetEnabled(false);
   if (i == 1) navigation_.BackFunc();
 }
 
@@ -462,7 +476,7 @@ void TServiceMap::ShowVehicle(const TMemTable& drivers) {
 
 void TServiceMap::ParentMap() {
   const std::string student = form_.CurentStudentId;
-  TMemTable& drivers = form_.DriverMemTable;
+  TMemTable& drivers = DriverMemTable;
   form_.Requester
       .Request(ApiRequest{
           "MapInit", {{"ID", std::to_string(form_.UserID)}, {"StudenUserId", student}}, kKindOp})
@@ -478,7 +492,7 @@ void TServiceMap::ParentMap() {
         SetHome(t.AsFloat("Homlate"), t.AsFloat("Homlong"));
         InitMarkers(lathome_, lnghome_, kParentHomeIcon, t.AsFloat("Schoollat"),
                     t.AsFloat("Schoollong"), kSchoolIcon);
-        form_.PosRefreshTimer.SetEnabled(MapCheckServicTime(true));
+        PosRefreshTimer.SetEnabled(MapCheckServicTime(true));
         ShowVehicle(t);
         if (!homeRegistered_)
           form_.Functions.CallPage(
@@ -520,7 +534,7 @@ void TServiceMap::ManagerMap() {
 }
 
 void TServiceMap::ManagerVehicles() {
-  TMemTable& drivers = form_.DriverMemTable;
+  TMemTable& drivers = DriverMemTable;
   form_.Requester
       .Request(ApiRequest{
           "DriverAndDeviceList", {{"SchlId", form_.LogInDetails.AsString("UserSchlId")}}, kKindOp})
@@ -577,7 +591,7 @@ void TServiceMap::DriverStudents() {
 }
 
 void TServiceMap::ManagerPickerMap(const std::string& DriverName) {
-  TMemTable& drivers = form_.DriverMemTable;
+  TMemTable& drivers = DriverMemTable;
   const std::string digits = NumberToAscii(DriverName);
   const bool number =
       !digits.empty() && digits.size() < 7 &&
@@ -595,9 +609,9 @@ void TServiceMap::ManagerPickerMap(const std::string& DriverName) {
   form_.Functions.CallPage(PageCallText("DeleteCar", {}));
   bool track = true;
   if (Role() == kParent) track = MapCheckServicTime(true);
-  form_.PosRefreshTimer.SetEnabled(false);
-  form_.PosRefreshTimer.SetInterval(kPickedRefreshMs);
-  form_.PosRefreshTimer.SetEnabled(track);
+  PosRefreshTimer.SetEnabled(false);
+  PosRefreshTimer.SetInterval(kPickedRefreshMs);
+  PosRefreshTimer.SetEnabled(track);
   form_.Functions.JsRun(EscapeUserText(NameOf(drivers)), kDriverNamePlace, false, false);
   ShowVehicle(drivers);
 }
@@ -605,7 +619,7 @@ void TServiceMap::ManagerPickerMap(const std::string& DriverName) {
 // ---- the position ----
 
 bool TServiceMap::MapCheckServicTime(bool dialog) {
-  const TMemTable& drivers = form_.DriverMemTable;
+  const TMemTable& drivers = DriverMemTable;
   const bool within =
       !drivers.IsEmpty() &&
       WithinServiceHours(ReadServiceHours(drivers), LocalHhmmss(form_.Services().Clock, Offset()));
@@ -617,7 +631,7 @@ bool TServiceMap::MapCheckServicTime(bool dialog) {
 }
 
 void TServiceMap::PosRefreshTimerTimer() {
-  form_.PosRefreshTimer.SetInterval(kRefreshMs);
+  PosRefreshTimer.SetInterval(kRefreshMs);
   if (form_.DeviceId.empty()) return;
   if (Role() == kParent && !MapCheckServicTime(false)) return;
   const std::string device = form_.DeviceId;
@@ -627,7 +641,7 @@ void TServiceMap::PosRefreshTimerTimer() {
       .OnEmpty([] {})
       .OnRows([this, device](TMemTable& t) {
         // An answer for a vehicle no longer followed, or for a closed map, is old news.
-        if (device != form_.DeviceId || !form_.PosRefreshTimer.Enabled()) return;
+        if (device != form_.DeviceId || !PosRefreshTimer.Enabled()) return;
         ShowPosition(t);
       })
       .Send();
@@ -692,10 +706,10 @@ void TServiceMap::MapsetDate(const std::string& date) {
 }
 
 void TServiceMap::MapAddPolyLine(const std::string& date) {
-  form_.PosRefreshTimer.SetEnabled(false);
+  PosRefreshTimer.SetEnabled(false);
   const bool parent = Role() == kParent;
   const auto request =
-      RouteRequest(parent, NumberToAscii(date), ReadServiceHours(form_.DriverMemTable),
+      RouteRequest(parent, NumberToAscii(date), ReadServiceHours(DriverMemTable),
                    form_.DeviceId, Offset());
   // Without a route to show, the map goes on following the vehicle.
   if (form_.DeviceId.empty() || !request) {
@@ -730,7 +744,7 @@ void TServiceMap::CreatAddPolyLine(TMemTable& rows) {
 }
 
 void TServiceMap::ResumeTracking() {
-  form_.PosRefreshTimer.SetEnabled(Role() == kParent ? MapCheckServicTime(false) : true);
+  PosRefreshTimer.SetEnabled(Role() == kParent ? MapCheckServicTime(false) : true);
 }
 
 void TServiceMap::DeletePolyLine() {

@@ -16,6 +16,7 @@
 #include "app/Features.h"
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
+#include "util/Timer.h"
 #include "util/UShamsiDate.h"
 #include "web/Markup.h"
 
@@ -96,6 +97,12 @@ class TServiceMap : public TFeature {
  public:
   explicit TServiceMap(const TFeatureShell& shell);
 
+  // The services and their drivers for the child or the driver.
+  TMemTable DriverMemTable;
+
+  // Asks for the vehicle's last position while the map is open.
+  TTimer PosRefreshTimer;
+
   // Page handlers.
   void MapStartStop(int Index);
   void MapCurentPlace(int iStr);
@@ -112,6 +119,7 @@ class TServiceMap : public TFeature {
   bool MapCheckServicTime(bool dialog);
 
   void SignOut() override;
+  void ClassOrChildChanged() override;
 
   bool NotificationFlag() const { return notificationFlag_; }
   double lathome() const { return lathome_; }

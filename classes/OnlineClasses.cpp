@@ -557,7 +557,7 @@ void TOnlineClasses::RegisterPlaces() {
   navigation_.SetBackAction({kPlaceOnlineClasses}, [this, &f](const BackStep&) {
     f.ClosePopUp(kFirstTabPopup);
     f.SimpleJsRun("", kFirstTabFab);
-    form_.OnlineClassMemTable.SetFiltered(false);
+    OnlineClassMemTable.SetFiltered(false);
   });
   // The edit popup holds the form, the lists of one class and the waiting
   // room; leaving it stops the waiting room's questions.
@@ -595,10 +595,16 @@ void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const Action&
   form_.Functions.CardConnectproblemCreate(kTryAgain, placeHolder, retry);
 }
 
+void TOnlineClasses::ClassOrChildChanged() {
+  if (!courses_.IsEmpty()) courses_.EmptyDataSet();
+}
+
 void TOnlineClasses::SignOut() {
   ++session_;
   CloseWaitingRoom();
   teachers_ = TMemTable();
+  OnlineClassMemTable.EmptyDataSet();
+  courses_.EmptyDataSet();
   recordings_.clear();
   listedDay_ = 0;
   cancelSheetId_.clear();
@@ -606,7 +612,7 @@ void TOnlineClasses::SignOut() {
 }
 
 bool TOnlineClasses::LocateClass(std::int64_t OnlClssId) {
-  TMemTable& t = form_.OnlineClassMemTable;
+  TMemTable& t = OnlineClassMemTable;
   if (!t.Active()) return false;
   if (t.Locate("OnlClssId", std::to_string(OnlClssId))) return true;
   // The staff's class filter may hide it.
@@ -635,7 +641,7 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
                            {"UserId", std::to_string(form_.UserID)},
                            {"Day", std::to_string(Day)}},
                           kKindOp})
-      .Into(form_.OnlineClassMemTable)
+      .Into(OnlineClassMemTable)
       .OnRows([this](TMemTable& rows) { ShowList(rows); })
       .OnEmpty([this] {
         TFunctions& fn = form_.Functions;
@@ -681,7 +687,7 @@ void TOnlineClasses::OnlineClassCall(int Day) {
 }
 
 void TOnlineClasses::OnlineClassCallFilterClass(int ClassId) {
-  TMemTable& t = form_.OnlineClassMemTable;
+  TMemTable& t = OnlineClassMemTable;
   const Html html = t.Active() ? OnlineClassListCreateForTeacher(t, ClassId, Role()) : Html();
   if (html.Empty())
     form_.Functions.CardDoesNotExistCreate(kNoClasses, kListHolder, "");
@@ -699,7 +705,7 @@ void TOnlineClasses::OnlineClassTeacherslist(int OnlClssId) {
       .OnRows([this, OnlClssId](TMemTable& teachers) {
         TFunctions& fn = form_.Functions;
         std::vector<TMemTable::Row> editing;
-        TMemTable& classes = form_.OnlineClassMemTable;
+        TMemTable& classes = OnlineClassMemTable;
         if (OnlClssId != -1 && classes.Active())
           for (const auto& row : classes.AllRows())
             if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId) editing.push_back(row);
@@ -745,7 +751,7 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
                        kKindOp}
           : ApiRequest{"CourseListForSchool2", {{"ClassID", cls}}, kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(form_.CourseListMemTable)
+      .Into(courses_)
       .OnRows([this, cls, OnlClssId](TMemTable& courses) {
         Element select("select");
         select.Id("CrsSelectClass" + cls).Class("kv-course-select").Attr("aria-label", "درس");
@@ -754,7 +760,7 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
             select.Child(Element("option").Attr("value", std::to_string(*id))
                              .Add(Str(courses, row, "CrsName")));
         form_.Functions.SimpleJsRun(select.Done().Str(), "CrsListClass" + cls);
-        const TMemTable& classes = form_.OnlineClassMemTable;
+        const TMemTable& classes = OnlineClassMemTable;
         if (!classes.Active()) return;
         for (const auto& row : classes.AllRows())
           if (classes.ValueIn(row, "OnlClssId").AsInteger() == OnlClssId &&
@@ -869,7 +875,7 @@ void TOnlineClasses::OnlineClassOpenUrl(int OnlClssId, int TestFlag) {
       ConnectionToast();
       return;
     }
-    const TMemTable& t = form_.OnlineClassMemTable;
+    const TMemTable& t = OnlineClassMemTable;
     checkUrl = t.AsString("CheckStartClass");
     joining = {t.AsString("OnlClssTitle"), ShownTime(t.AsInteger("OnlClssStartTime"))};
     request = ApiRequest{"OnlineClassCheckStartTime",
@@ -1043,7 +1049,7 @@ void TOnlineClasses::OnlClssCanselSheet(const std::string& OnlClssId) {
 
 void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
   if (!LocateClass(OnlClssId)) return;
-  const TMemTable& t = form_.OnlineClassMemTable;
+  const TMemTable& t = OnlineClassMemTable;
   const std::string date = NumberToAscii(Date);
   // The class's weekday counts from Saturday, as GetDayOfWeek does; the
   // calendar's own numbering starts on Friday.
@@ -1211,9 +1217,9 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
     ConnectionToast();
     return;
   }
-  const std::string title = form_.OnlineClassMemTable.AsString("OnlClssTitle");
+  const std::string title = OnlineClassMemTable.AsString("OnlClssTitle");
   form_.Functions.PreLoader(1);
-  Fetch(form_.OnlineClassMemTable.AsString("AllRecordsUrl"), {},
+  Fetch(OnlineClassMemTable.AsString("AllRecordsUrl"), {},
         [this, title](const std::string* text, const std::string& error) {
           TFunctions& f = form_.Functions;
           f.PreLoader(0);
@@ -1281,7 +1287,7 @@ void TOnlineClasses::OnlineClassesStatus(const std::string& OnlClssUrl) {
     if (!text) form_.ErrorLog(error, "OnlineClassesStatus1");
     try {
       if (!text || text->empty()) throw ConferenceError(text ? "empty answer" : error);
-      TMemTable& t = form_.OnlineClassMemTable;
+      TMemTable& t = OnlineClassMemTable;
       t.SetFiltered(false);
       std::set<std::string> known;
       if (t.Active())

@@ -76,6 +76,9 @@ inline constexpr int kWaitingRoomPollMs = 5000;
 class TOnlineClasses : public TFeature {
  public:
   explicit TOnlineClasses(const TFeatureShell& shell);
+
+  // The online classes of the list in front.
+  TMemTable OnlineClassMemTable;
   ~TOnlineClasses() override;
 
   // Sections.
@@ -130,6 +133,7 @@ class TOnlineClasses : public TFeature {
   void OnlineClassesStatus(const std::string& OnlClssUrl);
 
   void SignOut() override;
+  void ClassOrChildChanged() override;
 
   // Whether the waiting room is open and asking.
   bool Waiting() const { return waiting_ != nullptr; }
@@ -165,6 +169,8 @@ class TOnlineClasses : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  // The class's courses, for a new online class.
+  TMemTable courses_;
   TMemTable teachers_;
   // The recordings last listed; the page names one by its id.
   std::vector<KlvOnlClssRecrdList> recordings_;

@@ -438,7 +438,7 @@ void TPlatformClasses::RegisterPlaces() {
 }
 
 void TPlatformClasses::SignOut() {
-  TMemTable& t = form_.SOnlClssMemTable;
+  TMemTable& t = SOnlClssMemTable;
   t.SetFiltered(false);
   t.SetFilter({});
   t.SetFields({});
@@ -466,7 +466,7 @@ void TPlatformClasses::SOnlClssGetEducationalBase() {
 }
 
 void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
-  TMemTable& table = form_.SOnlClssMemTable;
+  TMemTable& table = SOnlClssMemTable;
   form_.Requester
       .Request({"SOnlClssSelect",
                 {{"SOnlClssEduBId", Num(SOnlClssEduBId)},
@@ -492,7 +492,7 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
 }
 
 void TPlatformClasses::SOnlClssFilterCrsAndTeach(int CourseId, int TeacherId) {
-  TMemTable& t = form_.SOnlClssMemTable;
+  TMemTable& t = SOnlClssMemTable;
   t.SetFiltered(false);
   t.SetFilter(SOnlClssCourseAndTeacherFilter(CourseId, TeacherId));
   t.SetFiltered(CourseId != -1 || TeacherId != -1);
@@ -501,7 +501,7 @@ void TPlatformClasses::SOnlClssFilterCrsAndTeach(int CourseId, int TeacherId) {
 
 void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
   const std::int64_t id = CommandArgToInt(SOnlClssId);
-  TMemTable& t = form_.SOnlClssMemTable;
+  TMemTable& t = SOnlClssMemTable;
   if (id <= 0 || !t.Active() || !t.Locate("SOnlClssId", Num(id))) {
     LogError("SOnlClssSheet", "no class " + SOnlClssId.substr(0, 40) + " in the list shown");
     return;
@@ -514,7 +514,7 @@ void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
 }
 
 void TPlatformClasses::CountAudience(std::int64_t id, const std::string& flag) {
-  TMemTable& t = form_.SOnlClssMemTable;
+  TMemTable& t = SOnlClssMemTable;
   const bool filtered = t.Filtered();
   // The class whose id went out, not whichever row is current by now.
   t.SetFiltered(false);

@@ -55,6 +55,9 @@ bool IsWebinarCode(const std::string& code);
 class TPlatformClasses : public TFeature {
  public:
   TPlatformClasses(const TFeatureShell& shell, TOnlineClasses& meetings);
+
+  // The video courses of the list in front.
+  TMemTable SOnlClssMemTable;
   ~TPlatformClasses() override;
 
   // Page handlers.

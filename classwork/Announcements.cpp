@@ -260,9 +260,9 @@ void TAnnouncements::RegisterPlaces() {
     f.ClosePopUp(kFirstTabPopup);
     jsMatnBoland.clear();
     editId_.clear();
-    if (form_.TmpMemTable.Active()) {
-      form_.TmpMemTable.EmptyDataSet();
-      form_.TmpMemTable.SetFiltered(false);
+    if (Notices.Active()) {
+      Notices.EmptyDataSet();
+      Notices.SetFiltered(false);
     }
   });
   navigation_.SetBackAction({kPlaceAnnouncementNew, kPlaceAnnouncementEdit},
@@ -270,6 +270,8 @@ void TAnnouncements::RegisterPlaces() {
                               f.ClosePopUp(kEditPopup);
                               editId_.clear();
                             });
+  // The list's pictures show nothing until they are here.
+  files_.SetPicturePlaceholder(kPlaceAnnouncements, "");
   // The attachment has reached the server: show the list with it, and
   // leave the edit form, which waited for the upload.
   files_.SetUploadDoneAction(kPlaceAnnouncementNew, [this] {
@@ -289,6 +291,11 @@ bool TAnnouncements::IsStaff() const {
 void TAnnouncements::SignOut() {
   jsMatnBoland.clear();
   editId_.clear();
+  Notices.EmptyDataSet();
+}
+
+void TAnnouncements::ClassOrChildChanged() {
+  if (!Notices.IsEmpty()) Notices.EmptyDataSet();
 }
 
 void TAnnouncements::DrowEvent(int /*UserId*/) {
@@ -304,7 +311,7 @@ void TAnnouncements::DrowEvent(int /*UserId*/) {
 
 void TAnnouncements::ShowList(std::string result) {
   TFunctions& f = form_.Functions;
-  TMemTable& table = form_.TmpMemTable;
+  TMemTable& table = Notices;
   const bool filled = FillTableFromJson(result, table);
   f.SimpleJsRun(kListTitle, kFirstTabTitle);
   const std::string fab = form_.CurentUser == kManager ? SetFab(kManager, kFabAdd) : "";
@@ -431,7 +438,7 @@ std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const st
 }
 
 std::string TAnnouncements::EditReleas(const std::string& RLid) {
-  TMemTable& table = form_.TmpMemTable;
+  TMemTable& table = Notices;
   if (RLid.empty() || !table.Locate("RLId", RLid)) {
     LogError("Announcements", "no announcement " + RLid.substr(0, 40) + " in the list");
     return "";

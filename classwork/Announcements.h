@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "net/MemTable.h"
 
 namespace kelvo {
 
@@ -62,6 +63,9 @@ class TAnnouncements : public TFeature {
  public:
   explicit TAnnouncements(const TFeatureShell& shell);
 
+  // The announcements of the list in front.
+  TMemTable Notices;
+
   // Page builders.
   void DrowEvent(int UserId);
   bool CreateNewEvent();
@@ -77,6 +81,7 @@ class TAnnouncements : public TFeature {
   std::string DeleteReleas(const std::string& RLid);
 
   void SignOut() override;
+  void ClassOrChildChanged() override;
 
   // The announcement result text last drawn (a JSON array), kept whole: the
   // long texts are read from it, never from the table.

@@ -316,15 +316,26 @@ void TAttendance::RegisterCommands() {
 }
 
 void TAttendance::RegisterPlaces() {
+  // The list filters its table; the next opening must start whole.
+  navigation_.SetBackAction({kPlaceAttendance}, [this](const BackStep&) {
+    form_.Functions.ClosePopUp(kFirstTabPopup);
+    Entries.EmptyDataSet();
+    Entries.SetFiltered(false);
+  });
   navigation_.SetBackAction({kPlaceEntryRecords}, [this](const BackStep&) {
-    form_.TmpMemTable.EmptyDataSet();
-    form_.TmpMemTable.SetFiltered(false);
+    Entries.EmptyDataSet();
+    Entries.SetFiltered(false);
     DrowAbsents(std::to_string(form_.UserID), std::to_string(form_.CurentClassId), entryDate_);
   });
 }
 
 void TAttendance::SignOut() {
   entryDate_.clear();
+  Entries.EmptyDataSet();
+}
+
+void TAttendance::ClassOrChildChanged() {
+  if (!Entries.IsEmpty()) Entries.EmptyDataSet();
 }
 
 void TAttendance::RegisterSections() {
@@ -562,7 +573,7 @@ void TAttendance::EntExitListDrow(const std::string& date) {
   navigation_.PushUnlessOnTop(kPlaceEntryRecords);
   entryDate_ = date;
   f.SimpleJsRun(kEntryTitle, kFirstTabTitle);
-  TMemTable& t = form_.TmpMemTable;
+  TMemTable& t = Entries;
   t.SetFiltered(false);
   form_.Requester
       .Request({"EntExtStudentList",
@@ -577,11 +588,11 @@ void TAttendance::EntExitListDrow(const std::string& date) {
         PresentAbsentList(1);
       })
       .OnEmpty([this, &f] {
-        form_.TmpMemTable.EmptyDataSet();
+        Entries.EmptyDataSet();
         f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, "");
       })
       .OnFail([this, &f] {
-        form_.TmpMemTable.EmptyDataSet();
+        Entries.EmptyDataSet();
         f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
       })
       .Send();
@@ -589,7 +600,7 @@ void TAttendance::EntExitListDrow(const std::string& date) {
 
 void TAttendance::PresentAbsentList(int Paflag) {
   const bool notRecorded = Paflag != 0;
-  const std::string h = CreateEntryList(form_.TmpMemTable, Paflag, form_.CurentClassId,
+  const std::string h = CreateEntryList(Entries, Paflag, form_.CurentClassId,
                                         [this](const std::string& p, const std::string& id) {
                                           return PictureFor(form_, p, id);
                                         });
@@ -611,7 +622,7 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
                  {"Date", digits}},
                 kKindEx})
       .OnOk([this, &f, one, StdId, digits] {
-        TMemTable& t = form_.TmpMemTable;
+        TMemTable& t = Entries;
         const bool wasFiltered = t.Filtered();
         t.SetFiltered(false);
         if (one) {
@@ -637,7 +648,7 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
 }
 
 void TAttendance::ShowEntryCounts() {
-  const TEntryCounts c = CountEntries(form_.TmpMemTable);
+  const TEntryCounts c = CountEntries(Entries);
   form_.Functions.SimpleJsRun(std::to_string(c.recorded), "Pcount");
   form_.Functions.SimpleJsRun(std::to_string(c.notRecorded), "Acount");
 }

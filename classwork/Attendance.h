@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "net/MemTable.h"
 
 namespace kelvo {
 
@@ -74,6 +75,9 @@ class TAttendance : public TFeature {
  public:
   explicit TAttendance(const TFeatureShell& shell);
 
+  // The entries and exits of the date shown.
+  TMemTable Entries;
+
   // Page handlers.
   void GiveValueDateAbsent(const std::string& date);
   void UpdateHozourGhiyabStatus(int StdId, int index, const std::string& date, int CrsTchId,
@@ -89,6 +93,7 @@ class TAttendance : public TFeature {
   void DrowPresentAbsentStd();
 
   void SignOut() override;
+  void ClassOrChildChanged() override;
 
  private:
   void RegisterCommands();

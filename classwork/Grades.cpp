@@ -430,8 +430,50 @@ TGrades::TGrades(const TFeatureShell& shell) : form_(shell.Form), navigation_(sh
   navigation_.SetClosesPopup({kPlaceGradeArchive}, kGradePopup);
 }
 
+std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today) {
+  const auto space = text.find(' ');
+  if (space == std::string_view::npos || today.size() != 10) return std::nullopt;
+  const std::string_view month = text.substr(0, space);
+  const std::string_view course = text.substr(space + 1);
+  const bool twoDigits = month.size() == 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
+                         std::isdigit(static_cast<unsigned char>(month[1]));
+  if (!twoDigits || course.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+  const std::string year(today.substr(0, 4));
+  return TArchivePick{year + std::string(month) + "01", year + std::string(month) + "31",
+                      std::string(course)};
+}
+
+void TGrades::PickerValue(const std::string& iStr) {
+  const std::string today =
+      MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}));
+  const auto pick = ReadArchivePick(iStr, today);
+  if (!pick) {
+    LogError("PickerValue", "not a month and a course: " + iStr);
+    return;
+  }
+  std::string courseId = "-1";
+  if (pick->courseName != kAllCourses) {
+    TMemTable& courses = ArchiveCourses;
+    if (!courses.Locate("CrsName", pick->courseName)) {
+      LogError("PickerValue", "no course " + pick->courseName);
+      return;
+    }
+    courseId = courses.AsString("CrsId");
+  }
+  // In the order of the archive's arguments: range, course, user, role.
+  const int role = form_.CurentUser;
+  if (TeachesClasses(role)) {
+    form_.Sections.Run("DrowArchiveGrade",
+                       {pick->from, pick->to, courseId, form_.CurentStudentId, "3"});
+  } else {
+    form_.Sections.Run("DrowArchiveGrade", {pick->from, pick->to, courseId,
+                                            std::to_string(form_.UserID), std::to_string(role)});
+  }
+}
+
 void TGrades::RegisterCommands() {
   CommandTable& c = form_.Commands();
+  c.Register("PickerValue", this, &TGrades::PickerValue);
   c.Register("SabteNomre", this, &TGrades::SabteNomre);
   c.Register("GradeInsertList", this, &TGrades::GradeInsertList);
   c.Register("TeacherArchivGrade", this, &TGrades::TeacherArchivGrade);
@@ -459,6 +501,7 @@ void TGrades::SignOut() {
   queue_.clear();
   notSaved_.clear();
   listRunning_ = false;
+  ArchiveCourses.EmptyDataSet();
 }
 
 const TGradeType* TGrades::TypeOf(const std::string& kind) const {
@@ -712,12 +755,12 @@ void TGrades::TeacherArchivGrade(const std::string& UserIdStudent) {
                        {{"ID", UserIdStudent}, {"Rool", "3"}, {"StudentUserId", UserIdStudent}},
                        kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(form_.FDMemTableTmp)
+      .Into(ArchiveCourses)
       .OnRows([this, UserIdStudent](TMemTable&) {
         ShowArchive(kGradePopupContent, UserIdStudent, "3");
       })
       .OnEmpty([this, &f] {
-        form_.FDMemTableTmp.EmptyDataSet();
+        ArchiveCourses.EmptyDataSet();
         f.SimpleJsRun(CreateArchiveGradePicker(), kGradePopupContent);
         f.CardConnectproblemCreate(kNoCourseDefined, kKarname);
       })
@@ -734,12 +777,12 @@ void TGrades::GraidDrowForStd() {
                  {"Rool", role},
                  {"StudentUserId", form_.CurentStudentId}},
                 kKindOp})
-      .Into(form_.FDMemTableTmp)
+      .Into(ArchiveCourses)
       .OnRows([this, role](TMemTable&) {
         ShowArchive(kFirstTabContent, std::to_string(form_.UserID), role);
       })
       .OnEmpty([this, &f] {
-        form_.FDMemTableTmp.EmptyDataSet();
+        ArchiveCourses.EmptyDataSet();
         f.SimpleJsRun(CreateArchiveGradePicker(), kFirstTabContent);
         f.CardConnectproblemCreate(kNoCourseDefined, kKarname);
       })
@@ -749,7 +792,7 @@ void TGrades::GraidDrowForStd() {
 
 void TGrades::ShowArchive(const std::string& place, const std::string& userId,
                           const std::string& role) {
-  TMemTable& courses = form_.FDMemTableTmp;
+  TMemTable& courses = ArchiveCourses;
   // The picker's choices travel one a line: a course name may hold a comma.
   std::string names = kAllCourses;
   for (const auto& row : courses.AllRows())

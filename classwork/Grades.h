@@ -10,10 +10,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/Features.h"
+#include "net/MemTable.h"
 
 namespace kelvo {
 
@@ -107,9 +109,22 @@ std::string CreateArchiveGrade(const std::vector<TGradeRow>& rows, bool AllFlag,
                                bool teacher);
 std::string CreateArchiveGradePicker();
 
+// Splits the grade archive picker's text: "mm course name".
+struct TArchivePick {
+  std::string from;        // yyyymm01
+  std::string to;          // yyyymm31, whatever the month's length
+  std::string courseName;  // the rest of the text after the month
+};
+// today: the Shamsi date string "yyyy/mm/dd". nullopt for a text that does not
+// start with a month of two digits followed by a course.
+std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today);
+
 class TGrades : public TFeature {
  public:
   explicit TGrades(const TFeatureShell& shell);
+
+  // The courses the grade archive offered last, for its picker.
+  TMemTable ArchiveCourses;
 
   // Page handlers.
   void SabteNomre(const std::string& StudentId, const std::string& CrsId, const std::string& Kind,
@@ -127,6 +142,9 @@ class TGrades : public TFeature {
                         const std::string& UserId, const std::string& CurentUser);
   void GraidDrowForStd();
 
+  // The archive picker's choice: "mm course name".
+  void PickerValue(const std::string& iStr);
+
   void SignOut() override;
 
   const std::vector<TGradeType>& Types() const { return types_; }
@@ -140,7 +158,7 @@ class TGrades : public TFeature {
   void RegisterSections();
   void LoadTeacherEntry(const std::string& UserId, const std::string& ClassId);
   void ShowEntryScreen(TMemTable& students, bool teacher);
-  // The archive's picker for the courses now in FDMemTableTmp, then the month.
+  // The archive's picker for the courses now in ArchiveCourses, then the month.
   void ShowArchive(const std::string& place, const std::string& userId, const std::string& role);
   // Why a grade may not be sent; empty when it may.
   std::string RefusalOf(const std::string& grade, const std::string& kind) const;

@@ -497,7 +497,6 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
                            kKindOp}
               : ApiRequest{"ClassHomwork", {{"Class", classId}, {"Crs", CrsId}}, kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(form_.TmpMemTable)
       .OnEmpty([this, &f] {
         rows_.clear();
         f.SimpleJsRun(Element("div").Id("NewHmwCreate").Done().Str(), kTeacherList);

@@ -170,7 +170,7 @@ TTimetable::TTimetable(const TFeatureShell& shell) : form_(shell.Form) {
 }
 
 void TTimetable::ShowTimetable() {
-  const auto rows = ReadTimetable(form_.BarnameClasiMemTable);
+  const auto rows = ReadTimetable(Timetable);
   if (!rows) {
     LogError("DrowClassProgram", "timetable answer out of range: a day outside 1 to " +
                                      std::to_string(kTimetableDays) + ", a period outside 1 to " +
@@ -184,7 +184,7 @@ void TTimetable::ShowTimetable() {
 
 void TTimetable::ShowFailure() {
   // The next opening asks again.
-  if (form_.BarnameClasiMemTable.Active()) form_.BarnameClasiMemTable.EmptyDataSet();
+  if (Timetable.Active()) Timetable.EmptyDataSet();
   form_.Functions.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
 }
 
@@ -208,7 +208,7 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
                              : "برنامه کلاسی " + WeekText(TodayShamsi(form_)))
                     .Str(),
                 kFirstTabTitle);
-  TMemTable& cached = form_.BarnameClasiMemTable;
+  TMemTable& cached = Timetable;
   if (!cached.IsEmpty()) {
     ShowTimetable();
     return;
@@ -227,6 +227,14 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
       .OnRows([this](TMemTable&) { ShowTimetable(); })
       .OnFail([this] { ShowFailure(); })
       .Send();
+}
+
+void TTimetable::SignOut() {
+  Timetable.EmptyDataSet();
+}
+
+void TTimetable::ClassOrChildChanged() {
+  if (!Timetable.IsEmpty()) Timetable.EmptyDataSet();
 }
 
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "net/MemTable.h"
 #include "web/Markup.h"
 
 namespace kelvo {
@@ -57,9 +58,14 @@ class TTimetable : public TFeature {
  public:
   explicit TTimetable(const TFeatureShell& shell);
 
+  // The class's or child's timetable as last loaded.
+  TMemTable Timetable;
+
   void DrowClassProgram(const std::string& UserId, int CurentUser);
 
-  void SignOut() override {}
+  // The timetable belongs to the account and to the class or child chosen.
+  void SignOut() override;
+  void ClassOrChildChanged() override;
 
  private:
   TTimetableToday Today() const;

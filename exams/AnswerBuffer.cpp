@@ -5,7 +5,30 @@
 #include <exception>
 #include <filesystem>
 
+#include "net/BufferTable.h"
+#include "util/Log.h"
+
 namespace kelvo {
+
+TExamBuffers::TExamBuffers()
+    : ExmQstAnswrMemTable({{std::string(kEqaExamQstId), FieldType::Integer},
+                           {std::string(kEqaAnswer), FieldType::Integer},
+                           {std::string(kEqaExmId), FieldType::Integer},
+                           {std::string(kEqaStdId), FieldType::Integer}}),
+      ExamSabtNahayiMemTable({{std::string(kExecCommend), FieldType::Text, 4000}}) {}
+
+void TExamBuffers::LoadBufferTables(const std::string& folder) {
+  LoadBufferTable(ExmQstAnswrMemTable, folder, kExamAnswersFile);
+  LoadBufferTable(ExamSabtNahayiMemTable, folder, kExamSubmissionsFile);
+}
+
+bool TExamBuffers::SaveBufferTable(const TMemTable& table, const std::string& folder) const {
+  if (&table == &ExmQstAnswrMemTable) return table.SaveToFile(BufferPath(folder, kExamAnswersFile));
+  if (&table == &ExamSabtNahayiMemTable)
+    return table.SaveToFile(BufferPath(folder, kExamSubmissionsFile));
+  LogError("SaveBufferTable", "not a buffer table");
+  return false;
+}
 
 TAnswerBuffer::TAnswerBuffer(TMemTable& table, TBufferSave save, TErrorSink errors)
     : table_(table), save_(std::move(save)), errors_(std::move(errors)) {}

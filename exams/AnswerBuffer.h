@@ -33,6 +33,19 @@ inline constexpr std::string_view kRefusalMsg = "Msg";
 // Final submissions the server refused, kept beside the queue with the reason.
 inline constexpr std::string_view kRefusedSubmissionsFile = "TmExSbtNhyRefused.xml";
 
+// The two buffer tables on disk, with their fixed columns.
+struct TExamBuffers {
+  TExamBuffers();
+  TMemTable ExmQstAnswrMemTable;     // EqaExamQstId, EqaAnswer, ExmId, EqaStdId
+  TMemTable ExamSabtNahayiMemTable;  // ExecCommend
+
+  // Loads both from their files in folder (see LoadBufferTable).
+  void LoadBufferTables(const std::string& folder);
+  // Writes one of the two to its file in folder (atomically); false, logged,
+  // when it cannot be written or is neither.
+  bool SaveBufferTable(const TMemTable& table, const std::string& folder) const;
+};
+
 // Writes a buffer table to its file; false when it could not.
 using TBufferSave = std::function<bool(const TMemTable&)>;
 // ErrorLog(message, label): caught errors go to the server, never to the user.

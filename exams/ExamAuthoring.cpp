@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "exams/ExamState.h"
 #include "net/ApiRequester.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
@@ -346,7 +347,7 @@ std::string ExamRetryCard(const Action& retry) {
 
 // ---- the feature ----
 
-TExamAuthoring::TExamAuthoring(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+TExamAuthoring::TExamAuthoring(const TFeatureShell& shell, TExamState& state) : form_(shell.Form), state_(state), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -379,7 +380,11 @@ void TExamAuthoring::AddPlaces() {
 }
 
 void TExamAuthoring::SignOut() {
-  CurentExamId.clear();
+  courses_.EmptyDataSet();
+}
+
+void TExamAuthoring::ClassOrChildChanged() {
+  if (!courses_.IsEmpty()) courses_.EmptyDataSet();
 }
 
 void TExamAuthoring::BackFunc() {
@@ -387,7 +392,7 @@ void TExamAuthoring::BackFunc() {
 }
 
 bool TExamAuthoring::LocateExam(const std::string& ExamId) {
-  TMemTable& t = form_.ExamMemTable;
+  TMemTable& t = state_.ExamMemTable;
   return t.Active() && IsDigits(Trimmed(ExamId)) && t.Locate("ExmId", Trimmed(ExamId));
 }
 
@@ -404,7 +409,7 @@ void TExamAuthoring::ExamCourseListDrow() {
                            kKindOp}
               : ApiRequest{"CourseListForSchool2", {{"ClassID", classId}}, kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(form_.CourseListMemTable)
+      .Into(courses_)
       .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kPopupContent); })
       .OnRows([this, &f, teacher](TMemTable& t) {
         nlohmann::json names = nlohmann::json::array(), ids = nlohmann::json::array();
@@ -434,7 +439,7 @@ void TExamAuthoring::ExamCourseListDrow() {
 
 void TExamAuthoring::ExamPickerValues(int CourseId) {
   form_.CurentCrsId = std::to_string(CourseId);
-  TMemTable& courses = form_.CourseListMemTable;
+  TMemTable& courses = courses_;
   if (courses.Active() && courses.Locate("CrsId", form_.CurentCrsId))
     form_.CurentCrsName = courses.AsString("CrsName");
   ExamListForTeacherDrow();
@@ -451,7 +456,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
                  {"ClassId", std::to_string(form_.CurentClassId)},
                  {"CrsId", form_.CurentCrsId}},
                 kKindOp})
-      .Into(form_.ExamMemTable)
+      .Into(state_.ExamMemTable)
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoExams, kList, ""); })
       .OnRows([this, &f](TMemTable& t) {
         const long long er = Number(CellText(t, "Er"));
@@ -487,9 +492,9 @@ void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
   // uploaded and attached to this exam.
   files_.FileNameTemp.clear();
   navigation_.PushUnlessOnTop(kPlaceExamForm);
-  if (edit) CurentExamId = id;
+  if (edit) state_.CurentExamId = id;
   TExamRow row;
-  if (edit) row = ReadExamRow(form_.ExamMemTable);
+  if (edit) row = ReadExamRow(state_.ExamMemTable);
   const std::time_t now =
       std::chrono::system_clock::to_time_t(form_.Services().Clock.Now());
   std::tm local{};
@@ -614,8 +619,8 @@ void TExamAuthoring::FinishSave(const std::string& storedName) {
 
 void TExamAuthoring::ExamMemTableInUp(const std::string& ExamId, const TExamRow& row,
                                       bool EditFlag) {
-  CurentExamId = ExamId;
-  TMemTable& t = form_.ExamMemTable;
+  state_.CurentExamId = ExamId;
+  TMemTable& t = state_.ExamMemTable;
   if (!t.Active()) {
     // Nothing to write into: the list, reloaded when the form closes, shows it.
     form_.ErrorLog("exam table not open", "ExamMemTableInUp");
@@ -651,21 +656,21 @@ void TExamAuthoring::ExamMemTableInUp(const std::string& ExamId, const TExamRow&
 void TExamAuthoring::ExamSabtNahayiBtn(int ExamId) {
   const std::string id = std::to_string(ExamId);
   if (!LocateExam(id)) return;
-  CurentExamId = id;
-  const bool published = ReadExamRow(form_.ExamMemTable).ExamShowFlag;
+  state_.CurentExamId = id;
+  const bool published = ReadExamRow(state_.ExamMemTable).ExamShowFlag;
   form_.Functions.KelvoCustomDialog(kPublishTitle, published ? kWithdrawText : kPublishText,
                                     published ? "تایید میکنم" : "ثبت", "فعلا نه",
                                     "KelvoSch:ExamSabtNahayi()", "", true);
 }
 
 void TExamAuthoring::ExamSabtNahayi() {
-  if (!LocateExam(CurentExamId)) return;
-  const TExamRow row = ReadExamRow(form_.ExamMemTable);
+  if (!LocateExam(state_.CurentExamId)) return;
+  const TExamRow row = ReadExamRow(state_.ExamMemTable);
   const bool publish = !row.ExamShowFlag;
   // An empty total follows the marks rule: 20 mandatory, 0 optional.
   const std::string forceble = MarksForServer(row.ExamForcebleGrad, kFullMarks).value_or(kFullMarks);
   const std::string optional = MarksForServer(row.ExamOptionalGrad, "0").value_or("0");
-  const std::string id = CurentExamId;
+  const std::string id = state_.CurentExamId;
   TFunctions& f = form_.Functions;
   form_.Requester
       .Request({"ExamUpdateSabtNahyi",
@@ -678,9 +683,9 @@ void TExamAuthoring::ExamSabtNahayi() {
                  [this, id, publish] {
                    if (DropBufferedAnswers) DropBufferedAnswers(id);
                    if (!LocateExam(id)) return;
-                   form_.ExamMemTable.Edit();
-                   form_.ExamMemTable.SetValue("ExamShowFlag", FieldValue::Boolean(publish));
-                   form_.ExamMemTable.Post();
+                   state_.ExamMemTable.Edit();
+                   state_.ExamMemTable.SetValue("ExamShowFlag", FieldValue::Boolean(publish));
+                   state_.ExamMemTable.Post();
                    ExamListForTeacherDrow();
                  })
       .OnFail([&f] { f.Toast(kTryAgain); })
@@ -694,8 +699,8 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
     LogError("ExamDelete", "no exam " + id + " in the list shown");
     return;
   }
-  CurentExamId = id;
-  const TMemTable& t = form_.ExamMemTable;
+  state_.CurentExamId = id;
+  const TMemTable& t = state_.ExamMemTable;
   if (ExamIsRunning(Number(CellText(t, "TmpDate")), Number(CellText(t, "TmpTime")),
                     Number(CellText(t, "ExmStartDate")), Number(CellText(t, "ExmEndDate")),
                     Number(CellText(t, "ExmStartTime")), Number(CellText(t, "ExmStopTime")))) {
@@ -706,7 +711,7 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
       .OnOk([this, &f, id] {
         f.Toast(kDeleted);
         f.AddOrRemoveClass(true, "display-none", "Examid-" + id);
-        if (LocateExam(id)) form_.ExamMemTable.Delete();
+        if (LocateExam(id)) state_.ExamMemTable.Delete();
       })
       .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();

@@ -3,7 +3,7 @@
 // exams, sets a new one or edits one (kind, title, days, start time,
 // answering time, options, marks, an attached file), publishes or withdraws
 // it and deletes it. Managers and deputies see every teacher's exams of the
-// course. The exams live in the form's ExamMemTable, as the lists load them.
+// course. The exams live in the shared ExamMemTable, as the lists load them.
 
 #include <functional>
 #include <optional>
@@ -16,6 +16,7 @@
 
 namespace kelvo {
 
+class TExamState;
 class TMainForm;
 
 // The kinds of exam (ExamType).
@@ -102,7 +103,7 @@ std::string ExamRetryCard(const Action& retry);
 
 class TExamAuthoring : public TFeature {
  public:
-  explicit TExamAuthoring(const TFeatureShell& shell);
+  TExamAuthoring(const TFeatureShell& shell, TExamState& state);
 
   // Sections.
   void ExamCourseListDrow();
@@ -120,11 +121,12 @@ class TExamAuthoring : public TFeature {
   void ExamSabtNahayi();
   void ExamDelete(const std::string& ExamId);
 
+  // The course picker's courses belong to the account and the class.
   void SignOut() override;
+  void ClassOrChildChanged() override;
 
   // Moves ExamMemTable to the exam; false when it is not there.
   bool LocateExam(const std::string& ExamId);
-  std::string CurentExamId;
   // Exam taking fills this: a published or withdrawn exam's answers kept on
   // this computer no longer count.
   std::function<void(const std::string& examId)> DropBufferedAnswers;
@@ -139,8 +141,11 @@ class TExamAuthoring : public TFeature {
   void FinishSave(const std::string& storedName);
 
   TMainForm& form_;
+  TExamState& state_;
   TNavigation& navigation_;
   TFileTransfer& files_;
+  // The class's courses, for the exam form's picker.
+  TMemTable courses_;
 };
 
 }  // namespace kelvo

@@ -10,6 +10,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "exams/ExamAuthoring.h"
+#include "exams/ExamState.h"
 #include "net/ApiRequester.h"
 #include "net/KelvoFtpCmp.h"
 #include "screens/Roles.h"
@@ -197,8 +198,8 @@ std::string ExamNavBarIcons(const TExamNavIcons& icons) {
 
 // ---- the feature ----
 
-TExamPage::TExamPage(const TFeatureShell& shell, TExamAuthoring& authoring)
-    : form_(shell.Form), authoring_(authoring), navigation_(shell.Navigation), files_(shell.Files) {
+TExamPage::TExamPage(const TFeatureShell& shell, TExamState& state, TExamAuthoring& authoring)
+    : form_(shell.Form), state_(state), authoring_(authoring), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -216,8 +217,10 @@ void TExamPage::RegisterCommands() {
 }
 
 void TExamPage::AddPlaces() {
-  files_.ChangExamImgBox = [this](const std::string& name, int place, const std::string& img,
-                                    int code) { ChangExamImgBox(name, place, img, code); };
+  files_.SetTransferWatch({kPlaceExamResults, kPlaceExamPage, kPlaceExamQuestionEditor},
+                          [this](const TFileTransfer::TransferReport& r) {
+                            ChangExamImgBox(r.field, r.place, r.imgShowPlaceId, r.progress);
+                          });
   TFunctions& f = form_.Functions;
   // Leaving the exam page (or the exam form) closes its popup; back on the
   // exams popup the list is drawn again, as it may have changed.
@@ -225,7 +228,7 @@ void TExamPage::AddPlaces() {
       {kPlaceExamForm, kPlaceExamPage, kPlaceExamQuestions, kPlaceExamQuestionEditor},
       [this, &f](const BackStep& step) {
         f.ClosePopUp(kExamPopup);
-        form_.ExamTimer.SetEnabled(false);
+        state_.ExamTimer.SetEnabled(false);
         f.AddOrRemoveClass(true, "display-none", "ExmDownloadBtn");
         f.AddOrRemoveClass(true, "display-none", "PaskNameBtn");
         if (step.newTop != kPlaceExams) return;
@@ -233,15 +236,11 @@ void TExamPage::AddPlaces() {
           authoring_.ExamListForTeacherDrow();
           return;
         }
-        TMemTable& exams = form_.ExamMemTable;
+        TMemTable& exams = state_.ExamMemTable;
         const bool past = exams.Active() && exams.FindField("ExpirationDateFlag") &&
                           Number(exams.AsString("ExpirationDateFlag")) == 1;
         form_.Sections.Run("ExamListForStdDrow", {past ? "2" : "1"});
       });
-}
-
-void TExamPage::SignOut() {
-  form_.ExamQstionMemTable.EmptyDataSet();
 }
 
 int TExamPage::Role() const {
@@ -257,11 +256,11 @@ bool TExamPage::StudentLike() const {
 }
 
 std::string TExamPage::CurentExamId() {
-  return authoring_.CurentExamId;
+  return state_.CurentExamId;
 }
 
 int TExamPage::QuestionCount() const {
-  const TMemTable& t = form_.ExamQstionMemTable;
+  const TMemTable& t = state_.ExamQstionMemTable;
   return t.Active() ? static_cast<int>(t.RecordCount()) : 0;
 }
 
@@ -270,17 +269,17 @@ void TExamPage::Title(int slide, int total) {
 }
 
 int TExamPage::ExamType() const {
-  const TMemTable& t = form_.ExamMemTable;
+  const TMemTable& t = state_.ExamMemTable;
   return static_cast<int>(Number(CellText(t, "ExamType")));
 }
 
 // The optional total keeps its fraction: 2.5 marks are not 0.
 std::string TExamPage::OptionalMarksText() const {
-  return MarksForServer(CellText(form_.ExamMemTable, "ExamOptionalGrad"), "0").value_or("0");
+  return MarksForServer(CellText(state_.ExamMemTable, "ExamOptionalGrad"), "0").value_or("0");
 }
 
 bool TExamPage::LocateQuestion(std::string_view column, const std::string& value) {
-  TMemTable& t = form_.ExamQstionMemTable;
+  TMemTable& t = state_.ExamQstionMemTable;
   return t.Active() && t.FindField(column) && IsDigits(Trimmed(value)) &&
          t.Locate(column, Trimmed(value));
 }
@@ -306,9 +305,9 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
     f.Dialog(kTryAgain);
     return;
   }
-  authoring_.CurentExamId = id;
+  state_.CurentExamId = id;
   if (StudentLike() && EditOrSeenFlag == 1 && StudentMayTake && !StudentMayTake(ExamId)) return;
-  const TMemTable& exam = form_.ExamMemTable;
+  const TMemTable& exam = state_.ExamMemTable;
   if (Role() == kTeacher && EditOrSeenFlag == 1) {
     const long long start = Number(CellText(exam, "ExmStartDate"));
     const long long today = Number(CellText(exam, "TmpDate"));
@@ -336,9 +335,9 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
     f.OpenPopUp(kExamPopup);
   };
   form_.Requester.Request(std::move(request))
-      .Into(form_.ExamQstionMemTable)
+      .Into(state_.ExamQstionMemTable)
       .OnEmpty([this, &f, open, editing, EditOrSeenFlag] {
-        form_.ExamQstionMemTable.EmptyDataSet();
+        state_.ExamQstionMemTable.EmptyDataSet();
         if (StudentLike() && EditOrSeenFlag == 1) {
           f.Dialog(kNoQuestions);
           return;
@@ -392,7 +391,7 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
       })
       .OnFail([this, &f, ExamId, EditOrSeenFlag] {
         // No question of an earlier exam may be shown or saved under this one.
-        form_.ExamQstionMemTable.EmptyDataSet();
+        state_.ExamQstionMemTable.EmptyDataSet();
         f.Toast(std::string(kConnectionFailedToast));
         f.SimpleJsRun(ExamRetryCard(Action::Command("EXamEditOpen", {ExamId, EditOrSeenFlag})),
                       kExamContent);
@@ -430,7 +429,7 @@ void TExamPage::ExamLeftRightFabCreate(int EditOrSeenFlag) {
 
 void TExamPage::ExamIconCreate(int EditOrSeenFlag) {
   TExamNavIcons icons;
-  const std::string file = Trimmed(CellText(form_.ExamMemTable, "ExamPDFfile"));
+  const std::string file = Trimmed(CellText(state_.ExamMemTable, "ExamPDFfile"));
   if (!file.empty() && IsLocalCopyName(file)) {
     std::error_code ec;
     icons.file = file;
@@ -469,7 +468,7 @@ void TExamPage::ExamSlidesContentCreate(int Slideid, int EditOrSeenFlag, int Qst
     if (StudentSlide) StudentSlide(Slideid, EditOrSeenFlag, QstAnsr, NextOrPrvFlag);
     return;
   }
-  TMemTable& t = form_.ExamQstionMemTable;
+  TMemTable& t = state_.ExamQstionMemTable;
   if (Slideid < 1 || Slideid > n) return;
   t.First();
   for (int i = 1; i < Slideid; ++i) t.Next();
@@ -478,7 +477,7 @@ void TExamPage::ExamSlidesContentCreate(int Slideid, int EditOrSeenFlag, int Qst
 }
 
 void TExamPage::ShowQuestion(int EditOrSeenFlag) {
-  const TMemTable& t = form_.ExamQstionMemTable;
+  const TMemTable& t = state_.ExamQstionMemTable;
   // Texts go whole as quoted arguments; the page puts them in as text.
   auto text = [&t](std::string_view column) { return Quoted(WithoutCr(CellText(t, column))); };
   const std::string qstId = Trimmed(CellText(t, "Qstid"));
@@ -547,8 +546,8 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
       f.Dialog(kTryAgain);
       return;
     }
-    exmQstId = Trimmed(CellText(form_.ExamQstionMemTable, "ExmQstId"));
-    recNo = form_.ExamQstionMemTable.RecNo() + 1;  // RecNo counts from 0
+    exmQstId = Trimmed(CellText(state_.ExamQstionMemTable, "ExmQstId"));
+    recNo = state_.ExamQstionMemTable.RecNo() + 1;  // RecNo counts from 0
   }
   std::string text = Quest;
   // An answer-key exam's question is only its number.
@@ -597,7 +596,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
             f.Toast(kTryAgain);
             return;
           }
-          TMemTable& t = form_.ExamQstionMemTable;
+          TMemTable& t = state_.ExamQstionMemTable;
           if (!t.Active()) t.SetFields(QuestionFields());
           for (const auto& def : QuestionFields())
             if (!t.FindField(def.name)) t.AddField(def);
@@ -629,7 +628,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
       .OnOk([this, &f, write, qstId] {
         f.Toast(std::string(kSavedToast));
         if (!LocateQuestion("Qstid", qstId)) return;
-        TMemTable& t = form_.ExamQstionMemTable;
+        TMemTable& t = state_.ExamQstionMemTable;
         t.Edit();
         write(t);
         t.Post();
@@ -647,12 +646,12 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
     return;
   }
   // The slide before the deleted one (RecNo counts from 0).
-  const int before = form_.ExamQstionMemTable.RecNo();
-  const std::string link = Trimmed(CellText(form_.ExamQstionMemTable, "ExmQstId"));
+  const int before = state_.ExamQstionMemTable.RecNo();
+  const std::string link = Trimmed(CellText(state_.ExamQstionMemTable, "ExmQstId"));
   form_.Requester.Request({"ExamQstDelete", {{"ID", link}}, kKindEx})
       .OnOk([this, &f, link, before] {
         f.Toast(kDeleted);
-        if (LocateQuestion("ExmQstId", link)) form_.ExamQstionMemTable.Delete();
+        if (LocateQuestion("ExmQstId", link)) state_.ExamQstionMemTable.Delete();
         Title(before, QuestionCount() + 1);
         f.CallPage(PageCallText("NextSlideExam",
                                 {Bare(0), Bare(1), Quoted(std::to_string(Role()))}));
@@ -664,7 +663,7 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
 // ---- pictures ----
 
 void TExamPage::SetExamImg(const std::string& QstId) {
-  const TMemTable& t = form_.ExamQstionMemTable;
+  const TMemTable& t = state_.ExamQstionMemTable;
   for (const auto& slot : ImageSlots()) {
     const std::string base = QstId + slot.suffix;
     const std::string name = Trimmed(CellText(t, slot.field));
@@ -739,7 +738,7 @@ void TExamPage::ExamQstImgUploade(const std::string& QstId, const std::string& I
       .OnOk([this, upload, qst, slot, stored] {
         upload();
         if (!LocateQuestion("Qstid", qst)) return;
-        TMemTable& t = form_.ExamQstionMemTable;
+        TMemTable& t = state_.ExamQstionMemTable;
         t.Edit();
         t.SetValue(slot->field, FieldValue::Text(stored));
         t.Post();
@@ -753,7 +752,7 @@ void TExamPage::ExamImgOpen(const std::string& Id, const std::string& ProgPId,
   const bool known = std::any_of(ImageSlots().begin(), ImageSlots().end(),
                                  [&Id](const TImageSlot& s) { return Id == s.field; });
   if (!known) return;
-  const std::string name = Trimmed(CellText(form_.ExamQstionMemTable, Id));
+  const std::string name = Trimmed(CellText(state_.ExamQstionMemTable, Id));
   if (name.empty()) return;
   files_.AttachedFilesV2(name, ProgPId, PlaceId);
 }

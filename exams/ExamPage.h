@@ -19,6 +19,7 @@ namespace kelvo {
 
 class TMainForm;
 class TExamAuthoring;
+class TExamState;
 
 // The fourteen values of the question editor, in the page's order.
 struct TQuestionValues {
@@ -73,7 +74,7 @@ std::string ExamNavBarIcons(const TExamNavIcons& icons);
 
 class TExamPage : public TFeature {
  public:
-  TExamPage(const TFeatureShell& shell, TExamAuthoring& authoring);
+  TExamPage(const TFeatureShell& shell, TExamState& state, TExamAuthoring& authoring);
 
   // Page handlers.
   void EXamEditOpen(int ExamId, int EditOrSeenFlag);
@@ -100,7 +101,6 @@ class TExamPage : public TFeature {
   void ChangExamImgBox(const std::string& FileName, int APlaceId,
                        const std::string& ImgShowPlaceId, int StatuseFlag);
 
-  void SignOut() override;
 
   // Exam taking's seams. StudentMayTake is asked before a student's exam is
   // fetched for taking (the exam row current); false leaves it closed.
@@ -137,6 +137,7 @@ class TExamPage : public TFeature {
                             const std::string& localPath);
 
   TMainForm& form_;
+  TExamState& state_;
   TExamAuthoring& authoring_;
   TNavigation& navigation_;
   TFileTransfer& files_;

@@ -9,6 +9,7 @@
 #include "app/Places.h"
 #include "exams/ExamAuthoring.h"
 #include "exams/ExamPage.h"
+#include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
@@ -195,8 +196,9 @@ std::string ExamStudentsResultHtml(const TMemTable& t,
 
 // ---- the feature ----
 
-TExamResults::TExamResults(const TFeatureShell& shell, TExamTaking& taking, TExamPage& page)
-    : form_(shell.Form), taking_(taking), page_(page), navigation_(shell.Navigation) {
+TExamResults::TExamResults(const TFeatureShell& shell, TExamState& state, TExamTaking& taking,
+                           TExamPage& page)
+    : form_(shell.Form), state_(state), taking_(taking), page_(page), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("ExamListForStdDrow", [this](const TSectionArgs& a) {
     ExamListForStdDrow(CommandArgToInt(a.at(0)));
@@ -229,7 +231,7 @@ void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
           {"ExamListForStdV2",
            {{"StdId", std::to_string(form_.StdID)}, {"ListFlag", std::to_string(ExamSlistFlag)}},
            kKindOp})
-      .Into(form_.ExamMemTable)
+      .Into(state_.ExamMemTable)
       .OnEmpty([this] { form_.Functions.CardDoesNotExistCreate(kNoExamText, kProblemCard, ""); })
       .OnRows([this, ExamSlistFlag](TMemTable& exams) {
         if (form_.CurentUser != kParent && form_.CurentUser != kStudent) return;
@@ -282,7 +284,7 @@ void TExamResults::EXamStudentResult(int StdUserId, const std::string& StdMark,
                 {{"Exid", std::to_string(taking_.CurentExamId())},
                  {"StdUserId", std::to_string(StdUserId)}},
                 "op"})
-      .Into(form_.ExamQstionMemTable)
+      .Into(state_.ExamQstionMemTable)
       .OnRows([this, opened, numbers](TMemTable&) {
         opened();
         TExamTaking& taking = taking_;

@@ -16,6 +16,7 @@ namespace kelvo {
 class TMainForm;
 class TNavigation;
 class TExamPage;
+class TExamState;
 class TExamTaking;
 
 inline constexpr const char* kExamsPopupContent = "Azmon-popup-pagecontent";
@@ -38,7 +39,7 @@ std::string ExamStudentsResultHtml(const TMemTable& table,
 
 class TExamResults : public TFeature {
  public:
-  TExamResults(const TFeatureShell& shell, TExamTaking& taking, TExamPage& page);
+  TExamResults(const TFeatureShell& shell, TExamState& state, TExamTaking& taking, TExamPage& page);
 
   // Page handlers and sections.
   void ExamListForStdDrow(int ExamSlistFlag);
@@ -52,6 +53,7 @@ class TExamResults : public TFeature {
   void RegisterCommands();
 
   TMainForm& form_;
+  TExamState& state_;
   TExamTaking& taking_;
   TExamPage& page_;
   TNavigation& navigation_;

@@ -8,6 +8,8 @@
 #include "app/Places.h"
 #include "exams/ExamAuthoring.h"
 #include "exams/ExamPage.h"
+#include "exams/ExamState.h"
+#include "net/BufferTable.h"
 #include "screens/Roles.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/Markup.h"
@@ -178,37 +180,40 @@ std::pair<int, int> SplitExamIdAndFlag(const std::string& arg) {
 
 // ---- the feature ----
 
-TExamTaking::TExamTaking(const TFeatureShell& shell, TExamAuthoring& authoring, TExamPage& page)
-    : form_(shell.Form),
-      authoring_(authoring),
+TExamTaking::TExamTaking(const TFeatureShell& shell, TExamState& state, TExamPage& page)
+    : ExmSbtNhyTimer(shell.Form.Services().Ui, 10000),
+      form_(shell.Form),
+      state_(state),
       page_(page),
       navigation_(shell.Navigation),
       buffer_(
-          form_.ExmQstAnswrMemTable,
+          buffers_.ExmQstAnswrMemTable,
           [this](const TMemTable& t) {
-            return form_.SaveBufferTable(t, form_.Config().DataFolder());
+            return buffers_.SaveBufferTable(t, form_.Config().DataFolder());
           },
           [this](const std::string& m, const std::string& l) { form_.ErrorLog(m, l); }),
       queue_(
-          form_.ExamSabtNahayiMemTable,
+          buffers_.ExamSabtNahayiMemTable,
           [this](const TMemTable& t) {
-            return form_.SaveBufferTable(t, form_.Config().DataFolder());
+            return buffers_.SaveBufferTable(t, form_.Config().DataFolder());
           },
           [this](const std::string& m, const std::string& l) { form_.ErrorLog(m, l); },
           form_.Config().DataFolder().empty()
               ? std::string()
-              : TFormTables::BufferPath(form_.Config().DataFolder(), kRefusedSubmissionsFile)) {
+              : BufferPath(form_.Config().DataFolder(), kRefusedSubmissionsFile)) {
+  form_.AddStartupStep(StartupPhase::BufferTables,
+                       [this] { buffers_.LoadBufferTables(form_.Config().DataFolder()); });
   RegisterCommands();
-  form_.ExamTimer.OnTimer = [this] { ExamTimerTimer(); };
-  form_.ExmSbtNhyTimer.OnTimer = [this] { ExmSbtNhyTimerTimer(); };
-  navigation_.ChekExamBack = [this] { return ChekExamBack(); };
+  state_.ExamTimer.OnTimer = [this] { ExamTimerTimer(); };
+  ExmSbtNhyTimer.OnTimer = [this] { ExmSbtNhyTimerTimer(); };
+  navigation_.HoldsBackKey = [this] { return ChekExamBack(); };
   navigation_.SetConfirmAction(kPlaceExamPage,
                                [this](const std::string& date) { ExamStdSabt(date); });
   HookIntoExamPage();
 }
 
 TExamTaking::~TExamTaking() {
-  navigation_.ChekExamBack = nullptr;
+  navigation_.HoldsBackKey = nullptr;
 }
 
 void TExamTaking::RegisterCommands() {
@@ -221,11 +226,11 @@ void TExamTaking::RegisterCommands() {
 }
 
 int TExamTaking::CurentExamId() {
-  return CommandArgToInt(authoring_.CurentExamId);
+  return CommandArgToInt(state_.CurentExamId);
 }
 
 void TExamTaking::SetCurentExamId(int ExamId) {
-  authoring_.CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
+  state_.CurentExamId = ExamId ? std::to_string(ExamId) : std::string();
 }
 
 // The exam page draws what every role shares; a student's and a parent's
@@ -233,7 +238,7 @@ void TExamTaking::SetCurentExamId(int ExamId) {
 void TExamTaking::HookIntoExamPage() {
   page_.StudentMayTake = [this](int examId) { return StudentMayTake(examId); };
   page_.StudentExamOpened = [this](const std::string& examId) {
-    TMemTable& q = form_.ExamQstionMemTable;
+    TMemTable& q = state_.ExamQstionMemTable;
     if (queuedView_) {
       q.First();
       return ShownAnswer(static_cast<int>(q.AsInteger("Qstid")));
@@ -245,7 +250,7 @@ void TExamTaking::HookIntoExamPage() {
     return answer;
   };
   page_.StudentSlide = [this](int Slideid, int EditOrSeenFlag, int, int NextOrPrvFlag) {
-    if (Slideid == static_cast<int>(form_.ExamQstionMemTable.RecordCount()) + 1 &&
+    if (Slideid == static_cast<int>(state_.ExamQstionMemTable.RecordCount()) + 1 &&
         NextOrPrvFlag == 0)
       ExamPanelContentCreate(EditOrSeenFlag);
     else
@@ -265,7 +270,7 @@ bool TExamTaking::ParentOrStudent() const {
 }
 
 bool TExamTaking::LocateExam() {
-  return form_.ExamMemTable.Locate("ExmId", std::to_string(CurentExamId()));
+  return state_.ExamMemTable.Locate("ExmId", std::to_string(CurentExamId()));
 }
 
 void TExamTaking::SetTitle(const std::string& title) {
@@ -285,7 +290,7 @@ int TExamTaking::ShownAnswer(int qstId) const {
 // The student the exam row names, else the one in hand.
 std::string TExamTaking::SubmittingStudent() {
   LocateExam();
-  std::string student = form_.ExamMemTable.AsString("StdId");
+  std::string student = state_.ExamMemTable.AsString("StdId");
   if (student.empty() || student == "0") student = std::to_string(form_.StdID);
   return student;
 }
@@ -298,7 +303,7 @@ bool TExamTaking::StudentMayTake(int examId) {
     return true;
   }
   // Read as 0, the countdown would end the exam, unanswered, at its first tick.
-  const FieldValue& length = form_.ExamMemTable.Field("ExmTime");
+  const FieldValue& length = state_.ExamMemTable.Field("ExmTime");
   if (ReadExamMinutes(length)) return true;
   form_.ErrorLog("exam " + std::to_string(examId) + " not opened: its length \"" +
                      length.AsString() + "\" is not a number of minutes",
@@ -309,7 +314,7 @@ bool TExamTaking::StudentMayTake(int examId) {
 
 std::set<int> TExamTaking::QueuedExams() const {
   std::set<int> exams;
-  const TMemTable& t = form_.ExamSabtNahayiMemTable;
+  const TMemTable& t = buffers_.ExamSabtNahayiMemTable;
   const std::string student = std::to_string(form_.StdID);
   for (const auto& row : t.AllRows()) {
     const TQueuedSubmission s = ReadQueuedSubmission(t.ValueIn(row, kExecCommend).AsString());
@@ -321,7 +326,7 @@ std::set<int> TExamTaking::QueuedExams() const {
 void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Qstid,
                                    const std::string& CheckedRadio) {
   TFunctions& f = form_.Functions;
-  if (form_.CurentUser != kStudent || Qstid != form_.ExamQstionMemTable.AsInteger("Qstid")) {
+  if (form_.CurentUser != kStudent || Qstid != state_.ExamQstionMemTable.AsInteger("Qstid")) {
     f.Toast(kWrongQuestionToast);
     return;
   }
@@ -338,7 +343,7 @@ void TExamTaking::ExmQstAnswerSabt(const std::string& RBName, int QstAnsr, int Q
 }
 
 void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
-  TMemTable& q = form_.ExamQstionMemTable;
+  TMemTable& q = state_.ExamQstionMemTable;
   const int n = static_cast<int>(q.RecordCount());
   // A question the sheet no longer holds (a stale page) opens nothing: no
   // place to step back from, no title over the sheet still shown.
@@ -358,7 +363,7 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
   const int id = take ? qstId : -1;
   const int answer = take ? ShownAnswer(qstId) : static_cast<int>(q.AsInteger("EqaAnswer"));
   LocateExam();
-  const TMemTable& exam = form_.ExamMemTable;
+  const TMemTable& exam = state_.ExamMemTable;
   form_.Functions.CallPage(PageCallText(
       "AzmonQuestionSlideCreate",
       {Bare(id), Quoted(q.AsString("QstText")), Quoted(q.AsString("QstAnsw1")),
@@ -382,7 +387,7 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
 }
 
 void TExamTaking::ExmQstGoPaskNamePage(int EditOrSeenFlag) {
-  TMemTable& q = form_.ExamQstionMemTable;
+  TMemTable& q = state_.ExamQstionMemTable;
   const std::string total = std::to_string(q.RecordCount() + 1);
   SetTitle(total + "/" + total);
   q.Last();
@@ -391,7 +396,7 @@ void TExamTaking::ExmQstGoPaskNamePage(int EditOrSeenFlag) {
 
 std::vector<TAnswerSheetRow> TExamTaking::SheetRows(int EditOrSeenFlag) {
   std::vector<TAnswerSheetRow> rows;
-  const TMemTable& q = form_.ExamQstionMemTable;
+  const TMemTable& q = state_.ExamQstionMemTable;
   for (const auto& row : q.AllRows()) {
     TAnswerSheetRow r;
     const int qstId = static_cast<int>(q.ValueIn(row, "Qstid").AsInteger());
@@ -409,7 +414,7 @@ std::vector<TAnswerSheetRow> TExamTaking::SheetRows(int EditOrSeenFlag) {
 void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
   LocateExam();
   const bool visible =
-      form_.ExamMemTable.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher;
+      state_.ExamMemTable.AsBoolean("ExamShowResult") || form_.CurentUser == kTeacher;
   form_.Functions.SimpleJsRun(ExamAnswerSheetHtml(SheetRows(EditOrSeenFlag), EditOrSeenFlag,
                                                   EditOrSeenFlag == 0 && visible),
                               kExamPageContent);
@@ -418,7 +423,7 @@ void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
     form_.Functions.SimpleJsRun(queuedView_ ? QueuedNotice().Str() : ExamFinalSubmitFab(),
                                 kSubmitFabHolder);
   } else if (ParentOrStudent()) {
-    const TMemTable& e = form_.ExamMemTable;
+    const TMemTable& e = state_.ExamMemTable;
     StudentExamResult =
         ExamPanelResultCreate({e.AsString("StdMark"), e.AsInteger("StdExmQuestionCount"),
                                e.AsInteger("StdExmCorectCount"), e.AsInteger("StdExmwrongCount")});
@@ -428,14 +433,14 @@ void TExamTaking::ExamPanelContentCreate(int EditOrSeenFlag) {
 
 std::string TExamTaking::ExamPanelResultCreate(const TResultNumbers& n) {
   LocateExam();
-  const TMemTable& e = form_.ExamMemTable;
+  const TMemTable& e = state_.ExamMemTable;
   const bool teacher = form_.CurentUser == kTeacher;
   return ExamPanelResultPageCreate(n, e.AsBoolean("ExamShowResult") || teacher,
                                    e.AsBoolean("ExamRandom") && !teacher);
 }
 
 void TExamTaking::ExmQstAnswrMemTableSynchron(int ExamId) {
-  TMemTable& q = form_.ExamQstionMemTable;
+  TMemTable& q = state_.ExamQstionMemTable;
   if (form_.CurentUser != kStudent) return;
   // A buffered answer has not reached the server yet (accepted ones leave the
   // buffer), so it is newer than the server's copy and stays.
@@ -450,10 +455,10 @@ void TExamTaking::ExmQstAnswrMemTableSynchron(int ExamId) {
 
 void TExamTaking::StdExmTDialog() {
   if (form_.CurentUser == kTeacher) return;
-  TMemTable& q = form_.ExamQstionMemTable;
+  TMemTable& q = state_.ExamQstionMemTable;
   if (!q.FindField("StdExmTDialogFlag")) return;
   LocateExam();
-  const TMemTable& e = form_.ExamMemTable;
+  const TMemTable& e = state_.ExamMemTable;
   form_.Functions.CallPage(PageCallText(
       "ExamPasokhnameDialog",
       {Bare(static_cast<int>(q.AsInteger("StdExmTDialogFlag"))),
@@ -478,26 +483,26 @@ void TExamTaking::ExamTimerEnabled(bool Flag) {
     return;
   }
   LocateExam();
-  const auto minutes = ReadExamMinutes(form_.ExamMemTable.Field("ExmTime"));
+  const auto minutes = ReadExamMinutes(state_.ExamMemTable.Field("ExmTime"));
   if (!minutes) {
     // Without a length there is no time-up: nothing may be submitted for the
     // student by the clock.
     StopExamTimer();
     return;
   }
-  const TMemTable& q = form_.ExamQstionMemTable;
+  const TMemTable& q = state_.ExamQstionMemTable;
   countdown_ =
       TExamCountdown(*minutes, q.AsInteger(kExamElapsedColumn), form_.Services().Clock.Now());
   shownMinutes_ = -1;
-  form_.ExamTimer.Tag = 0;
+  state_.ExamTimer.Tag = 0;
   // Every exam starts with a one-second first tick, whatever an earlier exam
   // left the interval at.
-  form_.ExamTimer.SetInterval(1000);
-  form_.ExamTimer.SetEnabled(true);
+  state_.ExamTimer.SetInterval(1000);
+  state_.ExamTimer.SetEnabled(true);
 }
 
 void TExamTaking::StopExamTimer() {
-  form_.ExamTimer.SetEnabled(false);
+  state_.ExamTimer.SetEnabled(false);
 }
 
 void TExamTaking::ExamTimerTimer() {
@@ -520,7 +525,7 @@ void TExamTaking::ExamTimerTimer() {
       f.Toast(std::to_string(left) + " دقیقه تا اتمام زمان آزمون باقی مانده است");
     shownMinutes_ = left;
   }
-  form_.ExamTimer.Tag = form_.ExamTimer.Tag + 1;
+  state_.ExamTimer.Tag = state_.ExamTimer.Tag + 1;
 }
 
 // ---- the final submission ----
@@ -555,7 +560,7 @@ void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
 }
 
 void TExamTaking::WriteMarks(int examId, const TResultNumbers& n) {
-  TMemTable& e = form_.ExamMemTable;
+  TMemTable& e = state_.ExamMemTable;
   if (!e.Locate("ExmId", std::to_string(examId)) || !e.Edit()) return;
   e.SetString("StdMark", n.mark);
   e.SetString("StdExmQuestionCount", std::to_string(n.questions));
@@ -668,7 +673,7 @@ void TExamTaking::FlushRefused(std::int64_t examId, const std::string& msg) {
 
 // From the list last drawn: past, or submitted with a mark the server gave.
 bool TExamTaking::ExamKnownClosed(std::int64_t examId) const {
-  const TMemTable& e = form_.ExamMemTable;
+  const TMemTable& e = state_.ExamMemTable;
   for (const auto& row : e.AllRows()) {
     if (e.ValueIn(row, "ExmId").AsInteger() != examId) continue;
     const std::string mark = e.ValueIn(row, "StdMark").AsString();
@@ -678,10 +683,10 @@ bool TExamTaking::ExamKnownClosed(std::int64_t examId) const {
 }
 
 void TExamTaking::ExmSbtNhyTimerTimer() {
-  form_.ExmSbtNhyTimer.SetEnabled(false);
+  ExmSbtNhyTimer.SetEnabled(false);
   const auto stored = queue_.Front();
   if (!stored) {
-    form_.ExmSbtNhyTimer.SetEnabled(true);
+    ExmSbtNhyTimer.SetEnabled(true);
     return;
   }
   SendQueued(*stored);
@@ -691,14 +696,14 @@ void TExamTaking::ExmSbtNhyTimerTimer() {
 // others and a refused one is set aside, so no entry holds up the rest.
 void TExamTaking::SendQueued(const std::string& stored) {
   auto failed = [this, stored] {
-    form_.ExmSbtNhyTimer.SetEnabled(true);
+    ExmSbtNhyTimer.SetEnabled(true);
     queue_.MoveToBack(stored);
   };
   form_.Requester.Request(ParseStoredText(stored))
       .WithoutPreloader()
       .Quiet()
       .OnRows([this, stored](TMemTable& answer) {
-        form_.ExmSbtNhyTimer.SetEnabled(true);
+        ExmSbtNhyTimer.SetEnabled(true);
         const MessageAnswer m = ReadMessageAnswer(answer, "InsertFlag");
         if (m.Success)
           queue_.Remove(stored);
@@ -726,13 +731,18 @@ void TExamTaking::QueuedRefused(const std::string& stored, const MessageAnswer& 
 bool TExamTaking::ChekExamBack() {
   if (navigation_.Top() != kPlaceExamPage || form_.CurentUser != kStudent) return false;
   if (queuedView_ || refusedExams_.count(CurentExamId()) || !LocateExam()) return false;
-  const TMemTable& e = form_.ExamMemTable;
+  const TMemTable& e = state_.ExamMemTable;
   if (e.AsInteger("ExpirationDateFlag") != 2 || !e.AsString("StdMark").empty()) return false;
   form_.Functions.Dialog(kBackRefusedDialog);
   return true;
 }
 
+void TExamTaking::SchoolEntered() {
+  ExmSbtNhyTimer.SetEnabled(true);
+}
+
 void TExamTaking::SignOut() {
+  ExmSbtNhyTimer.SetEnabled(false);
   StopExamTimer();
   flushing_ = false;
   flushPending_.clear();

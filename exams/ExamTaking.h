@@ -21,11 +21,12 @@
 #include "net/ApiRequest.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
+#include "util/Timer.h"
 
 namespace kelvo {
 
 class TMainForm;
-class TExamAuthoring;
+class TExamState;
 class TExamPage;
 class TNavigation;
 
@@ -87,7 +88,7 @@ std::pair<int, int> SplitExamIdAndFlag(const std::string& arg);
 
 class TExamTaking : public TFeature {
  public:
-  TExamTaking(const TFeatureShell& shell, TExamAuthoring& authoring, TExamPage& page);
+  TExamTaking(const TFeatureShell& shell, TExamState& state, TExamPage& page);
   ~TExamTaking() override;
 
   // Page handlers.
@@ -121,6 +122,10 @@ class TExamTaking : public TFeature {
   void ExmSbtNhyTimerTimer();
 
   void SignOut() override;
+  void SchoolEntered() override;
+
+  // Sends the queued final submissions while the school part is open.
+  TTimer ExmSbtNhyTimer;
 
   TAnswerBuffer& Buffer() { return buffer_; }
   TSubmissionQueue& Queue() { return queue_; }
@@ -154,9 +159,11 @@ class TExamTaking : public TFeature {
   void HookIntoExamPage();
 
   TMainForm& form_;
-  TExamAuthoring& authoring_;
+  TExamState& state_;
   TExamPage& page_;
   TNavigation& navigation_;
+  // The answers and final submissions on disk, read at start-up.
+  TExamBuffers buffers_;
   TAnswerBuffer buffer_;
   TSubmissionQueue queue_;
   TExamCountdown countdown_;

@@ -8,7 +8,7 @@
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
-#include "net/FormTables.h"
+#include "net/BufferTable.h"
 #include "screens/Fab.h"
 #include "screens/ScreenText.h"
 #include "screens/Segments.h"
@@ -229,7 +229,7 @@ TChat::TChat(const TFeatureShell& shell, TSegments& segments)
       files_(shell.Files),
       segments_(segments),
       unsent_([this] {
-        return TFormTables::BufferPath(form_.Config().DataFolder(), kUnsentTextsFile);
+        return BufferPath(form_.Config().DataFolder(), kUnsentTextsFile);
       }) {
   CommandTable& c = form_.Commands();
   c.Register("ListClick", this, &TChat::ListClick);
@@ -247,20 +247,30 @@ TChat::TChat(const TFeatureShell& shell, TSegments& segments)
     DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
   });
   navigation_.SetBackAction({kPlaceConversation}, [this](const BackStep&) { CloseConversation(); });
-  files_.ChatSendFile = [this](const std::string& path) { ChatSendFile(path); };
-  files_.ChatInsert = [this](const std::string& field, int, int place) {
-    OnUploadDone(field, place);
+  // The file chosen in the conversation goes once the user confirms it.
+  navigation_.SetConfirmAction(kPlaceConversation,
+                               [this](const std::string&) { ChatSendFile(files_.FileNameTemp); });
+  files_.ClaimTransfer = [this](const TFileTransfer::TransferReport& r) {
+    // An upload the chat started is its own even after the conversation was
+    // left: its end still records the message.
+    const auto send = fileSends_.find(r.place);
+    const bool ownUpload = r.mode == TWorkMode::wmWrite && send != fileSends_.end() &&
+                           send->second.remote == r.field;
+    if (navigation_.Top() != kPlaceConversation && !ownUpload) return false;
+    if (r.progress == kFtpThreadEnded && r.mode == TWorkMode::wmWrite)
+      OnUploadDone(r.field, r.place);
+    else
+      OnProgress(r.field, r.place, r.progress, r.mode);
+    return true;
   };
-  files_.SetChatAlink = [this](const std::string& field, int place, int code, TWorkMode mode) {
-    OnProgress(field, place, code, mode);
-  };
-  files_.ChatOwnsUpload = [this](int place, const std::string& field) {
-    const auto send = fileSends_.find(place);
-    return send != fileSends_.end() && send->second.remote == field;
-  };
+  files_.SetChosenAction(kPlaceConversation, [this](const std::string& shown) {
+    form_.Functions.ConfirmDialog("آیا از ارسال فایل " + shown + " اطمینان دارید؟",
+                                  kPlaceConversation, "0");
+  });
 }
 
 TChat::~TChat() {
+  files_.ClaimTransfer = nullptr;
   *alive_ = false;
 }
 
@@ -273,9 +283,9 @@ TChat::ContactChip TChat::ContactChip::Of(const TMemTable& list, const TMemTable
 }
 
 std::optional<TChat::ContactChip> TChat::FindContact(const std::string& contactId) const {
-  const TFormTables& t = form_;
-  for (const TMemTable* list : {&conversations_, &t.MessageContact1MemTable,
-                                &t.MessageContact2MemTable, &t.MessageContact3MemTable}) {
+  const TSegments& segments = segments_;
+  for (const TMemTable* list : {&conversations_, &segments.SegmentContacts(1),
+                                &segments.SegmentContacts(2), &segments.SegmentContacts(3)}) {
     if (const TMemTable::Row* row = FindContactRow(*list, contactId))
       return ContactChip::Of(*list, *row);
   }

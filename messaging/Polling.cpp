@@ -12,14 +12,16 @@
 namespace kelvo {
 
 TMessagePolling::TMessagePolling(const TFeatureShell& shell, TChat& chat, TBadges& badges)
-    : form_(shell.Form), chat_(chat), badges_(badges) {
+    : NewMassageTimer(shell.Form.Services().Ui, 5000),
+      form_(shell.Form),
+      chat_(chat),
+      badges_(badges) {
   form_.Commands().Register("NotificationClick", this, &TMessagePolling::NotificationClick);
-  form_.NewMassageTimer.OnTimer = [this] { NewMassageTimerTimer(); };
+  NewMassageTimer.OnTimer = [this] { NewMassageTimerTimer(); };
 }
 
 TMessagePolling::~TMessagePolling() {
   *alive_ = false;
-  form_.NewMassageTimer.OnTimer = nullptr;
 }
 
 // The place on top and the contact are read here, on the UI thread, when the
@@ -29,7 +31,7 @@ void TMessagePolling::NewMassageTimerTimer() {
   const int top = form_.Stack.empty() ? kPlaceFirstPage : form_.Stack.back();
   if (top == kPlaceConversation && !chat_.CurentContactId().empty())
     PollConversation(chat_.CurentContactId());
-  TTimer& timer = form_.NewMassageTimer;
+  TTimer& timer = NewMassageTimer;
   if (timer.Tag != 1) {
     timer.Tag = 1;
     return;
@@ -113,7 +115,12 @@ void TMessagePolling::NotificationClick(const std::string& AlertBody) {
 }
 
 void TMessagePolling::SignOut() {
-  form_.NewMassageTimer.Tag = 0;
+  NewMassageTimer.SetEnabled(false);
+  NewMassageTimer.Tag = 0;
+}
+
+void TMessagePolling::SchoolEntered() {
+  NewMassageTimer.SetEnabled(true);
 }
 
 }  // namespace kelvo

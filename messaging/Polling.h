@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Features.h"
+#include "util/Timer.h"
 
 namespace kelvo {
 
@@ -30,6 +31,10 @@ class TMessagePolling : public TFeature {
   void NotificationClick(const std::string& AlertBody);
 
   void SignOut() override;
+  void SchoolEntered() override;
+
+  // The five-second tick, running while the school part is open.
+  TTimer NewMassageTimer;
 
  private:
   void PollConversation(const std::string& contactId);

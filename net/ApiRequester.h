@@ -4,7 +4,7 @@
 // the caller's cases. A screen handler reads
 //
 //   requester.Request({"TeacherHomwork", {{"ID", id}, {"Class", cls}}, kKindOp})
-//       .Into(tables.TmpMemTable)
+//       .Into(rows_)
 //       .OnRows([this](TMemTable& t) { DrowHomework(t); })
 //       .OnEmpty([this] { ShowEmptyCard(); })
 //       .Send();

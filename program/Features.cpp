@@ -24,6 +24,7 @@
 #include "exams/ExamAuthoring.h"
 #include "exams/ExamPage.h"
 #include "exams/ExamResults.h"
+#include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
 #include "messaging/Chat.h"
 #include "messaging/Polling.h"
@@ -56,10 +57,11 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TTimetable>(shell);
   auto& chat = form.AddFeature<TChat>(shell, home.Segments);
   form.AddFeature<TMessagePolling>(shell, chat, home.Badges);
-  auto& authoring = form.AddFeature<TExamAuthoring>(shell);
-  auto& examPage = form.AddFeature<TExamPage>(shell, authoring);
-  auto& taking = form.AddFeature<TExamTaking>(shell, authoring, examPage);
-  form.AddFeature<TExamResults>(shell, taking, examPage);
+  auto& exams = form.AddFeature<TExamState>(form);
+  auto& authoring = form.AddFeature<TExamAuthoring>(shell, exams);
+  auto& examPage = form.AddFeature<TExamPage>(shell, exams, authoring);
+  auto& taking = form.AddFeature<TExamTaking>(shell, exams, examPage);
+  form.AddFeature<TExamResults>(shell, exams, taking, examPage);
   auto& meetings = form.AddFeature<TOnlineClasses>(shell);
   form.AddFeature<TPlatformClasses>(shell, meetings);
   form.AddFeature<TServiceMap>(shell);

@@ -13,6 +13,7 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/PageElements.h"
 #include "web/Markup.h"
 #include "web/PageCommand.h"
 #include "web/Pieces.h"
@@ -139,7 +140,7 @@ std::string SectionNotEnabledText(int tile) {
 
 namespace {
 
-constexpr const char* kPopup = "FirstTab-popup";
+constexpr const char* kPopup = kFirstTabPopup;
 constexpr std::string_view kChooseClassToast =
     "لطفا کلاس مد نظر خود را از قسمت پنل کاربري انتخاب نماييد.";
 constexpr std::string_view kNoTimetableToast = "برنامه کلاسي براي کاربري شما تعريف نشده است.";
@@ -183,23 +184,10 @@ void THome::AddBackActions() {
   TNavigation& n = navigation_;
   TFunctions& f = form_.Functions;
   n.SetClosesPopup({kPlaceTimetable, kPlaceGrades, kPlaceWorkbook, kPlaceConsentLetters,
-                    kPlaceFinance, kPlacePreRegistered, kPlaceOnlineClasses},
+                    kPlaceFinance, kPlacePreRegistered, kPlaceOnlineClasses, kPlaceAttendance,
+                    kPlaceHomework, kPlaceAnnouncements},
                    kPopup);
   n.SetClosesPopup({kPlaceExams}, "Azmon-popup");
-  // List popups filter the shared table; the next list must start whole.
-  n.SetBackAction({kPlaceAttendance, kPlaceHomework, kPlaceAnnouncements},
-                  [this, &f](const BackStep&) {
-                    f.ClosePopUp(kPopup);
-                    if (form_.TmpMemTable.Active()) {
-                      form_.TmpMemTable.EmptyDataSet();
-                      form_.TmpMemTable.SetFiltered(false);
-                    }
-                  });
-  n.SetBackAction({kPlaceBusMap}, [this, &f](const BackStep&) {
-    f.ClosePopUp("servis-popup");
-    form_.PosRefreshTimer.SetEnabled(false);
-    f.CallPage(PageCallText("mapfabclick", {}));
-  });
   // Teachers and managers see the class's cases in the tile popup, the
   // others one student's cases in the edit popup.
   n.SetBackAction({kPlaceDiscipline}, [this, &f](const BackStep&) {
@@ -476,7 +464,6 @@ void THome::NoBus() {
 }
 
 void THome::Bus() {
-  form_.PosRefreshTimer.SetEnabled(true);
   OpenSection(kPlaceBusMap, "servis-popup");
   Run("SetMapFab");
   form_.Sections.Run("MapStartStop", {"1"});

@@ -116,17 +116,17 @@ TSegments::TSegments(TMainForm& form, TNavigation& navigation)
 }
 
 TMemTable* TSegments::ContactTable(int segment) {
-  TFormTables& t = form_;
-  switch (segment) {
-    case 1:
-      return &t.MessageContact1MemTable;
-    case 2:
-      return &t.MessageContact2MemTable;
-    case 3:
-      return &t.MessageContact3MemTable;
-    default:
-      return nullptr;
-  }
+  if (segment < 1 || segment > static_cast<int>(contacts_.size())) return nullptr;
+  return &contacts_[segment - 1];
+}
+
+void TSegments::SignOut() {
+  for (TMemTable& table : contacts_) table.EmptyDataSet();
+}
+
+void TSegments::ClassOrChildChanged() {
+  for (TMemTable& table : contacts_)
+    if (!table.IsEmpty()) table.EmptyDataSet();
 }
 
 std::vector<TContact> TSegments::Contacts(const TMemTable& t) const {

@@ -2,6 +2,7 @@
 // The contact segments of the messaging tab: the segment bar per role, the
 // school's chat permission per segment and the contact list markup.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "net/MemTable.h"
 
 namespace kelvo {
 
@@ -55,6 +57,13 @@ class TSegments : public TFeature {
   // Loads one segment's contacts (unless the school has that chat closed)
   // and shows them under the bar.
   void DrowList(const std::string& Segment, int SegmentID);
+  // The contacts of segment 1, 2 or 3 of the signed-in role, as last loaded.
+  const TMemTable& SegmentContacts(int segment) const { return contacts_.at(segment - 1); }
+  TMemTable& SegmentContacts(int segment) { return contacts_.at(segment - 1); }
+
+  // Contact lists belong to the account and to the class or child chosen.
+  void SignOut() override;
+  void ClassOrChildChanged() override;
 
  private:
   TMemTable* ContactTable(int segment);
@@ -70,6 +79,7 @@ class TSegments : public TFeature {
   // nothing was put there after its request (a later choice, a cached list,
   // leaving the contacts).
   unsigned drawings_ = 0;
+  std::array<TMemTable, 3> contacts_;
 };
 
 }  // namespace kelvo

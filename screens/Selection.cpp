@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kNotDefined = "تعریف نشده است.";
 constexpr std::string_view kTryAgainToast = "لطفا دوباره تلاش نمایید";
-constexpr std::string_view kAllCourses = "همه دروس";
 
 std::string ChildName(const TMemTable& t, const TMemTable::Row& row) {
   return t.ValueIn(row, "stdSname").AsString() + " " + t.ValueIn(row, "stdLname").AsString();
@@ -40,10 +39,6 @@ std::vector<TSelectItem> ChildItems(const TMemTable& t) {
     items.push_back({t.ValueIn(row, "StdUserId").AsString(), ChildName(t, row)});
   }
   return items;
-}
-
-void EmptyWhenFilled(TMemTable& table) {
-  if (!table.IsEmpty()) table.EmptyDataSet();
 }
 
 Html SelectorAccordion(std::string_view id, std::string_view title, const Html& content) {
@@ -94,26 +89,12 @@ Html NoChildSelectList() {
                                "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."));
 }
 
-std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today) {
-  const auto space = text.find(' ');
-  if (space == std::string_view::npos || today.size() != 10) return std::nullopt;
-  const std::string_view month = text.substr(0, space);
-  const std::string_view course = text.substr(space + 1);
-  const bool twoDigits = month.size() == 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
-                         std::isdigit(static_cast<unsigned char>(month[1]));
-  if (!twoDigits || course.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
-  const std::string year(today.substr(0, 4));
-  return TArchivePick{year + std::string(month) + "01", year + std::string(month) + "31",
-                      std::string(course)};
-}
-
 // ---- page handlers ----
 
 TSelection::TSelection(TMainForm& form) : form_(form) {
   CommandTable& c = form.Commands();
   c.Register("StudentOrClassSelect", this, &TSelection::StudentOrClassSelect);
   c.Register("ClassButtonClick", this, &TSelection::ClassButtonClick);
-  c.Register("PickerValue", this, &TSelection::PickerValue);
   c.Register("ChangeCourseValue", this, &TSelection::ChangeCourseValue);
 }
 
@@ -258,13 +239,14 @@ void TSelection::StudentOrClassSelect(const std::string& Id) {
     form_.ClassListMemTable.Locate("StdUserId", Id);
     form_.Sections.Run("SetParenImage", {children.AsString("UserPic")});
     form_.StdID = static_cast<int>(children.AsInteger("StdId"));
-    EmptyWhenFilled(form_.DriverMemTable);
     form_.StudentStringList = CreatePanelSelectList(ChildItems(children), Id, shown);
   } else {
     return;
   }
   ShowSelectedName(shown, "SelectedStudentNameLable");
-  ForgetCachedLists();
+  // Every list kept for the previous class or child, however short, would
+  // show that one's data again.
+  form_.ClassOrChildChangedFeatures();
   // The choice is made: the home tab shows it, and the panel left open over
   // it would be a place the back key no longer knows about.
   form_.Functions.ClosePanel("panel-right");
@@ -282,17 +264,6 @@ void TSelection::SignOut() {
   form_.CurentStudentId = "0";
   form_.CurentCrsId.clear();
   form_.CurentCrsName.clear();
-}
-
-void TSelection::ForgetCachedLists() {
-  // Every list cached for the previous class or child, however short, would
-  // show that one's data again.
-  TFormTables& t = form_;
-  for (TMemTable* table : {&t.BarnameClasiMemTable, &t.TmpMemTable, &t.MessageContact1MemTable,
-                           &t.MessageContact2MemTable, &t.MessageContact3MemTable,
-                           &t.CourseListMemTable, &t.ExamMemTable, &t.ExamQstionMemTable}) {
-    EmptyWhenFilled(*table);
-  }
 }
 
 void TSelection::ClassButtonClick(int AIndex) {
@@ -317,35 +288,6 @@ void TSelection::ClassButtonClick(int AIndex) {
       break;
     default:
       LogError("ClassButtonClick", "no section " + std::to_string(AIndex));
-  }
-}
-
-void TSelection::PickerValue(const std::string& iStr) {
-  const std::string today =
-      MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}));
-  const auto pick = ReadArchivePick(iStr, today);
-  if (!pick) {
-    LogError("PickerValue", "not a month and a course: " + iStr);
-    return;
-  }
-  std::string courseId = "-1";
-  if (pick->courseName != kAllCourses) {
-    // The archive keeps the courses it offered in the grades' own table.
-    TMemTable& courses = form_.FDMemTableTmp;
-    if (!courses.Locate("CrsName", pick->courseName)) {
-      LogError("PickerValue", "no course " + pick->courseName);
-      return;
-    }
-    courseId = courses.AsString("CrsId");
-  }
-  // In the order of the archive's arguments: range, course, user, role.
-  const int role = form_.CurentUser;
-  if (TeachesClasses(role)) {
-    form_.Sections.Run("DrowArchiveGrade",
-                       {pick->from, pick->to, courseId, form_.CurentStudentId, "3"});
-  } else {
-    form_.Sections.Run("DrowArchiveGrade", {pick->from, pick->to, courseId,
-                                            std::to_string(form_.UserID), std::to_string(role)});
   }
 }
 

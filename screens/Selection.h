@@ -26,16 +26,6 @@ Html NoClassSelectList(int role, std::string_view className);
 // The selector that stands in when a parent has no child on record.
 Html NoChildSelectList();
 
-// Splits the grade archive picker's text: "mm course name".
-struct TArchivePick {
-  std::string from;        // yyyymm01
-  std::string to;          // yyyymm31, whatever the month's length
-  std::string courseName;  // the rest of the text after the month
-};
-// today: the Shamsi date string "yyyy/mm/dd". nullopt for a text that does not
-// start with a month of two digits followed by a course.
-std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today);
-
 class TMainForm;
 class TMemTable;
 
@@ -50,7 +40,6 @@ class TSelection : public TFeature {
   void GetParentStudents(bool DisplayError);
   void StudentOrClassSelect(const std::string& Id);
   void ClassButtonClick(int AIndex);
-  void PickerValue(const std::string& iStr);
   void ChangeCourseValue(const std::string& iStr, const std::string& crsname);
   // Forgets the current class or child, its selector and the current course.
   void SignOut() override;
@@ -61,7 +50,6 @@ class TSelection : public TFeature {
   void ClassesLoaded(TMemTable& classes);
   void ChildrenLoaded(TMemTable& children);
   void ForgetSelectedChild();
-  void ForgetCachedLists();
 
   TMainForm& form_;
 };

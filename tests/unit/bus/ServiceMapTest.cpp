@@ -254,7 +254,7 @@ class ServiceMapTest : public ScreenTest {
   }
   // The bus tile as the home screen presses it.
   void Open() {
-    form.PosRefreshTimer.SetEnabled(true);
+    form.Feature<TServiceMap>()->PosRefreshTimer.SetEnabled(true);
     nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceBusMap});
     Dispatch("MapStartStop", {"1"});
   }
@@ -276,7 +276,7 @@ class ServiceMapTest : public ScreenTest {
   // One timer tick with the vehicle at lat, lng.
   void Tick(double lat, double lng) {
     server.On("RefreshLocate", [lat, lng](const ReceivedRequest&) { return Position(lat, lng); });
-    ui.AdvanceBy(std::chrono::milliseconds(form.PosRefreshTimer.Interval()));
+    ui.AdvanceBy(std::chrono::milliseconds(form.Feature<TServiceMap>()->PosRefreshTimer.Interval()));
     Settle();
   }
   int Count(const std::string& procedure) {
@@ -318,11 +318,11 @@ TEST_F(ServiceMapTest, ParentOpensTheChildsVehicleAndFollowsIt) {
   EXPECT_EQ(page.CallsOf("JsRun").back().args.at(0), "Reza &lt;b&gt;J&lt;/b&gt;");
   EXPECT_EQ(page.CallsOf("JsRun").back().args.at(1), "Drivername");
   EXPECT_EQ(Notices("موقیت منزل شما ثبت نشده است!"), 0u);
-  EXPECT_TRUE(form.PosRefreshTimer.Enabled());
+  EXPECT_TRUE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
 
   Tick(35.77, 51.445);
   EXPECT_EQ(Last("RefreshLocate").Field("DeviceID"), "DEV-1");
-  EXPECT_EQ(form.PosRefreshTimer.Interval(), 5000);
+  EXPECT_EQ(form.Feature<TServiceMap>()->PosRefreshTimer.Interval(), 5000);
   ASSERT_EQ(page.CallsOf("SetCarPos").size(), 1u);
   EXPECT_EQ(page.CallsOf("SetCarPos")[0].args, (std::vector<std::string>{"35.77", "51.445", "90"}));
   EXPECT_EQ(Args("CarStateDetail"), (std::vector<std::string>{"42"}));
@@ -330,7 +330,7 @@ TEST_F(ServiceMapTest, ParentOpensTheChildsVehicleAndFollowsIt) {
 
   // Reopening keeps what the map shows: no second initialisation.
   Dispatch("MapStartStop", {"0"});
-  EXPECT_FALSE(form.PosRefreshTimer.Enabled());
+  EXPECT_FALSE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   Open();
   EXPECT_EQ(Count("MapInit"), 1);
 }
@@ -384,9 +384,9 @@ TEST_F(ServiceMapTest, ParentOutsideServiceHoursSeesTheDialogAndNoPositions) {
                            "کاربر گرامی شما فقط در ساعات مشخص تعیین شده توسط مدرسه، قادر به "
                            "مشاهده موقعیت سرویس میباشید."}));
   EXPECT_FALSE(page.CallsOf("DeleteCar").empty());
-  EXPECT_FALSE(form.PosRefreshTimer.Enabled());
+  EXPECT_FALSE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   // Even a running timer asks nothing outside the hours.
-  form.PosRefreshTimer.SetEnabled(true);
+  form.Feature<TServiceMap>()->PosRefreshTimer.SetEnabled(true);
   ui.AdvanceBy(20s);
   Settle();
   EXPECT_EQ(Count("RefreshLocate"), 0);
@@ -410,7 +410,7 @@ TEST_F(ServiceMapTest, EmptyOrFailedOpeningsAreNotReadAsVehicles) {
     SignIn(c.role, kAll);
     form.CurentStudentId = "1003";
     // A vehicle of an earlier opening still lies in the table.
-    Fill(form.DriverMemTable, std::string("[") + kVehicle + "]");
+    Fill(form.Feature<TServiceMap>()->DriverMemTable, std::string("[") + kVehicle + "]");
     server.On(c.procedure,
               [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
     server.On("DriverAndDeviceList", [](const ReceivedRequest&) { return "_[]"; });
@@ -459,11 +459,11 @@ TEST_F(ServiceMapTest, ManagerPicksAmongTheSchoolsVehicles) {
 
   Dispatch("ManagerPickerMap", {"1"});
   EXPECT_EQ(form.DeviceId, "DEV-2");
-  EXPECT_EQ(form.PosRefreshTimer.Interval(), 100);
+  EXPECT_EQ(form.Feature<TServiceMap>()->PosRefreshTimer.Interval(), 100);
   EXPECT_EQ(page.CallsOf("JsRun").back().args.at(0), "Mohammad Sadeghi, Jr");
   Tick(35.72, 51.39);
   EXPECT_EQ(Last("RefreshLocate").Field("DeviceID"), "DEV-2");
-  EXPECT_EQ(form.PosRefreshTimer.Interval(), 5000);
+  EXPECT_EQ(form.Feature<TServiceMap>()->PosRefreshTimer.Interval(), 5000);
 
   // An index the list does not have changes nothing.
   for (const char* bad : {"2", "-1", "x", "", "99999999999"}) {
@@ -514,9 +514,9 @@ TEST_F(ServiceMapTest, RouteOfADayStopsTrackingUntilItIsClosed) {
             (std::vector<std::string>{"35.770000,51.445000,0,35.760000,51.435000,0"}));
   EXPECT_EQ(Args("CarStateDetail").back(), "35.00");
   EXPECT_EQ(Args("setCenter"), (std::vector<std::string>{"35.770000"}));
-  EXPECT_FALSE(form.PosRefreshTimer.Enabled());
+  EXPECT_FALSE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   Dispatch("DeletePolyLine");
-  EXPECT_TRUE(form.PosRefreshTimer.Enabled());
+  EXPECT_TRUE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   EXPECT_EQ(page.CallsOf("ClearPolyline").size(), 1u);
 }
 
@@ -536,7 +536,7 @@ TEST_F(ServiceMapTest, RouteThatCannotBeDrawnLeavesTrackingOn) {
     server.On("MovePath3",
               [answer = std::string(c.answer)](const ReceivedRequest&) { return answer; });
     Dispatch("MapAddPolyLine", {"1405/09/21"});
-    EXPECT_TRUE(form.PosRefreshTimer.Enabled());
+    EXPECT_TRUE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
     EXPECT_TRUE(page.CallsOf("addPolylineToMap").empty());
     if (c.toast) EXPECT_EQ(Toasts(), (std::vector<std::string>{c.toast}));
     if (c.dialog) EXPECT_EQ(Dialogs(), (std::vector<std::string>{c.dialog}));
@@ -642,7 +642,7 @@ TEST_F(ServiceMapTest, LeavingTheMapStopsTheTimerAndClosesTheSheet) {
   EXPECT_EQ(Args("CloseSheet"), (std::vector<std::string>{".sheetMap"}));
   EXPECT_EQ(nav().Top(), kPlaceBusMap);
   Dispatch("PosRefreshTimerExit", {"1"});
-  EXPECT_FALSE(form.PosRefreshTimer.Enabled());
+  EXPECT_FALSE(form.Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   EXPECT_EQ(nav().Top(), kPlaceSchool);
   // Only the two date places open the sheet.
   Dispatch("MapCurentPlace", {"5"});

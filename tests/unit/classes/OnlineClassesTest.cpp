@@ -759,7 +759,7 @@ TEST_F(OnlineClassesTest, CancellingADateAsksOnlyOnTheClassesWeekday) {
   WithList(4);
   Dispatch("OnlClssCanselSheet", {"7"});
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassCancelSheet);
-  const int day = form.OnlineClassMemTable.AsInteger("OnlClssStartDay");
+  const int day = form.Feature<TOnlineClasses>()->OnlineClassMemTable.AsInteger("OnlClssStartDay");
   // 1405/09/21 is Saturday 12 December 2026, the first day (1) of its week.
   auto dateOf = [](int weekday) { return "1405/09/" + std::to_string(20 + weekday); };
   Dispatch("OnlineClassCancel", {"7", dateOf(day)});

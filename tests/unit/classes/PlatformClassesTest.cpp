@@ -327,7 +327,7 @@ class PlatformClassesTest : public ScreenTest {
     server.On("SOnlClssAudienceInUp", [answer](const ReceivedRequest&) { return answer; });
   }
   std::string Audience(std::int64_t id) {
-    TMemTable& t = form.SOnlClssMemTable;
+    TMemTable& t = form.Feature<TPlatformClasses>()->SOnlClssMemTable;
     for (const auto& row : t.AllRows())
       if (t.ValueIn(row, "SOnlClssId").AsInteger() == id)
         return t.ValueIn(row, "AudienceCount").AsString() + "/" +
@@ -395,7 +395,7 @@ TEST_F(PlatformClassesTest, FilteringRedrawsTheListWithTheChosenTeachersClasses)
   // A new list starts unfiltered.
   Dispatch("SOnlClssFilterCrsAndTeach", {"6", "-1"});
   Dispatch("SOnlClssGetList", {"7"});
-  EXPECT_EQ(form.SOnlClssMemTable.RecordCount(), 3u);
+  EXPECT_EQ(form.Feature<TPlatformClasses>()->SOnlClssMemTable.RecordCount(), 3u);
 }
 
 TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnlyTheSheet) {
@@ -412,7 +412,7 @@ TEST_F(PlatformClassesTest, RegisteringUpdatesTheClassWhoseIdWentOutAndClosesOnl
   AudienceAnswer(1);
   // Class 3's sheet is made current before class 1's answer is read.
   ASSERT_TRUE(form.Commands().Dispatch({"KelvoOnlClssAudienceInUp", {"1", "1"}}));
-  form.SOnlClssMemTable.Locate("SOnlClssId", "3");
+  form.Feature<TPlatformClasses>()->SOnlClssMemTable.Locate("SOnlClssId", "3");
   Settle();
   const ReceivedRequest r = Last("SOnlClssAudienceInUp");
   EXPECT_EQ(r.Field("UserId"), "17");
@@ -628,8 +628,8 @@ TEST_F(PlatformClassesTest, SignOutForgetsTheListAndItsFilter) {
   WithList();
   Dispatch("SOnlClssFilterCrsAndTeach", {"6", "-1"});
   platform().SignOut();
-  EXPECT_FALSE(form.SOnlClssMemTable.Active());
-  EXPECT_FALSE(form.SOnlClssMemTable.Filtered());
+  EXPECT_FALSE(form.Feature<TPlatformClasses>()->SOnlClssMemTable.Active());
+  EXPECT_FALSE(form.Feature<TPlatformClasses>()->SOnlClssMemTable.Filtered());
 }
 
 }  // namespace

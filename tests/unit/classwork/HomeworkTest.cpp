@@ -384,7 +384,7 @@ TEST_F(HomeworkTest, FailedUploadSavesNothingAndKeepsTheChoice) {
   files.Account.Port = 1;  // nothing listens there
   server.On("HomwrkIn", [](const ReceivedRequest&) { return "OK"; });
   Dispatch("SabteTaklif", {"T", "D", "1402/07/15"});
-  for (int i = 0; i < 20 && form.UploadTimer.Enabled(); ++i) {
+  for (int i = 0; i < 20 && form.Feature<TFileTransfer>()->UploadTimer.Enabled(); ++i) {
     ui.AdvanceBy(std::chrono::milliseconds(100));
     Settle();
   }

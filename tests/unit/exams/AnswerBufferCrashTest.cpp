@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "exams/AnswerBuffer.h"
-#include "net/FormTables.h"
 
 namespace kelvo {
 namespace {
@@ -49,7 +48,7 @@ ApiRequest Submission(std::int64_t exam, const std::string& list) {
 }
 
 [[noreturn]] void RunStudent(const std::string& folder, int ackFd) {
-  TFormTables tables;
+  TExamBuffers tables;
   auto save = [&](const TMemTable& t) { return tables.SaveBufferTable(t, folder); };
   TAnswerBuffer buffer(tables.ExmQstAnswrMemTable, save, nullptr);
   TSubmissionQueue queue(tables.ExamSabtNahayiMemTable, save, nullptr);
@@ -78,7 +77,7 @@ int ReadAcks(int readFd, int wanted, int acked) {
 // What the files must hold after `acked` steps, allowing the step that was
 // under way: each acknowledged answer is in the buffer (or already the next
 // one), or its exam is in the queue.
-void ExpectNothingLost(const TFormTables& disk, int acked, unsigned seed) {
+void ExpectNothingLost(const TExamBuffers& disk, int acked, unsigned seed) {
   TMemTable answersCopy = disk.ExmQstAnswrMemTable;
   TMemTable queueCopy = disk.ExamSabtNahayiMemTable;
   const TAnswerBuffer buffer(answersCopy, nullptr, nullptr);
@@ -158,7 +157,7 @@ TEST(AnswerBufferCrashTest, KilledAtRandomMomentsLosesNoAcknowledgedAnswer) {
     acked = ReadAcks(fds[0], -1, acked);
     ::close(fds[0]);
 
-    TFormTables disk;
+    TExamBuffers disk;
     disk.LoadBufferTables(dir.Root());
     for (const auto* file : {"TmExAnw.xml.broken", "TmExSbtNhy.xml.broken"})
       ASSERT_FALSE(std::filesystem::exists(dir.Path(file))) << file << ", seed " << seed;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "exams/AnswerBuffer.h"
-#include "net/FormTables.h"
 #include "support/TempFolder.h"
 
 namespace kelvo {
@@ -28,14 +27,14 @@ class AnswerBufferTest : public ::testing::Test {
   TErrorSink Errors() {
     return [this](const std::string& m, const std::string& l) { logged.push_back({m, l}); };
   }
-  TFormTables Reloaded() {
-    TFormTables back;
+  TExamBuffers Reloaded() {
+    TExamBuffers back;
     back.LoadBufferTables(dir.Root());
     return back;
   }
 
   test::TempFolder dir;
-  TFormTables tables;
+  TExamBuffers tables;
   bool failSaves = false;
   std::vector<Logged> logged;
   TAnswerBuffer buffer{tables.ExmQstAnswrMemTable, Save(), Errors()};
@@ -59,7 +58,7 @@ TEST_F(AnswerBufferTest, ClicksAreStoredOncePerQuestionAndReachTheFile) {
     EXPECT_EQ(buffer.InUp(7, 40, c.qst, c.answer), c.stored) << c.qst << " " << c.answer;
   EXPECT_EQ(buffer.AnswerList(7, 40), "501*2^502*1");
 
-  TFormTables back = Reloaded();
+  TExamBuffers back = Reloaded();
   TAnswerBuffer reloaded(back.ExmQstAnswrMemTable, nullptr, nullptr);
   EXPECT_EQ(reloaded.AnswerList(7, 40), "501*2^502*1");
   EXPECT_EQ(reloaded.Answer(7, 502), 1);
@@ -114,7 +113,7 @@ TEST_F(AnswerBufferTest, QueueKeepsWholeRequestsOldestFirst) {
   ASSERT_TRUE(queue.Add(longOne));
   ASSERT_TRUE(queue.Add(shortOne));
 
-  TFormTables back = Reloaded();
+  TExamBuffers back = Reloaded();
   TSubmissionQueue reloaded(back.ExamSabtNahayiMemTable, nullptr, nullptr);
   ASSERT_EQ(reloaded.Count(), 2u);
   EXPECT_EQ(ParseStoredText(*reloaded.Front()), longOne);
@@ -135,7 +134,7 @@ TEST_F(AnswerBufferTest, AFailedSubmissionGoesBehindTheOthers) {
   ASSERT_TRUE(queue.Add(b));
   ASSERT_TRUE(queue.MoveToBack(a.ToStoredText()));
   EXPECT_EQ(ParseStoredText(*queue.Front()), b);
-  const TFormTables back = Reloaded();
+  const TExamBuffers back = Reloaded();
   const TMemTable& stored = back.ExamSabtNahayiMemTable;
   EXPECT_EQ(ParseStoredText(stored.ValueIn(stored.AllRows().front(), kExecCommend).AsString()), b);
   ASSERT_TRUE(queue.MoveToBack(a.ToStoredText())) << "already last";
@@ -155,7 +154,7 @@ TEST_F(AnswerBufferTest, ARefusedSubmissionIsSetAsideOnDisk) {
   ASSERT_TRUE(withAside.SetAside(a.ToStoredText(), "closed"));
   EXPECT_EQ(withAside.Count(), 0u);
   EXPECT_EQ(Reloaded().ExamSabtNahayiMemTable.AllRows().size(), 0u);
-  TFormTables again;
+  TExamBuffers again;
   TSubmissionQueue reloaded{again.ExamSabtNahayiMemTable, Save(), Errors(), aside};
   ASSERT_EQ(reloaded.Aside().AllRows().size(), 1u);
   const TQueuedSubmission s = ReadQueuedSubmission(

@@ -3,6 +3,7 @@
 // saves, edits and deletes.
 #include <gtest/gtest.h>
 
+#include "exams/ExamState.h"
 #include "exams/ExamPage.h"
 #include "support/SafeMarkup.h"
 #include "unit/exams/ExamAuthoringFixture.h"
@@ -203,10 +204,10 @@ TEST_F(ExamPageTest, SlideTextsReachThePageAsTheServerWroteThem) {
 
 TEST_F(ExamPageTest, AFailedLoadKeepsNoQuestionOfTheExamBefore) {
   OpenForEditing(3);
-  ASSERT_EQ(form.ExamQstionMemTable.RecordCount(), 3u);
+  ASSERT_EQ(form.Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 3u);
   server.On("ExamSelectV2Teacher", [](const ReceivedRequest&) { return std::string("Err"); });
   Dispatch("EXamEditOpen", {"7001", "1"});
-  EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 0u);
+  EXPECT_EQ(form.Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 0u);
   EXPECT_EQ(CommandsIn(Content("AzmonIn-pagecontent")),
             std::vector<std::string>{"EXamEditOpen(7001,1)"});
   // A save now is a new question, never an update of a question of before.
@@ -248,7 +249,7 @@ TEST_F(ExamPageTest, NewQuestionTravelsWholeAndItsRowCanBeEditedAndDeleted) {
     return std::string("OK");
   });
   Dispatch("ExamQstDelete", {"8100", "0"});
-  EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 0u);
+  EXPECT_EQ(form.Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 0u);
 }
 
 TEST_F(ExamPageTest, AnswerKeyQuestionsAreSentAsTheirNumberAlsoWhenEdited) {
@@ -271,7 +272,7 @@ TEST_F(ExamPageTest, UnknownQuestionsAreNeitherUpdatedNorDeleted) {
   Dispatch("ExamSabteSoal", {"4242", "Q", "a", "b", "c", "d", "1", "1", "", "", "", "", "", "1"});
   Dispatch("ExamQstDelete", {"4242", "0"});
   EXPECT_TRUE(NewProcedures().empty());
-  EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 2u);
+  EXPECT_EQ(form.Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 2u);
 }
 
 TEST_F(ExamPageTest, DeletingTheThirdOfFiveLeavesTheTitleOnTheSecond) {
@@ -282,7 +283,7 @@ TEST_F(ExamPageTest, DeletingTheThirdOfFiveLeavesTheTitleOnTheSecond) {
   });
   Dispatch("ExamQstDelete", {"8003", "0"});
   EXPECT_EQ(Title(), "2/5");
-  EXPECT_EQ(form.ExamQstionMemTable.RecordCount(), 4u);
+  EXPECT_EQ(form.Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 4u);
   const auto next = page.CallsOf("NextSlideExam");
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].args, (std::vector<std::string>{"0", "1", "1"}));
@@ -298,7 +299,7 @@ TEST_F(ExamPageTest, StudentsAndParentsAreToldWhenTheyCannotOpenAnExam) {
   // A student before the start hears how long is left; no page opens.
   SignIn(3, kAllSections);
   form.StdID = 5001;
-  Fill(form.ExamMemTable, "[" + ExamRow(7001) + "]");
+  Fill(form.Feature<TExamState>()->ExamMemTable, "[" + ExamRow(7001) + "]");
   page.Clear();
   server.On("ExamSelectV2Std", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("StdId"), "5001");

@@ -3,6 +3,7 @@
 // back steps that walk them back.
 #include <gtest/gtest.h>
 
+#include "exams/ExamState.h"
 #include "support/SafeMarkup.h"
 
 #include <nlohmann/json.hpp>
@@ -135,7 +136,7 @@ class ExamResultsTest : public TakingFixture {
   ExamResultsTest() {
     SignInAs(kTeacherRole, 1001);
     form->CurentClassId = 101;
-    Fill(form->ExamMemTable, kRunningExam);
+    Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
     Navigation().ResetStack({0, 1, 2, 16});
   }
   // What the page last received for one of its elements.

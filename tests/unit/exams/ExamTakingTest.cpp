@@ -3,6 +3,7 @@
 // the countdown and the back guard.
 #include <gtest/gtest.h>
 
+#include "exams/ExamState.h"
 #include "exams/ExamPage.h"
 #include "exams/ExamTaking.h"
 #include "support/SafeMarkup.h"
@@ -186,7 +187,7 @@ TEST_F(ExamTakingTest, ARefusedFlushKeepsItsAnswersUntilTheExamIsKnownClosed) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(taking.Buffer().InUp(17, 40, 501, 1 + static_cast<int>(&c - cases) % 2));
-    Fill(form->ExamMemTable, c.list);
+    Fill(form->Feature<TExamState>()->ExamMemTable, c.list);
     taking.ExmQstAnswrBufferToServer();
     Settle();
     EXPECT_EQ(taking.Buffer().AnswerList(17, 40).empty(), c.dropped) << c.list;
@@ -222,9 +223,9 @@ TEST_F(ExamTakingTest, FinalSubmissionShowsTheResultAndEmptiesTheBuffer) {
   EXPECT_EQ(sent[0].Field("QstAnswList"), "501*3");
   ASSERT_EQ(Args("ExamResult").size(), 1u);
   EXPECT_NE(Args("ExamResult")[0].find("17.5"), std::string::npos);
-  EXPECT_EQ(form->ExamMemTable.AsString("StdMark"), "17.5");
+  EXPECT_EQ(form->Feature<TExamState>()->ExamMemTable.AsString("StdMark"), "17.5");
   EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "");
-  EXPECT_FALSE(form->ExamTimer.Enabled());
+  EXPECT_FALSE(form->Feature<TExamState>()->ExamTimer.Enabled());
   EXPECT_FALSE(form->Feature<TExamTaking>()->ChekExamBack()) << "a submitted exam may be left";
 }
 
@@ -245,7 +246,7 @@ TEST_F(ExamTakingTest, ThirdFailureQueuesTheSubmission) {
   Settle();
   EXPECT_EQ(page.CallsOf("ConfirmDialog").size(), 0u);
   EXPECT_EQ(Args("ShowDialogMsg").at(0), kQueuedFinalDialog);
-  EXPECT_EQ(form->ExamMemTable.AsString("StdMark"), "-1");
+  EXPECT_EQ(form->Feature<TExamState>()->ExamMemTable.AsString("StdMark"), "-1");
   EXPECT_NE(Navigation().Top(), 162) << "the exam page was left";
   EXPECT_EQ(form->Feature<TExamTaking>()->Buffer().AnswerList(17, 40), "");
 
@@ -253,14 +254,14 @@ TEST_F(ExamTakingTest, ThirdFailureQueuesTheSubmission) {
   Build();
   ASSERT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 1u);
   server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
-  form->ExmSbtNhyTimer.SetEnabled(true);
+  form->Feature<TExamTaking>()->ExmSbtNhyTimer.SetEnabled(true);
   ui.AdvanceBy(10s);
   Settle();
   const auto sent = Sent("StdExmInv3");
   EXPECT_EQ(sent.back().Field("QstAnswList"), "501*3");
   EXPECT_EQ(sent.back().Field("SabtNahayiFlag"), "1");
   EXPECT_EQ(form->Feature<TExamTaking>()->Queue().Count(), 0u);
-  EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
+  EXPECT_TRUE(form->Feature<TExamTaking>()->ExmSbtNhyTimer.Enabled());
 }
 
 TEST_F(ExamTakingTest, TheThirdFailureLeavesOnlyTheExamPage) {
@@ -291,7 +292,7 @@ TEST_F(ExamTakingTest, QueueSetsRefusalsAsideAndRotatesFailures) {
     if (r.Field("StdExmExmId") == "39") return answer39;
     return std::string(r.Field("StdExmExmId") == "40" ? kRefused : kAccepted);
   });
-  form->ExmSbtNhyTimer.SetEnabled(true);
+  form->Feature<TExamTaking>()->ExmSbtNhyTimer.SetEnabled(true);
   std::vector<std::string> sent;
   for (int i = 0; i < 4; ++i) {
     if (i == 3) answer39 = kAccepted;
@@ -301,7 +302,7 @@ TEST_F(ExamTakingTest, QueueSetsRefusalsAsideAndRotatesFailures) {
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"39", "40", "41", "39"}));
   EXPECT_EQ(taking.Queue().Count(), 0u);
-  EXPECT_TRUE(form->ExmSbtNhyTimer.Enabled());
+  EXPECT_TRUE(form->Feature<TExamTaking>()->ExmSbtNhyTimer.Enabled());
   EXPECT_EQ(Args("ShowDialogMsg").at(0), std::string(kQueuedRefusedText) + "closed");
   EXPECT_FALSE(Sent("ErrorLogInsert").empty()) << "the refusal is reported";
 
@@ -318,9 +319,9 @@ TEST_F(ExamTakingTest, CountdownFollowsTheServerStartAndSubmitsAtTimeUp) {
   // Reopened 80 minutes after the server started the exam of 90.
   questions.replace(questions.find("\"StdExmElapsed\":0"), 17, "\"StdExmElapsed\":4800");
   OpenExam(questions);
-  form->ExamTimer.SetInterval(60000);  // left so by an earlier exam
+  form->Feature<TExamState>()->ExamTimer.SetInterval(60000);  // left so by an earlier exam
   form->Feature<TExamTaking>()->ExamTimerEnabled(true);
-  EXPECT_EQ(form->ExamTimer.Interval(), 1000);
+  EXPECT_EQ(form->Feature<TExamState>()->ExamTimer.Interval(), 1000);
   ui.AdvanceBy(1s);
   EXPECT_NE(Args("JsRunSimple").at(0).find(">10 دقیقه <"), std::string::npos);
   server.On("StdExmInv3", [](const ReceivedRequest&) { return std::string(kAccepted); });
@@ -333,7 +334,7 @@ TEST_F(ExamTakingTest, CountdownFollowsTheServerStartAndSubmitsAtTimeUp) {
   EXPECT_EQ(Toasts().at(Toasts().size() - 2), kTimeUpToast);
   ASSERT_EQ(Sent("StdExmInv3").size(), 1u);
   EXPECT_EQ(Sent("StdExmInv3")[0].Field("SabtNahayiFlag"), "1");
-  EXPECT_FALSE(form->ExamTimer.Enabled());
+  EXPECT_FALSE(form->Feature<TExamState>()->ExamTimer.Enabled());
 }
 
 TEST_F(ExamTakingTest, BackIsRefusedOnlyOnARunningUnsubmittedExam) {
@@ -347,9 +348,9 @@ TEST_F(ExamTakingTest, BackIsRefusedOnlyOnARunningUnsubmittedExam) {
   SignInAs(2, 1002);
   EXPECT_FALSE(taking.ChekExamBack()) << "a parent only looks";
   SignInAs(3, 17);
-  form->ExamMemTable.Edit();
-  form->ExamMemTable.SetString("StdMark", "-1");
-  form->ExamMemTable.Post();
+  form->Feature<TExamState>()->ExamMemTable.Edit();
+  form->Feature<TExamState>()->ExamMemTable.SetString("StdMark", "-1");
+  form->Feature<TExamState>()->ExamMemTable.Post();
   EXPECT_FALSE(taking.ChekExamBack()) << "queued";
 }
 
@@ -381,17 +382,17 @@ TEST_F(ExamTakingTest, AnExamWhoseLengthCannotBeReadIsNotOpened) {
                         {"\"90\"", true},      {"90", true}};
   for (const auto& c : cases) {
     Build();
-    Fill(form->ExamMemTable, WithExamTime(c.time));
+    Fill(form->Feature<TExamState>()->ExamMemTable, WithExamTime(c.time));
     const std::size_t asked = Sent("ExamSelectV2Std").size();
     page.Clear();
     Command("EXamEditOpen(40,1)");
     Settle();
     EXPECT_EQ(Sent("ExamSelectV2Std").size() - asked, c.opens ? 1u : 0u) << c.time;
-    EXPECT_EQ(form->ExamTimer.Enabled(), c.opens) << c.time;
+    EXPECT_EQ(form->Feature<TExamState>()->ExamTimer.Enabled(), c.opens) << c.time;
     if (!c.opens) {
       EXPECT_EQ(Args("ShowDialogMsg").at(0), kUnreadableLengthDialog) << c.time;
       form->Feature<TExamTaking>()->ExamTimerEnabled(true);  // the page asks anyway
-      EXPECT_FALSE(form->ExamTimer.Enabled()) << c.time;
+      EXPECT_FALSE(form->Feature<TExamState>()->ExamTimer.Enabled()) << c.time;
     }
     ui.AdvanceBy(2min);
     Settle();
@@ -414,7 +415,7 @@ TEST_F(ExamTakingTest, ABufferedAnswerWinsOverTheServersCopy) {
     questions.replace(at, 13, n == 0 ? "\"EqaAnswer\":1" : "\"EqaAnswer\":2");
   }
   server.On("ExamSelectV2Std", [questions](const ReceivedRequest&) { return "#" + questions; });
-  Fill(form->ExamMemTable, kRunningExam);
+  Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
   Command("EXamEditOpen(40,1)");
   Settle();
   EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
@@ -437,14 +438,14 @@ TEST_F(ExamTakingTest, AQueuedExamOpensReadOnlyWithTheQueuedAnswers) {
   Build();
   server.On("ExamSelectV2Std",
             [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
-  Fill(form->ExamMemTable, kRunningExam);
+  Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
   page.Clear();
   Command("EXamEditOpen(40,1)");
   Settle();
   TExamTaking& taking = *form->Feature<TExamTaking>();
   EXPECT_EQ(taking.QueuedExams(), (std::set<int>{40}));
   EXPECT_EQ(Args("AzmonQuestionSlideCreate").at(7), "3");
-  EXPECT_FALSE(form->ExamTimer.Enabled());
+  EXPECT_FALSE(form->Feature<TExamState>()->ExamTimer.Enabled());
   Command("ExmQstAnswerSabt(R12,2,501,1)");
   EXPECT_EQ(Toasts(), std::vector<std::string>{kQueuedFinalDialog});
   EXPECT_EQ(taking.Buffer().AnswerList(17, 40), "") << "nothing is stored beside the queue";
@@ -494,14 +495,14 @@ TEST_F(ExamTakingTest, QuestionsOutOfBoundsEndInTheFailureCard) {
   wrongCorrect.replace(wrongCorrect.find("\"QstCorrectAnsw\":3"), 18, "\"QstCorrectAnsw\":70000");
   for (const std::string& rows : {many, wrongOption, wrongCorrect}) {
     Build();
-    Fill(form->ExamMemTable, kRunningExam);
+    Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
     server.On("ExamSelectV2Std", [rows](const ReceivedRequest&) { return "#" + rows; });
     page.Clear();
     Command("EXamEditOpen(40,1)");
     Settle();
     EXPECT_TRUE(page.CallsOf("AzmonQuestionSlideCreate").empty());
-    EXPECT_FALSE(form->ExamTimer.Enabled());
-    EXPECT_EQ(form->ExamQstionMemTable.RecordCount(), 0u);
+    EXPECT_FALSE(form->Feature<TExamState>()->ExamTimer.Enabled());
+    EXPECT_EQ(form->Feature<TExamState>()->ExamQstionMemTable.RecordCount(), 0u);
     bool retry = false;
     for (const auto& c : page.CallsOf("JsRunSimple"))
       retry |= CommandsIn(c.args.at(0)) == std::vector<std::string>{"EXamEditOpen(40,1)"};
@@ -528,14 +529,14 @@ TEST_F(ExamTakingTest, SlideTextsReachThePageAsTheServerWroteThem) {
 }
 
 TEST_F(ExamTakingTest, OpeningAnExamToTakeShowsTheFirstSlideAndStartsTheCountdown) {
-  Fill(form->ExamMemTable, kRunningExam);
+  Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
   server.On("ExamSelectV2Std", [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
   Command("EXamEditOpen(40,1)");
   Settle();
   const auto slide = Args("AzmonQuestionSlideCreate");
   ASSERT_EQ(slide.size(), 10u);
   EXPECT_EQ(slide[0], "501");
-  EXPECT_TRUE(form->ExamTimer.Enabled());
+  EXPECT_TRUE(form->Feature<TExamState>()->ExamTimer.Enabled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exams/ExamState.h"
 #include "app/MainForm.h"
 #include "program/Features.h"
 #include "app/Navigation.h"
@@ -65,9 +66,9 @@ class TakingFixture : public ::testing::Test {
   }
   // The student is inside exam 40, on its first question.
   void OpenExam(const std::string& questions = kTwoQuestions) {
-    Fill(form->ExamMemTable, kRunningExam);
-    Fill(form->ExamQstionMemTable, questions);
-    form->Feature<TExamAuthoring>()->CurentExamId = "40";
+    Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
+    Fill(form->Feature<TExamState>()->ExamQstionMemTable, questions);
+    form->Feature<TExamState>()->CurentExamId = "40";
     Navigation().ResetStack({0, 1, 2, 16, 162});
   }
   void Command(const std::string& address) {

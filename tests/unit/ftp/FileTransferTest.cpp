@@ -81,7 +81,7 @@ class FileTransferTest : public FormFixture {
   std::string Remote(const std::string& name) { return ftp.Root() + "/" + name; }
   std::string Uri(const std::string& name) { return FileUri(fs::canonical(Local(name)).string()); }
   void RecordSize(const std::string& name, std::int64_t size) {
-    auto& t = Form().FileSizeMemTable;
+    auto& t = Ft().FileSizeMemTable;
     t.Append();
     t.SetString("FileName", name);
     t.SetInteger("FileSize", size);
@@ -91,7 +91,7 @@ class FileTransferTest : public FormFixture {
   void FinishSimpleTransfer() {
     ASSERT_TRUE(ui.RunUntil([&] {
       ui.AdvanceBy(std::chrono::milliseconds(100));
-      return !Form().UploadTimer.Enabled();
+      return !Ft().UploadTimer.Enabled();
     }));
   }
   void WaitForThreadedEnd() {
@@ -235,7 +235,7 @@ TEST_F(FileTransferTest, ASizeMismatchFetchesTheFileAgainAndOpensIt) {
   Form().Feature<TFileTransfer>()->FileNameTemp = "/home/u/my-answer.pdf";
   Command("AttachedFiles(\"a.pdf\")");
   ui.RunPending();
-  EXPECT_TRUE(Form().UploadTimer.Enabled());
+  EXPECT_TRUE(Ft().UploadTimer.Enabled());
   FinishSimpleTransfer();
   EXPECT_EQ(ReadFile(Local("a.pdf")), "fresh");
   EXPECT_THAT(shell.opened, ElementsAre(Uri("a.pdf")));
@@ -289,7 +289,7 @@ TEST_F(FileTransferTest, ARefusedConnectionToastsHidesThePreloaderAndStopsTheTim
   Ft().Account.Port = UnusedLoopbackPort();
   Form().Feature<TFileTransfer>()->FileDownloding("a.pdf", true, true, "0");
   ui.RunPending();
-  EXPECT_FALSE(Form().UploadTimer.Enabled());
+  EXPECT_FALSE(Ft().UploadTimer.Enabled());
   EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
   EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
 }
@@ -356,13 +356,13 @@ TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded)
 TEST_F(FileTransferTest, UploadsSendOnlyTheChosenFileOrOneOfTheLocalFolder) {
   WriteFile((folder / "other.txt").string(), "private");
   std::vector<int> examCodes;
-  Ft().ChangExamImgBox = [&](const std::string&, int, const std::string&, int code) {
-    examCodes.push_back(code);
-  };
+  Ft().SetTransferWatch({162}, [&](const TFileTransfer::TransferReport& r) {
+    examCodes.push_back(r.progress);
+  });
   Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
   Ft().FileUpload((folder / "other.txt").string(), "x.txt");
   Ft().Upload("img", (folder / "other.txt").string(), "y.txt", "3");
-  EXPECT_FALSE(Form().UploadTimer.Enabled());
+  EXPECT_FALSE(Ft().UploadTimer.Enabled());
   EXPECT_EQ(Ft().FtpCmp().RunningCount(), 0u);
   EXPECT_THAT(Toasts(), ElementsAre(kTryAgainToast));
   EXPECT_EQ(page.CallsOf("ShowPreloader").back().args, std::vector<std::string>{"0"});
@@ -380,9 +380,9 @@ TEST_F(FileTransferTest, RemoteNamesOfTheClientsOwnFilesAreRefused) {
   WriteFile(chosen, "upload");
   Form().Feature<TFileTransfer>()->FileNameTemp = chosen;
   std::vector<int> examCodes;
-  Ft().ChangExamImgBox = [&](const std::string&, int, const std::string&, int code) {
-    examCodes.push_back(code);
-  };
+  Ft().SetTransferWatch({162}, [&](const TFileTransfer::TransferReport& r) {
+    examCodes.push_back(r.progress);
+  });
   Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
   for (const std::string name :
        {"TmFs.xml", "TmExAnw.xml", "TmExSbtNhy.xml", "TMKelvoSet.ini", "tmexsbtnhy.XML"}) {
@@ -452,16 +452,18 @@ TEST_P(ProgTest, EachCodeReachesItsPlace) {
   const ProgCase& c = GetParam();
   std::vector<std::string> seams;
   auto& ft = Ft();
-  ft.ChatInsert = [&](const std::string& f, int kind, int place) {
-    seams.push_back("ChatInsert " + f + " " + std::to_string(kind) + " " + std::to_string(place));
+  // A screen that claims its reports (as the conversation does) and one that
+  // watches them beside the bar (as the exam screens do).
+  ft.ClaimTransfer = [&](const TFileTransfer::TransferReport& r) {
+    if (Form().Feature<TNavigation>()->Top() != 32) return false;
+    seams.push_back("Claimed " + r.field + " " + std::to_string(r.place) + " " +
+                    std::to_string(r.progress));
+    return true;
   };
-  ft.SetChatAlink = [&](const std::string& f, int place, int code, TWorkMode) {
-    seams.push_back("SetChatAlink " + f + " " + std::to_string(place) + " " + std::to_string(code));
-  };
-  ft.ChangExamImgBox = [&](const std::string& f, int place, const std::string& img, int code) {
-    seams.push_back("ChangExamImgBox " + f + " " + std::to_string(place) + " " + img + " " +
-                    std::to_string(code));
-  };
+  ft.SetTransferWatch({162, 164}, [&](const TFileTransfer::TransferReport& r) {
+    seams.push_back("Watched " + r.field + " " + std::to_string(r.place) + " " +
+                    r.imgShowPlaceId + " " + std::to_string(r.progress));
+  });
   Form().Feature<TNavigation>()->ResetStack({0, 1, c.top});
   page.Clear();
   ft.Prog(3, c.code, "q.png", c.mode, "img");
@@ -488,14 +490,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"AddOrRemoveClass", {"1", "progressbar-infinite", "Pr3"}},
                                 {"AddOrRemoveClass", {"2", "display-none", "Pr3"}},
                                 {"AddOrRemoveClass", {"2", "display-none", "3ChipCell"}}},
-                               {"ChangExamImgBox q.png 3 img 105"}},
+                               {"Watched q.png 3 img 105"}},
                       ProgCase{
-                          "FailedOnExam", 164, 103, R, {}, {"ChangExamImgBox q.png 3 img 103"}},
+                          "FailedOnExam", 164, 103, R, {}, {"Watched q.png 3 img 103"}},
                       ProgCase{"FailedElsewhere", 2, 103, R, {}, {}},
                       ProgCase{"StatusIgnored", 2, 106, R, {}, {}},
-                      ProgCase{"ChatUploadEnded", 32, 102, W, {}, {"ChatInsert q.png 1 3"}},
-                      ProgCase{"ChatProgress", 32, 50, W, {}, {"SetChatAlink q.png 3 50"}},
-                      ProgCase{"ChatDownloadEnded", 32, 102, R, {}, {"SetChatAlink q.png 3 102"}}),
+                      ProgCase{"ChatUploadEnded", 32, 102, W, {}, {"Claimed q.png 3 102"}},
+                      ProgCase{"ChatProgress", 32, 50, W, {}, {"Claimed q.png 3 50"}},
+                      ProgCase{"ChatDownloadEnded", 32, 102, R, {}, {"Claimed q.png 3 102"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileTransferTest, PicturesFallBackToAPlaceholderByPlace) {
@@ -569,8 +571,8 @@ TEST_F(FileTransferTest, StartUpLoadsTheFileSizeTable) {
   stored.Post();
   ASSERT_TRUE(stored.SaveToFile(Own("TmFs.xml")));
   Form().FormCreate();
-  EXPECT_EQ(Form().FileSizeMemTable.RecordCount(), 1u);
-  EXPECT_EQ(Form().FileSizeMemTable.AsString("FileName"), "old.pdf");
+  EXPECT_EQ(Ft().FileSizeMemTable.RecordCount(), 1u);
+  EXPECT_EQ(Ft().FileSizeMemTable.AsString("FileName"), "old.pdf");
 }
 
 class SlowFileTransferTest : public FileTransferTest {

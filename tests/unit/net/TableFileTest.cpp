@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "net/FormTables.h"
+#include "net/BufferTable.h"
 #include "net/MemTable.h"
 
 namespace kelvo {
@@ -30,8 +30,7 @@ class TableFileTest : public ::testing::Test {
 };
 
 TMemTable Submissions(const std::string& prefix, int rows) {
-  TFormTables tables;
-  TMemTable t = tables.ExamSabtNahayiMemTable;
+  TMemTable t({{"ExecCommend", FieldType::Text, 4000}});
   for (int i = 0; i < rows; ++i) {
     t.Append();
     t.SetString("ExecCommend", prefix + std::to_string(i));
@@ -95,24 +94,37 @@ TEST_F(TableFileTest, BrokenFilesAreRefusedAndChangeNothing) {
 }
 
 TEST_F(TableFileTest, BufferTablesLoadFromTheirFilesAndBrokenOnesAreKeptAside) {
-  TFormTables saved;
-  saved.ExmQstAnswrMemTable.Append();
-  saved.ExmQstAnswrMemTable.SetInteger("EqaExamQstId", 11);
-  saved.ExmQstAnswrMemTable.SetInteger("EqaAnswer", 2);
-  saved.ExmQstAnswrMemTable.SetInteger("ExmId", 5);
-  saved.ExmQstAnswrMemTable.Post();
-  ASSERT_TRUE(saved.SaveBufferTable(saved.ExmQstAnswrMemTable, dir.string()));
-  ASSERT_TRUE(fs::exists(Path("TmExAnw.xml")));
-  EXPECT_FALSE(saved.SaveBufferTable(saved.TmpMemTable, dir.string()));
+  const std::vector<FieldDef> answers = {{"EqaExamQstId", FieldType::Integer},
+                                         {"EqaAnswer", FieldType::Integer}};
+  TMemTable saved(answers);
+  saved.Append();
+  saved.SetInteger("EqaExamQstId", 11);
+  saved.SetInteger("EqaAnswer", 2);
+  saved.Post();
+  ASSERT_TRUE(saved.SaveToFile(BufferPath(dir.string(), "TmExAnw.xml")));
   std::ofstream(Path("TmFs.xml")) << "garbage";
 
-  TFormTables loaded;
-  loaded.LoadBufferTables(dir.string());
-  EXPECT_EQ(loaded.ExmQstAnswrMemTable.AsInteger("EqaExamQstId"), 11);
-  EXPECT_EQ(loaded.FileSizeMemTable.RecordCount(), 0u);
-  EXPECT_EQ(loaded.FileSizeMemTable.Fields().size(), 2u);
+  TMemTable loaded(answers);
+  LoadBufferTable(loaded, dir.string(), "TmExAnw.xml");
+  EXPECT_EQ(loaded.AsInteger("EqaExamQstId"), 11);
+
+  // A broken file is kept aside and the table starts empty with its columns.
+  TMemTable sizes({{"FileName", FieldType::Text, 100}, {"FileSize", FieldType::Integer}});
+  LoadBufferTable(sizes, dir.string(), "TmFs.xml");
+  EXPECT_EQ(sizes.RecordCount(), 0u);
+  EXPECT_EQ(sizes.Fields().size(), 2u);
   EXPECT_TRUE(fs::exists(Path("TmFs.xml.broken")));
-  EXPECT_EQ(loaded.ExamSabtNahayiMemTable.Fields()[0].name, "ExecCommend");
+
+  // A file of another layout must not change the fixed columns.
+  TMemTable other({{"ExecCommend", FieldType::Text, 4000}});
+  LoadBufferTable(other, dir.string(), "TmExAnw.xml");
+  EXPECT_EQ(other.Fields()[0].name, "ExecCommend");
+  EXPECT_TRUE(fs::exists(Path("TmExAnw.xml.broken")));
+
+  // No file: a first start, nothing to do.
+  TMemTable fresh(answers);
+  LoadBufferTable(fresh, dir.string(), "TmExSbtNhy.xml");
+  EXPECT_EQ(fresh.RecordCount(), 0u);
 }
 
 // A save killed at any moment leaves the old or the new table, never a broken

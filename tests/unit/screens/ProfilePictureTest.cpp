@@ -60,7 +60,7 @@ class ProfilePictureTest : public FormFixture {
   void FinishTransferDialog() {
     ASSERT_TRUE(ui.RunUntil([&] {
       ui.AdvanceBy(std::chrono::milliseconds(100));
-      return !Form().UploadTimer.Enabled();
+      return !Form().Feature<TFileTransfer>()->UploadTimer.Enabled();
     }));
   }
 
@@ -85,7 +85,7 @@ TEST_F(ProfilePictureTest, ABackgroundPictureLeavesTheOpenPopupAlone) {
   EXPECT_EQ(Shown("Teacher-Picture"), Files().LocalPath("c32.png"));
   EXPECT_EQ(Form().Stack.back(), kPlaceEnrolmentWizard);
   EXPECT_FALSE(wizardSaved);
-  EXPECT_FALSE(Form().UploadTimer.Enabled());
+  EXPECT_FALSE(Form().Feature<TFileTransfer>()->UploadTimer.Enabled());
   for (const char* untouched : {"ClosePopUpM", "BackFunk", "ShowToastMsg", "ShowDialogMsg",
                                 "UploadeDialogClose", "uploade"})
     EXPECT_THAT(page.CallsOf(untouched), IsEmpty()) << untouched;

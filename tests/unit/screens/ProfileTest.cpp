@@ -257,7 +257,7 @@ TEST_F(ProfileTest, OnlyPicturesMayBeChosen) {
   Dispatch("ChangeProfilePicture", {});
   EXPECT_THAT(Toasts(), Contains("لطفا یک تصویر انتخاب کنید"));
   EXPECT_THAT(form.Feature<TFileTransfer>()->FileNameTemp, IsEmpty());
-  EXPECT_FALSE(form.UploadTimer.Enabled());
+  EXPECT_FALSE(form.Feature<TFileTransfer>()->UploadTimer.Enabled());
 }
 
 TEST_F(ProfileTest, SignOutForgetsTheValues) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "classwork/Grades.h"
+#include "bus/ServiceMap.h"
 #include "app/FileTransfer.h"
 #include "ScreenFixture.h"
 #include "support/SafeMarkup.h"
@@ -103,9 +105,9 @@ TEST_F(SelectionScreenTest, ParentWithoutChildrenOrWithoutAnswerKeepsNoEarlierCh
 TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCachedLists) {
   SignIn(2, kAll);
   WithChildren();
-  Fill(form.MessageContact1MemTable, "[{\"UserId\":1}]");
-  Fill(form.MessageContact2MemTable, "[{\"UserId\":1},{\"UserId\":2}]");
-  Fill(form.DriverMemTable, "[{\"DriverId\":1}]");
+  Fill(form.Feature<TSegments>()->SegmentContacts(1), "[{\"UserId\":1}]");
+  Fill(form.Feature<TSegments>()->SegmentContacts(2), "[{\"UserId\":1},{\"UserId\":2}]");
+  Fill(form.Feature<TServiceMap>()->DriverMemTable, "[{\"DriverId\":1}]");
   Fill(form.LogInDetails, "[{\"UserId\":17}]");  // not the selection's to empty
   form.Feature<TNavigation>()->ResetStack({0, 1, 2, kPlaceRightPanel});  // chosen in the panel
   // The command carries the id only; the name comes from the row.
@@ -113,9 +115,9 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_EQ(form.StudentName, "Reza, (Jr) Amini");
   EXPECT_EQ(form.CurentStudentId, "32");
   EXPECT_EQ(form.StdID, 302);
-  EXPECT_TRUE(form.MessageContact1MemTable.IsEmpty());
-  EXPECT_TRUE(form.MessageContact2MemTable.IsEmpty());
-  EXPECT_TRUE(form.DriverMemTable.IsEmpty());
+  EXPECT_TRUE(form.Feature<TSegments>()->SegmentContacts(1).IsEmpty());
+  EXPECT_TRUE(form.Feature<TSegments>()->SegmentContacts(2).IsEmpty());
+  EXPECT_TRUE(form.Feature<TServiceMap>()->DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
   EXPECT_NE(form.StudentStringList.Str().find("id=\"Select-32\" checked"), std::string::npos);
   EXPECT_EQ(form.StudentStringList.Str().find("id=\"Select-31\" checked"), std::string::npos);
@@ -159,7 +161,7 @@ TEST_F(SelectionScreenTest, ArchivePickerReadsMonthAndCourse) {
   for (const auto& c : cases) {
     SignIn(c.role, kAll);
     form.CurentStudentId = "31";
-    Fill(form.FDMemTableTmp, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
+    Fill(form.Feature<TGrades>()->ArchiveCourses, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
     sections.clear();
     Dispatch("PickerValue", {c.text});
     EXPECT_EQ(sections,
@@ -265,7 +267,7 @@ TEST_F(SelectionScreenTest, TheFabsNewFormLeavesNoFileChosen) {
   EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
   page.Clear();
   Dispatch("FileUpload", {chosen, "17-1.pdf"});
-  EXPECT_FALSE(form.UploadTimer.Enabled()) << "no upload started";
+  EXPECT_FALSE(form.Feature<TFileTransfer>()->UploadTimer.Enabled()) << "no upload started";
   EXPECT_EQ(Toasts(), std::vector<std::string>{"دوباره تلاش کنید"});
   std::remove(chosen.c_str());
 }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "classwork/Attendance.h"
+#include "app/FileTransfer.h"
 #include "FormFixture.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -91,13 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, BackStepTable, ::testing::ValuesIn(kBackCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavigationTest, ClosingAListPopupDropsItsFilteredRows) {
-  Form().TmpMemTable.Assign({{"A", FieldType::Integer}}, {{FieldValue::Integer(1)}});
-  Form().TmpMemTable.SetFilter([](const TMemTable&, const TMemTable::Row&) { return false; });
-  Form().TmpMemTable.SetFiltered(true);
-  SetStack({1, 2, 15});
+  TMemTable& entries = Form().Feature<TAttendance>()->Entries;
+  entries.Assign({{"A", FieldType::Integer}}, {{FieldValue::Integer(1)}});
+  entries.SetFilter([](const TMemTable&, const TMemTable::Row&) { return false; });
+  entries.SetFiltered(true);
+  SetStack({1, 2, kPlaceAttendance});
   Nav().BackFunc();
-  EXPECT_TRUE(Form().TmpMemTable.AllRows().empty());
-  EXPECT_FALSE(Form().TmpMemTable.Filtered());
+  EXPECT_TRUE(entries.AllRows().empty());
+  EXPECT_FALSE(entries.Filtered());
   EXPECT_EQ(page.CallsOf("ClosePopUpM").size(), 1u);
 }
 
@@ -147,11 +150,11 @@ TEST_F(NavigationTest, TheTopCodeStaysWhenThePageHandledTheStep) {
 
 TEST_F(NavigationTest, BackStepsWaitForATransferToEnd) {
   SetStack({0, 1, 41});
-  Form().UploadTimer.SetEnabled(true);
+  Form().Feature<TFileTransfer>()->UploadTimer.SetEnabled(true);
   Nav().BackFunc();
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 41}));
   EXPECT_TRUE(page.calls.empty());
-  Form().UploadTimer.SetEnabled(false);
+  Form().Feature<TFileTransfer>()->UploadTimer.SetEnabled(false);
   Nav().BackFunc();
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1}));
 }
@@ -426,7 +429,7 @@ TEST_F(NavigationTest, TheBackKeyGivesAWaitUpBeforeAnythingElse) {
 TEST_F(NavigationTest, TheExamScreenCanHoldTheBackKey) {
   SetStack({0, 1, 162});
   bool hold = true;
-  Nav().ChekExamBack = [&] { return hold; };
+  Nav().HoldsBackKey = [&] { return hold; };
   Form().BackKey();
   Nav().BackFunc();
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 162}));

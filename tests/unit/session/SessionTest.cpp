@@ -5,6 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "bus/ServiceMap.h"
+#include "classes/OnlineClasses.h"
+#include "classes/PlatformClasses.h"
+#include "classwork/Announcements.h"
+#include "classwork/Attendance.h"
+#include "classwork/Grades.h"
+#include "classwork/Timetable.h"
+#include "exams/ExamState.h"
+#include "exams/ExamTaking.h"
+#include "messaging/Polling.h"
+#include "screens/Segments.h"
 #include "app/FileTransfer.h"
 #include "FormFixture.h"
 #include "app/Navigation.h"
@@ -251,8 +262,8 @@ TEST_F(SessionTest, TheSchoolPartStartsPollingAndBackReturnsToWorkMode) {
   Form().Feature<TNavigation>()->ResetStack({0, 1});
   Run("KelvoSchoolMainPage()");
   EXPECT_EQ(Form().Stack, (std::vector<int>{0, 1, 2}));
-  EXPECT_TRUE(Form().NewMassageTimer.Enabled());
-  EXPECT_TRUE(Form().ExmSbtNhyTimer.Enabled());
+  EXPECT_TRUE(Form().Feature<TMessagePolling>()->NewMassageTimer.Enabled());
+  EXPECT_TRUE(Form().Feature<TExamTaking>()->ExmSbtNhyTimer.Enabled());
   EXPECT_THAT(SectionsRun, ElementsAre("SurveyCheckOptional(1)", "DrowHome(1)"));
   const auto frame = page.CallsOf("JsRunSimple");
   ASSERT_EQ(frame.size(), 1u);
@@ -310,8 +321,8 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   // The profile's own request is not a sign-in post.
   RecordSections();
   Run("LogIn('1111111111','teacher1')");
-  Form().NewMassageTimer.SetEnabled(true);
-  Form().PosRefreshTimer.SetEnabled(true);
+  Form().Feature<TMessagePolling>()->NewMassageTimer.SetEnabled(true);
+  Form().Feature<TServiceMap>()->PosRefreshTimer.SetEnabled(true);
   Form().StudentStringList = Text("s");
   Form().StdID = 3;
   Form().CurentStudentId = "12";
@@ -332,8 +343,8 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   EXPECT_EQ(RawStored("Pass"), "");
   EXPECT_EQ(Stored("UId"), "1001");
   EXPECT_THAT(page.loadedPages, ElementsAre(Form().Config().FirstPagePath()));
-  EXPECT_FALSE(Form().NewMassageTimer.Enabled());
-  EXPECT_FALSE(Form().PosRefreshTimer.Enabled());
+  EXPECT_FALSE(Form().Feature<TMessagePolling>()->NewMassageTimer.Enabled());
+  EXPECT_FALSE(Form().Feature<TServiceMap>()->PosRefreshTimer.Enabled());
   EXPECT_TRUE(Form().StudentStringList.Empty());
   EXPECT_EQ(Form().StdID, 0);
   EXPECT_EQ(Form().CurentStudentId, "0");
@@ -348,14 +359,28 @@ TEST_F(SessionTest, SignOutForgetsTheCredentialsAndTheSession) {
   EXPECT_EQ(server.Hits(), 2u);
 }
 
-// What the features kept for one account is gone at sign-out and when another
-// account is chosen, each feature clearing its own through the sign-out hook.
-TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
-  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
-  Run("LogIn('7777777777','twoschools1')");
-  Run("LogInDetailsFill(1008,True)");
-  for (const char* leave : {"LogInDetailsFill(1009,False)", "LogOut()"}) {
-    TMainForm& f = Form();
+// The tables, timers and choices each feature keeps for the account signed in.
+struct AccountLeftovers {
+  explicit AccountLeftovers(TMainForm& form) : f(form) {}
+
+  std::vector<TMemTable*> Tables() {
+    auto& segments = *f.Feature<TSegments>();
+    auto& exams = *f.Feature<TExamState>();
+    return {&f.Feature<TTimetable>()->Timetable,     &f.Feature<TAttendance>()->Entries,
+            &f.Feature<TAnnouncements>()->Notices,   &f.Feature<TGrades>()->ArchiveCourses,
+            &segments.SegmentContacts(1),            &segments.SegmentContacts(2),
+            &segments.SegmentContacts(3),            &f.Feature<TServiceMap>()->DriverMemTable,
+            &f.Feature<TOnlineClasses>()->OnlineClassMemTable,
+            &f.Feature<TPlatformClasses>()->SOnlClssMemTable,
+            &exams.ExamMemTable,                     &exams.ExamQstionMemTable};
+  }
+  std::vector<TTimer*> Timers() {
+    return {&f.Feature<TServiceMap>()->PosRefreshTimer, &f.Feature<TExamState>()->ExamTimer};
+  }
+  void Fill() {
+    for (TMemTable* t : Tables()) t->Assign({{"Id", FieldType::Integer}}, {{FieldValue::Integer(1)}});
+    for (TTimer* t : Timers()) t->SetEnabled(true);
+    f.Feature<TExamState>()->CurentExamId = "40";
     f.Feature<TFileTransfer>()->FileNameTemp = "/home/u/answer.pdf";
     f.ClassStringList = f.StudentStringList = Element("li").Add("list");
     f.ClassName = f.StudentName = "name";
@@ -365,9 +390,14 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
     f.CurentCrsId = "7";
     f.PanelDrowFlag = true;
     f.BgArray.At(1)->BgValue = 4;  // BgOnlineClass: not in the sign-in row
-    Run(leave);
+  }
+  void ExpectGone(const std::string& leave) {
+    for (TMemTable* t : Tables()) EXPECT_TRUE(t->IsEmpty()) << leave;
+    for (TTimer* t : Timers()) EXPECT_FALSE(t->Enabled()) << leave;
+    EXPECT_EQ(f.Feature<TExamState>()->CurentExamId, "") << leave;
     EXPECT_EQ(f.Feature<TFileTransfer>()->FileNameTemp, "") << leave;
-    EXPECT_EQ((f.ClassStringList + f.StudentStringList).Str() + f.ClassName + f.StudentName, "") << leave;
+    EXPECT_EQ((f.ClassStringList + f.StudentStringList).Str() + f.ClassName + f.StudentName, "")
+        << leave;
     EXPECT_EQ(f.StdID, 0) << leave;
     EXPECT_EQ(f.CurentClassId, 0) << leave;
     EXPECT_EQ(f.CurentStudentId, "0") << leave;
@@ -375,6 +405,54 @@ TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
     EXPECT_FALSE(f.PanelDrowFlag) << leave;
     EXPECT_EQ(f.BgArray.At(1)->BgValue, 0) << leave;
   }
+  TMainForm& f;
+};
+
+// What the features kept for one account is gone at sign-out and when another
+// account is chosen, each feature clearing its own through the sign-out hook.
+TEST_F(SessionTest, EveryFeatureForgetsTheAccountLeft) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
+  Run("LogIn('7777777777','twoschools1')");
+  Run("LogInDetailsFill(1008,True)");
+  AccountLeftovers kept(Form());
+  for (const char* leave : {"LogInDetailsFill(1009,False)", "LogOut()"}) {
+    kept.Fill();
+    Run(leave);
+    kept.ExpectGone(leave);
+  }
+}
+
+// Choosing another class or child forgets the lists kept for the one before;
+// the account's own choices stay.
+TEST_F(SessionTest, AnotherClassForgetsTheListsOfTheOneBefore) {
+  AccountLeftovers kept(Form());
+  kept.Fill();
+  Form().ClassOrChildChangedFeatures();
+  for (TMemTable* t : kept.Tables()) {
+    const bool signInOnly = t == &Form().Feature<TGrades>()->ArchiveCourses ||
+                            t == &Form().Feature<TOnlineClasses>()->OnlineClassMemTable ||
+                            t == &Form().Feature<TPlatformClasses>()->SOnlClssMemTable;
+    EXPECT_EQ(t->IsEmpty(), !signInOnly);
+  }
+  EXPECT_EQ(Form().CurentCrsId, "7");
+}
+
+// Another account chosen inside the school part keeps the polls running, now
+// for that account; signing out stops them.
+TEST_F(SessionTest, PollsRunWhileTheSchoolPartIsOpen) {
+  AnswerLogin(json::array({LoginRow(1008, 1, "a"), LoginRow(1009, 4, "b")}));
+  Run("LogIn('7777777777','twoschools1')");
+  Run("LogInDetailsFill(1008,True)");
+  TTimer& messages = Form().Feature<TMessagePolling>()->NewMassageTimer;
+  TTimer& submissions = Form().Feature<TExamTaking>()->ExmSbtNhyTimer;
+  EXPECT_FALSE(messages.Enabled()) << "not before the school part is entered";
+  Run("KelvoSchoolMainPage()");
+  Run("LogInDetailsFill(1009,False)");
+  EXPECT_TRUE(messages.Enabled());
+  EXPECT_TRUE(submissions.Enabled());
+  Run("LogOut()");
+  EXPECT_FALSE(messages.Enabled());
+  EXPECT_FALSE(submissions.Enabled());
 }
 
 TEST_F(SessionTest, StoredCredentialsSignInOnTheFirstPage) {
