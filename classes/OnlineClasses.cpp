@@ -596,7 +596,7 @@ void TOnlineClasses::ShowRetryCard(const std::string& placeHolder, const Action&
 }
 
 void TOnlineClasses::ClassOrChildChanged() {
-  if (!courses_.IsEmpty()) courses_.EmptyDataSet();
+  if (!CourseListMemTable.IsEmpty()) CourseListMemTable.EmptyDataSet();
 }
 
 void TOnlineClasses::SignOut() {
@@ -604,7 +604,7 @@ void TOnlineClasses::SignOut() {
   CloseWaitingRoom();
   teachers_ = TMemTable();
   OnlineClassMemTable.EmptyDataSet();
-  courses_.EmptyDataSet();
+  CourseListMemTable.EmptyDataSet();
   recordings_.clear();
   listedDay_ = 0;
   cancelSheetId_.clear();
@@ -751,7 +751,7 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
                        kKindOp}
           : ApiRequest{"CourseListForSchool2", {{"ClassID", cls}}, kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(courses_)
+      .Into(CourseListMemTable)
       .OnRows([this, cls, OnlClssId](TMemTable& courses) {
         Element select("select");
         select.Id("CrsSelectClass" + cls).Class("kv-course-select").Attr("aria-label", "درس");

@@ -170,7 +170,7 @@ class TOnlineClasses : public TFeature {
   TMainForm& form_;
   TNavigation& navigation_;
   // The class's courses, for a new online class.
-  TMemTable courses_;
+  TMemTable CourseListMemTable;
   TMemTable teachers_;
   // The recordings last listed; the page names one by its id.
   std::vector<KlvOnlClssRecrdList> recordings_;

@@ -260,9 +260,9 @@ void TAnnouncements::RegisterPlaces() {
     f.ClosePopUp(kFirstTabPopup);
     jsMatnBoland.clear();
     editId_.clear();
-    if (Notices.Active()) {
-      Notices.EmptyDataSet();
-      Notices.SetFiltered(false);
+    if (TmpMemTable.Active()) {
+      TmpMemTable.EmptyDataSet();
+      TmpMemTable.SetFiltered(false);
     }
   });
   navigation_.SetBackAction({kPlaceAnnouncementNew, kPlaceAnnouncementEdit},
@@ -291,11 +291,11 @@ bool TAnnouncements::IsStaff() const {
 void TAnnouncements::SignOut() {
   jsMatnBoland.clear();
   editId_.clear();
-  Notices.EmptyDataSet();
+  TmpMemTable.EmptyDataSet();
 }
 
 void TAnnouncements::ClassOrChildChanged() {
-  if (!Notices.IsEmpty()) Notices.EmptyDataSet();
+  if (!TmpMemTable.IsEmpty()) TmpMemTable.EmptyDataSet();
 }
 
 void TAnnouncements::DrowEvent(int /*UserId*/) {
@@ -311,7 +311,7 @@ void TAnnouncements::DrowEvent(int /*UserId*/) {
 
 void TAnnouncements::ShowList(std::string result) {
   TFunctions& f = form_.Functions;
-  TMemTable& table = Notices;
+  TMemTable& table = TmpMemTable;
   const bool filled = FillTableFromJson(result, table);
   f.SimpleJsRun(kListTitle, kFirstTabTitle);
   const std::string fab = form_.CurentUser == kManager ? SetFab(kManager, kFabAdd) : "";
@@ -438,7 +438,7 @@ std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const st
 }
 
 std::string TAnnouncements::EditReleas(const std::string& RLid) {
-  TMemTable& table = Notices;
+  TMemTable& table = TmpMemTable;
   if (RLid.empty() || !table.Locate("RLId", RLid)) {
     LogError("Announcements", "no announcement " + RLid.substr(0, 40) + " in the list");
     return "";

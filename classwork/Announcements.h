@@ -64,7 +64,7 @@ class TAnnouncements : public TFeature {
   explicit TAnnouncements(const TFeatureShell& shell);
 
   // The announcements of the list in front.
-  TMemTable Notices;
+  TMemTable TmpMemTable;
 
   // Page builders.
   void DrowEvent(int UserId);

@@ -319,23 +319,23 @@ void TAttendance::RegisterPlaces() {
   // The list filters its table; the next opening must start whole.
   navigation_.SetBackAction({kPlaceAttendance}, [this](const BackStep&) {
     form_.Functions.ClosePopUp(kFirstTabPopup);
-    Entries.EmptyDataSet();
-    Entries.SetFiltered(false);
+    TmpMemTable.EmptyDataSet();
+    TmpMemTable.SetFiltered(false);
   });
   navigation_.SetBackAction({kPlaceEntryRecords}, [this](const BackStep&) {
-    Entries.EmptyDataSet();
-    Entries.SetFiltered(false);
+    TmpMemTable.EmptyDataSet();
+    TmpMemTable.SetFiltered(false);
     DrowAbsents(std::to_string(form_.UserID), std::to_string(form_.CurentClassId), entryDate_);
   });
 }
 
 void TAttendance::SignOut() {
   entryDate_.clear();
-  Entries.EmptyDataSet();
+  TmpMemTable.EmptyDataSet();
 }
 
 void TAttendance::ClassOrChildChanged() {
-  if (!Entries.IsEmpty()) Entries.EmptyDataSet();
+  if (!TmpMemTable.IsEmpty()) TmpMemTable.EmptyDataSet();
 }
 
 void TAttendance::RegisterSections() {
@@ -573,7 +573,7 @@ void TAttendance::EntExitListDrow(const std::string& date) {
   navigation_.PushUnlessOnTop(kPlaceEntryRecords);
   entryDate_ = date;
   f.SimpleJsRun(kEntryTitle, kFirstTabTitle);
-  TMemTable& t = Entries;
+  TMemTable& t = TmpMemTable;
   t.SetFiltered(false);
   form_.Requester
       .Request({"EntExtStudentList",
@@ -588,11 +588,11 @@ void TAttendance::EntExitListDrow(const std::string& date) {
         PresentAbsentList(1);
       })
       .OnEmpty([this, &f] {
-        Entries.EmptyDataSet();
+        TmpMemTable.EmptyDataSet();
         f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, "");
       })
       .OnFail([this, &f] {
-        Entries.EmptyDataSet();
+        TmpMemTable.EmptyDataSet();
         f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
       })
       .Send();
@@ -600,7 +600,7 @@ void TAttendance::EntExitListDrow(const std::string& date) {
 
 void TAttendance::PresentAbsentList(int Paflag) {
   const bool notRecorded = Paflag != 0;
-  const std::string h = CreateEntryList(Entries, Paflag, form_.CurentClassId,
+  const std::string h = CreateEntryList(TmpMemTable, Paflag, form_.CurentClassId,
                                         [this](const std::string& p, const std::string& id) {
                                           return PictureFor(form_, p, id);
                                         });
@@ -622,7 +622,7 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
                  {"Date", digits}},
                 kKindEx})
       .OnOk([this, &f, one, StdId, digits] {
-        TMemTable& t = Entries;
+        TMemTable& t = TmpMemTable;
         const bool wasFiltered = t.Filtered();
         t.SetFiltered(false);
         if (one) {
@@ -648,7 +648,7 @@ void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::s
 }
 
 void TAttendance::ShowEntryCounts() {
-  const TEntryCounts c = CountEntries(Entries);
+  const TEntryCounts c = CountEntries(TmpMemTable);
   form_.Functions.SimpleJsRun(std::to_string(c.recorded), "Pcount");
   form_.Functions.SimpleJsRun(std::to_string(c.notRecorded), "Acount");
 }

@@ -76,7 +76,7 @@ class TAttendance : public TFeature {
   explicit TAttendance(const TFeatureShell& shell);
 
   // The entries and exits of the date shown.
-  TMemTable Entries;
+  TMemTable TmpMemTable;
 
   // Page handlers.
   void GiveValueDateAbsent(const std::string& date);

@@ -453,7 +453,7 @@ void TGrades::PickerValue(const std::string& iStr) {
   }
   std::string courseId = "-1";
   if (pick->courseName != kAllCourses) {
-    TMemTable& courses = ArchiveCourses;
+    TMemTable& courses = FDMemTableTmp;
     if (!courses.Locate("CrsName", pick->courseName)) {
       LogError("PickerValue", "no course " + pick->courseName);
       return;
@@ -501,7 +501,7 @@ void TGrades::SignOut() {
   queue_.clear();
   notSaved_.clear();
   listRunning_ = false;
-  ArchiveCourses.EmptyDataSet();
+  FDMemTableTmp.EmptyDataSet();
 }
 
 const TGradeType* TGrades::TypeOf(const std::string& kind) const {
@@ -755,12 +755,12 @@ void TGrades::TeacherArchivGrade(const std::string& UserIdStudent) {
                        {{"ID", UserIdStudent}, {"Rool", "3"}, {"StudentUserId", UserIdStudent}},
                        kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(ArchiveCourses)
+      .Into(FDMemTableTmp)
       .OnRows([this, UserIdStudent](TMemTable&) {
         ShowArchive(kGradePopupContent, UserIdStudent, "3");
       })
       .OnEmpty([this, &f] {
-        ArchiveCourses.EmptyDataSet();
+        FDMemTableTmp.EmptyDataSet();
         f.SimpleJsRun(CreateArchiveGradePicker(), kGradePopupContent);
         f.CardConnectproblemCreate(kNoCourseDefined, kKarname);
       })
@@ -777,12 +777,12 @@ void TGrades::GraidDrowForStd() {
                  {"Rool", role},
                  {"StudentUserId", form_.CurentStudentId}},
                 kKindOp})
-      .Into(ArchiveCourses)
+      .Into(FDMemTableTmp)
       .OnRows([this, role](TMemTable&) {
         ShowArchive(kFirstTabContent, std::to_string(form_.UserID), role);
       })
       .OnEmpty([this, &f] {
-        ArchiveCourses.EmptyDataSet();
+        FDMemTableTmp.EmptyDataSet();
         f.SimpleJsRun(CreateArchiveGradePicker(), kFirstTabContent);
         f.CardConnectproblemCreate(kNoCourseDefined, kKarname);
       })
@@ -792,7 +792,7 @@ void TGrades::GraidDrowForStd() {
 
 void TGrades::ShowArchive(const std::string& place, const std::string& userId,
                           const std::string& role) {
-  TMemTable& courses = ArchiveCourses;
+  TMemTable& courses = FDMemTableTmp;
   // The picker's choices travel one a line: a course name may hold a comma.
   std::string names = kAllCourses;
   for (const auto& row : courses.AllRows())

@@ -124,7 +124,7 @@ class TGrades : public TFeature {
   explicit TGrades(const TFeatureShell& shell);
 
   // The courses the grade archive offered last, for its picker.
-  TMemTable ArchiveCourses;
+  TMemTable FDMemTableTmp;
 
   // Page handlers.
   void SabteNomre(const std::string& StudentId, const std::string& CrsId, const std::string& Kind,
@@ -158,7 +158,7 @@ class TGrades : public TFeature {
   void RegisterSections();
   void LoadTeacherEntry(const std::string& UserId, const std::string& ClassId);
   void ShowEntryScreen(TMemTable& students, bool teacher);
-  // The archive's picker for the courses now in ArchiveCourses, then the month.
+  // The archive's picker for the courses now in FDMemTableTmp, then the month.
   void ShowArchive(const std::string& place, const std::string& userId, const std::string& role);
   // Why a grade may not be sent; empty when it may.
   std::string RefusalOf(const std::string& grade, const std::string& kind) const;

@@ -170,7 +170,7 @@ TTimetable::TTimetable(const TFeatureShell& shell) : form_(shell.Form) {
 }
 
 void TTimetable::ShowTimetable() {
-  const auto rows = ReadTimetable(Timetable);
+  const auto rows = ReadTimetable(BarnameClasiMemTable);
   if (!rows) {
     LogError("DrowClassProgram", "timetable answer out of range: a day outside 1 to " +
                                      std::to_string(kTimetableDays) + ", a period outside 1 to " +
@@ -184,7 +184,7 @@ void TTimetable::ShowTimetable() {
 
 void TTimetable::ShowFailure() {
   // The next opening asks again.
-  if (Timetable.Active()) Timetable.EmptyDataSet();
+  if (BarnameClasiMemTable.Active()) BarnameClasiMemTable.EmptyDataSet();
   form_.Functions.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);
 }
 
@@ -208,7 +208,7 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
                              : "برنامه کلاسی " + WeekText(TodayShamsi(form_)))
                     .Str(),
                 kFirstTabTitle);
-  TMemTable& cached = Timetable;
+  TMemTable& cached = BarnameClasiMemTable;
   if (!cached.IsEmpty()) {
     ShowTimetable();
     return;
@@ -230,11 +230,11 @@ void TTimetable::DrowClassProgram(const std::string& UserId, int CurentUser) {
 }
 
 void TTimetable::SignOut() {
-  Timetable.EmptyDataSet();
+  BarnameClasiMemTable.EmptyDataSet();
 }
 
 void TTimetable::ClassOrChildChanged() {
-  if (!Timetable.IsEmpty()) Timetable.EmptyDataSet();
+  if (!BarnameClasiMemTable.IsEmpty()) BarnameClasiMemTable.EmptyDataSet();
 }
 
 }  // namespace kelvo

@@ -59,7 +59,7 @@ class TTimetable : public TFeature {
   explicit TTimetable(const TFeatureShell& shell);
 
   // The class's or child's timetable as last loaded.
-  TMemTable Timetable;
+  TMemTable BarnameClasiMemTable;
 
   void DrowClassProgram(const std::string& UserId, int CurentUser);
 

@@ -380,11 +380,11 @@ void TExamAuthoring::AddPlaces() {
 }
 
 void TExamAuthoring::SignOut() {
-  courses_.EmptyDataSet();
+  CourseListMemTable.EmptyDataSet();
 }
 
 void TExamAuthoring::ClassOrChildChanged() {
-  if (!courses_.IsEmpty()) courses_.EmptyDataSet();
+  if (!CourseListMemTable.IsEmpty()) CourseListMemTable.EmptyDataSet();
 }
 
 void TExamAuthoring::BackFunc() {
@@ -409,7 +409,7 @@ void TExamAuthoring::ExamCourseListDrow() {
                            kKindOp}
               : ApiRequest{"CourseListForSchool2", {{"ClassID", classId}}, kKindOp};
   form_.Requester.Request(std::move(request))
-      .Into(courses_)
+      .Into(CourseListMemTable)
       .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kPopupContent); })
       .OnRows([this, &f, teacher](TMemTable& t) {
         nlohmann::json names = nlohmann::json::array(), ids = nlohmann::json::array();
@@ -439,7 +439,7 @@ void TExamAuthoring::ExamCourseListDrow() {
 
 void TExamAuthoring::ExamPickerValues(int CourseId) {
   form_.CurentCrsId = std::to_string(CourseId);
-  TMemTable& courses = courses_;
+  TMemTable& courses = CourseListMemTable;
   if (courses.Active() && courses.Locate("CrsId", form_.CurentCrsId))
     form_.CurentCrsName = courses.AsString("CrsName");
   ExamListForTeacherDrow();

@@ -145,7 +145,7 @@ class TExamAuthoring : public TFeature {
   TNavigation& navigation_;
   TFileTransfer& files_;
   // The class's courses, for the exam form's picker.
-  TMemTable courses_;
+  TMemTable CourseListMemTable;
 };
 
 }  // namespace kelvo

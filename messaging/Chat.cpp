@@ -283,9 +283,9 @@ TChat::ContactChip TChat::ContactChip::Of(const TMemTable& list, const TMemTable
 }
 
 std::optional<TChat::ContactChip> TChat::FindContact(const std::string& contactId) const {
-  const TSegments& segments = segments_;
-  for (const TMemTable* list : {&conversations_, &segments.SegmentContacts(1),
-                                &segments.SegmentContacts(2), &segments.SegmentContacts(3)}) {
+  const TSegments& s = segments_;
+  for (const TMemTable* list : {&conversations_, &s.MessageContact1MemTable,
+                                &s.MessageContact2MemTable, &s.MessageContact3MemTable}) {
     if (const TMemTable::Row* row = FindContactRow(*list, contactId))
       return ContactChip::Of(*list, *row);
   }

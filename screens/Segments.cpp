@@ -116,17 +116,27 @@ TSegments::TSegments(TMainForm& form, TNavigation& navigation)
 }
 
 TMemTable* TSegments::ContactTable(int segment) {
-  if (segment < 1 || segment > static_cast<int>(contacts_.size())) return nullptr;
-  return &contacts_[segment - 1];
+  switch (segment) {
+    case 1:
+      return &MessageContact1MemTable;
+    case 2:
+      return &MessageContact2MemTable;
+    case 3:
+      return &MessageContact3MemTable;
+    default:
+      return nullptr;
+  }
 }
 
 void TSegments::SignOut() {
-  for (TMemTable& table : contacts_) table.EmptyDataSet();
+  for (int segment : {1, 2, 3}) ContactTable(segment)->EmptyDataSet();
 }
 
 void TSegments::ClassOrChildChanged() {
-  for (TMemTable& table : contacts_)
+  for (int segment : {1, 2, 3}) {
+    TMemTable& table = *ContactTable(segment);
     if (!table.IsEmpty()) table.EmptyDataSet();
+  }
 }
 
 std::vector<TContact> TSegments::Contacts(const TMemTable& t) const {

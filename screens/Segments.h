@@ -2,7 +2,6 @@
 // The contact segments of the messaging tab: the segment bar per role, the
 // school's chat permission per segment and the contact list markup.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,9 +56,10 @@ class TSegments : public TFeature {
   // Loads one segment's contacts (unless the school has that chat closed)
   // and shows them under the bar.
   void DrowList(const std::string& Segment, int SegmentID);
-  // The contacts of segment 1, 2 or 3 of the signed-in role, as last loaded.
-  const TMemTable& SegmentContacts(int segment) const { return contacts_.at(segment - 1); }
-  TMemTable& SegmentContacts(int segment) { return contacts_.at(segment - 1); }
+  // The contacts of segments 1, 2 and 3 of the signed-in role, as last loaded.
+  TMemTable MessageContact1MemTable;
+  TMemTable MessageContact2MemTable;
+  TMemTable MessageContact3MemTable;
 
   // Contact lists belong to the account and to the class or child chosen.
   void SignOut() override;
@@ -79,7 +79,6 @@ class TSegments : public TFeature {
   // nothing was put there after its request (a later choice, a cached list,
   // leaving the contacts).
   unsigned drawings_ = 0;
-  std::array<TMemTable, 3> contacts_;
 };
 
 }  // namespace kelvo

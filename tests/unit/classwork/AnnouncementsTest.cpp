@@ -261,7 +261,7 @@ TEST_F(AnnouncementsTest, UpdateGoesToTheEditedAnnouncementAndRedrawsTheList) {
   OpenList(4);
   ASSERT_TRUE(form.Commands().Dispatch({"EditReleas", {"9"}}));
   // Another screen moving the shared table's cursor does not move the edit.
-  form.Feature<TAnnouncements>()->Notices.First();
+  form.Feature<TAnnouncements>()->TmpMemTable.First();
   server.On("ReleaseUpdate", [](const ReceivedRequest&) { return "OK"; });
   page.Clear();
   Send(2, "3" + kSep + "New & title" + kSep + "t" + kSep + "1405/09/21" + kSep + "Null");
@@ -320,7 +320,7 @@ TEST_F(AnnouncementsTest, LeavingTheListForgetsItsRows) {
   ASSERT_FALSE(feature().jsMatnBoland.empty());
   nav().BackFunc();
   EXPECT_TRUE(feature().jsMatnBoland.empty());
-  EXPECT_TRUE(form.Feature<TAnnouncements>()->Notices.AllRows().empty());
+  EXPECT_TRUE(form.Feature<TAnnouncements>()->TmpMemTable.AllRows().empty());
   EXPECT_EQ(form.Stack, (std::vector<int>{0, 1, 2}));
 }
 

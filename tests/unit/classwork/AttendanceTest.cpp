@@ -279,15 +279,15 @@ TEST_F(AttendanceTest, AParentsFailedAbsencesEndInACardThatLoadsAgain) {
 TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {
   SignIn(4, kAll);
   WithClasses();
-  Fill(form.Feature<TAttendance>()->Entries,
+  Fill(form.Feature<TAttendance>()->TmpMemTable,
        "[{\"StdId\":1,\"UserId\":11,\"UserSname\":\"A\",\"UserLname\":\"A\",\"UserPic\":\"\","
        "\"EnxDate\":\"\"},{\"StdId\":2,\"UserId\":12,\"UserSname\":\"B\",\"UserLname\":\"B\","
        "\"UserPic\":\"\",\"EnxDate\":\"14050921\"},{\"StdId\":3,\"UserId\":13,\"UserSname\":"
        "\"C\",\"UserLname\":\"C\",\"UserPic\":\"\",\"EnxDate\":\"\"}]");
-  form.Feature<TAttendance>()->Entries.SetFilter([](const TMemTable& t, const TMemTable::Row& row) {
+  form.Feature<TAttendance>()->TmpMemTable.SetFilter([](const TMemTable& t, const TMemTable::Row& row) {
     return t.ValueIn(row, "EnxDate").AsString().empty();
   });
-  form.Feature<TAttendance>()->Entries.SetFiltered(true);
+  form.Feature<TAttendance>()->TmpMemTable.SetFiltered(true);
   server.On("EntExtInsertDeleteStudent", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("stdid"), "1");
     EXPECT_EQ(r.Field("ClassId"), "-1");
@@ -355,7 +355,7 @@ TEST_F(AttendanceTest, EntryRecordsOpenFromTheGridWithTheGateTimesAndBackReturns
   Settle();
   EXPECT_EQ(nav().Top(), kPlaceAttendance);
   EXPECT_EQ(Last("HozourGhiyabStudentListForApp").Field("Date"), "14050923");
-  EXPECT_TRUE(form.Feature<TAttendance>()->Entries.AllRows().empty());
+  EXPECT_TRUE(form.Feature<TAttendance>()->TmpMemTable.AllRows().empty());
 }
 
 TEST_F(AttendanceTest, EntryRecordsThatDoNotLoadLeaveNoneOfAnEarlierClass) {
@@ -372,11 +372,11 @@ TEST_F(AttendanceTest, EntryRecordsThatDoNotLoadLeaveNoneOfAnEarlierClass) {
   for (const auto& c : cases) {
     server.On("EntExtStudentList", [](const ReceivedRequest&) { return kEntryRecords; });
     Dispatch("EntExitListDrow", {"1405/09/22"});
-    ASSERT_EQ(form.Feature<TAttendance>()->Entries.AllRows().size(), 3u);
+    ASSERT_EQ(form.Feature<TAttendance>()->TmpMemTable.AllRows().size(), 3u);
     const std::string answer = c.answer;
     server.On("EntExtStudentList", [answer](const ReceivedRequest&) { return answer; });
     Dispatch("GiveValueDateAbsent", {"1405/09/23"});
-    EXPECT_TRUE(form.Feature<TAttendance>()->Entries.AllRows().empty()) << c.answer;
+    EXPECT_TRUE(form.Feature<TAttendance>()->TmpMemTable.AllRows().empty()) << c.answer;
     EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), c.card)) << c.answer;
     // A late tab press shows nothing of the earlier day.
     Dispatch("PresentAbsentList", {"1"});

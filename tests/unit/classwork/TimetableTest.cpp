@@ -186,7 +186,7 @@ TEST_F(TimetableTest, FetchedOnceUntilTheSelectionChanges) {
   timetable().DrowClassProgram("17", 2);
   Settle();
   EXPECT_EQ(asked, 1);
-  form.Feature<TTimetable>()->Timetable.EmptyDataSet();
+  form.Feature<TTimetable>()->BarnameClasiMemTable.EmptyDataSet();
   timetable().DrowClassProgram("17", 2);
   Settle();
   EXPECT_EQ(asked, 2);
@@ -203,7 +203,7 @@ TEST_F(TimetableTest, ManagerSeesTheChosenClassAndFailuresAskAgain) {
   timetable().DrowClassProgram("17", 4);
   Settle();
   EXPECT_EQ(Content("FirstTab-title"), "برنامه کلاسی کلاس 7&lt;A&gt;");
-  EXPECT_TRUE(form.Feature<TTimetable>()->Timetable.IsEmpty());
+  EXPECT_TRUE(form.Feature<TTimetable>()->BarnameClasiMemTable.IsEmpty());
   const auto failed = Procedures().size();
   server.On("BarnameClassiCelasHa", [](const ReceivedRequest&) { return "_[]"; });
   timetable().DrowClassProgram("17", 4);
@@ -223,7 +223,7 @@ TEST_F(TimetableTest, AnOutOfRangeAnswerShowsTheFailureCardAndIsAskedAgain) {
   Settle();
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), std::string(kListLoadFailed)));
   EXPECT_FALSE(Has(Content("FirstTab-pagecontent"), "Math"));
-  EXPECT_TRUE(form.Feature<TTimetable>()->Timetable.IsEmpty());
+  EXPECT_TRUE(form.Feature<TTimetable>()->BarnameClasiMemTable.IsEmpty());
   timetable().DrowClassProgram("17", 3);
   Settle();
   EXPECT_EQ(asked, 2);

@@ -105,8 +105,8 @@ TEST_F(SelectionScreenTest, ParentWithoutChildrenOrWithoutAnswerKeepsNoEarlierCh
 TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCachedLists) {
   SignIn(2, kAll);
   WithChildren();
-  Fill(form.Feature<TSegments>()->SegmentContacts(1), "[{\"UserId\":1}]");
-  Fill(form.Feature<TSegments>()->SegmentContacts(2), "[{\"UserId\":1},{\"UserId\":2}]");
+  Fill(form.Feature<TSegments>()->MessageContact1MemTable, "[{\"UserId\":1}]");
+  Fill(form.Feature<TSegments>()->MessageContact2MemTable, "[{\"UserId\":1},{\"UserId\":2}]");
   Fill(form.Feature<TServiceMap>()->DriverMemTable, "[{\"DriverId\":1}]");
   Fill(form.LogInDetails, "[{\"UserId\":17}]");  // not the selection's to empty
   form.Feature<TNavigation>()->ResetStack({0, 1, 2, kPlaceRightPanel});  // chosen in the panel
@@ -115,8 +115,8 @@ TEST_F(SelectionScreenTest, ChoosingAChildTakesTheNameFromItsRowAndForgetsCached
   EXPECT_EQ(form.StudentName, "Reza, (Jr) Amini");
   EXPECT_EQ(form.CurentStudentId, "32");
   EXPECT_EQ(form.StdID, 302);
-  EXPECT_TRUE(form.Feature<TSegments>()->SegmentContacts(1).IsEmpty());
-  EXPECT_TRUE(form.Feature<TSegments>()->SegmentContacts(2).IsEmpty());
+  EXPECT_TRUE(form.Feature<TSegments>()->MessageContact1MemTable.IsEmpty());
+  EXPECT_TRUE(form.Feature<TSegments>()->MessageContact2MemTable.IsEmpty());
   EXPECT_TRUE(form.Feature<TServiceMap>()->DriverMemTable.IsEmpty());
   EXPECT_FALSE(form.LogInDetails.IsEmpty());
   EXPECT_NE(form.StudentStringList.Str().find("id=\"Select-32\" checked"), std::string::npos);
@@ -161,7 +161,7 @@ TEST_F(SelectionScreenTest, ArchivePickerReadsMonthAndCourse) {
   for (const auto& c : cases) {
     SignIn(c.role, kAll);
     form.CurentStudentId = "31";
-    Fill(form.Feature<TGrades>()->ArchiveCourses, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
+    Fill(form.Feature<TGrades>()->FDMemTableTmp, "[{\"CrsId\":4,\"CrsName\":\"Math A\"}]");
     sections.clear();
     Dispatch("PickerValue", {c.text});
     EXPECT_EQ(sections,

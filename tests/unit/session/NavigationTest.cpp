@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, BackStepTable, ::testing::ValuesIn(kBackCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavigationTest, ClosingAListPopupDropsItsFilteredRows) {
-  TMemTable& entries = Form().Feature<TAttendance>()->Entries;
+  TMemTable& entries = Form().Feature<TAttendance>()->TmpMemTable;
   entries.Assign({{"A", FieldType::Integer}}, {{FieldValue::Integer(1)}});
   entries.SetFilter([](const TMemTable&, const TMemTable::Row&) { return false; });
   entries.SetFiltered(true);

@@ -366,10 +366,10 @@ struct AccountLeftovers {
   std::vector<TMemTable*> Tables() {
     auto& segments = *f.Feature<TSegments>();
     auto& exams = *f.Feature<TExamState>();
-    return {&f.Feature<TTimetable>()->Timetable,     &f.Feature<TAttendance>()->Entries,
-            &f.Feature<TAnnouncements>()->Notices,   &f.Feature<TGrades>()->ArchiveCourses,
-            &segments.SegmentContacts(1),            &segments.SegmentContacts(2),
-            &segments.SegmentContacts(3),            &f.Feature<TServiceMap>()->DriverMemTable,
+    return {&f.Feature<TTimetable>()->BarnameClasiMemTable,     &f.Feature<TAttendance>()->TmpMemTable,
+            &f.Feature<TAnnouncements>()->TmpMemTable,   &f.Feature<TGrades>()->FDMemTableTmp,
+            &segments.MessageContact1MemTable,            &segments.MessageContact2MemTable,
+            &segments.MessageContact3MemTable,            &f.Feature<TServiceMap>()->DriverMemTable,
             &f.Feature<TOnlineClasses>()->OnlineClassMemTable,
             &f.Feature<TPlatformClasses>()->SOnlClssMemTable,
             &exams.ExamMemTable,                     &exams.ExamQstionMemTable};
@@ -429,7 +429,7 @@ TEST_F(SessionTest, AnotherClassForgetsTheListsOfTheOneBefore) {
   kept.Fill();
   Form().ClassOrChildChangedFeatures();
   for (TMemTable* t : kept.Tables()) {
-    const bool signInOnly = t == &Form().Feature<TGrades>()->ArchiveCourses ||
+    const bool signInOnly = t == &Form().Feature<TGrades>()->FDMemTableTmp ||
                             t == &Form().Feature<TOnlineClasses>()->OnlineClassMemTable ||
                             t == &Form().Feature<TPlatformClasses>()->SOnlClssMemTable;
     EXPECT_EQ(t->IsEmpty(), !signInOnly);
