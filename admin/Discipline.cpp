@@ -7,6 +7,7 @@
 #include "admin/EditPopup.h"
 #include "net/RowId.h"
 #include "util/Display.h"
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -175,7 +176,7 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
 
 // ---- the feature ----
 
-TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   form_.Sections.Set("DisciplineCasesDrow", [this](const TSectionArgs&) { DisciplineCasesDrow(); });
   form_.Sections.Set("StudentDisciplineDrow", [this](const TSectionArgs& a) {
@@ -218,7 +219,7 @@ void TDiscipline::ShowStudents(const std::string& cases, int count) {
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, ""); })
       .OnRows([this, &f, cases, count](TMemTable& t) {
         auto picture = [this](const std::string& pic) {
-          return form_.PicIsExist ? form_.PicIsExist(pic, "") : pic;
+          return files_.PictureFor(pic, "");
         };
         f.JsRun(cases + DisciplineCasesCreate(t, count, picture), kFirstTabContent, true, true);
       })

@@ -48,6 +48,7 @@ class TDiscipline : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
 };
 
 }  // namespace kelvo

@@ -112,6 +112,15 @@ class TFileTransfer : public TFeature {
                             const std::string& APicId, const std::string& ProgPId);
   std::string PicIsExist(const std::string& Pic, const std::string& PicId,
                          const std::string& ProgPId);
+  // The picture to show for a server picture name in element id: the local
+  // copy, or a placeholder while it is fetched into that element.
+  std::string PictureFor(const std::string& pic, const std::string& id) {
+    return PicIsExist(pic, id, "");
+  }
+  // PictureFor as a function for the list builders.
+  std::function<std::string(const std::string& pic, const std::string& id)> Pictures() {
+    return [this](const std::string& pic, const std::string& id) { return PictureFor(pic, id); };
+  }
   // Element PicId is to show picture name from now on: a fetch for it that
   // ends later with another picture leaves it alone. PicIsExist says so
   // itself; a screen that sets a picture by other means says it here.

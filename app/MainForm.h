@@ -192,9 +192,6 @@ class TMainForm : public TFormTables, public TSessionFields {
   TBgArray BgArray;
   // Sections drawn by other features, reached by their entry call's name.
   TSectionCalls Sections;
-  // The picture source for markup of a server picture name shown in element
-  // PicId; the file transfer feature fills it (and fetches what is missing).
-  std::function<std::string(const std::string& Pic, const std::string& PicId)> PicIsExist;
   std::uint8_t CurentUser = 0;
   std::uint8_t UTCH = 0;
   std::uint8_t UTCM = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
@@ -224,8 +225,11 @@ std::string SchoolFrameHtml() {
       .Take();
 }
 
-TSession::TSession(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation), settings_(form.Config().SettingsFolder()) {
+TSession::TSession(TMainForm& form, TNavigation& navigation, TFileTransfer& files)
+    : form_(form),
+      navigation_(navigation),
+      files_(files),
+      settings_(form.Config().SettingsFolder()) {
   RegisterCommands();
   form_.FirstPageAutoSignIn = [this] { return FirstPageAutoSignIn(); };
   AddBackActions();
@@ -362,8 +366,7 @@ void TSession::MainPageloaded() {
 void TSession::KelvoSelectWorkModePageCreate() {
   const std::string logo = form_.LogInDetails.AsString("schlLogoLink");
   std::string source = kGenericSchoolPicture;
-  if (logo != "school.png" && !logo.empty() && PicIsExist)
-    source = PicIsExist(logo, "MainSchoolpic");
+  if (logo != "school.png" && !logo.empty()) source = files_.PictureFor(logo, "MainSchoolpic");
   form_.Functions.SimpleJsRun(
       WorkModePageHtml(form_.LogInDetails.AsString("schlName"), source),
       kMainPageElement);

@@ -14,6 +14,7 @@ namespace kelvo {
 
 class TMainForm;
 class TMemTable;
+class TFileTransfer;
 class TNavigation;
 
 // The form's fields of the signed-in account (besides UserID, CurentUser and
@@ -48,7 +49,7 @@ std::string SchoolFrameHtml();
 
 class TSession : public TFeature {
  public:
-  TSession(TMainForm& form, TNavigation& navigation);
+  TSession(TMainForm& form, TNavigation& navigation, TFileTransfer& files);
 
   // Page handlers.
   void LogIn(const std::string& UserName, const std::string& Password);
@@ -71,10 +72,6 @@ class TSession : public TFeature {
   std::string GetCurentPass() const { return settings_.GetCurentPass(); }
   const TSettings& Settings() const { return settings_; }
 
-  // The file-transfer part fills this: the local source of a picture, fetched
-  // when missing. Without it a custom school logo shows the generic picture.
-  std::function<std::string(const std::string& pic, const std::string& picId)> PicIsExist;
-
  private:
   void RegisterCommands();
   void AddBackActions();
@@ -85,6 +82,7 @@ class TSession : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   TSettings settings_;
   // The school part has been entered for the account signed in.
   bool schoolOpen_ = false;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <utility>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -504,7 +505,10 @@ struct TOnlineClasses::TWaiting {
 };
 
 TOnlineClasses::TOnlineClasses(const TFeatureShell& shell)
-    : form_(shell.Form), navigation_(shell.Navigation), waitingTimer_(form_.Services().Ui, kWaitingRoomPollMs) {
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      waitingTimer_(form_.Services().Ui, kWaitingRoomPollMs) {
   waitingTimer_.OnTimer = [this] { PollWaitingRoom(); };
   RegisterHandlers();
   RegisterPlaces();
@@ -1167,7 +1171,7 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
         form_.Functions.SimpleJsRun(OnlineClassParticipantListCreate(
                                         t,
                                         [this](const std::string& pic, const std::string& id) {
-                                          return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
+                                          return files_.PictureFor(pic, id);
                                         }).Str(),
                                     kPeopleList);
       })

@@ -169,6 +169,7 @@ class TOnlineClasses : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   // The class's courses, for a new online class.
   TMemTable CourseListMemTable;
   TMemTable teachers_;

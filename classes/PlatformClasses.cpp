@@ -406,7 +406,7 @@ Html WebinarPageCreate() {
 // ---- the feature ----
 
 TPlatformClasses::TPlatformClasses(const TFeatureShell& shell, TOnlineClasses& meetings)
-    : form_(shell.Form), navigation_(shell.Navigation), meetings_(meetings) {
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files), meetings_(meetings) {
   RegisterHandlers();
   RegisterPlaces();
 }
@@ -481,7 +481,7 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس های آنلاین کلوو", kEditPopupTitle);
         f.SimpleJsRun((SOnlClssCreateFilter(t) +
-                       Element("div").Id(kClassList).Child(SOnlClssCreateList(t, form_.PicIsExist)))
+                       Element("div").Id(kClassList).Child(SOnlClssCreateList(t, files_.Pictures())))
                           .Str(),
                       kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
@@ -496,7 +496,7 @@ void TPlatformClasses::SOnlClssFilterCrsAndTeach(int CourseId, int TeacherId) {
   t.SetFiltered(false);
   t.SetFilter(SOnlClssCourseAndTeacherFilter(CourseId, TeacherId));
   t.SetFiltered(CourseId != -1 || TeacherId != -1);
-  form_.Functions.SimpleJsRun(SOnlClssCreateList(t, form_.PicIsExist).Str(), kClassList);
+  form_.Functions.SimpleJsRun(SOnlClssCreateList(t, files_.Pictures()).Str(), kClassList);
 }
 
 void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
@@ -508,7 +508,7 @@ void TPlatformClasses::SOnlClssSheet(const std::string& SOnlClssId) {
   }
   navigation_.PushUnlessOnTop(kPlaceServiceClassSheet);
   form_.Functions.SimpleJsRun(
-      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, form_.PicIsExist, form_.UserID)).Str(),
+      SOnlClssSheetCreate(SOnlClssDetailsCreate(t, files_.Pictures(), form_.UserID)).Str(),
       kSheetContent);
   OpenSheet(form_.Functions, kSheet);
 }
@@ -634,7 +634,7 @@ void TPlatformClasses::VideoCoursesList(int CrsId, int EduBId) {
                 kKindOp})
       .Into(videoCourses_)
       .OnRows([this, &f](TMemTable& t) {
-        f.SimpleJsRun(VideoCoursesListCreate(t, form_.PicIsExist).Str(), kVideoList);
+        f.SimpleJsRun(VideoCoursesListCreate(t, files_.Pictures()).Str(), kVideoList);
       })
       .OnEmpty([&f, CrsId] {
         f.CardDoesNotExistCreate(CrsId == -1 ? kNoVideosOfGrade : kNoVideosOfCourse, kVideoList,

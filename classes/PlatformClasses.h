@@ -89,6 +89,7 @@ class TPlatformClasses : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   TOnlineClasses& meetings_;
   // The video courses last listed, for the sessions' title.
   TMemTable videoCourses_;

@@ -323,7 +323,7 @@ void TAnnouncements::ShowList(std::string result) {
     f.SimpleJsRun(fab, kFirstTabFab);
     f.SimpleJsRun(CreateEvent(table, jsMatnBoland, IsStaff(),
                               [this](const std::string& pic, const std::string& id) {
-                                return form_.PicIsExist ? form_.PicIsExist(pic, id) : pic;
+                                return files_.PictureFor(pic, id);
                               }),
                   kFirstTabContent);
   } else if (!filled) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -300,7 +301,7 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
 
 // ---- the feature ----
 
-TAttendance::TAttendance(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TAttendance::TAttendance(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   RegisterPlaces();
@@ -404,7 +405,7 @@ void TAttendance::DrowAbsents(const std::string& UserId, const std::string& Clas
           const auto periods = ReadPeriods(*timetable);
           f.SimpleJsRun(CreateAbsents(periods, ReadStudentDays(rows), date,
                                       [this](const std::string& p, const std::string& id) {
-                                        return PictureFor(form_, p, id);
+                                        return files_.PictureFor(p, id);
                                       }),
                         kFirstTabContent);
           f.CallPage(
@@ -602,7 +603,7 @@ void TAttendance::PresentAbsentList(int Paflag) {
   const bool notRecorded = Paflag != 0;
   const std::string h = CreateEntryList(TmpMemTable, Paflag, form_.CurentClassId,
                                         [this](const std::string& p, const std::string& id) {
-                                          return PictureFor(form_, p, id);
+                                          return files_.PictureFor(p, id);
                                         });
   form_.Functions.SimpleJsRun(h, kStdList);
   // The entry screen's tabs mark the list shown; elsewhere they are absent.

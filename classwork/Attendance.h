@@ -104,6 +104,7 @@ class TAttendance : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   // The day of the entry records on screen; the grid comes back on it.
   std::string entryDate_;
 };

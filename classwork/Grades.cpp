@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -424,7 +425,7 @@ std::string CreateArchiveGradePicker() {
 
 // ---- the feature ----
 
-TGrades::TGrades(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TGrades::TGrades(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   navigation_.SetClosesPopup({kPlaceGradeArchive}, kGradePopup);
@@ -600,7 +601,7 @@ void TGrades::LoadTeacherEntry(const std::string& UserId, const std::string& Cla
                     fn.JsRun(head + CreateRecordGrade2(
                                         students_, true, CurrentClassLevel(form_),
                                         [this](const std::string& p, const std::string& id) {
-                                          return PictureFor(form_, p, id);
+                                          return files_.PictureFor(p, id);
                                         }),
                              kFirstTabContent, true, true);
                     fn.SearchBar("#searchbar1", ".list", ".item-title");
@@ -618,7 +619,7 @@ void TGrades::ShowEntryScreen(TMemTable& students, bool teacher) {
   students_ = ReadGradeStudents(students);
   f.JsRun(CreateRecordGrade2(students_, teacher, CurrentClassLevel(form_),
                              [this](const std::string& p, const std::string& id) {
-                               return PictureFor(form_, p, id);
+                               return files_.PictureFor(p, id);
                              }),
           kFirstTabContent, true, true);
   f.SearchBar("#searchbar1", ".list", ".item-title");

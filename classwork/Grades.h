@@ -177,6 +177,7 @@ class TGrades : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   std::vector<TGradeType> types_;
   std::vector<TGradeStudent> students_;
   std::vector<TEntry> queue_;

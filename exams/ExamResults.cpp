@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
@@ -198,7 +199,8 @@ std::string ExamStudentsResultHtml(const TMemTable& t,
 
 TExamResults::TExamResults(const TFeatureShell& shell, TExamState& state, TExamTaking& taking,
                            TExamPage& page)
-    : form_(shell.Form), state_(state), taking_(taking), page_(page), navigation_(shell.Navigation) {
+    : form_(shell.Form), state_(state), taking_(taking), page_(page), navigation_(shell.Navigation),
+      files_(shell.Files) {
   RegisterCommands();
   form_.Sections.Set("ExamListForStdDrow", [this](const TSectionArgs& a) {
     ExamListForStdDrow(CommandArgToInt(a.at(0)));
@@ -263,7 +265,7 @@ void TExamResults::ExamStdResultList(int ExamId) {
           [this] { form_.Functions.CardDoesNotExistCreate(kNoStudentsText, kExamPageContent, ""); })
       .OnRows([this](TMemTable& students) {
         auto picture = [this](const std::string& pic) {
-          return form_.PicIsExist ? form_.PicIsExist(pic, "0") : pic;
+          return files_.PictureFor(pic, "0");
         };
         form_.Functions.SimpleJsRun(ExamStudentsResultHtml(students, picture), kExamPageContent);
       })

@@ -57,6 +57,7 @@ class TExamResults : public TFeature {
   TExamTaking& taking_;
   TExamPage& page_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
 };
 
 }  // namespace kelvo

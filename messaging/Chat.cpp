@@ -322,7 +322,7 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         if (!ShowsTab(asked)) return;
         form_.Functions.SimpleJsRun("پیام", "navbar-title");
         const auto picture = [this](const std::string& pic, const std::string& id) {
-          return PictureFor(form_, pic, id);
+          return files_.PictureFor(pic, id);
         };
         form_.Functions.JsRun(CreateHistoryChat(t, picture) + SetFab(AIndex, 1),
                               std::string(kChatTabContent), false, true);
@@ -416,7 +416,7 @@ void TChat::ShowChip() {
 void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
   form_.Functions.JsRun(Element("div").Class("chip kv-chat-chip").Children({
                             Element("div").Class("chip-media").Child(
-                                Avatar(PictureFor(form_, APic, "0"), "")),
+                                Avatar(files_.PictureFor(APic, "0"), "")),
                             Element("div").Class("chip-label").Add(AName),
                         }).Done().Str(),
                         "ChatChip", false, false);

@@ -43,7 +43,7 @@ void CreateFeatures(TMainForm& form) {
   auto& navigation = form.AddFeature<TNavigation>(form);
   auto& files = form.AddFeature<TFileTransfer>(form, navigation);
   const TFeatureShell shell{form, navigation, files};
-  auto& session = form.AddFeature<TSession>(form, navigation);
+  auto& session = form.AddFeature<TSession>(form, navigation, files);
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TClipboard>(form);
   const THomeScreens home = AddHomeScreens(shell, session);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
@@ -165,8 +166,13 @@ constexpr unsigned Roles(std::initializer_list<int> roles) {
 
 }  // namespace
 
-THome::THome(TMainForm& form, TNavigation& navigation, TSelection& selection, TBadges& badges)
-    : form_(form), navigation_(navigation), selection_(selection), badges_(badges) {
+THome::THome(const TFeatureShell& shell, TSelection& selection, TBadges& badges)
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      selection_(selection),
+      badges_(badges) {
+  TMainForm& form = form_;
   CommandTable& c = form.Commands();
   c.Register("HomeListClick", this, &THome::HomeListClick);
   c.Register("TabPageClick", this, &THome::TabPageClick);
@@ -291,7 +297,7 @@ THomeProfile THome::Profile() const {
   const TMemTable& login = form_.LogInDetails;
   THomeProfile p;
   p.UserID = std::to_string(form_.UserID);
-  p.picture = PictureFor(form_, login.AsString("UserPic"), "HomeProfileImg-" + p.UserID);
+  p.picture = files_.PictureFor(login.AsString("UserPic"), "HomeProfileImg-" + p.UserID);
   p.UserSname = login.AsString("UserSname");
   p.UserLname = login.AsString("UserLname");
   p.roleName = GetRolName(static_cast<int>(login.AsInteger("UserRol")));

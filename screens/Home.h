@@ -60,7 +60,7 @@ class TBadges;
 
 class THome : public TFeature {
  public:
-  THome(TMainForm& form, TNavigation& navigation, TSelection& selection, TBadges& badges);
+  THome(const TFeatureShell& shell, TSelection& selection, TBadges& badges);
 
   // Draws the profile card and the tiles into the first tab; after sign-in
   // (LoginFlag) it also loads the class list, the children or the student id.
@@ -136,6 +136,7 @@ class THome : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   TSelection& selection_;
   TBadges& badges_;
   int tile_ = 0;  // the tile being dispatched

@@ -15,20 +15,12 @@ namespace kelvo {
 
 THomeScreens AddHomeScreens(const TFeatureShell& shell, TSession& session) {
   TMainForm& form = shell.Form;
-  TNavigation& navigation = shell.Navigation;
   auto& badges = form.AddFeature<TBadges>(form);
   auto& selection = form.AddFeature<TSelection>(form);
-  form.AddFeature<THome>(form, navigation, selection, badges);
-  form.AddFeature<TSidePanel>(form, navigation, selection);
-  auto& segments = form.AddFeature<TSegments>(form, navigation);
+  form.AddFeature<THome>(shell, selection, badges);
+  form.AddFeature<TSidePanel>(shell, selection);
+  auto& segments = form.AddFeature<TSegments>(shell);
   form.AddFeature<TFabs>(shell, segments);
-
-  // Pictures of people and schools: the local copy, fetched when missing.
-  TFileTransfer& files = shell.Files;
-  form.PicIsExist = [&files](const std::string& pic, const std::string& id) {
-    return files.PicIsExist(pic, id, "");
-  };
-  session.PicIsExist = form.PicIsExist;
   form.Sections.Set("CreatePanelLoginDetails", [&session](const TSectionArgs& a) {
     session.CreatePanelLoginDetails(!a.empty() && CommandArgToBool(a[0]));
   });

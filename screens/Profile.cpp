@@ -283,7 +283,7 @@ void TProfile::CreatePanelProfile() {
   TProfileView v;
   v.UserID = std::to_string(form_.UserID);
   v.role = form_.CurentUser;
-  v.picture = PictureFor(form_, login.AsString("UserPic"), "ProfileImg-" + v.UserID);
+  v.picture = files_.PictureFor(login.AsString("UserPic"), "ProfileImg-" + v.UserID);
   v.UserSname = login.AsString("UserSname");
   v.UserLname = login.AsString("UserLname");
   v.roleName = GetRolName(static_cast<int>(login.AsInteger("UserRol")));

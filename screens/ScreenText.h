@@ -11,9 +11,6 @@
 namespace kelvo {
 
 class TMainForm;
-// The picture to show for a server picture name in the element id (the file
-// transfer feature may fetch it into that element meanwhile).
-std::string PictureFor(TMainForm& form, const std::string& pic, const std::string& id);
 
 // A field's tap: the desktop keypad only focuses the input, but the page
 // still expects the call.

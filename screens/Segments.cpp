@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
@@ -104,9 +105,9 @@ std::string CreateList(const std::vector<TContact>& contacts, const TPictureFor&
 
 // ---- page handlers ----
 
-TSegments::TSegments(TMainForm& form, TNavigation& navigation)
-    : form_(form), navigation_(navigation) {
-  form.Commands().Register("SegmentActivChange", this, &TSegments::SegmentActivChange);
+TSegments::TSegments(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+  form_.Commands().Register("SegmentActivChange", this, &TSegments::SegmentActivChange);
   // The contact lists are drawn over the chat tab, which leaving them redraws.
   navigation_.SetBackAction({kPlaceContacts}, [this](const BackStep&) {
     ++drawings_;
@@ -151,7 +152,7 @@ std::vector<TContact> TSegments::Contacts(const TMemTable& t) const {
 
 void TSegments::ShowList(const std::string& bar, const TMemTable& table) {
   const auto picture = [this](const std::string& pic, const std::string& id) {
-    return PictureFor(form_, pic, id);
+    return files_.PictureFor(pic, id);
   };
   form_.Functions.JsRun(bar + CreateList(Contacts(table), picture), "tab-3", true, true);
 }

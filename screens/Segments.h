@@ -50,7 +50,7 @@ class TMemTable;
 // The contact segments' page handlers.
 class TSegments : public TFeature {
  public:
-  TSegments(TMainForm& form, TNavigation& navigation);
+  explicit TSegments(const TFeatureShell& shell);
 
   void SegmentActivChange(int AIndex, int PrimaryIndex, int SecondaryIndex);
   // Loads one segment's contacts (unless the school has that chat closed)
@@ -75,6 +75,7 @@ class TSegments : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   // Counts what was put into the contacts' place; an answer draws only when
   // nothing was put there after its request (a later choice, a cached list,
   // leaving the contacts).

@@ -1,5 +1,6 @@
 #include "screens/SidePanel.h"
 
+#include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
@@ -98,8 +99,9 @@ TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
 
 // ---- page handlers ----
 
-TSidePanel::TSidePanel(TMainForm& form, TNavigation& navigation, TSelection& selection)
-    : form_(form), navigation_(navigation), selection_(selection) {
+TSidePanel::TSidePanel(const TFeatureShell& shell, TSelection& selection)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files), selection_(selection) {
+  TMainForm& form = form_;
   CommandTable& c = form.Commands();
   c.Register("Navbar", this, &TSidePanel::Navbar);
   c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
@@ -145,7 +147,7 @@ void TSidePanel::Navbar() {
   }
   if (form_.PanelDrowFlag && listWasEmpty) return;
   const TMemTable& login = form_.LogInDetails;
-  const std::string picture = PictureFor(form_, login.AsString("UserPic"), "Teacher-Picture");
+  const std::string picture = files_.PictureFor(login.AsString("UserPic"), "Teacher-Picture");
   form_.Functions.JsRun(
       PanelNavbar(picture, login.AsString("UserSname"), login.AsString("UserLname")).Str(),
       "PanelNavbar", false, false);

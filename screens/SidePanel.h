@@ -44,7 +44,7 @@ class TSelection;
 // The side panel's page handlers.
 class TSidePanel : public TFeature {
  public:
-  TSidePanel(TMainForm& form, TNavigation& navigation, TSelection& selection);
+  TSidePanel(const TFeatureShell& shell, TSelection& selection);
 
   // The page opened the panel: draw its header and entries.
   void Navbar();
@@ -61,6 +61,7 @@ class TSidePanel : public TFeature {
 
   TMainForm& form_;
   TNavigation& navigation_;
+  TFileTransfer& files_;
   TSelection& selection_;
 };
 

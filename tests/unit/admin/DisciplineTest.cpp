@@ -83,7 +83,8 @@ TEST_F(DisciplineTest, ThePickerCarriesIdsAndShowsTitlesOnlyAsText) {
             (std::vector<std::string>{"DisciplineCasesSelect(1)", "DisciplineCasesSelect(2)",
                                       "StudentDisciplineSabt(5001,2)", kOpenArchive + "1003])"}));
   EXPECT_TRUE(Has(html, "Sara &lt;R&gt;"));
-  EXPECT_TRUE(Has(html, "src='../local/u1003.png'"));
+  // No local copy yet: the avatar stands in while the picture is fetched.
+  EXPECT_TRUE(Has(html, "src='../img/Avatar.png'"));
 }
 
 TEST(DisciplineRows, RowsWhoseIdIsNoNumberAreLeftOut) {

@@ -615,7 +615,6 @@ TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
   TMainFormServices services = Services();
   services.Config.DataDir = folder.Path();
   TMainForm restarted(services);
-  restarted.PicIsExist = form.PicIsExist;
   restarted.UserID = 17;
   restarted.Feature<TNavigation>()->ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
   page.calls.clear();

@@ -112,7 +112,7 @@ TEST_F(ProfilePictureTest, TheCardsEarlierPictureArrivingLateDoesNotReplaceTheCh
   OnServer("p17.png", "the parent");
   fs::create_directories(Files().LocalFolder());
   std::ofstream(Files().LocalPath("c32.png")) << "second child";
-  EXPECT_EQ(Form().PicIsExist("p17.png", "HomeProfileImg-17"), "../img/Avatar.png");
+  EXPECT_EQ(Files().PictureFor("p17.png", "HomeProfileImg-17"), "../img/Avatar.png");
   Profile().SetParenImage("c32.png");
   ui.RunPending();
   EXPECT_TRUE(fs::exists(Files().LocalPath("p17.png")));

@@ -111,7 +111,7 @@ TEST_F(ProfileTest, TheViewShowsTheRowsOfTheRoleWithServerTextEscaped) {
     for (const auto& s : c.shown) EXPECT_THAT(view, HasSubstr(s)) << c.role;
     for (const auto& s : c.hidden) EXPECT_THAT(view, Not(HasSubstr(s))) << c.role;
     EXPECT_THAT(view, AllOf(HasSubstr("&lt;b&gt;ولیعصر"), Not(HasSubstr("<b>")),
-                            HasSubstr("id=\"ProfileImg-17\""), HasSubstr("../local/p17.jpg"),
+                            HasSubstr("id=\"ProfileImg-17\""), HasSubstr("../img/Avatar.png"),
                             HasSubstr("1111111111")));
     EXPECT_EQ(test::CommandsIn(view),
               (std::vector<std::string>{"ChangeProfilePicture()", "ProfileValue(2)"}));

@@ -34,8 +34,6 @@ inline std::size_t Count(const std::string& text, const std::string& part) {
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() : form(Services()) {
-    // Pictures stay local: no transfer starts from these tests.
-    form.PicIsExist = [](const std::string& pic, const std::string&) { return "../local/" + pic; };
     // Each section of another feature records that it was reached.
     for (const char* name : {"DrowSalTList",
                              "OnlineClassListDrow",
