@@ -385,7 +385,7 @@ void TConsent::ConsentLetterDelete(const std::string& Clid) {
 void TConsent::ConsentLetterStdList(const std::string& Clid) {
   if (!IsDigits(Clid)) return;
   TFunctions& f = form_.Functions;
-  form_.Requester.Request({"ConsentLetterStdList", {{"ConsentId", Clid}}, "op"})
+  form_.Requester.Request({"ConsentLetterStdList", {{"ConsentId", Clid}}, kKindOpLower})
       .OnEmpty([&f] { f.Toast(kNobodyAgreed); })
       .OnRows([this, &f](TMemTable& t) {
         navigation_.PushUnlessOnTop(kPlaceConsentAgreements);

@@ -627,7 +627,7 @@ void TEnrolment::SabtNamSalTSInsert(const std::string& Str, int StdId, int StdRg
 void TEnrolment::SaveStep(int StdId, int StdRgsId, int Stflag, int Step,
                           const std::vector<std::string>& v, const std::string& fileName) {
   const TSaveStep& step = kSaveSteps[Step - 1];
-  ApiRequest request{step.procedure, {}, "op"};
+  ApiRequest request{step.procedure, {}, kKindOpLower};
   for (const auto& p : step.params) {
     std::string value;
     switch (p.source) {

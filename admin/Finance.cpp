@@ -216,7 +216,7 @@ void TFinance::FinancePaymentForStudentDrow() {
                 {{"UserID", form_.CurentStudentId},
                  {"SchlID", form_.LogInDetails.AsString("UserSchlId")},
                  {"FinYear", kFinYear}},
-                "op"})
+                kKindOpLower})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoFees, kFirstTabContent, ""); })
       .OnRows([this, &f](TMemTable& t) {
         const auto rows = ReadFeeRows(t);
@@ -240,7 +240,7 @@ void TFinance::FinancePaymentStdHistoryDrow() {
                 {{"UserID", form_.CurentStudentId},
                  {"SchlID", form_.LogInDetails.AsString("UserSchlId")},
                  {"FinYear", kFinYear}},
-                "op"})
+                kKindOpLower})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoPayments, kEditPopupContent, ""); })
       .OnRows([&f](TMemTable& t) {
         f.SimpleJsRun(FinancePaymentStdHistoryCreate(ReadPaymentRows(t)).Str(), kEditPopupContent);
@@ -262,7 +262,7 @@ void TFinance::CheckDeadline() {
   form_.Requester
       .Request({"CheckDeadline",
                 {{"UserId", std::to_string(form_.UserID)}, {"DeadlineDay", kDeadlineDays}},
-                "op"})
+                kKindOpLower})
       .WithoutPreloader()
       .Quiet()
       .OnRows([this, settings, today](TMemTable& t) {

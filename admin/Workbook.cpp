@@ -527,7 +527,7 @@ void TWorkbook::WorkBookCreate(int WrkType) {
       .Request(
           {"MonthlyWorkbook",
            {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
-           "op"})
+           kKindOpLower})
       .OnRows([this, WrkType](TMemTable& t) { ShowStudentList(t, WrkType); })
       .OnEmpty([this] {
         form_.Functions.Toast(std::string(kConnectionFailedToast));

@@ -809,9 +809,9 @@ void TServiceMap::MapAbsentList(const std::string& date) {
       Role() == kManager
           ? ApiRequest{"ServisAbsentList",
                        {{"schoolId", form_.LogInDetails.AsString("UserSchlId")}, {"date", digits}},
-                       "op"}
+                       kKindOpLower}
           : ApiRequest{
-                "DriverAbsentList", {{"Id", std::to_string(form_.UserID)}, {"date", digits}}, "op"};
+                "DriverAbsentList", {{"Id", std::to_string(form_.UserID)}, {"date", digits}}, kKindOpLower};
   form_.Requester.Request(std::move(request))
       .OnEmpty([this] { form_.Functions.Toast(kNoAbsence); })
       .OnRows([this](TMemTable& t) {

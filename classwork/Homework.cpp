@@ -602,7 +602,7 @@ void THomework::DeleteHomework(const std::string& HomerkId) {
   form_.Requester
       .Request({"HomeworkDeleteV2",
                 {{"HomerkId", HomerkId}, {"ClassID", std::to_string(form_.CurentClassId)}},
-                "op"})
+                kKindOpLower})
       .OnMessage("DeletedFlag",
                  [this, &f, HomerkId] {
                    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
@@ -626,7 +626,7 @@ void THomework::StdHomwrkAnswerList(int HomwrkId) {
       .Request({"HomeworkAnswerClass",
                 {{"HmwrkId", std::to_string(HomwrkId)},
                  {"ClassId", std::to_string(form_.CurentClassId)}},
-                "OP"})
+                kKindOpUpper})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kEditPopupContent, ""); })
       .OnRows([this, &f](TMemTable& t) {
         f.JsRun(CreateStdHomeworkAnsweList(ReadAnswerRows(t), IsLocal()), kEditPopupContent, false,
@@ -690,7 +690,7 @@ void THomework::StdHomeWorkAnswer(int HomerkId, int flag) {
   }
   TFunctions& f = form_.Functions;
   form_.Requester
-      .Request({"HomeworkStdAnswer", {{"HmwrkId", id}, {"StdUserId", AnsweringStudent()}}, "op"})
+      .Request({"HomeworkStdAnswer", {{"HmwrkId", id}, {"StdUserId", AnsweringStudent()}}, kKindOpLower})
       .OnEmpty([this, id] { CreateStdHomeworkAnswer(id, "0", nullptr); })
       .OnRows([this, id](TMemTable& t) {
         auto rows = ReadAnswerRows(t);

@@ -92,10 +92,6 @@ long long Number(const std::string& s) {
   return ec == std::errc() && end == t.data() + t.size() ? v : 0;
 }
 
-std::string CellText(const TMemTable& t, std::string_view column) {
-  return t.FindField(column) ? t.AsString(column) : std::string();
-}
-
 bool Flag(const TMemTable& t, std::string_view column, bool otherwise) {
   if (!t.FindField(column) || t.Field(column).IsNull()) return otherwise;
   const std::string v = t.AsString(column);
@@ -206,22 +202,22 @@ std::string ExamDateText(const std::string& yyyymmdd) {
 
 TExamRow ReadExamRow(const TMemTable& t) {
   TExamRow r;
-  r.ExmId = Trimmed(CellText(t, "ExmId"));
-  r.ExmTitle = CellText(t, "ExmTitle");
-  r.ExmStartDate = CellText(t, "ExmStartDate");
-  r.ExmEndDate = CellText(t, "ExmEndDate");
-  r.ExmStartTime = CellText(t, "ExmStartTime");
-  r.ExmStopTime = CellText(t, "ExmStopTime");
-  r.ExmTime = CellText(t, "ExmTime");
-  r.ExamType = static_cast<int>(Number(CellText(t, "ExamType")));
+  r.ExmId = Trimmed(t.AsString("ExmId"));
+  r.ExmTitle = t.AsString("ExmTitle");
+  r.ExmStartDate = t.AsString("ExmStartDate");
+  r.ExmEndDate = t.AsString("ExmEndDate");
+  r.ExmStartTime = t.AsString("ExmStartTime");
+  r.ExmStopTime = t.AsString("ExmStopTime");
+  r.ExmTime = t.AsString("ExmTime");
+  r.ExamType = static_cast<int>(Number(t.AsString("ExamType")));
   r.ExamNegativeFlag = Flag(t, "ExamNegativeFlag", false);
   r.ExamRandom = Flag(t, "ExamRandom", false);
   r.ExamTrnsftoGrad = Flag(t, "ExamTrnsftoGrad", false);
   r.ExamShowResult = Flag(t, "ExamShowResult", true);
   r.ExamShowFlag = Flag(t, "ExamShowFlag", false);
-  r.ExamForcebleGrad = CellText(t, "ExamForcebleGrad");
-  r.ExamOptionalGrad = CellText(t, "ExamOptionalGrad");
-  r.ExamPDFfile = Trimmed(CellText(t, "ExamPDFfile"));
+  r.ExamForcebleGrad = t.AsString("ExamForcebleGrad");
+  r.ExamOptionalGrad = t.AsString("ExamOptionalGrad");
+  r.ExamPDFfile = Trimmed(t.AsString("ExamPDFfile"));
   return r;
 }
 
@@ -459,7 +455,7 @@ void TExamAuthoring::ExamListForTeacherDrow() {
       .Into(state_.ExamMemTable)
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoExams, kList, ""); })
       .OnRows([this, &f](TMemTable& t) {
-        const long long er = Number(CellText(t, "Er"));
+        const long long er = Number(t.AsString("Er"));
         if (er == 1) {
           f.CardConnectproblemCreate(kNotYourCourse, kList);
           return;
@@ -577,10 +573,10 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
     params.push_back({"ClassId", std::to_string(form_.CurentClassId)});
     params.push_back({"CrsId", form_.CurentCrsId});
     params.insert(params.end(), tail.begin(), tail.end());
-    form_.Requester.Request({"ExamInsert", std::move(params), "op"})
+    form_.Requester.Request({"ExamInsert", std::move(params), kKindOpLower})
         .OnEmpty([] {})
         .OnRows([this, &f, row, fileToUpload](TMemTable& t) {
-          const std::string newId = Trimmed(CellText(t, "ExmId"));
+          const std::string newId = Trimmed(t.AsString("ExmId"));
           if (newId == "Er") {
             f.Toast(kDuplicate);
             return;
@@ -678,7 +674,7 @@ void TExamAuthoring::ExamSabtNahayi() {
                  {"ExamShowFlag", publish ? "-1" : "0"},
                  {"ExamForcebleGrad", forceble},
                  {"ExamOptionalGrad", optional}},
-                "op"})
+                kKindOpLower})
       .OnMessage("InsertFlag",
                  [this, id, publish] {
                    if (DropBufferedAnswers) DropBufferedAnswers(id);
@@ -701,9 +697,9 @@ void TExamAuthoring::ExamDelete(const std::string& ExamId) {
   }
   state_.CurentExamId = id;
   const TMemTable& t = state_.ExamMemTable;
-  if (ExamIsRunning(Number(CellText(t, "TmpDate")), Number(CellText(t, "TmpTime")),
-                    Number(CellText(t, "ExmStartDate")), Number(CellText(t, "ExmEndDate")),
-                    Number(CellText(t, "ExmStartTime")), Number(CellText(t, "ExmStopTime")))) {
+  if (ExamIsRunning(Number(t.AsString("TmpDate")), Number(t.AsString("TmpTime")),
+                    Number(t.AsString("ExmStartDate")), Number(t.AsString("ExmEndDate")),
+                    Number(t.AsString("ExmStartTime")), Number(t.AsString("ExmStopTime")))) {
     f.Dialog(kRunningNoDelete);
     return;
   }

@@ -63,10 +63,6 @@ int IntOr(const std::string& s, int otherwise) {
   return ec == std::errc() && end == t.data() + t.size() ? v : otherwise;
 }
 
-std::string CellText(const TMemTable& t, std::string_view column) {
-  return t.Active() && t.FindField(column) && !t.Eof() ? t.AsString(column) : std::string();
-}
-
 std::string WithoutCr(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
   return s;
@@ -323,12 +319,12 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
   f.LoadingCardCreate("آزمون", kExamContent);
   ApiRequest request =
       TeacherLike()
-          ? ApiRequest{"ExamSelectV2Teacher", {{"Exid", id}, {"StdUserId", "-1"}}, "op"}
+          ? ApiRequest{"ExamSelectV2Teacher", {{"Exid", id}, {"StdUserId", "-1"}}, kKindOpLower}
           : ApiRequest{"ExamSelectV2Std",
                        {{"ExamId", id},
                         {"StdId", std::to_string(form_.StdID)},
                         {"EditOrSeenFlag", std::to_string(EditOrSeenFlag)}},
-                       "op"};
+                       kKindOpLower};
   const bool editing = Role() == kTeacher && EditOrSeenFlag == 1;
   auto open = [this, &f, editing] {
     navigation_.PushUnlessOnTop(editing ? kPlaceExamQuestionEditor : kPlaceExamPage);
@@ -588,7 +584,7 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
                                {"CrsId", form_.CurentCrsId}};
     answers(p);
     p.push_back({"ExmQstForcibleFlag", Trimmed(ExmQstForcibleFlag)});
-    form_.Requester.Request({"QuestinIn", std::move(p), "op"})
+    form_.Requester.Request({"QuestinIn", std::move(p), kKindOpLower})
         .OnEmpty([&f] { f.Toast(kTryAgain); })
         .OnRows([this, &f, write, examId](TMemTable& r) {
           const std::string newQst = Trimmed(CellText(r, "QstId"));

@@ -260,7 +260,7 @@ void TExamResults::ExamStdResultList(int ExamId) {
       .Request(
           {"ExamStudentsListWithResult",
            {{"Exid", std::to_string(ExamId)}, {"ClassId", std::to_string(form_.CurentClassId)}},
-           "OP"})
+           kKindOpUpper})
       .OnEmpty(
           [this] { form_.Functions.CardDoesNotExistCreate(kNoStudentsText, kExamPageContent, ""); })
       .OnRows([this](TMemTable& students) {
@@ -285,7 +285,7 @@ void TExamResults::EXamStudentResult(int StdUserId, const std::string& StdMark,
       .Request({"ExamSelectV2Teacher",
                 {{"Exid", std::to_string(taking_.CurentExamId())},
                  {"StdUserId", std::to_string(StdUserId)}},
-                "op"})
+                kKindOpLower})
       .Into(state_.ExamQstionMemTable)
       .OnRows([this, opened, numbers](TMemTable&) {
         opened();

@@ -4,6 +4,10 @@
 
 namespace kelvo {
 
+std::string CellText(const TMemTable& t, std::string_view column) {
+  return t.Active() && t.FindField(column) && !t.Eof() ? t.AsString(column) : std::string();
+}
+
 TExamState::TExamState(TMainForm& form) : ExamTimer(form.Services().Ui, 1000) {}
 
 void TExamState::SignOut() {

@@ -5,12 +5,17 @@
 // given it; none of them owns another's state.
 
 #include <string>
+#include <string_view>
 
 #include "app/Features.h"
 #include "net/MemTable.h"
 #include "util/Timer.h"
 
 namespace kelvo {
+
+// The text of column in the current row; "" for a missing column and past the
+// last row, where a walk over the exams or questions has ended.
+std::string CellText(const TMemTable& t, std::string_view column);
 
 class TExamState : public TFeature {
  public:

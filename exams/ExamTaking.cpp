@@ -540,7 +540,7 @@ void TExamTaking::ExamStdSabt(const std::string& ExmIdAndFlag) {
                             {"StdExmStdId", student},
                             {"QstAnswList", buffer_.AnswerList(Owner(), examId)},
                             {"SabtNahayiFlag", "1"}},
-                           "op"};
+                           kKindOpLower};
   const bool fromInside = exam == -1;
   const int e = exam;
   const int t = attempt;
@@ -638,7 +638,7 @@ void TExamTaking::FlushNext() {
                  {"StdExmStdId", std::to_string(form_.StdID)},
                  {"QstAnswList", list},
                  {"SabtNahayiFlag", "0"}},
-                "op"})
+                kKindOpLower})
       .WithoutPreloader()
       .Quiet()
       .OnRows([this, examId, list](TMemTable& answer) {

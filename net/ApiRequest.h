@@ -16,6 +16,10 @@ namespace kelvo {
 // also allows "op" and "OP", which the server takes as Op.
 inline const std::string kKindOp = "Op";
 inline const std::string kKindEx = "Ex";
+// The same kind as some procedures are written with; the server takes each as
+// it is written, so they are sent that way.
+inline const std::string kKindOpLower = "op";
+inline const std::string kKindOpUpper = "OP";
 
 struct ApiParam {
   std::string name;
