@@ -109,7 +109,7 @@ TAdvice::TAdvice(const TFeatureShell& shell) : form_(shell.Form) {
   c.Register("AdviceTopicSelect", this, &TAdvice::AdviceTopicSelect);
   c.Register("AdvieTicketsSabt", this, &TAdvice::AdvieTicketsSabt);
   c.Register("AdviceTopicShow", this, &TAdvice::AdviceTopicShow);
-  form_.Sections.Set("AdvieTicketsDrow", [this](const TSectionArgs&) { AdvieTicketsDrow(); });
+  form_.Sections.Set("AdvieTicketsDrow", this, &TAdvice::AdvieTicketsDrow);
   // The place of the popup (kPlaceAdviceTickets) is pushed by the floating
   // button, which registers its back step with the other buttons' popups.
 }

@@ -191,7 +191,7 @@ Html ConsentAgreementList(TMemTable& t) {
 
 TConsent::TConsent(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
-  form_.Sections.Set("ConsentLetterDrow", [this](const TSectionArgs&) { ConsentLetterDrow(); });
+  form_.Sections.Set("ConsentLetterDrow", this, &TConsent::ConsentLetterDrow);
   form_.Sections.Set("ConsentLetterNewOrEdite", [this](const TSectionArgs& a) {
     ConsentLetterNewOrEdite(a.empty() ? 0 : CommandArgToInt(a[0]));
   });

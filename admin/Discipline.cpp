@@ -178,7 +178,7 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
 
 TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
-  form_.Sections.Set("DisciplineCasesDrow", [this](const TSectionArgs&) { DisciplineCasesDrow(); });
+  form_.Sections.Set("DisciplineCasesDrow", this, &TDiscipline::DisciplineCasesDrow);
   form_.Sections.Set("StudentDisciplineDrow", [this](const TSectionArgs& a) {
     StudentDisciplineDrow(a.empty() ? std::string() : a[0]);
   });

@@ -406,8 +406,8 @@ Html SabtNamSalTStepCreate(int StdId, int StdRgsId, int flag, int Step, TMemTabl
 
 TEnrolment::TEnrolment(const TFeatureShell& shell)
     : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
-  form_.Sections.Set("DrowSalTList", [this](const TSectionArgs&) { DrowSalTList(); });
-  form_.Sections.Set("DrowSalStdTList", [this](const TSectionArgs&) { DrowSalStdTList(); });
+  form_.Sections.Set("DrowSalTList", this, &TEnrolment::DrowSalTList);
+  form_.Sections.Set("DrowSalStdTList", this, &TEnrolment::DrowSalStdTList);
   CommandTable& c = form_.Commands();
   c.Register("SalTStdListClick", this, &TEnrolment::SalTStdListClick);
   c.Register("SabtNamSalTSInsert", this, &TEnrolment::SabtNamSalTSInsert);

@@ -202,11 +202,9 @@ std::string DueChequesText(const std::vector<TDueChequeRow>& rows) {
 // ---- the feature ----
 
 TFinance::TFinance(const TFeatureShell& shell) : form_(shell.Form) {
-  form_.Sections.Set("FinancePaymentForStudentDrow",
-                    [this](const TSectionArgs&) { FinancePaymentForStudentDrow(); });
-  form_.Sections.Set("FinancePaymentStdHistoryDrow",
-                    [this](const TSectionArgs&) { FinancePaymentStdHistoryDrow(); });
-  form_.Sections.Set("CheckDeadline", [this](const TSectionArgs&) { CheckDeadline(); });
+  form_.Sections.Set("FinancePaymentForStudentDrow", this, &TFinance::FinancePaymentForStudentDrow);
+  form_.Sections.Set("FinancePaymentStdHistoryDrow", this, &TFinance::FinancePaymentStdHistoryDrow);
+  form_.Sections.Set("CheckDeadline", this, &TFinance::CheckDeadline);
 }
 
 void TFinance::FinancePaymentForStudentDrow() {

@@ -339,8 +339,8 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
 
 TWorkbook::TWorkbook(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
-  form_.Sections.Set("WorkbookListDrow", [this](const TSectionArgs&) { WorkbookListDrow(); });
-  form_.Sections.Set("WTypeDrowForManager", [this](const TSectionArgs&) { WTypeDrowForManager(); });
+  form_.Sections.Set("WorkbookListDrow", this, &TWorkbook::WorkbookListDrow);
+  form_.Sections.Set("WTypeDrowForManager", this, &TWorkbook::WTypeDrowForManager);
   form_.Sections.Set("WorkbookDrowTeacher", [this](const TSectionArgs& a) {
     WorkbookDrowTeacher(a.empty() ? -1 : CommandArgToInt(a[0]));
   });

@@ -15,6 +15,10 @@ void TSectionCalls::Replace(std::string_view name, Call call) {
   calls_[std::string(TSectionName::FromText(name).View())] = std::move(call);
 }
 
+void TSectionCalls::NotRun(const std::string& name, const std::string& why) {
+  LogError("TSectionCalls", name + " not run: " + why);
+}
+
 bool TSectionCalls::Has(std::string_view name) const {
   return calls_.find(name) != calls_.end();
 }

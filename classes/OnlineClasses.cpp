@@ -552,8 +552,7 @@ void TOnlineClasses::RegisterHandlers() {
   form_.Sections.Set("OnlineClassTeacherslist", [this](const TSectionArgs& a) {
     OnlineClassTeacherslist(a.empty() ? -1 : CommandArgToInt(a[0]));
   });
-  form_.Sections.Set("OnlineClassesStatusUrlGet",
-                     [this](const TSectionArgs&) { OnlineClassesStatusUrlGet(); });
+  form_.Sections.Set("OnlineClassesStatusUrlGet", this, &TOnlineClasses::OnlineClassesStatusUrlGet);
 }
 
 void TOnlineClasses::RegisterPlaces() {

@@ -251,7 +251,7 @@ void TAnnouncements::RegisterHandlers() {
   form_.Sections.Set("DrowEvent", [this](const TSectionArgs& a) {
     DrowEvent(CommandArgToInt(a.empty() ? "" : a.front()));
   });
-  form_.Sections.Set("CreateNewEvent", [this](const TSectionArgs&) { CreateNewEvent(); });
+  form_.Sections.Set("CreateNewEvent", this, &TAnnouncements::CreateNewEvent);
 }
 
 void TAnnouncements::RegisterPlaces() {

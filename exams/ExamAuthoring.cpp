@@ -357,7 +357,7 @@ void TExamAuthoring::RegisterCommands() {
   c.Register("ExamSabtNahayiBtn", this, &TExamAuthoring::ExamSabtNahayiBtn);
   c.Register("ExamSabtNahayi", this, &TExamAuthoring::ExamSabtNahayi);
   c.Register("ExamDelete", this, &TExamAuthoring::ExamDelete);
-  form_.Sections.Set("ExamCourseListDrow", [this](const TSectionArgs&) { ExamCourseListDrow(); });
+  form_.Sections.Set("ExamCourseListDrow", this, &TExamAuthoring::ExamCourseListDrow);
   form_.Sections.Set("ExamFirstPageDrow", [this](const TSectionArgs& a) {
     ExamFirstPageDrow(a.empty() ? -1 : CommandArgToInt(a.front()));
   });

@@ -202,9 +202,7 @@ TExamResults::TExamResults(const TFeatureShell& shell, TExamState& state, TExamT
     : form_(shell.Form), state_(state), taking_(taking), page_(page), navigation_(shell.Navigation),
       files_(shell.Files) {
   RegisterCommands();
-  form_.Sections.Set("ExamListForStdDrow", [this](const TSectionArgs& a) {
-    ExamListForStdDrow(CommandArgToInt(a.at(0)));
-  });
+  form_.Sections.Set("ExamListForStdDrow", this, &TExamResults::ExamListForStdDrow);
   navigation_.SetBackAction({kPlaceExamResults}, [this](const BackStep&) {
     for (const char* id : {"ExmDownloadBtn", "PaskNameBtn"})
       form_.Functions.AddOrRemoveClass(true, "display-none", id);

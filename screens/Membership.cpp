@@ -121,9 +121,8 @@ TMembership::TMembership(const TFeatureShell& shell) : form_(shell.Form), naviga
   c.Register("KelvoRegisterSabtCodeSchool", this, &TMembership::KelvoRegisterSabtCodeSchool);
   c.Register("SelectNotRgstedUser", this, &TMembership::SelectNotRgstedUser);
   c.Register("UserRgstFlagChange", this, &TMembership::UserRgstFlagChange);
-  form_.Sections.Set("KelvoRegisterSchoolCode",
-                     [this](const TSectionArgs&) { KelvoRegisterSchoolCode(); });
-  form_.Sections.Set("SelectNotRgstedUser", [this](const TSectionArgs&) { SelectNotRgstedUser(); });
+  form_.Sections.Set("KelvoRegisterSchoolCode", this, &TMembership::KelvoRegisterSchoolCode);
+  form_.Sections.Set("SelectNotRgstedUser", this, &TMembership::SelectNotRgstedUser);
   // Place 52 closes the panel popup; the side panel registers that step.
 }
 

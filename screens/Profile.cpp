@@ -220,14 +220,9 @@ TProfile::TProfile(const TFeatureShell& shell) : form_(shell.Form), navigation_(
   form_.Sections.Set("ProfileValue", [this](const TSectionArgs& a) {
     ProfileValue(a.empty() ? 1 : CommandArgToInt(a[0]));
   });
-  form_.Sections.Set("CreatePanelProfile", [this](const TSectionArgs&) { CreatePanelProfile(); });
-  form_.Sections.Set("getTag", [this](const TSectionArgs& a) {
-    if (a.size() < 3) return;
-    getTag(a[0], CommandArgToInt(a[1]), a[2]);
-  });
-  form_.Sections.Set("SetParenImage", [this](const TSectionArgs& a) {
-    if (!a.empty()) SetParenImage(a[0]);
-  });
+  form_.Sections.Set("CreatePanelProfile", this, &TProfile::CreatePanelProfile);
+  form_.Sections.Set("getTag", this, &TProfile::getTag);
+  form_.Sections.Set("SetParenImage", this, &TProfile::SetParenImage);
   navigation_.SetClosesPopup({kPlaceProfileEdit}, "panel-popup");
 }
 

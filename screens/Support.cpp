@@ -153,8 +153,7 @@ TSupport::TSupport(const TFeatureShell& shell) : form_(shell.Form), navigation_(
   c.Register("AskMeQuestionInsert", this, &TSupport::AskMeQuestionInsert);
   c.Register("SuggestionIn", this, &TSupport::SuggestionIn);
   c.Register("openPostibaniURL", this, &TSupport::openPostibaniURL);
-  form_.Sections.Set("CreatePanelPoshtibani",
-                     [this](const TSectionArgs&) { CreatePanelPoshtibani(); });
+  form_.Sections.Set("CreatePanelPoshtibani", this, &TSupport::CreatePanelPoshtibani);
   navigation_.SetClosesPopup({kPlaceAskQuestion, kPlaceCommonQuestions, kPlaceSuggestions},
                       "panel-popup");
   navigation_.SetClosesPopup({kPlaceSupportContact}, "poshtibanimap");

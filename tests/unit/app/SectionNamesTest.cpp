@@ -14,6 +14,7 @@
 #include "app/SectionNames.h"
 #include "app/Sections.h"
 #include "support/Fakes.h"
+#include "util/Log.h"
 
 namespace kelvo {
 namespace {
@@ -58,6 +59,28 @@ TEST(SectionCalls, ASecondSetIsRefusedAndOnlyAnExplicitReplaceChangesASection) {
   EXPECT_THROW(sections.Replace("DrowHomee", nullptr), std::invalid_argument);
   // A section no feature has set yet is logged, not run.
   EXPECT_FALSE(sections.Run("DrowChat"));
+}
+
+// A section set from a member function reads its arguments as a page command
+// does; too few, or one that does not read, is logged and runs nothing.
+TEST(SectionCalls, AMemberSectionReadsItsArgumentsOrRunsNothing) {
+  struct Drawer {
+    void Draw(int index, bool login, const std::string& name) {
+      seen.push_back(std::to_string(index) + (login ? " login " : " ") + name);
+    }
+    std::vector<std::string> seen;
+  } drawer;
+  TSectionCalls sections;
+  sections.Set("DrowChat", &drawer, &Drawer::Draw);
+  std::vector<std::string> logged;
+  SetLogSink([&](LogLevel, const std::string&, const std::string& m) { logged.push_back(m); });
+  const std::vector<TSectionArgs> calls = {
+      {"3", "True", "a,b"}, {"x", "0", ""}, {"1", "True"}, {"1", "maybe", "n"}};
+  for (const auto& args : calls) EXPECT_TRUE(sections.Run("DrowChat", args));
+  SetLogSink({});
+  EXPECT_EQ(drawer.seen, (std::vector<std::string>{"3 login a,b", "0 "}));
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("too few"), std::string::npos);
 }
 
 }  // namespace
