@@ -241,17 +241,20 @@ class Writer:
 
     def messages(self):
         count = scaled(MESSAGES, self.scale)
-        rows = []
-        # Oldest first, some days a burst and some none, all read but the last.
-        day = -SCHOOL_DAYS
-        for i in range(count):
+        # Oldest first, in bursts on some days and none on others, all read
+        # but the last.
+        days, day = [], -SCHOOL_DAYS
+        for _ in range(count):
             if self.random.random() < 0.04:
                 day = min(-1, day + self.random.randint(1, 3))
+            days.append(day)
+        rows = []
+        for i, (day, second) in enumerate(sorted(
+                (day, self.random.randint(7 * 3600, 22 * 3600 - 1)) for day in days)):
             sender, receiver = (TEACHER, PARENT) if self.random.random() < 0.5 else (PARENT, TEACHER)
             is_file = self.random.random() < 0.03
             text = "" if is_file else self.sentence(2, 24)
-            time = "'%02d%02d%02d'" % (self.random.randint(7, 21), self.random.randint(0, 59),
-                                       self.random.randint(0, 59))
+            time = "'%02d%02d%02d'" % (second // 3600, second // 60 % 60, second % 60)
             last = i == count - 1
             rows.append((sender, receiver, int(is_file), sql_text(text),
                          sql_text("Attach-demo.pdf" if is_file else ""), 0 if last else 1,
