@@ -23,7 +23,6 @@ large school's), --only (a screen's name or a role), --json FILE.
 
 import argparse
 import json
-import os
 import pathlib
 import statistics
 import sys
