@@ -30,12 +30,17 @@ def layer(seed_folder):
         return f.read()
 
 
-@pytest.fixture(scope="module")
-def full_size(tmp_path_factory):
-    out = tmp_path_factory.mktemp("full")
-    server = Server(str(out / "server"), seed=make_school(out, 1))
+def served(tmp_path_factory, scale):
+    """The reference server over a school of that scale, while the module runs."""
+    out = tmp_path_factory.mktemp("scale")
+    server = Server(str(out / "server"), seed=make_school(out, scale))
     yield server
     assert server.stop() == 0, "the server did not stop cleanly"
+
+
+@pytest.fixture(scope="module")
+def full_size(tmp_path_factory):
+    yield from served(tmp_path_factory, 1)
 
 
 # What a school of real size holds at the least.
@@ -69,10 +74,7 @@ def test_scale_one_gives_the_student_past_and_coming_exams(full_size):
 
 @pytest.fixture(scope="module")
 def small(tmp_path_factory):
-    out = tmp_path_factory.mktemp("small")
-    server = Server(str(out / "server"), seed=make_school(out, 0.2))
-    yield server
-    assert server.stop() == 0, "the server did not stop cleanly"
+    yield from served(tmp_path_factory, 0.2)
 
 
 def rows(server, procedure, **params):
