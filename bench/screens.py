@@ -18,7 +18,9 @@ processes at sign-in and after every round of its screens, back home.
 The program, its driver and the demo servers are started as the end-to-end
 tests start them (tests/e2e/conftest.py). Options: --rounds, --limit (seconds
 a screen may take before it is reported as over the limit), --scale (the
-large school's), --only (a screen's name or a role), --json FILE.
+large school's), --schools (demo, large or both), --only (a screen's name or
+a role), --json FILE (the raw figures), --shots DIR (a picture of each screen
+once drawn).
 """
 
 import argparse
@@ -77,12 +79,14 @@ def conversation_row(contact):
     return "#tab-3 a[onclick*='\"ListClick\",[%d,']" % contact
 
 
+PAST_EXAMS_SWITCH = "#Azmon-popup-pagecontent [onclick*='\"ExamListForStdDrow\",[2]']"
+
+
 def exam_list(driver):
     home_tab(driver)
     click_when_free(driver, tile(7))
-    wait_for(driver, lambda d: d.find_elements(
-        By.CSS_SELECTOR, "#Azmon-popup-pagecontent [onclick*='\"ExamListForStdDrow\",[2]']"),
-        timeout=60, message="the student's exam list never showed")
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, PAST_EXAMS_SWITCH),
+             timeout=60, message="the student's exam list never showed")
     settle(driver)
 
 
@@ -103,9 +107,8 @@ SCREENS = [
     Screen("teacher", "grades entry", tile(5), "FirstTab-pagecontent", "[id^='GrdIn-']",
            before=home_tab),
     Screen("teacher", "online classes", tile(1), "FirstTab-pagecontent", "li", before=home_tab),
-    Screen("student", "past exams",
-           "#Azmon-popup-pagecontent [onclick*='\"ExamListForStdDrow\",[2]']",
-           "Azmon-popup-pagecontent", ".kv-card", before=exam_list),
+    Screen("student", "past exams", PAST_EXAMS_SWITCH, "Azmon-popup-pagecontent", ".kv-card",
+           before=exam_list),
     Screen("parent", "homework", tile(6), "FirstTab-pagecontent", "#homeworkparent .card",
            before=home_tab),
     Screen("parent", "grades", tile(5), "FirstTab-pagecontent", "#Karname *", before=home_tab),
@@ -298,6 +301,29 @@ def keep_picture(driver, shots, school, role, screen, what):
         driver.save_screenshot(str(pathlib.Path(shots) / name.replace(" ", "_")))
 
 
+def measure_screen(driver, screen, result, limit, shots, school, first_round):
+    timed = time_screen(driver, screen, limit)
+    if timed is None:
+        result["over"] += 1
+        print("  %s %s: over the limit of %d s" % (screen.role, screen.name, limit), flush=True)
+        keep_picture(driver, shots, school, screen.role, screen, "over")
+        close_popups(driver)
+        return
+    if first_round:
+        keep_picture(driver, shots, school, screen.role, screen, "drawn")
+    markup = driver.execute_script("return __kb.markup(arguments[0])", screen.container)
+    result.update(driver.execute_script("return __kb.sizes(arguments[0])", screen.container))
+    base = time_baseline(driver, screen, markup, limit)
+    result["screen"].append(timed[0])
+    result["gap"].append(timed[1])
+    if base is not None:
+        result["baseline"].append(base[0])
+        result["base_gap"].append(base[1])
+    print("  %s %s: %.0f ms, baseline %s ms" % (
+        screen.role, screen.name, timed[0], "%.0f" % base[0] if base else "over"), flush=True)
+    close_popups(driver)
+
+
 def measure_role(demo, role, screens, rounds, limit, base_root, shots=None, school=""):
     user, password = ROLES[role]
     driver = signed_in(demo, base_root, user, password)
@@ -310,31 +336,15 @@ def measure_role(demo, role, screens, rounds, limit, base_root, shots=None, scho
         memories["start"] = memory(driver)
         for round_number in range(rounds):
             for screen in screens:
-                result = results[screen.name]
-                if result["over"]:
-                    continue  # over the limit once: not waited for again
-                timed = time_screen(driver, screen, limit)
-                if timed is None:
-                    result["over"] += 1
-                    print("  %s %s: over the limit of %d s" % (role, screen.name, limit), flush=True)
-                    keep_picture(driver, shots, school, role, screen, "over")
-                    close_popups(driver)
-                    continue
-                if round_number == 0:
-                    keep_picture(driver, shots, school, role, screen, "drawn")
-                markup = driver.execute_script("return __kb.markup(arguments[0])", screen.container)
-                result.update(driver.execute_script("return __kb.sizes(arguments[0])",
-                                                    screen.container))
-                base = time_baseline(driver, screen, markup, limit)
-                result["screen"].append(timed[0])
-                result["gap"].append(timed[1])
-                if base is not None:
-                    result["baseline"].append(base[0])
-                    result["base_gap"].append(base[1])
-                print("  %s %s: %.0f ms, baseline %s ms" % (
-                    role, screen.name, timed[0], "%.0f" % base[0] if base else "over"), flush=True)
-                close_popups(driver)
+                if not results[screen.name]["over"]:  # over the limit once: not waited for again
+                    measure_screen(driver, screen, results[screen.name], limit, shots, school,
+                                   round_number == 0)
             memories["after round %d" % (round_number + 1)] = memory(driver)
+    except WebDriverException as error:
+        # A program that stopped answering is a finding too: what was
+        # measured before stands, and the table says where it stopped.
+        print("  %s: stopped, %s" % (role, str(error).strip().splitlines()[0]), flush=True)
+        memories["stopped"] = None
     finally:
         driver.quit()
     return results, memories
@@ -353,7 +363,8 @@ def table(schools, limit):
             for name, r in results.items():
                 screen, base = median(r["screen"]), median(r["baseline"])
                 if screen is None:
-                    lines.append("| %s | %s | %s | over %d s | | | | | |" % (school, role, name, limit))
+                    lines.append("| %s | %s | %s | %s | | | | | |" % (
+                        school, role, name, "over %d s" % limit if r["over"] else "not measured"))
                     continue
                 lines.append("| %s | %s | %s | %.0f | %s | %s | %d | %.1f | %.0f |" % (
                     school, role, name, screen, "%.0f" % base if base else "over",
@@ -365,9 +376,9 @@ def table(schools, limit):
         for role, (_, memories) in roles.items():
             kept = list(memories.items())
             for when, m in kept[:2] + kept[2:][-1:]:
-                if m:
-                    lines.append("| %s | %s | %s | %.0f | %.0f |" % (school, role, when, m["program"],
-                                                                  m["web"]))
+                lines.append("| %s | %s | %s | %s | %s |" % (
+                    school, role, when, *(("%.0f" % m["program"], "%.0f" % m["web"]) if m
+                                          else ("-", "-"))))
     return "\n".join(lines)
 
 
