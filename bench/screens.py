@@ -25,6 +25,7 @@ once drawn).
 
 import argparse
 import json
+import os
 import pathlib
 import statistics
 import sys
@@ -32,6 +33,11 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
+# Run by hand, the build's own program, run tree and server (the target names them).
+BUILD = pathlib.Path(os.environ.get("KELVO_BUILD_DIR", HERE.parent / "build")).resolve()
+os.environ.setdefault("KELVO_PROGRAM", str(BUILD / "platform" / "kelvo"))
+os.environ.setdefault("KELVO_RUN_DIR", str(BUILD / "run"))
+os.environ.setdefault("KELVO_DEVSERVER_BIN", str(BUILD / "devserver" / "kelvo-devserver"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
