@@ -38,6 +38,8 @@ BUILD = pathlib.Path(os.environ.get("KELVO_BUILD_DIR", HERE.parent / "build")).r
 os.environ.setdefault("KELVO_PROGRAM", str(BUILD / "platform" / "kelvo"))
 os.environ.setdefault("KELVO_RUN_DIR", str(BUILD / "run"))
 os.environ.setdefault("KELVO_DEVSERVER_BIN", str(BUILD / "devserver" / "kelvo-devserver"))
+# The sign-in keeps a picture of the parent's cheque notice there.
+os.environ.setdefault("KELVO_ARTIFACTS", str(BUILD / "bench" / "artifacts"))
 sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
