@@ -15,6 +15,8 @@
 # <repo>/build), KELVO_API_PORT (8610), KELVO_API_FALLBACK_PORT (8611),
 # KELVO_FTP_PORT (12345, the port the client uses unless told otherwise), KELVO_FTP_PASSIVE
 # (60000-63870), KELVO_CONFERENCE_PORT (8620, the online classes' conferencing server).
+# KELVO_DEMO_SCALE=N serves a school of real size instead (make_school.py, N=1 is
+# real size; KELVO_DEMO_SEED picks its texts): the demo school with that layer on top.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -98,7 +100,13 @@ start() {
   rm -rf "$STATE/ftp" "$STATE/kelvo.db" "$STATE"/*.log "$STATE"/*.out
   mkdir -p "$STATE/ftp"
   cp "$SRC"/files/* "$STATE/ftp/"
-  "$SERVER_BIN" --db "$STATE/kelvo.db" --init-db "$SRC/seed" > /dev/null
+  local seed="$SRC/seed"
+  if [[ -n "${KELVO_DEMO_SCALE:-}" ]]; then
+    seed="$(/usr/bin/python3 "$SRC/make_school.py" --scale "$KELVO_DEMO_SCALE" \
+      --seed "${KELVO_DEMO_SEED:-1405}" --out "$STATE")"
+    say "a school of scale $KELVO_DEMO_SCALE ($seed)"
+  fi
+  "$SERVER_BIN" --db "$STATE/kelvo.db" --init-db "$seed" > /dev/null
 
   "$SERVER_BIN" --db "$STATE/kelvo.db" --procedures "$SRC/procedures" --files "$STATE/ftp" \
     --host "$HOST" --port "$API_PORT" --port "$API_FALLBACK_PORT" \

@@ -7,7 +7,8 @@ of the test's own, so a test never meets a running demo or another test.
         env = dict(os.environ, **demo.client_env)   # start the client with it
 
 The FTP server takes a free port unless ftp_port says which; the client's
-settings in client_env point at it.
+settings in client_env point at it. With scale, the school of real size
+(make_school.py) at that scale is served instead of the demo school.
 """
 
 import os
@@ -34,7 +35,7 @@ def free_ports(count):
 
 
 class DemoServers:
-    def __init__(self, state_dir, server_bin, ftp_port=None):
+    def __init__(self, state_dir, server_bin, ftp_port=None, scale=None):
         api, fallback, ftp, passive, conference = free_ports(5)
         self.api_port, self.fallback_port = api, fallback
         self.conference_port = conference
@@ -44,6 +45,9 @@ class DemoServers:
                         KELVO_API_PORT=str(api), KELVO_API_FALLBACK_PORT=str(fallback),
                         KELVO_FTP_PORT=str(self.ftp_port), KELVO_FTP_PASSIVE=f"{passive}-{passive}",
                         KELVO_CONFERENCE_PORT=str(conference))
+        self.env.pop("KELVO_DEMO_SCALE", None)
+        if scale is not None:
+            self.env["KELVO_DEMO_SCALE"] = str(scale)
 
     @property
     def client_env(self):

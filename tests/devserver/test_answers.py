@@ -84,14 +84,14 @@ MAX_BODY = 1 << 20
 
 
 class Server:
-    def __init__(self, workdir):
+    def __init__(self, workdir, seed=None):
         self.db = os.path.join(workdir, "kelvo.db")
         self.files = os.path.join(workdir, "ftp")
         os.makedirs(self.files)
         with open(os.path.join(self.files, "Attach-1.pdf"), "wb") as f:
             f.write(b"%PDF" + bytes(1230))
         self.log = open(os.path.join(workdir, "server.log"), "w+")
-        subprocess.run([SERVER, "--db", self.db, "--init-db", os.path.join(SOURCE, "seed")],
+        subprocess.run([SERVER, "--db", self.db, "--init-db", seed or os.path.join(SOURCE, "seed")],
                        check=True, stdout=subprocess.DEVNULL)
         self.proc = subprocess.Popen(
             [SERVER, "--db", self.db, "--files", self.files, "--port", "0",
