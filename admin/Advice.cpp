@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -42,13 +42,12 @@ Html TopicChooser(const std::vector<TAdviceTopic>& topics) {
   std::vector<Html> radios;
   int n = 0;
   for (const auto& topic : topics) radios.push_back(TopicRadio(topic, ++n));
-  return AccordionList(
-      {{.id = kTopicsItem,
-        .icon = "category",
-        .heading = Element("div").Class("item-title").Add("دسته بندی").Done() +
-                   Element("span").Id(kTopicLabel).Class("item-after"),
-        .content = FormList(radios)}},
-      "kv-advice-topics");
+  return AccordionList({{.id = kTopicsItem,
+                         .icon = "category",
+                         .heading = Element("div").Class("item-title").Add("دسته بندی").Done() +
+                                    Element("span").Id(kTopicLabel).Class("item-after"),
+                         .content = FormList(radios)}},
+                       "kv-advice-topics");
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <functional>
 
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -344,24 +344,24 @@ void TConsent::ConsentLetterNewOrEditeSabt(const std::string& Clid, const std::s
                                   {"CnstShoolId", school}};
   if (edit) params.insert(params.begin(), {"ConsentId", Clid});
   form_.Requester.Request({edit ? "ConsentLetterUpdate" : "ConsentLetterIN", params, kKindEx})
-      .OnOk(
-          [this, edit,
-           letter = TConsentLetter{RowId(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
-            TFunctions& f = form_.Functions;
-            f.Toast(std::string(kSavedToast));
-            const int top = navigation_.Top();
-            if (!edit && top == kPlaceConsentLetterNew) {
-              ShowForm(TConsentLetter{});
-              return;
-            }
-            if (edit) {
-              for (auto& row : letters_)
-                if (row.Id == letter.Id) row = letter;
-              f.SimpleJsRun(ConsentManagerCard(letter, Classes()).Str(),
-                            "Cnst" + std::to_string(letter.Id));
-              if (top == kPlaceConsentLetterEdit) BackFunc();
-            }
-          })
+      .OnOk([this, edit,
+             letter =
+                 TConsentLetter{RowId(Clid).value_or(0), CLtitle, CLtext, date, classes, false}] {
+        TFunctions& f = form_.Functions;
+        f.Toast(std::string(kSavedToast));
+        const int top = navigation_.Top();
+        if (!edit && top == kPlaceConsentLetterNew) {
+          ShowForm(TConsentLetter{});
+          return;
+        }
+        if (edit) {
+          for (auto& row : letters_)
+            if (row.Id == letter.Id) row = letter;
+          f.SimpleJsRun(ConsentManagerCard(letter, Classes()).Str(),
+                        "Cnst" + std::to_string(letter.Id));
+          if (top == kPlaceConsentLetterEdit) BackFunc();
+        }
+      })
       .OnFail([this] { form_.Functions.Toast(std::string(kTryAgainDialog)); })
       .Send();
 }

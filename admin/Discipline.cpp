@@ -5,13 +5,12 @@
 #include <memory>
 
 #include "admin/EditPopup.h"
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
 #include "util/Display.h"
 #include "util/Log.h"
@@ -138,7 +137,8 @@ Html ArchiveItem(TMemTable& t, long long id, bool staff) {
       .Child(Element("div").Class("discipline-title").Add(t.AsString("DscpCTitle")))
       .Child(Deduction(excused, t.AsString("DscpCNgtvGrade")));
   if (staff)
-    body.Child(LabelValue("ثبت شده توسط:", t.AsString("UserSname") + " " + t.AsString("UserLname")));
+    body.Child(
+        LabelValue("ثبت شده توسط:", t.AsString("UserSname") + " " + t.AsString("UserLname")));
   Html state = CaseState(id, excused, staff);
   if (staff)
     state += IconButton("delete", "حذف", Action::Page("StudentDisciplineDelete", {id}), {},
@@ -176,7 +176,8 @@ std::string StudentDisciplineCreate(TMemTable& t, bool staff, long long viewer) 
 
 // ---- the feature ----
 
-TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+TDiscipline::TDiscipline(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   form_.Sections.Set("DisciplineCasesDrow", this, &TDiscipline::DisciplineCasesDrow);
   form_.Sections.Set("StudentDisciplineDrow", [this](const TSectionArgs& a) {
@@ -184,7 +185,7 @@ TDiscipline::TDiscipline(const TFeatureShell& shell) : form_(shell.Form), naviga
   });
   navigation_.SetClosesPopup({kPlaceDisciplineArchive}, kEditPopup);
   navigation_.SetConfirmAction(kPlaceDisciplineArchive,
-                        [this](const std::string& id) { DisciplineStdMovajahUp(id); });
+                               [this](const std::string& id) { DisciplineStdMovajahUp(id); });
 }
 
 void TDiscipline::RegisterCommands() {
@@ -218,9 +219,7 @@ void TDiscipline::ShowStudents(const std::string& cases, int count) {
           {"StudentListForManager", {{"ClassId", std::to_string(form_.CurentClassId)}}, kKindOp})
       .OnEmpty([&f] { f.CardDoesNotExistCreate(kNoStudents, kFirstTabContent, ""); })
       .OnRows([this, &f, cases, count](TMemTable& t) {
-        auto picture = [this](const std::string& pic) {
-          return files_.PictureFor(pic, "");
-        };
+        auto picture = [this](const std::string& pic) { return files_.PictureFor(pic, ""); };
         f.JsRun(cases + DisciplineCasesCreate(t, count, picture), kFirstTabContent, true, true);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <utility>
 
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Fab.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/PageElements.h"

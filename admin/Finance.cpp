@@ -6,11 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Settings.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
 #include "util/Display.h"

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "admin/EditPopup.h"
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -230,8 +230,8 @@ std::vector<TSurveyItem> ReadSurveyItems(TMemTable& t, const std::string& caseCo
     const std::string first = t.AsString("UserSname"), last = t.AsString("UserLname");
     items.push_back({std::to_string(*id), t.AsString("SrvTitle"),
                      first.empty() && last.empty() ? "" : first + "  " + last,
-                     std::to_string(*caseUser), t.AsString("SrvStartDate"), t.AsString("SrvEndDate"),
-                     t.AsBoolean("SrvOptional")});
+                     std::to_string(*caseUser), t.AsString("SrvStartDate"),
+                     t.AsString("SrvEndDate"), t.AsBoolean("SrvOptional")});
   }
   t.First();
   return items;
@@ -339,9 +339,8 @@ Html SurveyCreateForManager(const std::vector<TManagerSurveyRow>& rows) {
                     // The dates among the other facts, in the same quiet type.
                     .text = "تاریخ برگزاری: " + SurveyDateText(r.StartDate) + " الی " +
                             SurveyDateText(r.EndDate) + " <br>تعداد سوال: " + r.QstCount +
-                            " <br>تعداد پاسخ دهندگان: " +
-                            r.TotalCount + " <br>مخاطبان: " + SurveyAudienceText(r.AdnRol) +
-                            " <br>از کلاس: " + OneLine(r.ClassNames),
+                            " <br>تعداد پاسخ دهندگان: " + r.TotalCount + " <br>مخاطبان: " +
+                            SurveyAudienceText(r.AdnRol) + " <br>از کلاس: " + OneLine(r.ClassNames),
                     .onTap = InEditPopup(Action::Command("MangerSurveyDetails",
                                                          {Number(r.SrvId), r.HasCases ? 1 : 0})),
                     .trailing = Chip(r.Optional ? "اختیاری" : "اجباری",

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "admin/EditPopup.h"
-#include "net/RowId.h"
-#include "util/Display.h"
 #include "app/MainForm.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/CommandTable.h"
@@ -206,10 +206,11 @@ Html WorkbookListCreate(TMemTable& t) {
   for (t.First(); !t.Eof(); t.Next()) {
     const int month = static_cast<int>(t.AsInteger("WrkType"));
     const int level = static_cast<int>(t.AsInteger("ClassLev"));
-    rows.push_back({.title = "کارنامه: " + t.AsString("WrkTypeName"),
-                    .icon = "list_alt",
-                    .onTap = OpenWorkbook(month, -1),
-                    .trailing = Average(WorkbookMark(t.AsString("WrkTotalAverage"), level, false))});
+    rows.push_back(
+        {.title = "کارنامه: " + t.AsString("WrkTypeName"),
+         .icon = "list_alt",
+         .onTap = OpenWorkbook(month, -1),
+         .trailing = Average(WorkbookMark(t.AsString("WrkTotalAverage"), level, false))});
   }
   t.First();
   return List(rows, {.id = "WorkbookList"});
@@ -337,7 +338,8 @@ Html WorkbookCreateTeacher(TMemTable& t, const std::string& teacherName,
 
 // ---- the feature ----
 
-TWorkbook::TWorkbook(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TWorkbook::TWorkbook(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation) {
   RegisterCommands();
   form_.Sections.Set("WorkbookListDrow", this, &TWorkbook::WorkbookListDrow);
   form_.Sections.Set("WTypeDrowForManager", this, &TWorkbook::WTypeDrowForManager);
@@ -529,12 +531,8 @@ void TWorkbook::WorkBookCreate(int WrkType) {
            {{"ClassId", std::to_string(form_.CurentClassId)}, {"WType", std::to_string(WrkType)}},
            kKindOpLower})
       .OnRows([this, WrkType](TMemTable& t) { ShowStudentList(t, WrkType); })
-      .OnEmpty([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast));
-      })
-      .OnFail([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast));
-      })
+      .OnEmpty([this] { form_.Functions.Toast(std::string(kConnectionFailedToast)); })
+      .OnFail([this] { form_.Functions.Toast(std::string(kConnectionFailedToast)); })
       .Send();
 }
 

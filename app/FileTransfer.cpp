@@ -138,13 +138,17 @@ bool MayRunAsProgram(std::string_view name, std::string_view head) {
   // reads its first bytes.
   const bool page = start.starts_with("<!doctype html") || start.starts_with("<html") ||
                     start.starts_with("<svg") || start.starts_with("<script");
-  return head.substr(0, 2) == "#!" || head.substr(0, 4) == "\x7F" "ELF" ||
+  return head.substr(0, 2) == "#!" ||
+         head.substr(0, 4) ==
+             "\x7F"
+             "ELF" ||
          head.substr(0, 2) == "MZ" || start == "[desktop entry]" || page;
 }
 
 std::string OpenProgramQuestion(std::string_view name) {
   return "فایل «" + EscapeUserText(name) +
-         "» می‌تواند روی این رایانه برنامه‌ای اجرا کند. فقط اگر فرستنده را می‌شناسید آن را باز "
+         "» می‌تواند روی این رایانه برنامه‌ای اجرا کند. فقط اگر فرستنده را می‌شناسید آن را "
+         "باز "
          "کنید. باز شود؟";
 }
 

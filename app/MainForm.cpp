@@ -15,7 +15,8 @@ namespace kelvo {
 // it and what to do, not a browser the person does not have.
 std::string EngineUpgradeText(int majorVersion) {
   return "موتور وب این سیستم (WebKitGTK) نسخه " + std::to_string(majorVersion) +
-         " است و کلوو نسخه 10 یا بالاتر را لازم دارد. لطفا بسته WebKitGTK سیستم را به‌روز کنید.";
+         " است و کلوو نسخه 10 یا بالاتر را لازم دارد. لطفا بسته WebKitGTK سیستم را به‌روز "
+         "کنید.";
 }
 
 int EngineMajorVersion(const std::string& version) {
@@ -75,7 +76,8 @@ void TMainForm::NotifyDesktop(const std::string& text, std::function<void()> onC
   const std::filesystem::path sound =
       std::filesystem::path(Config().KelvoAppUIFolder()) / "mp3" / "Notification.mp3";
   std::error_code ec;
-  if (std::filesystem::is_regular_file(sound, ec)) shell.PlaySound(sound.lexically_normal().string());
+  if (std::filesystem::is_regular_file(sound, ec))
+    shell.PlaySound(sound.lexically_normal().string());
 }
 
 void TMainForm::RegisterShellCommands() {

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "app/MainForm.h"
-#include "web/PageElements.h"
 #include "web/FrameWork7Functions.h"
+#include "web/PageElements.h"
 
 namespace kelvo {
 

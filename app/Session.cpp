@@ -30,7 +30,8 @@ constexpr const char* kSchoolCodeText =
 constexpr const char* kRepeatedPasswordToast = "رمز عبور وارد شده تکراری میباشد.";
 constexpr const char* kCheckConnectionDialog =
     "لطفا اتصال به اینترنت خود را بررسی کرده دوباره تلاش نمایید";
-constexpr const char* kComingSoonText = "این بخش به زودی راه اندازی می‌شود.";
+constexpr const char* kComingSoonText =
+    "این بخش به زودی راه اندازی می‌شود.";
 constexpr const char* kGenericSchoolPicture = "../svg/university.svg";
 constexpr const char* kMainPageElement = "MainPage-page";
 
@@ -59,14 +60,15 @@ Html TileHtml(std::string_view id, const Action& action, std::string_view pictur
   Element img("img");
   img.Class("kv-work-tile-picture").Attr("src", picture).Attr("alt", "");
   if (!pictureId.empty()) img.Id(pictureId);
-  return Element("div").Class("col-50 WorkModeTile").Child(
-      Element("a")
-          .Id(id)
-          .Class("button button-raised button-large kv-work-tile")
-          .Attr("role", "button")
-          .On("click", action)
-          .Child(img)
-          .Child(Element("div").Attr("dir", "auto").Add(caption)));
+  return Element("div")
+      .Class("col-50 WorkModeTile")
+      .Child(Element("a")
+                 .Id(id)
+                 .Class("button button-raised button-large kv-work-tile")
+                 .Attr("role", "button")
+                 .On("click", action)
+                 .Child(img)
+                 .Child(Element("div").Attr("dir", "auto").Add(caption)));
 }
 
 // An icon button whose Framework7 behaviour (a panel, a popover, the search
@@ -147,23 +149,31 @@ std::string WorkModePageHtml(const std::string& schoolName, const std::string& l
                                        : Action::Page("ShowDialogMsg", {kComingSoonText});
     tiles += TileHtml(tile.id, action, tile.picture, "", tile.caption);
   }
-  return Join({Element("div").Class("navbar").Child(Element("div").Class("navbar-bg")).Child(
-                   Element("div")
-                       .Class("navbar-inner sliding")
-                       .Child(Element("div").Class("left").Child(menu))
-                       .Child(Element("div").Class("title").Add("کلوو"))),
-               Element("div").Class("popover popover-links").Child(
-                   Element("div").Class("popover-inner").Child(
-                       Element("div").Class("list").Child(Element("ul").Child(
-                           Element("li").Child(Element("a")
-                                                   .Id("WorkModeLogOut")
-                                                   .Class("list-button item-link popover-close")
-                                                   .On("click", Action::Command("LogOut"))
-                                                   .Add("خروج")))))),
+  return Join({Element("div")
+                   .Class("navbar")
+                   .Child(Element("div").Class("navbar-bg"))
+                   .Child(Element("div")
+                              .Class("navbar-inner sliding")
+                              .Child(Element("div").Class("left").Child(menu))
+                              .Child(Element("div").Class("title").Add("کلوو"))),
+               Element("div")
+                   .Class("popover popover-links")
+                   .Child(
+                       Element("div")
+                           .Class("popover-inner")
+                           .Child(Element("div").Class("list").Child(Element("ul").Child(
+                               Element("li").Child(Element("a")
+                                                       .Id("WorkModeLogOut")
+                                                       .Class("list-button item-link popover-close")
+                                                       .On("click", Action::Command("LogOut"))
+                                                       .Add("خروج")))))),
                Element("div")
                    .Class("page-content")
-                   .Child(Element("div").Class("block kv-work-picture").Child(
-                       Element("img").Attr("src", "../svg/MainPageStudentsSvg.svg").Attr("alt", "")))
+                   .Child(Element("div")
+                              .Class("block kv-work-picture")
+                              .Child(Element("img")
+                                         .Attr("src", "../svg/MainPageStudentsSvg.svg")
+                                         .Attr("alt", "")))
                    .Child(Element("div").Class("row kelvo-work-mode-tiles").Child(tiles))
                    .Child(Element("div")
                               .Class("block kv-version")
@@ -184,10 +194,13 @@ std::string SchoolFrameHtml() {
           .Class("searchbar searchbar-expandable searchbar-main")
           .Attr("data-search-container", ".components-list")
           .Attr("data-search-in", ".item-title")
-          .Child(Element("div").Class("searchbar-inner")
+          .Child(Element("div")
+                     .Class("searchbar-inner")
                      .Child(Element("div")
                                 .Class("searchbar-input-wrap")
-                                .Child(Element("input").Attr("type", "search").Attr("placeholder", "جستجو")
+                                .Child(Element("input")
+                                           .Attr("type", "search")
+                                           .Attr("placeholder", "جستجو")
                                            .Attr("aria-label", "جستجو"))
                                 .Child(Element("i").Class("searchbar-icon"))
                                 .Child(Element("span").Class("input-clear-button")))
@@ -206,14 +219,17 @@ std::string SchoolFrameHtml() {
     if (n == 3) tab.Child(Element("div").Id("ShowChat"));
     tabs.push_back(tab);
   }
-  return Join({Element("div").Class("navbar").Id("MsinPage_Navbar")
+  return Join({Element("div")
+                   .Class("navbar")
+                   .Id("MsinPage_Navbar")
                    .Child(Element("div").Class("navbar-bg"))
                    .Child(Element("div")
                               .Class("navbar-inner sliding")
                               .Id("MsinPage_Navbarinner")
                               .Child(Element("div").Class("left").Child(back + menu))
                               .Child(Element("div").Class("title navbar-title").Id("navbar-title"))
-                              .Child(Element("div").Class("right")
+                              .Child(Element("div")
+                                         .Class("right")
                                          .Child(Element("div").Id("SearchbarMainPage"))
                                          .Child(search))
                               .Child(searchbar)),
@@ -367,9 +383,8 @@ void TSession::KelvoSelectWorkModePageCreate() {
   const std::string logo = form_.LogInDetails.AsString("schlLogoLink");
   std::string source = kGenericSchoolPicture;
   if (logo != "school.png" && !logo.empty()) source = files_.PictureFor(logo, "MainSchoolpic");
-  form_.Functions.SimpleJsRun(
-      WorkModePageHtml(form_.LogInDetails.AsString("schlName"), source),
-      kMainPageElement);
+  form_.Functions.SimpleJsRun(WorkModePageHtml(form_.LogInDetails.AsString("schlName"), source),
+                              kMainPageElement);
 }
 
 void TSession::KelvoSchoolsPageCreate() {
@@ -419,18 +434,18 @@ void TSession::PassPagePanelOpen(bool LogOutShowFlag) {
   navigation_.StackPush(kPlaceChangePassword);
   form_.Sections.Run("CreatePanelChangePassword");
   if (!LogOutShowFlag) return;
-  form_.Functions.SimpleJsRun(
-      Element("div")
-          .Class("toolbar toolbar-bottom")
-          .Child(Element("div").Class("toolbar-inner kv-toolbar-action").Child(
-              ButtonHtml({.kind = ButtonKind::Secondary,
-                          .label = "خروج",
-                          .action = Action::Command("LogOut"),
-                          .id = "PassPageLogOut",
-                          .icon = "logout"})))
-          .Done()
-          .Str(),
-      "panel-popup-toolbar");
+  form_.Functions.SimpleJsRun(Element("div")
+                                  .Class("toolbar toolbar-bottom")
+                                  .Child(Element("div")
+                                             .Class("toolbar-inner kv-toolbar-action")
+                                             .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                                                                .label = "خروج",
+                                                                .action = Action::Command("LogOut"),
+                                                                .id = "PassPageLogOut",
+                                                                .icon = "logout"})))
+                                  .Done()
+                                  .Str(),
+                              "panel-popup-toolbar");
   form_.Functions.AddOrRemoveClass(false, ".display-none", "panel-popup-toolbar");
 }
 

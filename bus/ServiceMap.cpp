@@ -113,7 +113,9 @@ struct MapAction {
 
 Html FabButton(const MapAction& a, int number) {
   Element button("a");
-  button.Attr("href", "#").Class("fab-close fab-label-button link").ClassIf(a.opensSheet, "sheet-open");
+  button.Attr("href", "#")
+      .Class("fab-close fab-label-button link")
+      .ClassIf(a.opensSheet, "sheet-open");
   if (a.opensSheet) button.Attr("data-sheet", ".sheetMap");
   return button.On("click", a.action)
       .Child(Element("span").Add(std::to_string(number)))
@@ -273,7 +275,8 @@ Html SetMapFab(int role) {
   std::vector<MapAction> actions{history};
   if (role == kParent) {
     actions.push_back({"ثبت موقعیت منزل", Action::Page("MapTarifMasir"), false});
-    actions.push_back({"اطلاع عدم حضور دانش آموز به سرویس", Action::Page("MapMorakhsi", {132}), true});
+    actions.push_back(
+        {"اطلاع عدم حضور دانش آموز به سرویس", Action::Page("MapMorakhsi", {132}), true});
   } else if (role == kManager) {
     actions.push_back({"ثبت موقعیت مدرسه", Action::Page("MapTarifMasir"), false});
     actions.push_back(absence);
@@ -284,33 +287,52 @@ Html SetMapFab(int role) {
   buttons.Class("fab-buttons fab-buttons-top Map-Fab");
   for (std::size_t i = 0; i < actions.size(); ++i)
     buttons.Child(FabButton(actions[i], static_cast<int>(i + 1)));
-  return Element("div").Class("fab fab-left-bottom").Id("FabAction").Children({
-      Element("a").Attr("href", "#").Class("link fab-open").Attr("data-fab", ".Map-Fab")
-          .Attr("aria-label", "گزینه های نقشه").On("click", Action::Page("mapfabclick"))
-          .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("placemark"))
-          .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("close")),
-      buttons,
-  });
+  return Element("div")
+      .Class("fab fab-left-bottom")
+      .Id("FabAction")
+      .Children({
+          Element("a")
+              .Attr("href", "#")
+              .Class("link fab-open")
+              .Attr("data-fab", ".Map-Fab")
+              .Attr("aria-label", "گزینه های نقشه")
+              .On("click", Action::Page("mapfabclick"))
+              .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("placemark"))
+              .Child(Element("i").Class("f7-icons").Attr("aria-hidden", "true").Add("close")),
+          buttons,
+      });
 }
 
 Html CreateMapAbsentList(TMemTable& rows) {
   std::vector<ListRow> names;
   for (rows.First(); !rows.Eof(); rows.Next()) names.push_back({.title = NameOf(rows)});
   rows.First();
-  const Html close = Element("button").Attr("type", "button")
+  const Html close = Element("button")
+                         .Attr("type", "button")
                          .Class("link kv-btn-link kv-icon-btn popover-close")
-                         .Attr("aria-label", "بستن").Attr("title", "بستن").Child(Icon("close"));
-  return Element("div").Class("popover MapDynamicPopOver").Child(
-      Element("div").Class("popover-inner kv-map-absent").Children({
-          Element("div").Class("kv-map-absent-head")
-              .Child(SectionHeader("لیست غایبین سرویس")).Child(close),
-          Meta("این لیست شامل دانش آموزانی است که غیبت آنها از طرف والدین ثبت شده است."),
-          names.empty() ? EmptyState(kNoAbsence) : List(names),
-          Element("div").Class("kv-btn-row").Child(
-              Element("button").Attr("type", "button")
-                  .Class("button button-outline kv-btn kv-btn-secondary popover-close")
-                  .Child(Element("span").Add("بازگشت"))),
-      }));
+                         .Attr("aria-label", "بستن")
+                         .Attr("title", "بستن")
+                         .Child(Icon("close"));
+  return Element("div")
+      .Class("popover MapDynamicPopOver")
+      .Child(
+          Element("div")
+              .Class("popover-inner kv-map-absent")
+              .Children({
+                  Element("div")
+                      .Class("kv-map-absent-head")
+                      .Child(SectionHeader("لیست غایبین سرویس"))
+                      .Child(close),
+                  Meta("این لیست شامل دانش آموزانی است که غیبت آنها از طرف والدین ثبت شده است."),
+                  names.empty() ? EmptyState(kNoAbsence) : List(names),
+                  Element("div")
+                      .Class("kv-btn-row")
+                      .Child(
+                          Element("button")
+                              .Attr("type", "button")
+                              .Class("button button-outline kv-btn kv-btn-secondary popover-close")
+                              .Child(Element("span").Add("بازگشت"))),
+              }));
 }
 
 std::string MapTileTemplate(const std::string& setting) {
@@ -708,9 +730,8 @@ void TServiceMap::MapsetDate(const std::string& date) {
 void TServiceMap::MapAddPolyLine(const std::string& date) {
   PosRefreshTimer.SetEnabled(false);
   const bool parent = Role() == kParent;
-  const auto request =
-      RouteRequest(parent, NumberToAscii(date), ReadServiceHours(DriverMemTable),
-                   form_.DeviceId, Offset());
+  const auto request = RouteRequest(parent, NumberToAscii(date), ReadServiceHours(DriverMemTable),
+                                    form_.DeviceId, Offset());
   // Without a route to show, the map goes on following the vehicle.
   if (form_.DeviceId.empty() || !request) {
     ResumeTracking();
@@ -810,12 +831,14 @@ void TServiceMap::MapAbsentList(const std::string& date) {
           ? ApiRequest{"ServisAbsentList",
                        {{"schoolId", form_.LogInDetails.AsString("UserSchlId")}, {"date", digits}},
                        kKindOpLower}
-          : ApiRequest{
-                "DriverAbsentList", {{"Id", std::to_string(form_.UserID)}, {"date", digits}}, kKindOpLower};
+          : ApiRequest{"DriverAbsentList",
+                       {{"Id", std::to_string(form_.UserID)}, {"date", digits}},
+                       kKindOpLower};
   form_.Requester.Request(std::move(request))
       .OnEmpty([this] { form_.Functions.Toast(kNoAbsence); })
       .OnRows([this](TMemTable& t) {
-        form_.Functions.CallPage(PageCallText("MapAbsentList", {Quoted(CreateMapAbsentList(t).Str())}));
+        form_.Functions.CallPage(
+            PageCallText("MapAbsentList", {Quoted(CreateMapAbsentList(t).Str())}));
       })
       .OnFail([this] { form_.Functions.Dialog(std::string(kConnectionFailedDialog)); })
       .Send();

@@ -11,8 +11,10 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequest.h"
+#include "net/RowId.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
@@ -21,8 +23,6 @@
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
-#include "util/Display.h"
-#include "net/RowId.h"
 
 namespace kelvo {
 namespace {
@@ -84,7 +84,8 @@ std::int64_t Int(const TMemTable& t, const TMemTable::Row& row, std::string_view
 
 std::vector<Option> DayOptions(int selected) {
   std::vector<Option> out;
-  for (int d = 1; d <= 7; ++d) out.push_back({std::to_string(d), OnlineClassDayName(d), d == selected});
+  for (int d = 1; d <= 7; ++d)
+    out.push_back({std::to_string(d), OnlineClassDayName(d), d == selected});
   return out;
 }
 
@@ -107,8 +108,8 @@ ListRow TeacherItem(const TClassItem& c, int role) {
   return {.id = "OnlClssId-" + std::to_string(c.id),
           .title = c.title,
           .subtitle = who,
-          .text = "روز : " + OnlineClassDayName(static_cast<int>(c.day)) + " · شروع : " +
-                  ShownTime(c.start) + " · مدت : " + Minutes(c.duration) + " · از " +
+          .text = "روز : " + OnlineClassDayName(static_cast<int>(c.day)) +
+                  " · شروع : " + ShownTime(c.start) + " · مدت : " + Minutes(c.duration) + " · از " +
                   ShownDate(c.from) + " تا " + ShownDate(c.to),
           // The action sheet names the class by the title it is given.
           .onTap = Action::Page("OnlClssVerticalButtonsDialog", {role, c.id, c.title}),
@@ -116,49 +117,73 @@ ListRow TeacherItem(const TClassItem& c, int role) {
 }
 
 Html CancelSheet() {
-  return Element("div").Class("sheet-modal kv-cancel-sheet").Id("OnlClssIdSheet").Children({
-      Element("div").Class("toolbar kv-sheet-bar").Child(Element("div").Class("toolbar-inner").Children({
-          Element("div").Class("right").Child(
-              IconButton("arrow_forward", "بازگشت", Action::Command("BackFunc"))),
-          Element("div").Class("left").Child(ButtonHtml({.kind = ButtonKind::Link,
-                                                         .label = "ثبت",
-                                                         .action = Action::Page("GetOnlClssCanselDate")})),
-      })),
-      Element("div").Class("sheet-modal-inner").Id("OnlClss-sheet-modal-inner")
-          .Child(OnlineClassCancelDateCreate("")),
-  });
+  return Element("div")
+      .Class("sheet-modal kv-cancel-sheet")
+      .Id("OnlClssIdSheet")
+      .Children({
+          Element("div")
+              .Class("toolbar kv-sheet-bar")
+              .Child(Element("div")
+                         .Class("toolbar-inner")
+                         .Children({
+                             Element("div").Class("right").Child(IconButton(
+                                 "arrow_forward", "بازگشت", Action::Command("BackFunc"))),
+                             Element("div").Class("left").Child(
+                                 ButtonHtml({.kind = ButtonKind::Link,
+                                             .label = "ثبت",
+                                             .action = Action::Page("GetOnlClssCanselDate")})),
+                         })),
+          Element("div")
+              .Class("sheet-modal-inner")
+              .Id("OnlClss-sheet-modal-inner")
+              .Child(OnlineClassCancelDateCreate("")),
+      });
 }
 
 // A labelled field the form pieces have no shape for: the same row.
 Html Labelled(const std::string& caption, const Html& field) {
-  return Element("li").Class("item-content item-input kv-field").Child(
-      Element("div").Class("item-inner")
-          .Child(Element("div").Class("item-title item-label").Add(caption))
-          .Child(Element("div").Class("item-input-wrap").Child(field)));
+  return Element("li")
+      .Class("item-content item-input kv-field")
+      .Child(Element("div")
+                 .Class("item-inner")
+                 .Child(Element("div").Class("item-title item-label").Add(caption))
+                 .Child(Element("div").Class("item-input-wrap").Child(field)));
 }
 
 Html PickerField(const std::string& id, const std::string& label, const Action& open) {
-  return TextField({.id = id, .label = label, .placeholder = "تاریخ را وارد کنید", .ltr = true,
-                    .onTap = open});
+  return TextField(
+      {.id = id, .label = label, .placeholder = "تاریخ را وارد کنید", .ltr = true, .onTap = open});
 }
 
 // The start time, chosen on the form's own wheels (onlineclass.js); its own
 // id, so that no other screen's field answers for it.
 Html StartTimeField() {
-  return Labelled("ساعت شروع", Element("input").Id(kStartTimeInput).Class("kv-ltr")
-                                   .Attr("type", "text").Flag("readonly")
+  return Labelled("ساعت شروع", Element("input")
+                                   .Id(kStartTimeInput)
+                                   .Class("kv-ltr")
+                                   .Attr("type", "text")
+                                   .Flag("readonly")
                                    .Attr("aria-label", "ساعت شروع"));
 }
 
 Html DurationField(const std::string& value) {
-  return Labelled(
-      "مدت زمان (دقیقه)",
-      Element("input").Id("OnlClssDuration").Class("kv-ltr").Attr("type", "number")
-              .Flag("required").Flag("validate").Attr("pattern", "[0-9]*").Attr("min", "10")
-              .Attr("max", "181").Attr("data-error-message", "بازه زمانی مد نظر رعایت نشده است!")
-              .Attr("value", value).Attr("aria-label", "مدت زمان (دقیقه)")
-              .On("click", Action::Page("KeyPad", {"#OnlClssDuration"})).Done() +
-          Element("div").Class("kv-meta").Add("*مدت زمان هر کلاس حداقل 10 و حداکثر 180 دقیقه میباشد."));
+  return Labelled("مدت زمان (دقیقه)",
+                  Element("input")
+                          .Id("OnlClssDuration")
+                          .Class("kv-ltr")
+                          .Attr("type", "number")
+                          .Flag("required")
+                          .Flag("validate")
+                          .Attr("pattern", "[0-9]*")
+                          .Attr("min", "10")
+                          .Attr("max", "181")
+                          .Attr("data-error-message", "بازه زمانی مد نظر رعایت نشده است!")
+                          .Attr("value", value)
+                          .Attr("aria-label", "مدت زمان (دقیقه)")
+                          .On("click", Action::Page("KeyPad", {"#OnlClssDuration"}))
+                          .Done() +
+                      Element("div").Class("kv-meta").Add(
+                          "*مدت زمان هر کلاس حداقل 10 و حداکثر 180 دقیقه میباشد."));
 }
 
 // The classes the online class is held for, each with its course select.
@@ -169,26 +194,40 @@ Html ClassTable(const TMemTable& classes) {
     if (!id) continue;
     const std::string n = std::to_string(*id);
     table.rows.push_back({
-        Element("input").Attr("type", "checkbox").Attr("name", "OLNCCheckBox").Attr("value", n)
-            .Id("OLNC" + n).Attr("aria-label", Str(classes, row, "ClassName"))
+        Element("input")
+            .Attr("type", "checkbox")
+            .Attr("name", "OLNCCheckBox")
+            .Attr("value", n)
+            .Id("OLNC" + n)
+            .Attr("aria-label", Str(classes, row, "ClassName"))
             .On("change", Action::Page("OnlineClassCheckBox", {*id})),
         Text(Str(classes, row, "ClassName")),
         Element("span").Id("CrsListClass" + n),
     });
   }
-  const Html all = Element("label").Class("kv-check-all").Child(
-      Element("input").Attr("type", "checkbox").Attr("name", "OLNCCheckBox").Id("OLNCCheckAll")
-          .On("change", Action::Page("CheckAll", {"OLNCCheckBox", "OnlineClassCheckBox"}))).Add("همه کلاس ها");
+  const Html all =
+      Element("label")
+          .Class("kv-check-all")
+          .Child(
+              Element("input")
+                  .Attr("type", "checkbox")
+                  .Attr("name", "OLNCCheckBox")
+                  .Id("OLNCCheckAll")
+                  .On("change", Action::Page("CheckAll", {"OLNCCheckBox", "OnlineClassCheckBox"})))
+          .Add("همه کلاس ها");
   return all + TableHtml(table);
 }
 
 // Whether the teacher is in and the meeting recorded: each a whole sentence,
 // its tone repeating what the words say.
 Html MeetingStates(const TRunningMeeting& m) {
-  return Element("div").Class("kv-meeting-states").Children({
-      m.moderatorCount != 0 ? Chip("معلم حضور دارد", Tone::Good) : Chip("معلم حضور ندارد", Tone::Bad),
-      m.recording ? Chip("جلسه ضبط میشود", Tone::Good) : Chip("جلسه ضبط نمی شود", Tone::Bad),
-  });
+  return Element("div")
+      .Class("kv-meeting-states")
+      .Children({
+          m.moderatorCount != 0 ? Chip("معلم حضور دارد", Tone::Good)
+                                : Chip("معلم حضور ندارد", Tone::Bad),
+          m.recording ? Chip("جلسه ضبط میشود", Tone::Good) : Chip("جلسه ضبط نمی شود", Tone::Bad),
+      });
 }
 
 }  // namespace
@@ -221,12 +260,13 @@ Html OnlineClassListDaySelectCreate(int Day, bool staff, const TMemTable& classe
 }
 
 Html OnlnClssCreateTestCard(std::int64_t OnlClssId) {
-  return CardHtml({.body = Paragraph("برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید"),
-                   .footer = ButtonHtml({.kind = ButtonKind::Secondary,
-                                         .label = "شروع تست",
-                                         .action = Action::Command("OnlineClassOpenUrl", {OnlClssId, 1}),
-                                         .id = "OnlClssTestBtn",
-                                         .small = true})});
+  return CardHtml(
+      {.body = Paragraph("برای ایجاد کلاس آزمایشی جهت تمرین و تست روی دکمه مقابل کلیک کنید"),
+       .footer = ButtonHtml({.kind = ButtonKind::Secondary,
+                             .label = "شروع تست",
+                             .action = Action::Command("OnlineClassOpenUrl", {OnlClssId, 1}),
+                             .id = "OnlClssTestBtn",
+                             .small = true})});
 }
 
 Html OnlineClassListCreateForTeacher(TMemTable& MemTable, int ClassId, int role) {
@@ -283,10 +323,11 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
         {.id = "OnlClssId-" + std::to_string(*id),
          .title = MemTable.AsString("OnlClssTitle"),
          .headerExtra = cancelled ? Chip("لغو برگزاری", Tone::Bad) : Html(),
-         .body = Facts(LabelValue("درس :", MemTable.AsString("CrsName")) +
-                       LabelValue("تاریخ برگزاری :", ShownDate(MemTable.AsInteger("TmpDate"))) +
-                       LabelValue("ساعت شروع :", ShownTime(MemTable.AsInteger("OnlClssStartTime"))) +
-                       LabelValue("مدت زمان :", Minutes(MemTable.AsInteger("OnlClssDuration")))),
+         .body =
+             Facts(LabelValue("درس :", MemTable.AsString("CrsName")) +
+                   LabelValue("تاریخ برگزاری :", ShownDate(MemTable.AsInteger("TmpDate"))) +
+                   LabelValue("ساعت شروع :", ShownTime(MemTable.AsInteger("OnlClssStartTime"))) +
+                   LabelValue("مدت زمان :", Minutes(MemTable.AsInteger("OnlClssDuration")))),
          .footer = ButtonRow({
              ButtonHtml({.label = "شروع کلاس",
                          .action = Action::Command("OnlineClassOpenUrl", {*id, 0}),
@@ -301,9 +342,8 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable) {
 }
 
 Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                          const std::vector<TMemTable::Row>& editing,
-                          const TMemTable& editingTable, int role, std::int64_t userId,
-                          int today) {
+                          const std::vector<TMemTable::Row>& editing, const TMemTable& editingTable,
+                          int role, std::int64_t userId, int today) {
   const TMemTable::Row* first = editing.empty() ? nullptr : &editing.front();
   auto value = [&](std::string_view column) {
     return first ? Str(editingTable, *first, column) : std::string();
@@ -314,9 +354,10 @@ Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
     const auto id = IdOf(teachers, row, "TeachId", "CreateNewOnlineClass");
     if (!id) continue;
     if (role == kTeacher && Int(teachers, row, "UserId") != userId) continue;
-    teacherOptions.push_back({std::to_string(*id),
-                              Str(teachers, row, "UserSname") + " " + Str(teachers, row, "UserLname"),
-                              first && value("OnlClssTeacherId") == std::to_string(*id)});
+    teacherOptions.push_back(
+        {std::to_string(*id),
+         Str(teachers, row, "UserSname") + " " + Str(teachers, row, "UserLname"),
+         first && value("OnlClssTeacherId") == std::to_string(*id)});
   }
   const std::int64_t id = first ? Int(editingTable, *first, "OnlClssId") : -1;
   return FormList({
@@ -336,17 +377,25 @@ Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
          ClassTable(classes) +
          Element("label").Class("display-none").Id("OnlClssId").Add(std::to_string(id)) +
          // In line with the fields above it.
-         ButtonRow({ButtonHtml(
-             {.label = "ثبت", .action = Action::Page("OnlineClassSabtOrEdit"), .id = "OnlClssSaveBtn"})});
+         ButtonRow({ButtonHtml({.label = "ثبت",
+                                .action = Action::Page("OnlineClassSabtOrEdit"),
+                                .id = "OnlClssSaveBtn"})});
 }
 
 Html OnlineClassCancelDateCreate(const std::string& OnlClssId) {
   return Element("div").Class("block").Children({
-      Element("input").Attr("type", "text").Class("display-none").Flag("readonly").Id("jcalendarOnlClss"),
-      Element("p").Add("برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده سپس روی دکمه ثبت کلیک نمایید.")
-          .Child(ButtonHtml({.kind = ButtonKind::Link,
-                             .label = "مشاهده لیست  تاریخ های عدم برگزاری",
-                             .action = Action::Command("OnlineClassCanceledDateList", {OnlClssId})})),
+      Element("input")
+          .Attr("type", "text")
+          .Class("display-none")
+          .Flag("readonly")
+          .Id("jcalendarOnlClss"),
+      Element("p")
+          .Add("برای لغو برگزاری کلاس آنلاین، تاریخ مد نظر خود را انتخاب نموده سپس روی دکمه ثبت "
+               "کلیک نمایید.")
+          .Child(
+              ButtonHtml({.kind = ButtonKind::Link,
+                          .label = "مشاهده لیست  تاریخ های عدم برگزاری",
+                          .action = Action::Command("OnlineClassCanceledDateList", {OnlClssId})})),
       Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
       Element("div").Id("OnlClss-calendar-inline-container"),
   });
@@ -368,11 +417,14 @@ Html OnlineClassCanceledDateListCreate(const std::string& OnlClssId, TMemTable& 
                                                  {}, ButtonKind::Destructive)
                                     : Html()});
   }
-  return Element("div").Class("block").Children({
-             SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
-             Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
-             Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
-         }).Done() +
+  return Element("div")
+             .Class("block")
+             .Children({
+                 SectionHeader("لیست تاریخ های لغو برگزاری کلاس"),
+                 Paragraph("برای برگزاری کلاس میتوانید تاریخ مد نظر را حذف نمایید."),
+                 Element("label").Class("display-none").Id("SheetOnlClssId").Add(OnlClssId),
+             })
+             .Done() +
          List(rows);
 }
 
@@ -388,7 +440,7 @@ Html OnlineClassParticipantDatesCreate(TMemTable& MemTabel) {
     options.push_back({date, std::string(WeekdayOfShamsi(shown)) + " " + shown, ++n == count});
   }
   return FormList({Select({.id = "OnlineClassDateSelect", .label = "تاریخ"}, options,
-                         Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
+                          Action::Page("OnlineClassDateSelectOnChange", {classId}))}) +
          Element("div").Id("OnlClssPrtcpntStdList");
 }
 
@@ -398,10 +450,11 @@ Html OnlineClassParticipantListCreate(TMemTable& MemTabel, const TPictureSource&
     const std::string user = std::to_string(MemTabel.AsInteger("UserId"));
     const std::string picId = "img-" + user;
     const std::string picName = MemTabel.AsString("UserPic");
-    rows.push_back({.title = MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname"),
-                    .after = "ساعت ورود : " + ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")),
-                    .picture = pic ? pic(picName, picId) : picName,
-                    .pictureId = picId});
+    rows.push_back(
+        {.title = MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname"),
+         .after = "ساعت ورود : " + ShownTime(MemTabel.AsInteger("OnlClssPrtcpntLoginTime")),
+         .picture = pic ? pic(picName, picId) : picName,
+         .pictureId = picId});
   }
   return List(rows, {.media = true});
 }
@@ -415,21 +468,37 @@ Html OnlineClassDeniedUserCreate(TMemTable& MemTabel) {
     const std::string u = std::to_string(*user);
     const bool barred = !MemTabel.AsString("OnlClssDndUsrId").empty();
     rows.push_back(
-        Element("li").Id("lI" + u).Class("kv-access").ClassIf(barred, "kv-barred")
+        Element("li")
+            .Id("lI" + u)
+            .Class("kv-access")
+            .ClassIf(barred, "kv-barred")
             .On("click", Action::Page("ChangeOnlineClassDeniedUserStatus", {*cls, *user}))
-            .Child(Element("label").Class("item-checkbox item-content").Children({
-                Element("input").Attr("type", "checkbox").Flag("disabled").Id("OCDU" + u)
-                    .Flag("checked", !barred),
-                Element("i").Class("icon icon-checkbox").Id("ICON" + u),
-                Element("div").Class("item-inner").Children({
-                    Element("div").Class("item-title").Id("Name" + u)
-                        .Add(MemTabel.AsString("UserSname") + " " + MemTabel.AsString("UserLname")),
-                    Element("div").Class("item-after").Child(
-                        Element("span").Id("OCDUState" + u).Class("chip kv-chip")
-                            .Class(barred ? "kv-tone-bad" : "kv-tone-good")
-                            .Add(barred ? "غیر مجاز" : "مجاز")),
-                }),
-            })));
+            .Child(Element("label")
+                       .Class("item-checkbox item-content")
+                       .Children({
+                           Element("input")
+                               .Attr("type", "checkbox")
+                               .Flag("disabled")
+                               .Id("OCDU" + u)
+                               .Flag("checked", !barred),
+                           Element("i").Class("icon icon-checkbox").Id("ICON" + u),
+                           Element("div")
+                               .Class("item-inner")
+                               .Children({
+                                   Element("div")
+                                       .Class("item-title")
+                                       .Id("Name" + u)
+                                       .Add(MemTabel.AsString("UserSname") + " " +
+                                            MemTabel.AsString("UserLname")),
+                                   Element("div")
+                                       .Class("item-after")
+                                       .Child(Element("span")
+                                                  .Id("OCDUState" + u)
+                                                  .Class("chip kv-chip")
+                                                  .Class(barred ? "kv-tone-bad" : "kv-tone-good")
+                                                  .Add(barred ? "غیر مجاز" : "مجاز")),
+                               }),
+                       })));
   }
   return Element("div").Class("list kv-list").Child(Element("ul").Children(rows));
 }
@@ -465,11 +534,11 @@ Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
     if (!knownMeetings.count(m.meetingID)) continue;
     ++shown;
     total += m.participantCount;
-    cards.push_back(CardHtml({.title = m.meetingName,
-                              .body = Facts(LabelValue("دبیر :", m.teacher) +
-                                            LabelValue("تعداد حاضران :",
-                                                       std::to_string(m.participantCount)) +
-                                            MeetingStates(m))}));
+    cards.push_back(
+        CardHtml({.title = m.meetingName,
+                  .body = Facts(LabelValue("دبیر :", m.teacher) +
+                                LabelValue("تعداد حاضران :", std::to_string(m.participantCount)) +
+                                MeetingStates(m))}));
   }
   if (shown == 0) cards.push_back(EmptyState("در حال حاضر هیچ کلاسی در حال برگزاری نمی باشد."));
   return (CardHtml({.title = "کلاس های در حال برگزاری",
@@ -481,19 +550,25 @@ Html OnlineClassesStatusCreate(const std::vector<TRunningMeeting>& meetings,
 }
 
 Html OnlineClassWaitingCard(const std::string& title, const std::string& startTime) {
-  return CardHtml({.id = "OnlClssWaitingCard",
-                   .body = Element("div").Class("kv-waiting").Children({
-                       Icon("hourglass_empty"),
-                       Paragraph("معلم شما هنوز وارد کلاس نشده است."),
-                       SectionHeader(title),
-                       Element("p").Add("ساعت شروع کلاس : ").Child(
+  return CardHtml(
+      {.id = "OnlClssWaitingCard",
+       .body =
+           Element("div")
+               .Class("kv-waiting")
+               .Children({
+                   Icon("hourglass_empty"),
+                   Paragraph("معلم شما هنوز وارد کلاس نشده است."),
+                   SectionHeader(title),
+                   Element("p")
+                       .Add("ساعت شروع کلاس : ")
+                       .Child(
                            Element("span").Id("OnlClssWaitingTime").Class("kv-ltr").Add(startTime)),
-                       Meta("به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز می شود."),
-                   }),
-                   .footer = ButtonHtml({.kind = ButtonKind::Secondary,
-                                         .label = "انصراف",
-                                         .action = Action::Command("BackFunc"),
-                                         .small = true})});
+                   Meta("به محض شروع کلاس توسط معلم، کلاس به طور خودکار باز می شود."),
+               }),
+       .footer = ButtonHtml({.kind = ButtonKind::Secondary,
+                             .label = "انصراف",
+                             .action = Action::Command("BackFunc"),
+                             .small = true})});
 }
 
 // ---- the feature ----
@@ -629,8 +704,9 @@ void TOnlineClasses::OnlineClassListDrow(int Day, bool ShowDaySelectFlag) {
   TFunctions& f = form_.Functions;
   if (Day < 1 || Day > 7) Day = Today();
   listedDay_ = Day;
-  f.SimpleJsRun(Role() == kTeacher ? std::string(kTitle) + " " + Text(form_.ClassName).Str() : kTitle,
-                kFirstTabTitle);
+  f.SimpleJsRun(
+      Role() == kTeacher ? std::string(kTitle) + " " + Text(form_.ClassName).Str() : kTitle,
+      kFirstTabTitle);
   f.SimpleJsRun("", kFirstTabFab);
   if (ShowDaySelectFlag)
     f.SimpleJsRun(OnlineClassListDaySelectCreate(Day, IsStaff(), form_.ClassListMemTable).Str(),
@@ -760,7 +836,8 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
         select.Id("CrsSelectClass" + cls).Class("kv-course-select").Attr("aria-label", "درس");
         for (const auto& row : courses.AllRows())
           if (const auto id = IdOf(courses, row, "CrsId", "OnlineClassCourselist"))
-            select.Child(Element("option").Attr("value", std::to_string(*id))
+            select.Child(Element("option")
+                             .Attr("value", std::to_string(*id))
                              .Add(Str(courses, row, "CrsName")));
         form_.Functions.SimpleJsRun(select.Done().Str(), "CrsListClass" + cls);
         const TMemTable& classes = OnlineClassMemTable;
@@ -771,9 +848,7 @@ void TOnlineClasses::OnlineClassCourselist(int OnlClssClassId, int OnlClssId) {
             form_.Functions.JsRunSetInputValue(classes.ValueIn(row, "CrsId").AsString(),
                                                "CrsSelectClass" + cls, false);
       })
-      .OnEmpty([this] {
-        form_.Functions.Toast("برای این کلاس درسی تعریف نشده است.");
-      })
+      .OnEmpty([this] { form_.Functions.Toast("برای این کلاس درسی تعریف نشده است."); })
       .Send();
 }
 
@@ -1063,8 +1138,8 @@ void TOnlineClasses::OnlineClassCancel(int OnlClssId, const std::string& Date) {
     form_.Functions.CallPage(PageCallText("OnlClssCanselPromptDateDialog",
                                           {Quoted(std::to_string(OnlClssId)), Quoted(digits)}));
   } else {
-    form_.Functions.Toast(
-        "کلاس " + Text(t.AsString("OnlClssTitle")).Str() + " در این تاریخ تعریف نشده است. ");
+    form_.Functions.Toast("کلاس " + Text(t.AsString("OnlClssTitle")).Str() +
+                          " در این تاریخ تعریف نشده است. ");
   }
 }
 
@@ -1104,8 +1179,7 @@ void TOnlineClasses::OnlineClassCanceledDateList(const std::string& OnlClssId) {
         cancelSheetId_ = id;
         navigation_.PushUnlessOnTop(kPlaceOnlineClassCancelledDates);
       })
-      .OnEmpty(
-          [this] { form_.Functions.Toast("این کلاس تا کنون لغو نشده است."); })
+      .OnEmpty([this] { form_.Functions.Toast("این کلاس تا کنون لغو نشده است."); })
       .Send();
 }
 
@@ -1145,9 +1219,7 @@ void TOnlineClasses::OnlineClassParticipantDatesSelect(int OnlClssId) {
         OnlineClassParticipantListSelect(CommandArgToInt(id),
                                          Digits(t.AsInteger("OnlClssPrtcpntLoginDate"), 8));
       })
-      .OnEmpty([this] {
-        form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد");
-      })
+      .OnEmpty([this] { form_.Functions.Toast("متاسفانه شرکت کننده ای موجود نمی باشد"); })
       .OnFail([this, id, open] {
         open();
         ShowRetryCard(kEditPopupContent,
@@ -1167,12 +1239,13 @@ void TOnlineClasses::OnlineClassParticipantListSelect(int OnlClssId,
                           {{"OnlClssID", std::to_string(OnlClssId)}, {"Date", date}},
                           kKindOp})
       .OnRows([this](TMemTable& t) {
-        form_.Functions.SimpleJsRun(OnlineClassParticipantListCreate(
-                                        t,
-                                        [this](const std::string& pic, const std::string& id) {
-                                          return files_.PictureFor(pic, id);
-                                        }).Str(),
-                                    kPeopleList);
+        form_.Functions.SimpleJsRun(
+            OnlineClassParticipantListCreate(t,
+                                             [this](const std::string& pic, const std::string& id) {
+                                               return files_.PictureFor(pic, id);
+                                             })
+                .Str(),
+            kPeopleList);
       })
       .OnEmpty([this, retry] { ShowRetryCard(kPeopleList, retry); })
       .OnFail([this, retry] { ShowRetryCard(kPeopleList, retry); })
@@ -1245,9 +1318,9 @@ void TOnlineClasses::OnlineClassRecordedUrl(int OnlClssId) {
           }
           // A class's title is often longer than the bar: it wraps in a
           // smaller type rather than ending in an ellipsis.
-          f.SimpleJsRun(Element("span").Class("kv-long-title").Add("جلسات کلاس آنلاین " + title)
-                            .Done().Str(),
-                        kEditPopupTitle);
+          f.SimpleJsRun(
+              Element("span").Class("kv-long-title").Add("جلسات کلاس آنلاین " + title).Done().Str(),
+              kEditPopupTitle);
           f.SimpleJsRun(OnlClssRecordsList(recordings_).Str(), kEditPopupContent);
           f.OpenPopUp(kEditPopup);
           navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);

@@ -46,9 +46,8 @@ Html OnlineClassListCreateForOthers(TMemTable& MemTable);
 // The form. editing: the rows of the online class being edited (none for a
 // new one); the teacher select offers only userId's row to a teacher.
 Html CreateNewOnlineClass(const TMemTable& teachers, const TMemTable& classes,
-                          const std::vector<TMemTable::Row>& editing,
-                          const TMemTable& editingTable, int role, std::int64_t userId,
-                          int today);
+                          const std::vector<TMemTable::Row>& editing, const TMemTable& editingTable,
+                          int role, std::int64_t userId, int today);
 // A title for a textarea: carriage returns dropped, line feeds kept as the
 // character reference the textarea shows as a line break, the rest escaped.
 std::string TextAreaText(const std::string& text);

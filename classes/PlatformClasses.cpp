@@ -12,6 +12,7 @@
 #include "net/ApiRequest.h"
 #include "net/RowId.h"
 #include "screens/CourseChoice.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/CommandTable.h"
@@ -21,7 +22,6 @@
 #include "web/Functions.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
-#include "util/Display.h"
 
 namespace kelvo {
 namespace {
@@ -140,7 +140,8 @@ Html GradeTiles() {
 // The grade select: each option carries its grade's id for the page.
 Html GradeRow(TMemTable& t) {
   Element select("select");
-  select.Id("SOCEduBGradeNum").Attr("aria-label", "پایه")
+  select.Id("SOCEduBGradeNum")
+      .Attr("aria-label", "پایه")
       .On("change", Action::Page("SOnlClssEBSelectOnChange"));
   std::int64_t previous = -1;
   // Every grade gets its option, the first row's too: the rows are grades.
@@ -153,17 +154,22 @@ Html GradeRow(TMemTable& t) {
                      .Attr("data-edub", Num(t.ValueIn(row, "EduBId").AsInteger()))
                      .Add(t.ValueIn(row, "EduBGradeName").AsString()));
   }
-  return Element("li").Class("item-content item-input kv-field").Child(
-      Element("div").Class("item-inner")
-          .Child(Element("div").Class("item-title item-label").Add("پایه"))
-          .Child(Element("div").Class("item-input-wrap input-dropdown-wrap").Child(select)));
+  return Element("li")
+      .Class("item-content item-input kv-field")
+      .Child(Element("div")
+                 .Class("item-inner")
+                 .Child(Element("div").Class("item-title item-label").Add("پایه"))
+                 .Child(Element("div").Class("item-input-wrap input-dropdown-wrap").Child(select)));
 }
 
 // Grades 10 to 12 are chosen by their major: a select each, shown for its grade.
 Html MajorRow(TMemTable& t) {
   std::array<Element, 3> majors{Element("select"), Element("select"), Element("select")};
   for (int g = 10; g <= 12; ++g)
-    majors[g - 10].Id("SOCEduBId-" + Num(g)).Class("display-none").Attr("aria-label", "رشته")
+    majors[g - 10]
+        .Id("SOCEduBId-" + Num(g))
+        .Class("display-none")
+        .Attr("aria-label", "رشته")
         .Flag("disabled");
   for (const auto& row : t.AllRows()) {
     const std::int64_t grade = t.ValueIn(row, "EduBGradeNum").AsInteger();
@@ -175,8 +181,11 @@ Html MajorRow(TMemTable& t) {
   Element wrap("div");
   wrap.Class("item-input-wrap input-dropdown-wrap");
   for (const Element& m : majors) wrap.Child(m);
-  return Element("li").Id("SOCMajorRow").Class("item-content item-input kv-field display-none")
-      .Child(Element("div").Class("item-inner")
+  return Element("li")
+      .Id("SOCMajorRow")
+      .Class("item-content item-input kv-field display-none")
+      .Child(Element("div")
+                 .Class("item-inner")
                  .Child(Element("div").Class("item-title item-label").Add("رشته"))
                  .Child(wrap));
 }
@@ -234,18 +243,25 @@ Html SOnlClssCreateFilter(TMemTable& t) {
     return t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString();
   });
   const Action changed = Action::Page("SOnlClssCourseAndTecherSelectOnChange");
-  return Element("div").Class("kv-course-filter").Child(FormList({
-      Select({.id = "CourseSelect", .label = "درس"}, courses, changed),
-      Select({.id = "TeacherSelect", .label = "مدرس"}, teachers, changed),
-  }));
+  return Element("div")
+      .Class("kv-course-filter")
+      .Child(FormList({
+          Select({.id = "CourseSelect", .label = "درس"}, courses, changed),
+          Select({.id = "TeacherSelect", .label = "مدرس"}, teachers, changed),
+      }));
 }
 
 Html SOnlClssSheetCreate(const Html& details) {
   // The same way back as the other sheets: the arrow on the right, pointing right.
-  return Element("div").Class("toolbar kv-sheet-bar").Child(
-             Element("div").Class("toolbar-inner").Child(
-                 IconButton("arrow_forward", "بازگشت", Action::Command("BackFunc")))).Done() +
-         Element("div").Class("sheet-modal-inner").Id("SOnlClssSheet-sheet-modal-inner")
+  return Element("div")
+             .Class("toolbar kv-sheet-bar")
+             .Child(Element("div")
+                        .Class("toolbar-inner")
+                        .Child(IconButton("arrow_forward", "بازگشت", Action::Command("BackFunc"))))
+             .Done() +
+         Element("div")
+             .Class("sheet-modal-inner")
+             .Id("SOnlClssSheet-sheet-modal-inner")
              .Child(details);
 }
 
@@ -257,13 +273,15 @@ Html SOnlClssCreateList(TMemTable& t, const TPictureSource& pic) {
     if (!checked) continue;
     const std::int64_t id = *checked;
     const std::string img = "SOCimg-" + Num(++k);
-    Html trailing = Element("span").Id("Audience" + Num(id)).Class("kv-meta")
+    Html trailing = Element("span")
+                        .Id("Audience" + Num(id))
+                        .Class("kv-meta")
                         .Add(SOnlClssRemainingText(SOnlClssRemaining(t)));
     if (t.AsInteger("SOnlClssCost") == 0) trailing = Chip("رایگان", Tone::Good) + trailing;
     rows.push_back({.title = Line(t.AsString("SOnlClssTitle")),
                     .subtitle = "مدرس : " + TeacherName(t),
-                    .text = "درس : " + Line(t.AsString("CrsName")) + " · تاریخ : " +
-                            ShownDate(t.AsInteger("SOnlClssDate")),
+                    .text = "درس : " + Line(t.AsString("CrsName")) +
+                            " · تاریخ : " + ShownDate(t.AsInteger("SOnlClssDate")),
                     .picture = pic(t.AsString("UserPic"), img),
                     .pictureId = img,
                     .onTap = Action::Page("SOnlClssSheet", {id}),
@@ -284,19 +302,23 @@ Html SOnlClssDetailsCreate(TMemTable& t, const TPictureSource& pic, std::int64_t
   Html button;
   if (t.AsInteger("SOnlClssTchUserId") != userId) {
     const bool registered = t.AsString("SabtnamKarde") == "1";
-    button = ButtonHtml({.kind = registered ? ButtonKind::Destructive : ButtonKind::Primary,
-                         .label = registered ? "انصراف از ثبت نام" : "ثبت نام",
-                         .action = Action::Page("SOnlClssSabtNameOrEnseraf", {id, registered ? 0 : 1}),
-                         .id = "SOnlClssSabtBtn"});
+    button =
+        ButtonHtml({.kind = registered ? ButtonKind::Destructive : ButtonKind::Primary,
+                    .label = registered ? "انصراف از ثبت نام" : "ثبت نام",
+                    .action = Action::Page("SOnlClssSabtNameOrEnseraf", {id, registered ? 0 : 1}),
+                    .id = "SOnlClssSabtBtn"});
   }
   const std::string desc = t.AsString("SOnlClassDesc");
-  Html head = Element("div").Class("kv-course-head")
-                  .Child(Picture(pic(t.AsString("UserPic"), img), TeacherName(t), img))
-                  .Child(Element("div")
-                             .Child(Element("div").Class("kv-section").Add(Line(t.AsString("SOnlClssTitle"))))
-                             .Child(Detail("مدرس :", TeacherName(t)))
-                             .Child(Detail("درس :", Line(t.AsString("CrsName"))))
-                             .Child(Detail("هزینه :", Cost(t.AsInteger("SOnlClssCost")))));
+  Html head =
+      Element("div")
+          .Class("kv-course-head")
+          .Child(Picture(pic(t.AsString("UserPic"), img), TeacherName(t), img))
+          .Child(
+              Element("div")
+                  .Child(Element("div").Class("kv-section").Add(Line(t.AsString("SOnlClssTitle"))))
+                  .Child(Detail("مدرس :", TeacherName(t)))
+                  .Child(Detail("درس :", Line(t.AsString("CrsName"))))
+                  .Child(Detail("هزینه :", Cost(t.AsInteger("SOnlClssCost")))));
   Element body("div");
   body.Class("block kv-course-details").Child(head);
   body.Child(Facts(Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
@@ -319,10 +341,11 @@ Html SOnlClssListUserDefinedCreate(TMemTable& t) {
     cards.push_back(CardHtml(
         {.id = "OnlClssId-" + Num(*id),
          .title = Line(t.AsString("SOnlClssTitle")),
-         .body = Facts(Detail("دبیر :", TeacherName(t)) + Detail("درس :", Line(t.AsString("CrsName"))) +
-                       Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
-                       Detail("ساعت شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
-                       Detail("مدت زمان :", Minutes(t.AsInteger("SOnlClssDuration")))),
+         .body =
+             Facts(Detail("دبیر :", TeacherName(t)) + Detail("درس :", Line(t.AsString("CrsName"))) +
+                   Detail("تاریخ برگزاری :", ShownDate(t.AsInteger("SOnlClssDate"))) +
+                   Detail("ساعت شروع :", ShownTime(t.AsInteger("SOnlClssTime"))) +
+                   Detail("مدت زمان :", Minutes(t.AsInteger("SOnlClssDuration")))),
          .footer = ButtonHtml({.label = "شروع کلاس",
                                .action = Action::Command("SOnlClssOpenUrl", {*id, teacher}),
                                .id = "SOnlClssStart-" + Num(*id),
@@ -343,13 +366,14 @@ Html VideoCoursesListCreate(TMemTable& t, const TPictureSource& pic) {
     // The cover is a file of the file server, fetched into the local folder
     // like every other picture; an address or a path never becomes a source.
     const std::string cover = t.AsString("Cover");
-    rows.push_back({.id = "VideoCourse-" + Num(id),
-                    .title = Line(t.AsString("Title")),
-                    .subtitle = "مدرس : " + t.AsString("Teacher") + " · درس : " + t.AsString("CrsName"),
-                    .text = t.AsString("Description"),
-                    .picture = IsLocalCopyName(cover) ? pic(cover, img) : kCoverPlaceholder,
-                    .pictureId = img,
-                    .onTap = Action::Page("VideoSessions", {id})});
+    rows.push_back(
+        {.id = "VideoCourse-" + Num(id),
+         .title = Line(t.AsString("Title")),
+         .subtitle = "مدرس : " + t.AsString("Teacher") + " · درس : " + t.AsString("CrsName"),
+         .text = t.AsString("Description"),
+         .picture = IsLocalCopyName(cover) ? pic(cover, img) : kCoverPlaceholder,
+         .pictureId = img,
+         .onTap = Action::Page("VideoSessions", {id})});
   }
   t.First();
   return List(rows, {.media = true});
@@ -361,17 +385,19 @@ Html VideoSessionsListCreate(TMemTable& t) {
     const auto checked = IdOf(t, "Id", "VideoSessionsListCreate");
     if (!checked) continue;
     const std::int64_t id = *checked;
-    cards.push_back(CardHtml(
-        {.id = "VS-" + Num(id),
-         .title = Line(t.AsString("Title")),
-         .body = Detail("جلسه :", t.AsString("Session")) + Detail("فصل :", Line(t.AsString("Chapter"))) +
-                 Detail("تعداد مشاهده :", t.AsString("ReviewCount")) +
-                 Detail("امتیاز از 10 :", t.AsString("Rate")) + Paragraph(t.AsString("Description")),
-         .footer = ButtonHtml({.label = "مشاهده فیلم این جلسه",
-                               .action = Action::Command("VideoSessionLink", {id}),
-                               .id = "VideoSessionBtn-" + Num(id),
-                               .icon = "play_circle",
-                               .small = true})}));
+    cards.push_back(
+        CardHtml({.id = "VS-" + Num(id),
+                  .title = Line(t.AsString("Title")),
+                  .body = Detail("جلسه :", t.AsString("Session")) +
+                          Detail("فصل :", Line(t.AsString("Chapter"))) +
+                          Detail("تعداد مشاهده :", t.AsString("ReviewCount")) +
+                          Detail("امتیاز از 10 :", t.AsString("Rate")) +
+                          Paragraph(t.AsString("Description")),
+                  .footer = ButtonHtml({.label = "مشاهده فیلم این جلسه",
+                                        .action = Action::Command("VideoSessionLink", {id}),
+                                        .id = "VideoSessionBtn-" + Num(id),
+                                        .icon = "play_circle",
+                                        .small = true})}));
   }
   t.First();
   return Join(cards);
@@ -380,27 +406,41 @@ Html VideoSessionsListCreate(TMemTable& t) {
 Html WebinarPageCreate() {
   const Html form =
       // The page's script answers the form's submit (the Enter key) itself.
-      Element("form").Id("RgstList").Class("list kv-form")
+      Element("form")
+          .Id("RgstList")
+          .Class("list kv-form")
           .Child(Element("ul")
                      .Child(WebinarInput("RgstSName", "نام", false))
                      .Child(WebinarInput("RgstLName", "نام خانوادگی", false))
                      .Child(WebinarInput("RgstSchlcode", "کد وبینار", true)));
   // The form also opens from the first page, which has none of this area's
   // styles: the logo's size goes with it.
-  const Html logo = Element("img").Attr("src", "../img/logo.png").Attr("alt", "کلوو")
-                        .Size("width", 90, "px").Size("height", 90, "px");
+  const Html logo = Element("img")
+                        .Attr("src", "../img/logo.png")
+                        .Attr("alt", "کلوو")
+                        .Size("width", 90, "px")
+                        .Size("height", 90, "px");
   return Element("div").Class("block text-align-center").Child(logo).Done() +
-         Element("div").Id("RgstListBox").Child(form)
-             .Child(Element("p").Class("block kv-meta")
-                        .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد نمایید.")) +
+         Element("div")
+             .Id("RgstListBox")
+             .Child(form)
+             .Child(Element("p")
+                        .Class("block kv-meta")
+                        .Add("*لطفا کدی را  که از طرف برگزار کننده وبینار دریافت کرده اید، را وارد "
+                             "نمایید.")) +
          Element("div").Id("ClassListCard") +
          Element("div").Class("display-none").Id("FScriptGateRgstUser") +
          // In line with the fields and the hint above them.
-         Element("div").Id("RgstBtns").Child(ButtonRow({
-             ButtonHtml({.label = "تایید", .action = Action::Page("WebinarJoin"), .id = "WebinarJoinBtn"}),
-             ButtonHtml({.kind = ButtonKind::Secondary, .label = "بازگشت",
-                         .action = Action::Command("BackFunc")}),
-         }));
+         Element("div")
+             .Id("RgstBtns")
+             .Child(ButtonRow({
+                 ButtonHtml({.label = "تایید",
+                             .action = Action::Page("WebinarJoin"),
+                             .id = "WebinarJoinBtn"}),
+                 ButtonHtml({.kind = ButtonKind::Secondary,
+                             .label = "بازگشت",
+                             .action = Action::Command("BackFunc")}),
+             }));
 }
 
 // ---- the feature ----
@@ -480,10 +520,11 @@ void TPlatformClasses::SOnlClssGetList(int SOnlClssEduBId) {
         t.SetFilter({});
         TFunctions& f = form_.Functions;
         f.SimpleJsRun("کلاس های آنلاین کلوو", kEditPopupTitle);
-        f.SimpleJsRun((SOnlClssCreateFilter(t) +
-                       Element("div").Id(kClassList).Child(SOnlClssCreateList(t, files_.Pictures())))
-                          .Str(),
-                      kEditPopupContent);
+        f.SimpleJsRun(
+            (SOnlClssCreateFilter(t) +
+             Element("div").Id(kClassList).Child(SOnlClssCreateList(t, files_.Pictures())))
+                .Str(),
+            kEditPopupContent);
         navigation_.PushUnlessOnTop(kPlaceOnlineClassEdit);
         f.OpenPopUp(kEditPopup);
       })
@@ -595,14 +636,14 @@ void TPlatformClasses::SOnlClssOpenUrl(int SOnlClssId, int TeacherUserId) {
           const std::string check = t.AsString("CheckStartClass");
           const bool teaches = form_.UserID == TeacherUserId;
           meetings_.CreateMeetingThen(t.AsString("SOnlClssUrlCreateClass"),
-                                       [this, url, check, teaches, joining] {
-                                         if (teaches) {
-                                           meetings_.OpenOnlClassURL(url);
-                                           return;
-                                         }
-                                         meetings_.SetJoining(joining.first, joining.second);
-                                         meetings_.OnlineClassIsCreated(url, check, false);
-                                       });
+                                      [this, url, check, teaches, joining] {
+                                        if (teaches) {
+                                          meetings_.OpenOnlClassURL(url);
+                                          return;
+                                        }
+                                        meetings_.SetJoining(joining.first, joining.second);
+                                        meetings_.OnlineClassIsCreated(url, check, false);
+                                      });
         }
         ShowMessageAnswer(form_.Functions, answer);
       })

@@ -22,7 +22,6 @@
 namespace kelvo {
 namespace {
 
-
 constexpr const char* kListTitle = "اطلاعیه";
 constexpr const char* kNoAnnouncements = "اطلاعیه ای موجود نیست";
 constexpr const char* kNewTitle = "اطلاعیه جدید";
@@ -84,31 +83,32 @@ Html CardText(const std::string& text) {
 Html StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
   const long long number = row.AsInteger("RLId");
-  const Html audience = Element("div")
-                            .Class("kv-label-value")
-                            .Child(Element("span").Class("kv-label").Add("مخاطب اطلاعیه :"))
-                            .Child(Element("span")
-                                       .Class("kv-value")
-                                       .Id("EventRol-" + id)
-                                       .Add(EventGetRLtype(static_cast<int>(row.AsInteger("RLtype")))));
+  const Html audience =
+      Element("div")
+          .Class("kv-label-value")
+          .Child(Element("span").Class("kv-label").Add("مخاطب اطلاعیه :"))
+          .Child(Element("span")
+                     .Class("kv-value")
+                     .Id("EventRol-" + id)
+                     .Add(EventGetRLtype(static_cast<int>(row.AsInteger("RLtype")))));
   const Html footer =
       ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {number}), {},
                             ButtonKind::Secondary),
                  IconButton("delete", "حذف", Action::Page("deleteEvent", {number}), {},
                             ButtonKind::Destructive)}) +
       Meta(EventDate(row));
-  return Element("div")
-      .Id(id)
-      .Child(CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
-                       .body = Attachment(row.AsString("RLImg"), id, pic) + audience + CardText(text),
-                       .footer = footer}));
+  return Element("div").Id(id).Child(
+      CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
+                .body = Attachment(row.AsString("RLImg"), id, pic) + audience + CardText(text),
+                .footer = footer}));
 }
 
 Html ReaderCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
   const std::string id = std::to_string(row.AsInteger("RLId"));
-  return CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
-                   .body = Attachment(row.AsString("RLImg"), id, pic) + CardText(text) +
-                           Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()});
+  return CardHtml(
+      {.title = WithoutCr(row.AsString("RLtitle")),
+       .body = Attachment(row.AsString("RLImg"), id, pic) + CardText(text) +
+               Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()});
 }
 
 // A growing text box of the form.
@@ -131,13 +131,12 @@ Html AudienceRadio(const TAudience& a) {
 Html AudienceChoice() {
   std::vector<Html> radios;
   for (const auto& a : kAudiences) radios.push_back(AudienceRadio(a));
-  const Html header = AccordionHeading(
-      "مخاطب اطلاعیه", Element("span").Id("EventAudienceLable").Add("همه"));
-  return CardHtml({.body = AccordionList({{.id = "AcNewEvent",
-                                           .icon = "group",
-                                           .heading = header,
-                                           .content = FormList(radios)}},
-                                         "kv-audience")});
+  const Html header =
+      AccordionHeading("مخاطب اطلاعیه", Element("span").Id("EventAudienceLable").Add("همه"));
+  return CardHtml(
+      {.body = AccordionList(
+           {{.id = "AcNewEvent", .icon = "group", .heading = header, .content = FormList(radios)}},
+           "kv-audience")});
 }
 
 Html SaveButton(int flag, const char* label) {
@@ -199,12 +198,7 @@ std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bo
     }
   }
   // Staff have the add button floating over the list's end: room under it.
-  return Element("div")
-      .Class("kv-events")
-      .ClassIf(staff, "kv-fab-room")
-      .Child(cards)
-      .Done()
-      .Str();
+  return Element("div").Class("kv-events").ClassIf(staff, "kv-fab-room").Child(cards).Done().Str();
 }
 
 std::string NewEventForm() {

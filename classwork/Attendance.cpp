@@ -9,9 +9,9 @@
 #include "app/Places.h"
 #include "classwork/Grades.h"
 #include "classwork/Homework.h"
-#include "net/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
@@ -46,11 +46,12 @@ constexpr const char* kPeriodNames[] = {"اول", "دوم",  "سوم",  "چها�
                                         "ششم", "هفتم", "هشتم", "نهم",   "دهم"};
 
 std::string RetryCard() {
-  return CardHtml({.body = Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید.") +
-                           ButtonRow({ButtonHtml({.kind = ButtonKind::Secondary,
-                                                  .label = "تلاش مجدد",
-                                                  .action = Action::Command("ClassButtonClick", {1}),
-                                                  .icon = "refresh"})})})
+  return CardHtml(
+             {.body = Paragraph("لطفا دوباره تلاش نمایید.\nبرای تلاش مجدد کلیک کنید.") +
+                      ButtonRow({ButtonHtml({.kind = ButtonKind::Secondary,
+                                             .label = "تلاش مجدد",
+                                             .action = Action::Command("ClassButtonClick", {1}),
+                                             .icon = "refresh"})})})
       .Str();
 }
 
@@ -174,7 +175,8 @@ std::vector<Html> StudentCells(const TStudentDay& s, long long id,
                                const std::vector<TPeriod>& periods, const std::string& picture) {
   std::vector<Html> cells{PictureOf(picture, s.name, "ImgAbsents-" + std::to_string(id)),
                           Text(s.name)};
-  for (const auto& p : periods) cells.push_back(PresenceCell(id, p, (s.absent >> (p.zang - 1)) & 1u));
+  for (const auto& p : periods)
+    cells.push_back(PresenceCell(id, p, (s.absent >> (p.zang - 1)) & 1u));
   return cells;
 }
 
@@ -202,17 +204,17 @@ std::string CreateAbsents(const std::vector<TPeriod>& periods,
   for (const auto& p : periods) {
     const std::string zang = std::to_string(p.zang);
     grid.headers.push_back("زنگ " + PeriodName(p.zang));
-    counts.Child(Element("span")
-                     .Class("kv-absent-count")
-                     .Add("زنگ " + PeriodName(p.zang) + " : ")
-                     .Child(Element("b").Id("AbzentCountZang" + zang).Class("AbzentCountZangClass")));
+    counts.Child(
+        Element("span")
+            .Class("kv-absent-count")
+            .Add("زنگ " + PeriodName(p.zang) + " : ")
+            .Child(Element("b").Id("AbzentCountZang" + zang).Class("AbzentCountZangClass")));
   }
   for (const auto& s : students) {
     const auto id = RowId(s.StdId);
     if (!id) continue;
     const std::string pictureId = "ImgAbsents-" + std::to_string(*id);
-    grid.rows.push_back(
-        StudentCells(s, *id, periods, picture ? picture(s.pic, pictureId) : s.pic));
+    grid.rows.push_back(StudentCells(s, *id, periods, picture ? picture(s.pic, pictureId) : s.pic));
   }
   return CreateHozourGhiyabDateBox(selectdate, std::to_string(students.size())) +
          CreateEntryListButton(selectdate) +
@@ -241,10 +243,10 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
   const std::string title = "غیبت های دانش آموز";
   if (absences.empty() || !countflag)
     return CardHtml({.title = title,
-                     .body = EmptyState("غیبتی برای " +
-                                            (studentName.empty() ? std::string("شما") : studentName) +
-                                            " ثبت نشده است.",
-                                        "event_available")})
+                     .body = EmptyState(
+                         "غیبتی برای " + (studentName.empty() ? std::string("شما") : studentName) +
+                             " ثبت نشده است.",
+                         "event_available")})
         .Str();
   std::vector<std::string> dates;
   int highest = kParentGridMinPeriods;
@@ -261,8 +263,9 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
       const bool absent = std::any_of(absences.begin(), absences.end(), [&](const TAbsence& a) {
         return a.date == date && (a.wholeDay || a.zang == p);
       });
-      cells.push_back(absent ? Element("span").Class("kv-day-mark kv-absent").Attr("title", "غایب").Add("غ")
-                             : Element("span").Class("kv-day-mark").Attr("title", "حاضر").Add(""));
+      cells.push_back(
+          absent ? Element("span").Class("kv-day-mark kv-absent").Attr("title", "غایب").Add("غ")
+                 : Element("span").Class("kv-day-mark").Attr("title", "حاضر").Add(""));
     }
     grid.rows.push_back(std::move(cells));
   }
@@ -287,10 +290,12 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
   const Html counts =
       Element("div")
           .Class("kv-entry-counts")
-          .Child(Element("span").Add("غایبین : ").Child(
-              Element("b").Id("Acount").Add(std::to_string(notRecorded))))
-          .Child(Element("span").Add("حاضرین : ").Child(
-              Element("b").Id("Pcount").Add(std::to_string(recorded))));
+          .Child(Element("span")
+                     .Add("غایبین : ")
+                     .Child(Element("b").Id("Acount").Add(std::to_string(notRecorded))))
+          .Child(Element("span")
+                     .Add("حاضرین : ")
+                     .Child(Element("b").Id("Pcount").Add(std::to_string(recorded))));
   return CreateHozourGhiyabDateBox(date, std::to_string(recorded + notRecorded)) +
          Segmented({{"غایبین", Action::Command("PresentAbsentList", {1}), "EntryTab1"},
                     {"حاضرین", Action::Command("PresentAbsentList", {0}), "EntryTab0"}},
@@ -301,7 +306,8 @@ std::string CreateEntryListPage(const std::string& date, int recorded, int notRe
 
 // ---- the feature ----
 
-TAttendance::TAttendance(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+TAttendance::TAttendance(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   RegisterPlaces();
@@ -540,7 +546,8 @@ std::string CreateEntryList(const TMemTable& t, int Paflag, int classId,
     const std::string pic = t.ValueIn(row, "UserPic").AsString();
     rows.push_back(
         {.id = std::to_string(*stdId),
-         .title = t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString(),
+         .title =
+             t.ValueIn(row, "UserSname").AsString() + " " + t.ValueIn(row, "UserLname").AsString(),
          .subtitle = GateLine(t, row),
          .picture = picture ? picture(pic, pictureId) : pic,
          .pictureId = pictureId,
@@ -601,10 +608,9 @@ void TAttendance::EntExitListDrow(const std::string& date) {
 
 void TAttendance::PresentAbsentList(int Paflag) {
   const bool notRecorded = Paflag != 0;
-  const std::string h = CreateEntryList(TmpMemTable, Paflag, form_.CurentClassId,
-                                        [this](const std::string& p, const std::string& id) {
-                                          return files_.PictureFor(p, id);
-                                        });
+  const std::string h = CreateEntryList(
+      TmpMemTable, Paflag, form_.CurentClassId,
+      [this](const std::string& p, const std::string& id) { return files_.PictureFor(p, id); });
   form_.Functions.SimpleJsRun(h, kStdList);
   // The entry screen's tabs mark the list shown; elsewhere they are absent.
   form_.Functions.AddOrRemoveClass(notRecorded, "button-active", "EntryTab1");

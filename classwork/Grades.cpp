@@ -12,9 +12,9 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "classwork/Homework.h"
-#include "net/RowId.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
+#include "net/RowId.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
@@ -215,7 +215,8 @@ std::vector<TGradeStudent> ReadGradeStudents(TMemTable& t) {
   std::vector<TGradeStudent> students;
   for (t.First(); !t.Eof(); t.Next())
     if (const auto id = RowIdIn(t, "UserId", "grades"))
-      students.push_back({std::to_string(*id), t.AsString("UserSname") + " " + t.AsString("UserLname"),
+      students.push_back({std::to_string(*id),
+                          t.AsString("UserSname") + " " + t.AsString("UserLname"),
                           t.AsString("UserPic")});
   t.First();
   return students;
@@ -295,17 +296,17 @@ ListRow TeacherStudentRow(const TGradeStudent& s, long long id, int classLevel,
           .title = s.name,
           .picture = picture,
           .pictureId = "ImgGrade-" + sid,
-          .trailing = Element("div")
-                          .Class("kv-grade-entry")
-                          .Child(RefusedMark())
-                          .Child(GradeField(sid, s.name, classLevel))
-                          .Child(ButtonHtml({.kind = ButtonKind::Primary,
-                                             .label = "ثبت",
-                                             .action = Action::Page("SabtNomre", {id}),
-                                             .small = true}))
-                          .Child(IconButton("folder", "آرشیو",
-                                            Action::Command("TeacherArchivGrade", {id}),
-                                            "GrdArchive-" + sid, ButtonKind::Secondary))};
+          .trailing =
+              Element("div")
+                  .Class("kv-grade-entry")
+                  .Child(RefusedMark())
+                  .Child(GradeField(sid, s.name, classLevel))
+                  .Child(ButtonHtml({.kind = ButtonKind::Primary,
+                                     .label = "ثبت",
+                                     .action = Action::Page("SabtNomre", {id}),
+                                     .small = true}))
+                  .Child(IconButton("folder", "آرشیو", Action::Command("TeacherArchivGrade", {id}),
+                                    "GrdArchive-" + sid, ButtonKind::Secondary))};
 }
 
 ListRow StaffStudentRow(const TGradeStudent& s, long long id, const std::string& picture) {
@@ -354,8 +355,8 @@ std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>
   std::vector<Option> typeOptions;
   for (const auto& t : types)
     if (RowId(t.id))
-      typeOptions.push_back({t.id + "/" + GradeNumberText(t.min) + "/" + GradeNumberText(t.max),
-                             OneLine(t.name)});
+      typeOptions.push_back(
+          {t.id + "/" + GradeNumberText(t.min) + "/" + GradeNumberText(t.max), OneLine(t.name)});
   const Html form = FormList({
       Select({.id = "mySelect", .label = "انتخاب درس :"}, courseOptions,
              Action::Page("changeGrade")),
@@ -405,8 +406,13 @@ std::string CreateArchiveGrade(const std::vector<TGradeRow>& rows, bool AllFlag,
                                bool teacher) {
   std::vector<Html> items;
   for (const auto& r : rows)
-    if (const auto id = RowId(r.id)) items.push_back(ArchiveItem(r, *id, AllFlag, classLevel, teacher));
-  return Element("div").Class("kv-grade-archive").Child(CardHtml({.body = Timeline(items)})).Done().Str();
+    if (const auto id = RowId(r.id))
+      items.push_back(ArchiveItem(r, *id, AllFlag, classLevel, teacher));
+  return Element("div")
+      .Class("kv-grade-archive")
+      .Child(CardHtml({.body = Timeline(items)}))
+      .Done()
+      .Str();
 }
 
 std::string CreateArchiveGradePicker() {
@@ -417,15 +423,17 @@ std::string CreateArchiveGradePicker() {
                           .Flag("readonly")
                           .Attr("placeholder", "انتخاب ماه و درس")
                           .Attr("aria-label", "انتخاب ماه و درس");
-  return (CardHtml({.body = Element("div").Class("kv-picker-row").Child(Icon("date_range")).Child(
-                        picker)}) +
+  return (CardHtml(
+              {.body =
+                   Element("div").Class("kv-picker-row").Child(Icon("date_range")).Child(picker)}) +
           Element("div").Id(kKarname).Done())
       .Str();
 }
 
 // ---- the feature ----
 
-TGrades::TGrades(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+TGrades::TGrades(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   navigation_.SetClosesPopup({kPlaceGradeArchive}, kGradePopup);

@@ -1,5 +1,4 @@
 #include "classwork/Homework.h"
-#include "net/RowId.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +10,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/RowId.h"
 #include "screens/CourseChoice.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
@@ -106,8 +106,8 @@ Html SaveButton(const Action& save, const std::string& label) {
 // course: the course the new homework is for, above the fields; empty when
 // editing.
 std::string HomeworkForm(const Html& course, const std::string& topic, const std::string& text,
-                         const std::string& file, const std::string& date,
-                         const std::string& today, const Html& button) {
+                         const std::string& file, const std::string& date, const std::string& today,
+                         const Html& button) {
   std::vector<Html> rows;
   rows.push_back(GrowingText("Title", "عنوان تکلیف", topic));
   rows.push_back(GrowingText("Description", "شرح تکلیف", text));
@@ -131,7 +131,7 @@ long long ShamsiDayNumber(const std::string& slashed) {
 std::vector<THomeworkRow> ReadHomeworkRows(TMemTable& t, bool withTeacherName) {
   std::vector<THomeworkRow> rows;
   for (t.First(); !t.Eof(); t.Next()) {
-    THomeworkRow r{t.AsString("HomerkId"), t.AsString("HomwrkTopic"), t.AsString("HomwrkText"),
+    THomeworkRow r{t.AsString("HomerkId"),   t.AsString("HomwrkTopic"),    t.AsString("HomwrkText"),
                    t.AsString("HomwrkDate"), t.AsString("HomwrkFileLink"), ""};
     if (withTeacherName) r.TeacherName = t.AsString("UserSname") + " " + t.AsString("UserLname");
     rows.push_back(std::move(r));
@@ -201,8 +201,8 @@ Html AccordionCard(const std::string& itemId, const Html& header, const Html& co
 
 }  // namespace
 
-Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
-                               const TIsLocalCopy& isLocal, const std::string& today) {
+Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher, const TIsLocalCopy& isLocal,
+                               const std::string& today) {
   const auto id = RowId(row.Id);
   if (!id) return {};  // a row without its id cannot be edited or deleted
   const std::string sid = std::to_string(*id);
@@ -223,9 +223,15 @@ Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
                                 .label = teacher ? "نتایج" : "پاسخ دانش آموزان",
                                 .action = Action::Command("StdHomwrkAnswerList", {*id}),
                                 .small = true}));
-  const Html header =
-      Element("div").Class("item-title kv-hw-title").Id("HmwTitle-" + sid).Child(HeadingText(row.Topic)).Done() +
-      Element("div").Class("item-after").Id("HmwDate-" + sid).Add(DeliveryDateText(row.Date, today));
+  const Html header = Element("div")
+                          .Class("item-title kv-hw-title")
+                          .Id("HmwTitle-" + sid)
+                          .Child(HeadingText(row.Topic))
+                          .Done() +
+                      Element("div")
+                          .Class("item-after")
+                          .Id("HmwDate-" + sid)
+                          .Add(DeliveryDateText(row.Date, today));
   Element content("div");
   content.Class("card-content card-content-padding kv-hw-body")
       .Child(Element("div").Class("kv-text").Id("HmwDescription-" + sid).Child(BodyText(row.Text)));
@@ -258,8 +264,7 @@ std::string CreateNewHomework(const std::string& CurentCrsName, const std::strin
 std::string CreateEditHomework(const THomeworkRow& row, const std::string& today) {
   const auto id = RowId(row.Id);
   return HomeworkForm({}, row.Topic, row.Text, Trimmed(row.FileLink), HomeworkDateText(row.Date),
-                      today,
-                      id ? SaveButton(Action::Page("SabtTaklif", {2, *id}), "ثبت") : Html());
+                      today, id ? SaveButton(Action::Page("SabtTaklif", {2, *id}), "ثبت") : Html());
 }
 
 std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, bool AllFlag,
@@ -280,11 +285,12 @@ std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, b
                     .icon = answered ? "done" : "create",
                     .small = true}) +
         Meta(DeliveryDateText(row.Date, today));
-    cards.push_back(Element("div").Class("searchbar-found").Child(
-        CardHtml({.title = WithoutCr(row.Title),
-                  .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
-                  .body = body,
-                  .footer = footer})));
+    cards.push_back(Element("div")
+                        .Class("searchbar-found")
+                        .Child(CardHtml({.title = WithoutCr(row.Title),
+                                         .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
+                                         .body = body,
+                                         .footer = footer})));
   }
   return Join(cards).Str();
 }
@@ -301,17 +307,20 @@ std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::
   Element fileName("span");
   fileName.Id("HomeworkFileName").Class("kv-meta");
   if (!file.empty())
-    fileName.Class("link kv-attachment").On("click", Action::Command("AttachedFiles", {file})).Add(file);
+    fileName.Class("link kv-attachment")
+        .On("click", Action::Command("AttachedFiles", {file}))
+        .Add(file);
   const Html fileRow =
-      Element("li").Class("item-content kv-field").Child(
-          Element("div")
-              .Class("item-inner kv-file")
-              .Child(fileName)
-              .Child(ButtonHtml({.kind = ButtonKind::Secondary,
-                                 .label = "پیوست فایل",
-                                 .action = Action::Command("OpenFile", {"HomeworkFileName"}),
-                                 .icon = "attachment",
-                                 .small = true})));
+      Element("li")
+          .Class("item-content kv-field")
+          .Child(Element("div")
+                     .Class("item-inner kv-file")
+                     .Child(fileName)
+                     .Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                                        .label = "پیوست فایل",
+                                        .action = Action::Command("OpenFile", {"HomeworkFileName"}),
+                                        .icon = "attachment",
+                                        .small = true})));
   return (CardHtml({.body = FormList({GrowingText("Description", "پاسخ", text), fileRow})}) +
           (homework && answerId
                ? SaveButton(Action::Page("StdTaklifAnswInsert", {*homework, *answerId}),
@@ -344,9 +353,11 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
       content = EmptyState(kNoAnswer, "hourglass_empty");
     }
     // Answered or not is said in words beside the name, not by colour alone.
-    const Html header = Element("div").Class("item-title").Add(row.StudentName).Done() +
-                        Element("div").Class("item-after").Child(
-                            answered ? Chip("پاسخ داده", Tone::Good) : Chip("بدون پاسخ", Tone::Bad));
+    const Html header =
+        Element("div").Class("item-title").Add(row.StudentName).Done() +
+        Element("div")
+            .Class("item-after")
+            .Child(answered ? Chip("پاسخ داده", Tone::Good) : Chip("بدون پاسخ", Tone::Bad));
     html += Element("div")
                 .Id(answered ? std::to_string(*answerId) : std::string())
                 .Child(AccordionCard(itemId, header, content))
@@ -358,7 +369,8 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
 
 // ---- the feature ----
 
-THomework::THomework(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+THomework::THomework(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -380,9 +392,7 @@ void THomework::RegisterSections() {
   auto arg = [](const TSectionArgs& a, std::size_t i) {
     return i < a.size() ? a[i] : std::string();
   };
-  auto number = [arg](const TSectionArgs& a, std::size_t i) {
-    return CommandArgToInt(arg(a, i));
-  };
+  auto number = [arg](const TSectionArgs& a, std::size_t i) { return CommandArgToInt(arg(a, i)); };
   s.Set("DrowHomeworkCourse", [this, arg, number](const TSectionArgs& a) {
     DrowHomeworkCourse(number(a, 0), arg(a, 1), number(a, 2));
   });
@@ -429,8 +439,7 @@ void THomework::BackFunc() {
 
 std::string THomework::Today() const {
   try {
-    return MiladiStrToShamsiStr(
-        TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}));
+    return MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM}));
   } catch (const ConvertError&) {
     return "";
   }
@@ -466,9 +475,8 @@ void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, in
       teacher ? ApiRequest{"teacherCourseClass",
                            {{"TeacherID", UserId}, {"ClassID", std::to_string(CurentClassId)}},
                            kKindOp}
-              : ApiRequest{"CourseListForSchool2",
-                           {{"ClassID", std::to_string(CurentClassId)}},
-                           kKindOp};
+              : ApiRequest{
+                    "CourseListForSchool2", {{"ClassID", std::to_string(CurentClassId)}}, kKindOp};
   form_.Requester.Request(std::move(request))
       .OnEmpty([&f] { f.CardConnectproblemCreate(kNoCourses, kFirstTabContent); })
       .OnRows([this, &f, teacher, UserId, CurentClassId](TMemTable& t) {
@@ -477,9 +485,10 @@ void THomework::DrowHomeworkCourse(int CurentUser, const std::string& UserId, in
         form_.CurentCrsId = std::to_string(t.AsInteger("CrsId"));
         form_.CurentCrsName = t.AsString("CrsName");
         // The add button floats over the list's end: room under the last card.
-        f.SimpleJsRun(CreateHomeworkCourse(t) +
-                          Element("div").Id(kTeacherList).ClassIf(teacher, "kv-fab-room").Done().Str(),
-                      kFirstTabContent);
+        f.SimpleJsRun(
+            CreateHomeworkCourse(t) +
+                Element("div").Id(kTeacherList).ClassIf(teacher, "kv-fab-room").Done().Str(),
+            kFirstTabContent);
         DrowHomework(UserId, CurentClassId, form_.CurentCrsId);
       })
       .OnFailCard(kListLoadFailed, kFirstTabContent)
@@ -521,8 +530,8 @@ void THomework::DrowNewHomework() {
 
 void THomework::EditHomework(int HomerkId) {
   const std::string id = std::to_string(HomerkId);
-  auto row = std::find_if(rows_.begin(), rows_.end(),
-                          [&id](const THomeworkRow& r) { return r.Id == id; });
+  auto row =
+      std::find_if(rows_.begin(), rows_.end(), [&id](const THomeworkRow& r) { return r.Id == id; });
   TFunctions& f = form_.Functions;
   if (row == rows_.end()) {
     // Never a form for another row: its save would land under this id.
@@ -571,30 +580,31 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
 }
 
 void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string& HomwrkText,
-                               const std::string& Date, int HomerkId,
-                               const std::string& HmwFileN) {
+                               const std::string& Date, int HomerkId, const std::string& HmwFileN) {
   const std::string id = std::to_string(HomerkId);
   const std::string date = DateForServer(Date);
   const std::string keep = HmwFileN == kNoFileChosen ? "" : Trimmed(HmwFileN);
-  attachment_.Send(files_, keep, [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
-    form_.Requester
-        .Request({"HomerkUpdateforAndroid",
-                  {{"HomerkId", id},
-                   {"HomwrkTopic", HomwrkTopic},
-                   {"HomwrkText", HomwrkText},
-                   {"HomwrkFileLink", file},
-                   {"HomwrkDate", date}},
-                  kKindEx})
-        .OnOk([this, id, date, file, HomwrkTopic, HomwrkText] {
-          attachment_.Saved();
-          for (auto& row : rows_)
-            if (row.Id == id) row = {id, HomwrkTopic, HomwrkText, date, file, row.TeacherName};
-          form_.Functions.Toast(std::string(kSavedToast));
-          // Leaving the form redraws the list from the server.
-          BackFunc();
-        })
-        .Send();
-  });
+  attachment_.Send(files_, keep,
+                   [this, id, date, HomwrkTopic, HomwrkText](const std::string& file) {
+                     form_.Requester
+                         .Request({"HomerkUpdateforAndroid",
+                                   {{"HomerkId", id},
+                                    {"HomwrkTopic", HomwrkTopic},
+                                    {"HomwrkText", HomwrkText},
+                                    {"HomwrkFileLink", file},
+                                    {"HomwrkDate", date}},
+                                   kKindEx})
+                         .OnOk([this, id, date, file, HomwrkTopic, HomwrkText] {
+                           attachment_.Saved();
+                           for (auto& row : rows_)
+                             if (row.Id == id)
+                               row = {id, HomwrkTopic, HomwrkText, date, file, row.TeacherName};
+                           form_.Functions.Toast(std::string(kSavedToast));
+                           // Leaving the form redraws the list from the server.
+                           BackFunc();
+                         })
+                         .Send();
+                   });
 }
 
 void THomework::DeleteHomework(const std::string& HomerkId) {
@@ -605,11 +615,10 @@ void THomework::DeleteHomework(const std::string& HomerkId) {
                 kKindOpLower})
       .OnMessage("DeletedFlag",
                  [this, &f, HomerkId] {
-                   rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                                              [&](const THomeworkRow& r) {
-                                                return r.Id == HomerkId;
-                                              }),
-                               rows_.end());
+                   rows_.erase(
+                       std::remove_if(rows_.begin(), rows_.end(),
+                                      [&](const THomeworkRow& r) { return r.Id == HomerkId; }),
+                       rows_.end());
                    f.SimpleJsRun("", HomerkId);
                  })
       .OnFail([&f] { f.Dialog(std::string(kTryAgainDialog)); })
@@ -651,8 +660,8 @@ void THomework::DrowparenthomeworkCourse(const std::string& UserId, int CurentUs
         BackFunc();
       })
       .OnRows([this, &f, UserId, CurentUser](TMemTable& t) {
-        f.JsRun(CreateParentHomeworkCourse(t) + "<div id='homeworkparent'></div>",
-                kFirstTabContent, false, false);
+        f.JsRun(CreateParentHomeworkCourse(t) + "<div id='homeworkparent'></div>", kFirstTabContent,
+                false, false);
         Drowparenthomework(UserId, CurentUser, kAllCoursesValue);
       })
       .OnFailCard(kListLoadFailed, kFirstTabContent)
@@ -690,7 +699,8 @@ void THomework::StdHomeWorkAnswer(int HomerkId, int flag) {
   }
   TFunctions& f = form_.Functions;
   form_.Requester
-      .Request({"HomeworkStdAnswer", {{"HmwrkId", id}, {"StdUserId", AnsweringStudent()}}, kKindOpLower})
+      .Request(
+          {"HomeworkStdAnswer", {{"HmwrkId", id}, {"StdUserId", AnsweringStudent()}}, kKindOpLower})
       .OnEmpty([this, id] { CreateStdHomeworkAnswer(id, "0", nullptr); })
       .OnRows([this, id](TMemTable& t) {
         auto rows = ReadAnswerRows(t);
@@ -699,9 +709,7 @@ void THomework::StdHomeWorkAnswer(int HomerkId, int flag) {
       })
       // An answer that could not be read is not an answer that does not
       // exist: an empty form would send a second answer.
-      .OnFail([&f] {
-        f.Toast(std::string(kConnectionFailedToast));
-      })
+      .OnFail([&f] { f.Toast(std::string(kConnectionFailedToast)); })
       .Send();
 }
 

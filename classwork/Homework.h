@@ -8,14 +8,13 @@
 
 #include <functional>
 #include <string>
-
-#include "web/Markup.h"
 #include <vector>
 
 #include "app/AttachmentUpload.h"
 #include "app/Features.h"
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
+#include "web/Markup.h"
 
 namespace kelvo {
 
@@ -70,8 +69,8 @@ std::string DeliveryDateText(const std::string& yyyymmdd, const std::string& tod
 // The page's "yyyy/mm/dd" (Persian digits allowed) as the server's eight digits.
 std::string DateForServer(const std::string& pageDate);
 
-Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher,
-                               const TIsLocalCopy& isLocal, const std::string& today);
+Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher, const TIsLocalCopy& isLocal,
+                               const std::string& today);
 std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
                            const TIsLocalCopy& isLocal, const std::string& today);
 // The new form (course shown) or the edit form of row (course not shown).

@@ -10,10 +10,10 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "screens/Roles.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "util/Display.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 
@@ -105,8 +105,8 @@ std::optional<std::vector<TTimetableRow>> ReadTimetable(TMemTable& t) {
       return std::nullopt;
     }
     rows.push_back({static_cast<int>(day), static_cast<int>(zang), t.AsInteger("TtableOddEnent"),
-                    t.AsString("TtableTimeStart"), t.AsString("TtableTimeEnd"), t.AsString("CrsName"),
-                    t.AsString("UserLname"), t.AsString("RoomName")});
+                    t.AsString("TtableTimeStart"), t.AsString("TtableTimeEnd"),
+                    t.AsString("CrsName"), t.AsString("UserLname"), t.AsString("RoomName")});
   }
   t.First();
   return rows;

@@ -4,9 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
@@ -64,8 +63,8 @@ constexpr const char* kPublishText =
     "دانش آموزان قادر به مشاهده آزمون و پاسخ گویی سوالات در زمان تعیین شده نخواهند بود.";
 
 // The confirm-dialog indexes of this screen.
-constexpr int kConfirmDelete = kPlaceExams;             // 16: the exam id
-constexpr int kConfirmWithoutFile = 1661;               // the written exam, sent again without file
+constexpr int kConfirmDelete = kPlaceExams;  // 16: the exam id
+constexpr int kConfirmWithoutFile = 1661;    // the written exam, sent again without file
 
 // The kinds as the form and the lists name them; the labels keep their double spaces.
 struct TExamKind {
@@ -113,14 +112,20 @@ Html Note(std::string_view icon, std::string_view text, std::string_view tone = 
 
 // A number field of the form, typed with the page's keypad.
 Html NumberField(const std::string& id, const std::string& label, const std::string& value) {
-  return TextField({.id = id, .label = label, .value = value, .type = "number", .ltr = true,
+  return TextField({.id = id,
+                    .label = label,
+                    .value = value,
+                    .type = "number",
+                    .ltr = true,
                     .onTap = Action::Page("KeyPad", {"#" + id})});
 }
 
 Html MarksCard(const std::string& id, const std::string& card, const std::string& caption,
                const std::string& value, bool shown) {
-  return Element("div").Id(card).ClassIf(!shown, "display-none").Child(
-      FormList({NumberField(id, caption, value)}));
+  return Element("div")
+      .Id(card)
+      .ClassIf(!shown, "display-none")
+      .Child(FormList({NumberField(id, caption, value)}));
 }
 
 }  // namespace
@@ -239,12 +244,14 @@ std::string ExampikerCreate4Teacher() {
                          .Id("demo-picker-describe")
                          .Attr("placeholder", "انتخاب کنید ...")
                          .Attr("aria-label", "انتخاب درس");
-  const Html row = Element("li").Class("item-content item-input kv-field").Child(
-      Element("div").Class("item-media").Child(Icon("book"))).Child(
-      Element("div")
-          .Class("item-inner")
-          .Child(Element("div").Class("item-title item-label").Add("انتخاب درس :"))
-          .Child(Element("div").Class("item-input-wrap").Child(input)));
+  const Html row =
+      Element("li")
+          .Class("item-content item-input kv-field")
+          .Child(Element("div").Class("item-media").Child(Icon("book")))
+          .Child(Element("div")
+                     .Class("item-inner")
+                     .Child(Element("div").Class("item-title item-label").Add("انتخاب درس :"))
+                     .Child(Element("div").Class("item-input-wrap").Child(input)));
   return (FormList({row}) + Element("div").Id(kList)).Str();
 }
 
@@ -253,8 +260,8 @@ std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int Curen
   for (const auto& r : rows) {
     if (!IsDigits(r.ExmId)) {
       // An exam without its id can be neither opened nor deleted.
-      LogError("ExamListForTeacherDrow", "an exam without a numeric id (\"" + r.ExmId +
-                                             "\") left out");
+      LogError("ExamListForTeacherDrow",
+               "an exam without a numeric id (\"" + r.ExmId + "\") left out");
       continue;
     }
     const TExamKind* kind = FindKind(r.ExamType);
@@ -263,19 +270,21 @@ std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int Curen
                           r.ExmStopTime.empty() ? r.ExmStartTime : r.ExmStopTime);
     body += LabelValue("مدت زمان:", std::to_string(Number(r.ExmTime)) + " دقیقه");
     if (r.ExamNegativeFlag) body += Meta("نمره منفی دارد.");
-    if (r.ExamShowFlag) body += Note("visibility", "این آزمون برای دانش آموزان قابل مشاهده میباشد.", "exam-note-good");
+    if (r.ExamShowFlag)
+      body +=
+          Note("visibility", "این آزمون برای دانش آموزان قابل مشاهده میباشد.", "exam-note-good");
     if (!r.ExamPDFfile.empty()) body += Meta("برای این آزمون فایل ضمیمه شده است.");
     if (!r.ExamShowResult) body += Meta("نتیجه ی این آزمون قابل مشاهده نمی باشد.");
     if (r.ExamTrnsftoGrad) body += Meta("نتیجه ی این آزمون در قسمت نمرات ثبت خواهد شد.");
     if (r.ExamRandom) body += Meta("سوالات این آزمون به صورت تصادفی نمایش داده خواهد شد.");
     // The action sheet reads the title from the card itself, so no text
     // travels inside a script.
-    cards += CardHtml({.id = "Examid-" + r.ExmId,
-                       .title = r.ExmTitle,
-                       .body = Facts(body),
-                       .onTap = Action::Page("ExamVerticalButtonsDialog",
-                                             {CurentUser, static_cast<long long>(Number(r.ExmId)),
-                                              r.ExamType})});
+    cards += CardHtml(
+        {.id = "Examid-" + r.ExmId,
+         .title = r.ExmTitle,
+         .body = Facts(body),
+         .onTap = Action::Page("ExamVerticalButtonsDialog",
+                               {CurentUser, static_cast<long long>(Number(r.ExmId)), r.ExamType})});
   }
   return Element("div").Class("exam-cards").Child(cards).Done().Str();
 }
@@ -284,8 +293,10 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
   const bool edit = row != nullptr;
   std::vector<Html> kinds;
   for (const auto& k : kKinds)
-    kinds.push_back(CheckRow({.id = "Rbutton" + std::to_string(k.type), .label = k.label,
-                              .value = std::to_string(k.type), .placeholder = "demo-radio"},
+    kinds.push_back(CheckRow({.id = "Rbutton" + std::to_string(k.type),
+                              .label = k.label,
+                              .value = std::to_string(k.type),
+                              .placeholder = "demo-radio"},
                              edit && row->ExamType == k.type, true,
                              Action::Page("ExamTypeOnchange", {k.type})));
   std::string range;
@@ -299,14 +310,19 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
       edit ? MarksRule(row->ExamForcebleGrad, row->ExamOptionalGrad) : TMarksView{};
   const long long id = edit ? Number(row->ExmId) : -1;
   Html html = SectionHeader("نوع آزمون") + FormList(kinds, "ExamType");
-  html += FormList({TextField({.id = "Azmon_title", .label = "عنوان",
-                               .value = edit ? row->ExmTitle : "", .placeholder = "عنوان آزمون",
+  html += FormList({TextField({.id = "Azmon_title",
+                               .label = "عنوان",
+                               .value = edit ? row->ExmTitle : "",
+                               .placeholder = "عنوان آزمون",
                                .onTap = Action::Page("KeyPad", {"#Azmon_title"})}),
-                    DateField({.id = "demo-calendar-range", .label = "تاریخ برگزاری",
+                    DateField({.id = "demo-calendar-range",
+                               .label = "تاریخ برگزاری",
                                .value = range,
                                .placeholder = "بازه زمانی یا تاریخ مورد نظر را نتخاب نمایید.",
                                .onTap = Action::Page("RangeCalender")}),
-                    DateField({.id = "demo-picker-date", .label = "ساعت شروع", .value = start,
+                    DateField({.id = "demo-picker-date",
+                               .label = "ساعت شروع",
+                               .value = start,
                                .onTap = Action::Page("ExamStartTimeShow")}),
                     NumberField("Azmon-Time", "مدت زمان پاسخ دهی به سوالات به دقیقه",
                                 edit ? std::to_string(Number(row->ExmTime)) : "")});
@@ -318,22 +334,23 @@ std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm) {
                 edit && row->ExamRandom),
        CheckRow({.id = "Azmon-ExamTrnsftoGrad", .label = "نتایج این آزمون در قسمت نمرات ثبت شود."},
                 edit && row->ExamTrnsftoGrad),
-       CheckRow({.id = "Azmon-ExamShowResult",
-                 .label = "نتیجه آزمون برای دانش آموز قابل مشاهده باشد."},
-                !edit || row->ExamShowResult),
+       CheckRow(
+           {.id = "Azmon-ExamShowResult", .label = "نتیجه آزمون برای دانش آموز قابل مشاهده باشد."},
+           !edit || row->ExamShowResult),
        CheckRow({.id = "Azmon-ExamOptionalQst", .label = "این آزمون دارای سوالات اختیاری میباشد."},
                 marks.optionalTicked, false, Action::Page("ExamOptionalQstCheckBox"))});
   html += MarksCard("Azmon-ForcebleGrad", "ForcebleGrad", "نمره سوالات اجباری",
                     edit ? Trimmed(row->ExamForcebleGrad) : "", marks.showForceble);
   html += MarksCard("Azmon-OptionalGrad", "OptionalGrad", "نمره سوالات اختیاری",
                     edit ? Trimmed(row->ExamOptionalGrad) : "", marks.showOptional);
-  html += FormList({FileField({.id = "ExamFile", .label = "فایل آزمون",
-                               .value = edit ? row->ExamPDFfile : ""},
-                              Action::Command("OpenFile", {"ExamFile"}))});
-  html += ButtonRow({ButtonHtml({.label = edit ? "ویرایش" : "ثبت",
-                                 .action = Action::Page("AddOrEditeAzmon", {id})}),
-                     ButtonHtml({.kind = ButtonKind::Secondary, .label = "انصراف",
-                                 .action = Action::Page("back")})});
+  html += FormList(
+      {FileField({.id = "ExamFile", .label = "فایل آزمون", .value = edit ? row->ExamPDFfile : ""},
+                 Action::Command("OpenFile", {"ExamFile"}))});
+  html += ButtonRow(
+      {ButtonHtml(
+           {.label = edit ? "ویرایش" : "ثبت", .action = Action::Page("AddOrEditeAzmon", {id})}),
+       ButtonHtml(
+           {.kind = ButtonKind::Secondary, .label = "انصراف", .action = Action::Page("back")})});
   return Element("div").Class("exam-form").Child(html).Done().Str();
 }
 
@@ -343,7 +360,8 @@ std::string ExamRetryCard(const Action& retry) {
 
 // ---- the feature ----
 
-TExamAuthoring::TExamAuthoring(const TFeatureShell& shell, TExamState& state) : form_(shell.Form), state_(state), navigation_(shell.Navigation), files_(shell.Files) {
+TExamAuthoring::TExamAuthoring(const TFeatureShell& shell, TExamState& state)
+    : form_(shell.Form), state_(state), navigation_(shell.Navigation), files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -417,11 +435,11 @@ void TExamAuthoring::ExamCourseListDrow() {
         form_.CurentCrsId = std::to_string(t.AsInteger("CrsId"));
         form_.CurentCrsName = t.AsString("CrsName");
         // Names travel as JSON arrays: a course name may hold ",".
-        f.CallPage(PageCallText("JsRunPickerAzmon",
-                                {Quoted(ExampikerCreate4Teacher()), Quoted(kPopupContent),
-                                 Quoted(names.dump()), Quoted(form_.CurentCrsName),
-                                 Quoted(ids.dump())},
-                                ", "));
+        f.CallPage(
+            PageCallText("JsRunPickerAzmon",
+                         {Quoted(ExampikerCreate4Teacher()), Quoted(kPopupContent),
+                          Quoted(names.dump()), Quoted(form_.CurentCrsName), Quoted(ids.dump())},
+                         ", "));
         ExamListForTeacherDrow();
         if (teacher) f.SimpleJsRun(SetFab(1, kFabSecondary), kPopupFab);
       })
@@ -466,9 +484,8 @@ void TExamAuthoring::ExamListForTeacherDrow() {
         t.First();
         f.JsRun(ExamListCreateForTecher(rows, form_.CurentUser), kList, false, false);
       })
-      .OnFail([&f] {
-        f.SimpleJsRun(ExamRetryCard(Action::Command("ExamListForTeacherDrow")), kList);
-      })
+      .OnFail(
+          [&f] { f.SimpleJsRun(ExamRetryCard(Action::Command("ExamListForTeacherDrow")), kList); })
       .Send();
 }
 
@@ -491,8 +508,7 @@ void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
   if (edit) state_.CurentExamId = id;
   TExamRow row;
   if (edit) row = ReadExamRow(state_.ExamMemTable);
-  const std::time_t now =
-      std::chrono::system_clock::to_time_t(form_.Services().Clock.Now());
+  const std::time_t now = std::chrono::system_clock::to_time_t(form_.Services().Clock.Now());
   std::tm local{};
   localtime_r(&now, &local);
   char hhmm[8];
@@ -500,9 +516,8 @@ void TExamAuthoring::ExamFirstPageDrow(int ExamId) {
   f.SimpleJsRun(edit ? kEditExamTitle : kNewExamTitle, kExamTitle);
   f.SimpleJsRun("", "AzmonNavBLeft");
   f.OpenPopUp(kExamPopup);
-  f.CallPage(PageCallText("Azmonpage", {Quoted(ExamCreate(edit ? &row : nullptr, hhmm)),
-                                        Quoted(kExamContent)},
-                          ", "));
+  f.CallPage(PageCallText(
+      "Azmonpage", {Quoted(ExamCreate(edit ? &row : nullptr, hhmm)), Quoted(kExamContent)}, ", "));
 }
 
 void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const std::string& ADate,
@@ -559,14 +574,11 @@ void TExamAuthoring::ExamSabteOrEdit(int Eid, const std::string& ATitle, const s
                                   {"Time", minutes},
                                   {"Title", ATitle},
                                   {"EndDate", days->end}};
-  std::vector<ApiParam> tail = {{"type", std::to_string(Atype)},
-                                {"NegativeGrade", flag(NegativeGrade)},
-                                {"ExamRandom", flag(ExamRandom)},
-                                {"ExamTrnsftoGrad", flag(ExamTrnsftoGrad)},
-                                {"ExamShowResult", flag(ExamShowResult)},
-                                {"ExamForcebleGrad", *forceble},
-                                {"ExamOptionalGrad", *optional},
-                                {"FileName", stored}};
+  std::vector<ApiParam> tail = {
+      {"type", std::to_string(Atype)},          {"NegativeGrade", flag(NegativeGrade)},
+      {"ExamRandom", flag(ExamRandom)},         {"ExamTrnsftoGrad", flag(ExamTrnsftoGrad)},
+      {"ExamShowResult", flag(ExamShowResult)}, {"ExamForcebleGrad", *forceble},
+      {"ExamOptionalGrad", *optional},          {"FileName", stored}};
   if (Eid == -1) {
     std::vector<ApiParam> params = {{"TeachUserId", std::to_string(form_.UserID)}};
     params.insert(params.end(), common.begin(), common.end());
@@ -626,8 +638,10 @@ void TExamAuthoring::ExamMemTableInUp(const std::string& ExamId, const TExamRow&
     if (!t.FindField(column)) t.AddField({std::string(column), FieldType::Text});
     t.SetValue(column, std::move(value));
   };
-  if (EditFlag) t.Edit();
-  else t.Append();
+  if (EditFlag)
+    t.Edit();
+  else
+    t.Append();
   set("ExmId", FieldValue::Integer(Number(ExamId)));
   set("Er", FieldValue::Integer(0));
   set("ExmTitle", FieldValue::Text(row.ExmTitle));
@@ -664,7 +678,8 @@ void TExamAuthoring::ExamSabtNahayi() {
   const TExamRow row = ReadExamRow(state_.ExamMemTable);
   const bool publish = !row.ExamShowFlag;
   // An empty total follows the marks rule: 20 mandatory, 0 optional.
-  const std::string forceble = MarksForServer(row.ExamForcebleGrad, kFullMarks).value_or(kFullMarks);
+  const std::string forceble =
+      MarksForServer(row.ExamForcebleGrad, kFullMarks).value_or(kFullMarks);
   const std::string optional = MarksForServer(row.ExamOptionalGrad, "0").value_or("0");
   const std::string id = state_.CurentExamId;
   TFunctions& f = form_.Functions;

@@ -20,8 +20,8 @@ class TExamState;
 class TMainForm;
 
 // The kinds of exam (ExamType).
-inline constexpr int kExamDesigned = 0;  // questions designed in the client
-inline constexpr int kExamWritten = 1;   // held on paper; a notice only
+inline constexpr int kExamDesigned = 0;   // questions designed in the client
+inline constexpr int kExamWritten = 1;    // held on paper; a notice only
 inline constexpr int kExamAnswerKey = 2;  // questions in the attached file, rows hold the key
 
 // A mandatory total of 20 means the exam has no optional questions.
@@ -48,9 +48,9 @@ std::string MarksText(double value);
 
 // What the form shows of the marks rule for an exam's two totals.
 struct TMarksView {
-  bool optionalTicked = false;   // the optional-questions box
-  bool showForceble = false;     // the mandatory-marks card
-  bool showOptional = false;     // the optional-marks card
+  bool optionalTicked = false;  // the optional-questions box
+  bool showForceble = false;    // the mandatory-marks card
+  bool showOptional = false;    // the optional-marks card
 };
 TMarksView MarksRule(const std::string& forceble, const std::string& optional);
 

@@ -80,8 +80,12 @@ const TImageSlot* FindSlot(int ImgFlag) {
 }
 
 Html FileIcon(std::string_view ligature, std::string_view kind, std::string_view id) {
-  return Element("i").Class("material-icons").Class(kind).Id(id).Attr("aria-hidden", "true").Add(
-      ligature);
+  return Element("i")
+      .Class("material-icons")
+      .Class(kind)
+      .Id(id)
+      .Attr("aria-hidden", "true")
+      .Add(ligature);
 }
 
 Html FileProgress() {
@@ -153,8 +157,10 @@ std::string ExamLeftRightFabCreateContent(int EditOrSeenFlag, int FabFlag, int r
     bar.Child(IconButton("chevron_right", "سوال قبلی",
                          Action::Page("NextSlideExam", {1, EditOrSeenFlag, role}), "RightFabExam",
                          ButtonKind::Secondary));
-  bar.Child(Element("div").Id("ExamProgress").Class("exam-progress").Child(
-      Progress(0, "پیشرفت در سوالات")));
+  bar.Child(Element("div")
+                .Id("ExamProgress")
+                .Class("exam-progress")
+                .Child(Progress(0, "پیشرفت در سوالات")));
   if (FabFlag == 1 || FabFlag == 3)
     bar.Child(IconButton("chevron_left", "سوال بعدی",
                          Action::Page("NextSlideExam", {0, EditOrSeenFlag, role}), "LeftFabExam",
@@ -165,8 +171,11 @@ std::string ExamLeftRightFabCreateContent(int EditOrSeenFlag, int FabFlag, int r
 std::string ExamCodesBar() {
   return Element("div")
       .Class("exam-codes-bar")
-      .Child(Element("div").Id("StdQrcode").Class("exam-qr").Attr("role", "img").Attr(
-          "aria-label", "کد شناسایی"))
+      .Child(Element("div")
+                 .Id("StdQrcode")
+                 .Class("exam-qr")
+                 .Attr("role", "img")
+                 .Attr("aria-label", "کد شناسایی"))
       .Done()
       .Str();
 }
@@ -182,20 +191,23 @@ std::string ExamNavBarIcons(const TExamNavIcons& icons) {
                 .Attr("aria-label", "فایل آزمون")
                 .Attr("data-file", icons.file)
                 .On("click", Action::Page("ExmDownloadBtnClick", {ScriptValue::ThisElement()}))
-                .Child(icons.fileHere ? FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded")
-                                      : FileIcon("file_download", "downloadIconSvg",
-                                                 "ExmDownloadBtnIcon"))
+                .Child(icons.fileHere
+                           ? FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded")
+                           : FileIcon("file_download", "downloadIconSvg", "ExmDownloadBtnIcon"))
                 .Child(FileProgress());
   }
-  if (icons.sheet)
-    html += IconButton("assignment", "پاسخنامه", *icons.sheet, "PaskNameBtn");
+  if (icons.sheet) html += IconButton("assignment", "پاسخنامه", *icons.sheet, "PaskNameBtn");
   return html.Str();
 }
 
 // ---- the feature ----
 
 TExamPage::TExamPage(const TFeatureShell& shell, TExamState& state, TExamAuthoring& authoring)
-    : form_(shell.Form), state_(state), authoring_(authoring), navigation_(shell.Navigation), files_(shell.Files) {
+    : form_(shell.Form),
+      state_(state),
+      authoring_(authoring),
+      navigation_(shell.Navigation),
+      files_(shell.Files) {
   RegisterCommands();
   AddPlaces();
 }
@@ -281,10 +293,10 @@ bool TExamPage::LocateQuestion(std::string_view column, const std::string& value
 }
 
 void TExamPage::EmptyEditor() {
-  form_.Functions.CallPage(PageCallText(
-      "AzmonNewQuestionCreate",
-      {Bare(-1), Quoted(""), Quoted(""), Quoted(""), Quoted(""), Quoted(""), Bare(0), Bare(-1),
-       Bare(ExamType()), Quoted(OptionalMarksText()), Quoted("True")}));
+  form_.Functions.CallPage(
+      PageCallText("AzmonNewQuestionCreate",
+                   {Bare(-1), Quoted(""), Quoted(""), Quoted(""), Quoted(""), Quoted(""), Bare(0),
+                    Bare(-1), Bare(ExamType()), Quoted(OptionalMarksText()), Quoted("True")}));
 }
 
 // ---- opening ----
@@ -311,7 +323,8 @@ void TExamPage::EXamEditOpen(int ExamId, int EditOrSeenFlag) {
       f.Dialog(kEditingOver);
       return;
     }
-    if (start == today && Number(CellText(exam, "TmpTime")) >= Number(CellText(exam, "ExmStartTime"))) {
+    if (start == today &&
+        Number(CellText(exam, "TmpTime")) >= Number(CellText(exam, "ExmStartTime"))) {
       f.Dialog(kExamStarted);
       return;
     }
@@ -432,14 +445,15 @@ void TExamPage::ExamIconCreate(int EditOrSeenFlag) {
     icons.fileHere = std::filesystem::is_regular_file(files_.LocalPath(file), ec);
   }
   const bool resultsOnTop = form_.Stack.size() > 0 && form_.Stack.back() == kPlaceExamResults;
-  if (Role() == kTeacher && resultsOnTop) icons.sheet = Action::Command("ExamStdPasoknameForteacher");
+  if (Role() == kTeacher && resultsOnTop)
+    icons.sheet = Action::Command("ExamStdPasoknameForteacher");
   if (StudentLike()) icons.sheet = Action::Command("ExmQstGoPaskNamePage", {EditOrSeenFlag});
   // The popup's own navigation bar holds the back link.
   form_.Functions.SimpleJsRun(ExamNavBarIcons(icons), kNavBar);
 }
 
-void TExamPage::ExamSlideChange(const std::string& Slideid, int NextOrPrvFlag,
-                                int EditOrSeenFlag, int QstAnsr) {
+void TExamPage::ExamSlideChange(const std::string& Slideid, int NextOrPrvFlag, int EditOrSeenFlag,
+                                int QstAnsr) {
   const int from = static_cast<int>(Number(Slideid));
   const int target = NextOrPrvFlag == 0 ? from + 1 : from - 1;
   const int n = QuestionCount();
@@ -490,10 +504,10 @@ void TExamPage::ShowQuestion(int EditOrSeenFlag) {
         {id, text("QstText"), text("QstAnsw1"), text("QstAnsw2"), text("QstAnsw3"),
          text("QstAnsw4"), level, correct, kind, Quoted(OptionalMarksText()), mandatory}));
   else
-    form_.Functions.CallPage(PageCallText(
-        "AzmonQuestionSlideCreate",
-        {id, text("QstText"), text("QstAnsw1"), text("QstAnsw2"), text("QstAnsw3"),
-         text("QstAnsw4"), level, correct, kind, mandatory}));
+    form_.Functions.CallPage(
+        PageCallText("AzmonQuestionSlideCreate",
+                     {id, text("QstText"), text("QstAnsw1"), text("QstAnsw2"), text("QstAnsw3"),
+                      text("QstAnsw4"), level, correct, kind, mandatory}));
   SetExamImg(qstId);
 }
 
@@ -511,9 +525,9 @@ void TExamPage::ExamGetParamSabteSoal() {
           form_.Functions.Dialog(kTryAgain);
           return;
         }
-        ExamSabteSoal(IntOr(v->QstId, -1), v->Quest, v->Item[0], v->Item[1], v->Item[2],
-                      v->Item[3], v->radio, v->rate, v->QuestFile, v->ItemFile[0],
-                      v->ItemFile[1], v->ItemFile[2], v->ItemFile[3], v->ExmQstForcibleFlag);
+        ExamSabteSoal(IntOr(v->QstId, -1), v->Quest, v->Item[0], v->Item[1], v->Item[2], v->Item[3],
+                      v->radio, v->rate, v->QuestFile, v->ItemFile[0], v->ItemFile[1],
+                      v->ItemFile[2], v->ItemFile[3], v->ExmQstForcibleFlag);
       });
 }
 
@@ -579,9 +593,8 @@ void TExamPage::ExamSabteSoal(int QstId, const std::string& Quest, const std::st
     t.SetValue("QstFileLink", FieldValue::Text(questFile));
   };
   if (isNew) {
-    std::vector<ApiParam> p = {{"UserId", std::to_string(form_.UserID)},
-                               {"ExamId", examId},
-                               {"CrsId", form_.CurentCrsId}};
+    std::vector<ApiParam> p = {
+        {"UserId", std::to_string(form_.UserID)}, {"ExamId", examId}, {"CrsId", form_.CurentCrsId}};
     answers(p);
     p.push_back({"ExmQstForcibleFlag", Trimmed(ExmQstForcibleFlag)});
     form_.Requester.Request({"QuestinIn", std::move(p), kKindOpLower})
@@ -649,8 +662,8 @@ void TExamPage::ExamQstDelete(const std::string& ExamQstId, const std::string& /
         f.Toast(kDeleted);
         if (LocateQuestion("ExmQstId", link)) state_.ExamQstionMemTable.Delete();
         Title(before, QuestionCount() + 1);
-        f.CallPage(PageCallText("NextSlideExam",
-                                {Bare(0), Bare(1), Quoted(std::to_string(Role()))}));
+        f.CallPage(
+            PageCallText("NextSlideExam", {Bare(0), Bare(1), Quoted(std::to_string(Role()))}));
       })
       .OnFail([&f] { f.Toast(kTryAgain); })
       .Send();
@@ -758,19 +771,19 @@ void TExamPage::ChangExamImgBox(const std::string& FileName, int APlaceId,
   TFunctions& f = form_.Functions;
   if (APlaceId == 0) {
     if (StatuseFlag == kFtpWorkEnded || StatuseFlag == kFtpThreadEnded)
-      f.SimpleJsRun((FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded") +
-                     FileProgress())
-                        .Str(),
-                    "ExmDownloadBtn");
+      f.SimpleJsRun(
+          (FileIcon("picture_as_pdf", "DownloadedPdfIconSvg", "ExmDownloaded") + FileProgress())
+              .Str(),
+          "ExmDownloadBtn");
     else if (StatuseFlag == kFtpThreadFailed)
-      f.SimpleJsRun((FileIcon("refresh", "exam-file-failed", "ExmRefreshFile") + FileProgress()).Str(),
-                    "ExmDownloadBtn");
+      f.SimpleJsRun(
+          (FileIcon("refresh", "exam-file-failed", "ExmRefreshFile") + FileProgress()).Str(),
+          "ExmDownloadBtn");
     return;
   }
   const std::string p = std::to_string(APlaceId);
   std::string base = ImgShowPlaceId;
-  if (base.size() > 3 && base.compare(base.size() - 3, 3, "Img") == 0)
-    base.resize(base.size() - 3);
+  if (base.size() > 3 && base.compare(base.size() - 3, 3, "Img") == 0) base.resize(base.size() - 3);
   // The chip's word says the state; its tone only repeats it.
   auto chip = [&](const char* icon, const char* label, const char* id, const char* tone,
                   const char* click) {

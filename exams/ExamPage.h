@@ -66,7 +66,7 @@ std::string ExamCodesBar();
 // The icons of the exam page's title bar: the exam's attached file, and the
 // answer sheet.
 struct TExamNavIcons {
-  std::string file;  // stored name; empty for no file
+  std::string file;       // stored name; empty for no file
   bool fileHere = false;  // already downloaded
   std::optional<Action> sheet;
 };
@@ -98,9 +98,8 @@ class TExamPage : public TFeature {
   void ExamLeftRightFabCreate(int EditOrSeenFlag);
   void ExamIconCreate(int EditOrSeenFlag);
   void SetExamImg(const std::string& QstId);
-  void ChangExamImgBox(const std::string& FileName, int APlaceId,
-                       const std::string& ImgShowPlaceId, int StatuseFlag);
-
+  void ChangExamImgBox(const std::string& FileName, int APlaceId, const std::string& ImgShowPlaceId,
+                       int StatuseFlag);
 
   // Exam taking's seams. StudentMayTake is asked before a student's exam is
   // fetched for taking (the exam row current); false leaves it closed.
@@ -111,8 +110,7 @@ class TExamPage : public TFeature {
   std::function<int(const std::string& examId)> StudentExamOpened;
   // Draws slide Slideid for a parent or student (a question, or past the
   // last the answer sheet).
-  std::function<void(int Slideid, int EditOrSeenFlag, int QstAnsr, int NextOrPrvFlag)>
-      StudentSlide;
+  std::function<void(int Slideid, int EditOrSeenFlag, int QstAnsr, int NextOrPrvFlag)> StudentSlide;
   // Shown when the opened rows carry StdExmTDialogFlag (viewing).
   std::function<void()> StdExmTDialog;
   // Fills the identity QR box of a parent's or student's exam page.

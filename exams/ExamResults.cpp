@@ -13,8 +13,8 @@
 #include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
 #include "screens/Roles.h"
-#include "util/RequiredFuncPackage.h"
 #include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 #include "web/Markup.h"
 #include "web/Pieces.h"
 
@@ -45,16 +45,18 @@ const char* KindText(int kind) {
 }
 
 Html DateRows(const TMemTable& t, const TMemTable::Row& r) {
-  return ExamDatesHtml(t.ValueIn(r, "ExmStartDate").AsString(), t.ValueIn(r, "ExmEndDate").AsString(),
-                       t.ValueIn(r, "ExmStartTime").AsString(), t.ValueIn(r, "ExmStopTime").AsString());
+  return ExamDatesHtml(
+      t.ValueIn(r, "ExmStartDate").AsString(), t.ValueIn(r, "ExmEndDate").AsString(),
+      t.ValueIn(r, "ExmStartTime").AsString(), t.ValueIn(r, "ExmStopTime").AsString());
 }
 
 Html ResultBox(const TMemTable& t, const TMemTable::Row& r) {
   const auto count = t.ValueIn(r, "StdExmQuestionCount").AsInteger();
   const auto correct = t.ValueIn(r, "StdExmCorectCount").AsInteger();
   const auto wrong = t.ValueIn(r, "StdExmwrongCount").AsInteger();
-  return Element("div").Class("exam-mark").Child(
-             LabelValue("نمره شما در این آزمون :", t.ValueIn(r, "StdMark").AsString())) +
+  return Element("div")
+             .Class("exam-mark")
+             .Child(LabelValue("نمره شما در این آزمون :", t.ValueIn(r, "StdMark").AsString())) +
          LabelValue("تعداد پاسخ صحیح :", std::to_string(correct)) +
          LabelValue("تعداد پاسخ نادرست :", std::to_string(wrong)) +
          LabelValue("سوالات بدون پاسخ :", std::to_string(count - correct - wrong)) +
@@ -67,8 +69,8 @@ Html Description(const TMemTable& t, const TMemTable::Row& r) {
   if (const char* kind = KindText(static_cast<int>(t.ValueIn(r, "ExamType").AsInteger())))
     html += LabelValue("نوع:", kind);
   html += DateRows(t, r);
-  html += LabelValue("مدت زمان آزمون:",
-                     std::to_string(t.ValueIn(r, "ExmTime").AsInteger()) + " دقیقه");
+  html +=
+      LabelValue("مدت زمان آزمون:", std::to_string(t.ValueIn(r, "ExmTime").AsInteger()) + " دقیقه");
   if (t.ValueIn(r, "ExamNegativeFlag").AsBoolean()) html += Meta("نمره منفی دارد.");
   if (!t.ValueIn(r, "ExamPDFfile").AsString().empty())
     html += Meta("برای این آزمون فایل ضمیمه شده است.");
@@ -80,14 +82,15 @@ Html Description(const TMemTable& t, const TMemTable::Row& r) {
 }
 
 Html ViewButton(int examId, const char* caption) {
-  return ButtonHtml({.kind = ButtonKind::Secondary, .label = caption,
-                     .action = Action::Command("EXamEditOpen", {examId, 0}), .small = true});
+  return ButtonHtml({.kind = ButtonKind::Secondary,
+                     .label = caption,
+                     .action = Action::Command("EXamEditOpen", {examId, 0}),
+                     .small = true});
 }
 
 // A queued exam offers no second start or submission: it opens read-only with
 // the answers that wait to be sent.
-Html Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, bool hasResult,
-             bool queued) {
+Html Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, bool hasResult, bool queued) {
   if (hasResult) return ViewButton(examId, "مشاهده نتیجه");
   const auto state = t.ValueIn(r, "ExpirationDateFlag").AsInteger();
   if (state == 1) {
@@ -105,7 +108,8 @@ Html Buttons(const TMemTable& t, const TMemTable::Row& r, int examId, bool hasRe
   if (state == 2)
     return ButtonHtml({.kind = queued ? ButtonKind::Secondary : ButtonKind::Primary,
                        .label = queued ? "مشاهده پاسخ ها" : "شروع آزمون",
-                       .action = Action::Command("EXamEditOpen", {examId, 1}), .small = true});
+                       .action = Action::Command("EXamEditOpen", {examId, 1}),
+                       .small = true});
   return {};
 }
 
@@ -115,14 +119,18 @@ Html StudentCard(const TMemTable& t, const TMemTable::Row& r, int examId, int fl
   const bool queued = !hasResult && queuedExams.count(examId) > 0;
   Html body;
   if (queued)
-    body += Element("p").Class("exam-note exam-note-warn").Child(Icon("schedule")).Add(
-        "( ثبت نهایی این آزمون در صف ارسال است و به طور خودکار انجام خواهد شد )");
+    body += Element("p")
+                .Class("exam-note exam-note-warn")
+                .Child(Icon("schedule"))
+                .Add("( ثبت نهایی این آزمون در صف ارسال است و به طور خودکار انجام خواهد شد )");
   else if (!hasResult && flag == 2)
-    body += Element("p").Class("exam-note exam-note-bad").Child(Icon("info")).Add(
-        "( در این آزمون نتیجه ای برای شما ثبت نشده است )");
+    body += Element("p")
+                .Class("exam-note exam-note-bad")
+                .Child(Icon("info"))
+                .Add("( در این آزمون نتیجه ای برای شما ثبت نشده است )");
   body += Facts(LabelValue("درس:", t.ValueIn(r, "CrsName").AsString()) +
-                    (hasResult && t.ValueIn(r, "ExamShowResult").AsBoolean() ? ResultBox(t, r)
-                                                                             : Description(t, r)));
+                (hasResult && t.ValueIn(r, "ExamShowResult").AsBoolean() ? ResultBox(t, r)
+                                                                         : Description(t, r)));
   // A card with nothing to do (a parent's, an exam not open yet) ends with
   // its facts, not with an empty footer.
   Html footer;
@@ -186,8 +194,9 @@ std::string ExamStudentsResultHtml(const TMemTable& t,
     const int correct = static_cast<int>(t.ValueIn(r, "StdExmCorectCount").AsInteger());
     const int wrong = static_cast<int>(t.ValueIn(r, "StdExmwrongCount").AsInteger());
     row.subtitle = "نمره آزمون : " + mark;
-    row.text = "تعداد سوالات: " + std::to_string(count) + " ، پاسخ صحیح: " +
-               std::to_string(correct) + " ، پاسخ نادرست: " + std::to_string(wrong);
+    row.text = "تعداد سوالات: " + std::to_string(count) +
+               " ، پاسخ صحیح: " + std::to_string(correct) +
+               " ، پاسخ نادرست: " + std::to_string(wrong);
     // The mark travels whole as the command's text argument.
     row.onTap = Action::Command("EXamStudentResult", {*user, mark, count, correct, wrong});
     rows.push_back(std::move(row));
@@ -199,7 +208,11 @@ std::string ExamStudentsResultHtml(const TMemTable& t,
 
 TExamResults::TExamResults(const TFeatureShell& shell, TExamState& state, TExamTaking& taking,
                            TExamPage& page)
-    : form_(shell.Form), state_(state), taking_(taking), page_(page), navigation_(shell.Navigation),
+    : form_(shell.Form),
+      state_(state),
+      taking_(taking),
+      page_(page),
+      navigation_(shell.Navigation),
       files_(shell.Files) {
   RegisterCommands();
   form_.Sections.Set("ExamListForStdDrow", this, &TExamResults::ExamListForStdDrow);
@@ -262,9 +275,7 @@ void TExamResults::ExamStdResultList(int ExamId) {
       .OnEmpty(
           [this] { form_.Functions.CardDoesNotExistCreate(kNoStudentsText, kExamPageContent, ""); })
       .OnRows([this](TMemTable& students) {
-        auto picture = [this](const std::string& pic) {
-          return files_.PictureFor(pic, "0");
-        };
+        auto picture = [this](const std::string& pic) { return files_.PictureFor(pic, "0"); };
         form_.Functions.SimpleJsRun(ExamStudentsResultHtml(students, picture), kExamPageContent);
       })
       .OnFail([this] { form_.Functions.SimpleJsRun("", kExamPageContent); })

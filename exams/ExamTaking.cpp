@@ -109,11 +109,11 @@ std::string ExamPanelResultPageCreate(const TResultNumbers& n, bool resultsVisib
   if (randomNotice) html += CardHtml({.body = Paragraph(kRandomOrderText)});
   const std::int64_t blank = n.questions - n.correct - n.wrong;
   const Html mark = Element("div").Class("exam-mark").Child(LabelValue("نمره  در آزمون", n.mark));
-  html += CardHtml({.body = Facts(mark +
-                                      LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
-                                      LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
-                                      LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +
-                                      LabelValue("بدون پاسخ", std::to_string(blank)))});
+  html +=
+      CardHtml({.body = Facts(mark + LabelValue("تعداد کل سوالات", std::to_string(n.questions)) +
+                              LabelValue("پاسخ صحیح", std::to_string(n.correct)) +
+                              LabelValue("پاسخ  نادرست", std::to_string(n.wrong)) +
+                              LabelValue("بدون پاسخ", std::to_string(blank)))});
   return html.Str();
 }
 
@@ -132,10 +132,10 @@ std::string ExamAnswerSheetHtml(const std::vector<TAnswerSheetRow>& rows, int Ed
 }
 
 std::string ExamFinalSubmitFab() {
-  return ButtonHtml({.label = "ثبت نهایی",
-                     .action = Action::Page("ConfirmDialog", {kFinalConfirmText, kPlaceExamPage,
-                                                              "-1/1"}),
-                     .icon = "done_all"})
+  return ButtonHtml(
+             {.label = "ثبت نهایی",
+              .action = Action::Page("ConfirmDialog", {kFinalConfirmText, kPlaceExamPage, "-1/1"}),
+              .icon = "done_all"})
       .Str();
 }
 
@@ -364,13 +364,13 @@ void TExamTaking::ExamSlideHtmlCreate(int Slideid, int EditOrSeenFlag) {
   const int answer = take ? ShownAnswer(qstId) : static_cast<int>(q.AsInteger("EqaAnswer"));
   LocateExam();
   const TMemTable& exam = state_.ExamMemTable;
-  form_.Functions.CallPage(PageCallText(
-      "AzmonQuestionSlideCreate",
-      {Bare(id), Quoted(q.AsString("QstText")), Quoted(q.AsString("QstAnsw1")),
-       Quoted(q.AsString("QstAnsw2")), Quoted(q.AsString("QstAnsw3")),
-       Quoted(q.AsString("QstAnsw4")), Bare(-1), Bare(answer),
-       Bare(static_cast<int>(exam.AsInteger("ExamType"))),
-       Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
+  form_.Functions.CallPage(
+      PageCallText("AzmonQuestionSlideCreate",
+                   {Bare(id), Quoted(q.AsString("QstText")), Quoted(q.AsString("QstAnsw1")),
+                    Quoted(q.AsString("QstAnsw2")), Quoted(q.AsString("QstAnsw3")),
+                    Quoted(q.AsString("QstAnsw4")), Bare(-1), Bare(answer),
+                    Bare(static_cast<int>(exam.AsInteger("ExamType"))),
+                    Quoted(q.AsBoolean("ExmQstForcibleFlag") ? "True" : "False")}));
   page_.SetExamImg(std::to_string(id));
   if (!take) {
     const int correct = static_cast<int>(q.AsInteger("QstCorrectAnsw"));
@@ -579,8 +579,8 @@ void TExamTaking::SubmissionAccepted(int examId, bool fromInside, TMemTable& ans
   WriteMarks(examId, n);
   if (fromInside) {
     StopExamTimer();
-    f.CallPage(PageCallText("ExamResult",
-                            {Quoted(ExamPanelResultCreate(n) + MovedToPastNotice().Str())}));
+    f.CallPage(
+        PageCallText("ExamResult", {Quoted(ExamPanelResultCreate(n) + MovedToPastNotice().Str())}));
     f.SimpleJsRun("", kTimeHolder);
     f.SimpleJsRun("", kSubmitFabHolder);
     for (const char* id : {"PaskNameBtn", "ExmDownloadBtn"})

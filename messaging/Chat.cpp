@@ -9,17 +9,17 @@
 #include "app/Navigation.h"
 #include "net/ApiRequester.h"
 #include "net/BufferTable.h"
+#include "net/RowId.h"
 #include "screens/Fab.h"
 #include "screens/ScreenText.h"
 #include "screens/Segments.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "web/FrameWork7Functions.h"
 #include "web/FrameWork7HtmlCreate.h"
 #include "web/PageCommand.h"
 #include "web/Pieces.h"
-#include "util/Display.h"
-#include "net/RowId.h"
 
 namespace kelvo {
 
@@ -73,8 +73,13 @@ std::string ViewFileLink(int MsgId, const char* text) {
 
 // A sent file's state beside its footer: waiting, or failed and to retry.
 std::string FooterIcon(int number, std::string_view icon) {
-  return Element("i").Class("f7-icons kv-chat-state").Id("MessageFooterIcon" + std::to_string(number))
-      .Attr("aria-hidden", "true").Add(icon).Done().Str();
+  return Element("i")
+      .Class("f7-icons kv-chat-state")
+      .Id("MessageFooterIcon" + std::to_string(number))
+      .Attr("aria-hidden", "true")
+      .Add(icon)
+      .Done()
+      .Str();
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -87,8 +92,8 @@ std::pair<std::string, std::string> SplitChatPiece(std::string_view text, std::s
   std::size_t units = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t len = std::min(SequenceLength(static_cast<unsigned char>(text[i])),
-                                     text.size() - i);
+    const std::size_t len =
+        std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
     // A four-byte character is a surrogate pair: two units, kept together.
     const std::size_t need = len == 4 ? 2 : 1;
     if (units + need > maxUnits) break;
@@ -106,15 +111,32 @@ std::string AttributeScriptString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\u0022"; break;
-      case '\'': out += "\\u0027"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '"':
+        out += "\\u0022";
+        break;
+      case '\'':
+        out += "\\u0027";
+        break;
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -128,8 +150,8 @@ std::string ChatTimeText(const std::string& MsgDate, const std::string& MsgTime)
   // The server keeps both in the Gregorian calendar: yyyymmdd and hhmmss.
   const std::string d = digits(MsgDate, 8), t = digits(MsgTime, 6);
   if (d.size() != 8 || t.size() != 6) return "";
-  const std::string gregorian = d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) +
-                                " " + t.substr(0, 2) + ":" + t.substr(2, 2);
+  const std::string gregorian = d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " +
+                                t.substr(0, 2) + ":" + t.substr(2, 2);
   // No date at all rather than the server's calendar shown as if it were ours.
   const std::string shamsi = ShamsiDateTimeOf(gregorian);
   return shamsi == gregorian ? "" : shamsi;
@@ -141,13 +163,16 @@ std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int3
   footer.Class("kv-chat-footer");
   if (!ReceiverFlag) {
     const bool read = MsgStatuse == 1;
-    footer.Child(Element("span").Class("kv-chat-ticks").Attr("title", read ? "خوانده شد" : "ارسال شد")
-                     .Attr("aria-label", read ? "خوانده شد" : "ارسال شد").Add(read ? "✓✓" : "✓"));
+    footer.Child(Element("span")
+                     .Class("kv-chat-ticks")
+                     .Attr("title", read ? "خوانده شد" : "ارسال شد")
+                     .Attr("aria-label", read ? "خوانده شد" : "ارسال شد")
+                     .Add(read ? "✓✓" : "✓"));
   }
   footer.Child(Element("span").Class("kv-chat-time kv-ltr").Add(ChatTimeText(MsgDate, MsgTime)));
   if (!ReceiverFlag)
-    footer.Child(IconButton("delete", "حذف", Action::Page("DeleteMessage", {MsgId}), {},
-                            ButtonKind::Link));
+    footer.Child(
+        IconButton("delete", "حذف", Action::Page("DeleteMessage", {MsgId}), {}, ButtonKind::Link));
   return footer.Done().Str();
 }
 
@@ -164,16 +189,30 @@ std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, b
   gauge.AborderColor = "currentColor";
   gauge.AvalueTextColor = "currentColor";
   gauge.AvalueFontSize = "20";
-  return Element("div").Class("kv-chat-file").Children({
-      Element("div").Id(gauge.AId).Class("gauge kv-file-gauge").Attr("role", "button")
-          .Attr("aria-label", isLocal ? kViewFile : kDownloadFile)
-          .On("click", Action::Command("MessageDownloadFile", {id})),
-      Element("div").Class("kv-chat-file-text").Children({
-          Element("div").Class("kv-chat-file-name").Id("FileName" + std::to_string(MsgId)).Add(FileName),
-          Element("div").Id("Alink" + std::to_string(MsgId))
-              .Child(FileLink("MessageDownloadFile", id, isLocal ? kViewFile : kDownloadFile)),
-      }),
-  }).Done().Str();
+  return Element("div")
+      .Class("kv-chat-file")
+      .Children({
+          Element("div")
+              .Id(gauge.AId)
+              .Class("gauge kv-file-gauge")
+              .Attr("role", "button")
+              .Attr("aria-label", isLocal ? kViewFile : kDownloadFile)
+              .On("click", Action::Command("MessageDownloadFile", {id})),
+          Element("div")
+              .Class("kv-chat-file-text")
+              .Children({
+                  Element("div")
+                      .Class("kv-chat-file-name")
+                      .Id("FileName" + std::to_string(MsgId))
+                      .Add(FileName),
+                  Element("div")
+                      .Id("Alink" + std::to_string(MsgId))
+                      .Child(
+                          FileLink("MessageDownloadFile", id, isLocal ? kViewFile : kDownloadFile)),
+              }),
+      })
+      .Done()
+      .Str();
 }
 
 std::string CreateHistoryChat(
@@ -207,7 +246,8 @@ const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& c
 }
 
 std::string ContactRowName(const TMemTable& list, const TMemTable::Row& row) {
-  return list.ValueIn(row, "UserSname").AsString() + " " + list.ValueIn(row, "UserLname").AsString();
+  return list.ValueIn(row, "UserSname").AsString() + " " +
+         list.ValueIn(row, "UserLname").AsString();
 }
 
 std::string MessageGroup(const std::string& body, std::string_view direction,
@@ -228,9 +268,7 @@ TChat::TChat(const TFeatureShell& shell, TSegments& segments)
       navigation_(shell.Navigation),
       files_(shell.Files),
       segments_(segments),
-      unsent_([this] {
-        return BufferPath(form_.Config().DataFolder(), kUnsentTextsFile);
-      }) {
+      unsent_([this] { return BufferPath(form_.Config().DataFolder(), kUnsentTextsFile); }) {
   CommandTable& c = form_.Commands();
   c.Register("ListClick", this, &TChat::ListClick);
   c.Register("ReadMessage", this, &TChat::ReadMessage);
@@ -254,8 +292,8 @@ TChat::TChat(const TFeatureShell& shell, TSegments& segments)
     // An upload the chat started is its own even after the conversation was
     // left: its end still records the message.
     const auto send = fileSends_.find(r.place);
-    const bool ownUpload = r.mode == TWorkMode::wmWrite && send != fileSends_.end() &&
-                           send->second.remote == r.field;
+    const bool ownUpload =
+        r.mode == TWorkMode::wmWrite && send != fileSends_.end() && send->second.remote == r.field;
     if (navigation_.Top() != kPlaceConversation && !ownUpload) return false;
     if (r.progress == kFtpThreadEnded && r.mode == TWorkMode::wmWrite)
       OnUploadDone(r.field, r.place);
@@ -333,9 +371,8 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
         const std::string place = "ChatLoadFailed";
         form_.Functions.JsRun(Element("div").Id(place).Done().Str() + SetFab(AIndex, 1),
                               std::string(kChatTabContent), false, true);
-        form_.Functions.CardConnectproblemCreate(
-            std::string(kConnectionFailedDialog), place,
-            Action::Command("TabPageClick", {kChatTabPlace}));
+        form_.Functions.CardConnectproblemCreate(std::string(kConnectionFailedDialog), place,
+                                                 Action::Command("TabPageClick", {kChatTabPlace}));
       })
       .Send();
 }
@@ -380,9 +417,8 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         ShowChip();
         // The card stands where the history would; the texts kept unsent
         // still show under it, with their retries.
-        form_.Functions.CardConnectproblemCreate(
-            kHistoryFailed, std::string(kConversationContent),
-            Action::Command("ListClick", {contactId, unread}));
+        form_.Functions.CardConnectproblemCreate(kHistoryFailed, std::string(kConversationContent),
+                                                 Action::Command("ListClick", {contactId, unread}));
         ShowUnsent(contactId);
       })
       .Send();
@@ -414,12 +450,16 @@ void TChat::ShowChip() {
 }
 
 void TChat::SetChatChip(const std::string& AName, const std::string& APic) {
-  form_.Functions.JsRun(Element("div").Class("chip kv-chat-chip").Children({
-                            Element("div").Class("chip-media").Child(
-                                Avatar(files_.PictureFor(APic, "0"), "")),
-                            Element("div").Class("chip-label").Add(AName),
-                        }).Done().Str(),
-                        "ChatChip", false, false);
+  form_.Functions.JsRun(
+      Element("div")
+          .Class("chip kv-chat-chip")
+          .Children({
+              Element("div").Class("chip-media").Child(Avatar(files_.PictureFor(APic, "0"), "")),
+              Element("div").Class("chip-label").Add(AName),
+          })
+          .Done()
+          .Str(),
+      "ChatChip", false, false);
 }
 
 bool TChat::IsLocalCopy(const std::string& name) const {
@@ -444,9 +484,9 @@ void TChat::CtrateChatMessages(const TMemTable& t) {
     const bool isFile = t.ValueIn(row, "MsgType").AsInteger() == 1;
     // A message shown already (an answer and a poll crossing) is not doubled.
     if (!shown_.insert(id).second) continue;
-    const std::string footer =
-        CreateMessagefooter(id, received, static_cast<std::int32_t>(t.ValueIn(row, "MsgStatuse").AsInteger()),
-                            t.ValueIn(row, "MsgTime").AsString(), t.ValueIn(row, "MsgDate").AsString());
+    const std::string footer = CreateMessagefooter(
+        id, received, static_cast<std::int32_t>(t.ValueIn(row, "MsgStatuse").AsInteger()),
+        t.ValueIn(row, "MsgTime").AsString(), t.ValueIn(row, "MsgDate").AsString());
     Tf7Gauge gauge;
     std::string body;
     if (isFile) {
@@ -570,14 +610,22 @@ void TChat::ShowUnsentBubble(int number, const std::string& text) {
   form_.Functions.CallPage(PageCallText(
       "AddMessageChat",
       {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
-       Quoted(Element("div").Class("kv-chat-footer kelvo-chat-unsent").Children({
-                  Element("span").Class("kv-chat-failed").Child(Icon("error_outline")).Add(kNotSent),
-                  ButtonHtml({.kind = ButtonKind::Link,
-                              .label = kTryAgain,
-                              .action = Action::Command("ChatResendText", {number}),
-                              .small = true}),
-                  IconButton("delete", kDeleteText, Action::Command("ChatDeleteText", {number})),
-              }).Done().Str()),
+       Quoted(
+           Element("div")
+               .Class("kv-chat-footer kelvo-chat-unsent")
+               .Children({
+                   Element("span")
+                       .Class("kv-chat-failed")
+                       .Child(Icon("error_outline"))
+                       .Add(kNotSent),
+                   ButtonHtml({.kind = ButtonKind::Link,
+                               .label = kTryAgain,
+                               .action = Action::Command("ChatResendText", {number}),
+                               .small = true}),
+                   IconButton("delete", kDeleteText, Action::Command("ChatDeleteText", {number})),
+               })
+               .Done()
+               .Str()),
        Quoted("Unsent" + std::to_string(number))}));
 }
 
@@ -638,9 +686,9 @@ void TChat::ChatSendFile(const std::string& FileName) {
   TFunctions& f = form_.Functions;
   Tf7Gauge gauge;
   const std::string body = CreateFileMessage(number, FileNameOf(FileName), false, gauge);
-  f.CallPage(PageCallText("AddMessageChat",
-                          {Quoted(body), Quoted(std::string(kMessageSentDirection)),
-                           Quoted(FooterIcon(number, "timer")), Bare(number)}));
+  f.CallPage(
+      PageCallText("AddMessageChat", {Quoted(body), Quoted(std::string(kMessageSentDirection)),
+                                      Quoted(FooterIcon(number, "timer")), Bare(number)}));
   f.SimpleJsRun(FileLink("MessageCancelSendFile", number, kCancelSend).Str(),
                 "Alink" + std::to_string(number));
   GaugeCreate(f, GaugeSelector(number), gauge);
@@ -674,9 +722,9 @@ void TChat::SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag
     f.SimpleJsRun("", "MessageFooterIcon" + id);
     GaugeUpdate(f, GaugeSelector(MsgId), 1);
   } else if (StatuseFlag == kFtpThreadFailed) {
-    f.SimpleJsRun(FileLink(upload ? "MessagReSendFile" : "MessageDownloadFile", MsgId, kTryAgain)
-                      .Str(),
-                  "Alink" + id);
+    f.SimpleJsRun(
+        FileLink(upload ? "MessagReSendFile" : "MessageDownloadFile", MsgId, kTryAgain).Str(),
+        "Alink" + id);
     f.SimpleJsRun("refresh", "MessageFooterIcon" + id);
     GaugeUpdate(f, GaugeSelector(MsgId), 0);
   } else if (StatuseFlag == -1 && upload) {

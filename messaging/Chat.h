@@ -61,9 +61,9 @@ std::string CreateMessagefooter(std::int64_t MsgId, bool ReceiverFlag, std::int3
 std::string CreateFileMessage(std::int64_t MsgId, const std::string& FileName, bool isLocal,
                               Tf7Gauge& gauge);
 // The conversations list of the chat tab.
-std::string CreateHistoryChat(const TMemTable& table,
-                              const std::function<std::string(const std::string& pic,
-                                                              const std::string& id)>& picture);
+std::string CreateHistoryChat(
+    const TMemTable& table,
+    const std::function<std::string(const std::string& pic, const std::string& id)>& picture);
 // A contact list's row of the user id contactId (UserId); nullptr when none.
 const TMemTable::Row* FindContactRow(const TMemTable& list, const std::string& contactId);
 // The name a contact list's row shows: UserSname and UserLname.

@@ -13,11 +13,11 @@
 #include "app/Config.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
-#include "program/Features.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
 #include "platform/WebKitPageHost.h"
+#include "program/Features.h"
 #include "util/Log.h"
 #include "util/ThreadPool.h"
 
@@ -193,8 +193,7 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
 
   const std::string logo =
       (std::filesystem::path(config.KelvoAppUIFolder()) / "img" / "logo.png").string();
-  const std::string pages =
-      std::filesystem::path(config.FirstPagePath()).parent_path().string();
+  const std::string pages = std::filesystem::path(config.FirstPagePath()).parent_path().string();
   kelvo::KelvoWindow shellWindow(
       {config.Automation ? kelvo::Automation::On : kelvo::Automation::Off, logo, pages},
       std::move(events));

@@ -44,21 +44,26 @@ std::string SetFab(int AIndex, int istr) {
   switch (istr) {
     case kFabContacts:
       // Above the chat tab's bar.
-      return Fab("fab-left-bottom kv-fab-raised", add, "گفتگوی جدید", click, FabOpens::Nothing).Str();
+      return Fab("fab-left-bottom kv-fab-raised", add, "گفتگوی جدید", click, FabOpens::Nothing)
+          .Str();
     case kFabAdvice:
       return Fab("fab-left-bottom", FabIcon("headset_mic"), "درخواست مشاوره", click,
-                 FabOpens::EditPopup).Str();
+                 FabOpens::EditPopup)
+          .Str();
     case kFabOnlineClass:
       return Fab("fab-left-bottom", add, kAddName, click, FabOpens::EditPopup).Str();
     case kFabOnlineStatus:
       return Fab("fab-right-bottom", FabIcon("assessment"), "وضعیت کلاس ها", click,
-                 FabOpens::Nothing).Str();
+                 FabOpens::Nothing)
+          .Str();
     case kFabAdd:
       if (AIndex == kTeacher || AIndex == kManager)
         return Fab("fab-left-bottom", add, kAddName, click, FabOpens::EditPopup).Str();
       if (AIndex == kParent)
-        return Fab("fab-extended fab-center-bottom", Element("div").Class("fab-text").Add("تاریخچه پرداخت"),
-                   "تاریخچه پرداخت", click, FabOpens::EditPopup).Str();
+        return Fab("fab-extended fab-center-bottom",
+                   Element("div").Class("fab-text").Add("تاریخچه پرداخت"), "تاریخچه پرداخت", click,
+                   FabOpens::EditPopup)
+            .Str();
       return {};
     case kFabSecondary:
       if (AIndex == kManager)

@@ -14,9 +14,9 @@
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
-#include "web/PageElements.h"
 #include "web/Markup.h"
 #include "web/PageCommand.h"
+#include "web/PageElements.h"
 #include "web/Pieces.h"
 
 namespace kelvo {
@@ -75,8 +75,9 @@ Html ProfileCard(const THomeProfile& p) {
                            .Attr("alt", p.UserSname + " " + p.UserLname);
   const Html about = Element("div")
                          .Class("kv-home-about")
-                         .Child(Element("div").Class("kv-home-name").Add(
-                             p.UserSname + " " + p.UserLname + " (" + p.roleName + ")"))
+                         .Child(Element("div")
+                                    .Class("kv-home-name")
+                                    .Add(p.UserSname + " " + p.UserLname + " (" + p.roleName + ")"))
                          .Child(RoleLine(p))
                          .Child(Element("div")
                                     .Class("kv-home-facts")
@@ -91,14 +92,15 @@ Html ProfileCard(const THomeProfile& p) {
 Html TileButton(const THomeTile& tile, int i, bool usable) {
   Element cell("div");
   cell.Class("kv-tile-cell").Id("HomePageBtn" + std::to_string(i));
-  cell.Child(Element("button")
-                 .Class("button kv-tile")
-                 .ClassIf(!usable, "kv-tile-off")
-                 .Attr("type", "button")
-                 .Attr("aria-disabled", usable ? "false" : "true")
-                 .On("click", Action::Command("HomeListClick", {tile.BgIndex, i}))
-                 .Child(Element("img").Class("kv-tile-picture").Attr("src", tile.src).Attr("alt", ""))
-                 .Child(Element("span").Class("kv-tile-caption").Add(tile.Caption)));
+  cell.Child(
+      Element("button")
+          .Class("button kv-tile")
+          .ClassIf(!usable, "kv-tile-off")
+          .Attr("type", "button")
+          .Attr("aria-disabled", usable ? "false" : "true")
+          .On("click", Action::Command("HomeListClick", {tile.BgIndex, i}))
+          .Child(Element("img").Class("kv-tile-picture").Attr("src", tile.src).Attr("alt", ""))
+          .Child(Element("span").Class("kv-tile-caption").Add(tile.Caption)));
   if (tile.BgIndex != 0)
     cell.Child(Element("div").Id(BadgeFieldName(tile.BgIndex)).Class("kv-tile-badge"));
   return cell;
@@ -115,8 +117,9 @@ std::string CreateHome(const THomeProfile& profile, std::span<const THomeTile> t
   std::vector<Html> cells;
   for (std::size_t i = 0; i < tiles.size(); ++i)
     cells.push_back(TileButton(tiles[i], static_cast<int>(i), i >= usable.size() || usable[i]));
-  return (ProfileCard(profile) +
-          Element("div").Class("block kv-tiles").Child(Element("div").Class("kv-tile-grid").Children(cells)))
+  return (ProfileCard(profile) + Element("div")
+                                     .Class("block kv-tiles")
+                                     .Child(Element("div").Class("kv-tile-grid").Children(cells)))
       .Take();
 }
 
@@ -148,8 +151,10 @@ constexpr std::string_view kNoTimetableToast = "برنامه کلاسي براي
 constexpr std::string_view kNoWorkbookToast = "قسمت کارنامه براي کاربري شما تعريف نشده است.";
 // What the exam popup shows while its list loads.
 Html ExamLoadingCard() {
-  return CardHtml({.body = Element("div").Class("kv-loading").Child(Icon("cached")).Child(
-                       Element("p").Add("در حال بارگذاري آزمون ..."))});
+  return CardHtml({.body = Element("div")
+                               .Class("kv-loading")
+                               .Child(Icon("cached"))
+                               .Child(Element("p").Add("در حال بارگذاري آزمون ..."))});
 }
 // Where the chat tab says that the school has no chat.
 Html NoChatPlace() {
@@ -310,12 +315,19 @@ THomeProfile THome::Profile() const {
 }
 
 bool THome::Refuses(Action action) {
-  static const Action refusals[] = {
-      &THome::HidePreRegistration, &THome::NoTimetable, &THome::NoOnlineClasses,
-      &THome::NoAttendance,        &THome::NoBus,       &THome::NoGrades,
-      &THome::NoHomework,          &THome::NoExams,     &THome::NoWorkbook,
-      &THome::NoConsentLetters,    &THome::NoDiscipline, &THome::NoFinance,
-      &THome::NoSurveys};
+  static const Action refusals[] = {&THome::HidePreRegistration,
+                                    &THome::NoTimetable,
+                                    &THome::NoOnlineClasses,
+                                    &THome::NoAttendance,
+                                    &THome::NoBus,
+                                    &THome::NoGrades,
+                                    &THome::NoHomework,
+                                    &THome::NoExams,
+                                    &THome::NoWorkbook,
+                                    &THome::NoConsentLetters,
+                                    &THome::NoDiscipline,
+                                    &THome::NoFinance,
+                                    &THome::NoSurveys};
   for (const Action refusal : refusals)
     if (refusal == action) return true;
   return false;

@@ -4,10 +4,10 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
-#include "screens/Registration.h"
-#include "util/RequiredFuncPackage.h"
 #include "net/RowId.h"
+#include "screens/Registration.h"
 #include "screens/ScreenText.h"
+#include "util/RequiredFuncPackage.h"
 #include "web/Markup.h"
 #include "web/Pieces.h"
 
@@ -26,11 +26,12 @@ struct RoleName {
   int code;
   const char* name;
 };
-constexpr RoleName kRoleNames[] = {
-    {1, "معلم"}, {3, "دانش آموز"}, {6, "معاون"}, {5, "راننده"}};
+constexpr RoleName kRoleNames[] = {{1, "معلم"}, {3, "دانش آموز"}, {6, "معاون"}, {5, "راننده"}};
 
 Html Primary(std::string_view id, std::string_view label, const Action& action) {
-  return ButtonHtml({.kind = ButtonKind::Primary, .label = std::string(label), .action = action,
+  return ButtonHtml({.kind = ButtonKind::Primary,
+                     .label = std::string(label),
+                     .action = action,
                      .id = std::string(id)});
 }
 
@@ -39,9 +40,9 @@ Html Primary(std::string_view id, std::string_view label, const Action& action) 
 std::vector<TRegisteredUser> ReadRegisteredUsers(TMemTable& t) {
   std::vector<TRegisteredUser> users;
   for (t.First(); !t.Eof(); t.Next())
-    users.push_back({t.AsString("UserId"), t.AsString("UserSname"),
-                     t.AsString("UserLname"), t.AsString("UserName"),
-                     static_cast<int>(t.AsInteger("UserRol")), t.AsBoolean("UserRgstFlag")});
+    users.push_back({t.AsString("UserId"), t.AsString("UserSname"), t.AsString("UserLname"),
+                     t.AsString("UserName"), static_cast<int>(t.AsInteger("UserRol")),
+                     t.AsBoolean("UserRgstFlag")});
   t.First();
   return users;
 }
@@ -62,14 +63,14 @@ std::string CreatePanelSchoolCode() {
 
 std::string CreatePanelSchoolCodeDetail(TMemTable& classes, int CurentUser) {
   const auto school = SchoolOfCode(classes);
-  Html html = Html(Element("div").Class("block").Add(
-                  "در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید.")) +
-              Element("div").Class("block").Child(
-                  Text("مدرسه : ") + SchoolRow(school, kUnknownTail));
+  Html html =
+      Html(Element("div").Class("block").Add(
+          "در صورت تایید اطلاعات روی دکمه تایید نهایی کلیک نمایید.")) +
+      Element("div").Class("block").Child(Text("مدرسه : ") + SchoolRow(school, kUnknownTail));
   if (school) html += RegisterClassCard(classes);
-  return (html + Element("div").Class("block").Child(
-                     Primary("SchoolCodeApprove", "تایید نهایی",
-                             Action::Page("SabtCodeSchool", {CurentUser}))))
+  return (html +
+          Element("div").Class("block").Child(Primary(
+              "SchoolCodeApprove", "تایید نهایی", Action::Page("SabtCodeSchool", {CurentUser}))))
       .Take();
 }
 
@@ -100,20 +101,23 @@ std::string RgstedUsersCreate(const std::vector<TRegisteredUser>& users) {
     const auto id = ServerId(u.UserId, "RgstedUsersCreate");
     if (!id) continue;
     const std::string n = std::to_string(*id);
-    rows.push_back({.title = u.Sname + " " + u.Lname,
-                    .subtitle = "کد ملی: " + u.NationalCode,
-                    .text = "کاربری: " + RgstedUserRoleName(u.Rol),
-                    .trailing = Element("span")
-                                    .Class("kv-approval")
-                                    .Child(Element("span").Id("RgstName" + n).Child(
-                                        RgstedUserLabel(u.Approved)))
-                                    .Child(Element("span").Id("Rgstbtn" + n).Child(
-                                        RgstedUserButton(*id, u.Rol, u.Approved)))});
+    rows.push_back(
+        {.title = u.Sname + " " + u.Lname,
+         .subtitle = "کد ملی: " + u.NationalCode,
+         .text = "کاربری: " + RgstedUserRoleName(u.Rol),
+         .trailing =
+             Element("span")
+                 .Class("kv-approval")
+                 .Child(Element("span").Id("RgstName" + n).Child(RgstedUserLabel(u.Approved)))
+                 .Child(Element("span")
+                            .Id("Rgstbtn" + n)
+                            .Child(RgstedUserButton(*id, u.Rol, u.Approved)))});
   }
   return List(rows, {.id = "RgstedUsers", .media = true}).Take();
 }
 
-TMembership::TMembership(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TMembership::TMembership(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation) {
   CommandTable& c = form_.Commands();
   c.Register("KelvoRegisterSchoolCode", this, &TMembership::KelvoRegisterSchoolCode);
   c.Register("KelvoRegisterSabtCodeSchoolGetInfo", this,
@@ -147,8 +151,7 @@ void TMembership::KelvoRegisterSabtCodeSchoolGetInfo(const std::string& SchlCode
     form_.Functions.SimpleJsRun(CreatePanelSchoolCodeDetail(classes_, form_.CurentUser),
                                 "ClassListCard");
   };
-  form_.Requester
-      .Request({"KelvoRgstSchlCode", {{"SchlCode", NumberToAscii(SchlCode)}}, kKindOp})
+  form_.Requester.Request({"KelvoRgstSchlCode", {{"SchlCode", NumberToAscii(SchlCode)}}, kKindOp})
       .Into(classes_)
       .OnEmpty([this, draw] {
         classes_.EmptyDataSet();
@@ -171,10 +174,7 @@ void TMembership::KelvoRegisterSabtCodeSchool(const std::string& SchlCode,
                  {"UserSchlId", SchlCode},
                  {"ClassId", ClassId.empty() ? "-1" : ClassId}},
                 kKindOp})
-      .OnMessage("ExecFlag",
-                 [this] {
-                   navigation_.BackFunc();
-                 })
+      .OnMessage("ExecFlag", [this] { navigation_.BackFunc(); })
       .Send();
 }
 

@@ -123,7 +123,8 @@ std::string ProfileViewHtml(const TProfileView& v) {
   std::vector<Html> rows = {ViewRow("نام", v.UserSname), ViewRow("نام خانوادگی", v.UserLname),
                             ViewRow("کد ملی", v.UserMeliCode, true)};
   if (student) rows.push_back(ViewRow("نام پدر", v.StudentFatherName));
-  if (v.role == kTeacher || v.role == kManager) rows.push_back(ViewRow("کد پرسنلی", v.UserNCode, true));
+  if (v.role == kTeacher || v.role == kManager)
+    rows.push_back(ViewRow("کد پرسنلی", v.UserNCode, true));
   if (v.role == kTeacher) rows.push_back(ViewRow("رشته تحصیلی", v.TeacherFild));
   if (student) rows.push_back(ViewRow("مقطع تحصیلی", v.StudentClassName));
   rows.push_back(ViewRow("مدرسه", v.schlName));
@@ -144,8 +145,11 @@ std::string ProfileViewHtml(const TProfileView& v) {
                  // desktop, sent by FTP.
                  .Child(IconButton("photo_camera", "تغییر تصویر",
                                    Action::Command("ChangeProfilePicture"), "ProfilePicChange")))
-      .Child(Element("h2").Class("kv-profile-name").Add(name + " ").Child(
-          IconButton("edit", "ویرایش", Action::Command("ProfileValue", {2}), "ProfileEdit")))
+      .Child(Element("h2")
+                 .Class("kv-profile-name")
+                 .Add(name + " ")
+                 .Child(IconButton("edit", "ویرایش", Action::Command("ProfileValue", {2}),
+                                   "ProfileEdit")))
       .Child(Element("h4").Class("kv-profile-role").Add("( " + v.roleName + " )"))
       .Child(CardHtml({.id = "ProfileFacts", .body = Join(rows)}))
       .Done()
@@ -211,7 +215,8 @@ bool IsPictureFile(const std::string& path) {
   return false;
 }
 
-TProfile::TProfile(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+TProfile::TProfile(const TFeatureShell& shell)
+    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
   CommandTable& c = form_.Commands();
   c.Register("ProfileValue", this, &TProfile::ProfileValue);
   c.Register("EditProfileValue", this, &TProfile::EditProfileValue);

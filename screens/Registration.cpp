@@ -9,14 +9,14 @@
 #include "app/Places.h"
 #include "app/Session.h"
 #include "net/ApiRequester.h"
-#include "util/Log.h"
-#include "util/RequiredFuncPackage.h"
 #include "net/RowId.h"
 #include "screens/ScreenText.h"
-#include "web/PageCommand.h"
+#include "util/Log.h"
+#include "util/RequiredFuncPackage.h"
 #include "web/F7TypeDef.h"
 #include "web/FrameWork7Functions.h"
 #include "web/Markup.h"
+#include "web/PageCommand.h"
 #include "web/Pieces.h"
 
 namespace kelvo {
@@ -61,8 +61,9 @@ Html Note(std::string_view text) {
   return Element("div").Class("kv-note").Add(text);
 }
 Html NoteRow(std::string_view text) {
-  return Element("li").Class("item-content").Child(
-      Element("div").Class("item-inner").Child(Note(text)));
+  return Element("li")
+      .Class("item-content")
+      .Child(Element("div").Class("item-inner").Child(Note(text)));
 }
 
 Html RoleSelect(const std::string& chosen) {
@@ -120,8 +121,12 @@ Html PasscodeArea(std::string_view title, int count, const std::optional<Action>
 }
 
 Html Logo() {
-  return Element("div").Class("block text-align-center").Child(
-      Element("img").Class("kv-register-logo").Attr("src", "../img/logo.png").Attr("alt", "کلوو"));
+  return Element("div")
+      .Class("block text-align-center")
+      .Child(Element("img")
+                 .Class("kv-register-logo")
+                 .Attr("src", "../img/logo.png")
+                 .Attr("alt", "کلوو"));
 }
 
 // Typed digits may be Persian; the server compares ASCII digits.
@@ -143,11 +148,15 @@ Html Hidden(std::string_view id, std::string_view value) {
 }
 
 Html Primary(std::string_view id, std::string_view label, const Action& action) {
-  return ButtonHtml({.kind = ButtonKind::Primary, .label = std::string(label), .action = action,
+  return ButtonHtml({.kind = ButtonKind::Primary,
+                     .label = std::string(label),
+                     .action = action,
                      .id = std::string(id)});
 }
 Html Secondary(std::string_view id, std::string_view label, const Action& action) {
-  return ButtonHtml({.kind = ButtonKind::Secondary, .label = std::string(label), .action = action,
+  return ButtonHtml({.kind = ButtonKind::Secondary,
+                     .label = std::string(label),
+                     .action = action,
                      .id = std::string(id)});
 }
 
@@ -169,14 +178,13 @@ std::string RegistrationRoleName(int role) {
 std::string KelvoRegisterCreate(const TRegistrationValues& v) {
   // The summary replaces RgstListBox; the class card, the value list and
   // the buttons below it stay for the summary's own content.
-  const Html form = FormList({InputRow("RgstSName", "نام", v.SName),
-                              InputRow("RgstLName", "نام خانوادگی", v.LName),
-                              InputRow("RgstPNumber", "شماره تلفن", v.PNumber, true),
-                              InputRow("RgstMcode", "کد ملی", v.Mcode, true),
-                              NoteRow("*لطفا صفر های اول کد ملی را هم وارد نمایید."),
-                              RoleSelect(v.Rol), NoteRow(kSchoolCodeNote),
-                              InputRow("RgstSchlcode", "کد مدرسه", v.Schlcode, true)},
-                             "RgstList");
+  const Html form = FormList(
+      {InputRow("RgstSName", "نام", v.SName), InputRow("RgstLName", "نام خانوادگی", v.LName),
+       InputRow("RgstPNumber", "شماره تلفن", v.PNumber, true),
+       InputRow("RgstMcode", "کد ملی", v.Mcode, true),
+       NoteRow("*لطفا صفر های اول کد ملی را هم وارد نمایید."), RoleSelect(v.Rol),
+       NoteRow(kSchoolCodeNote), InputRow("RgstSchlcode", "کد مدرسه", v.Schlcode, true)},
+      "RgstList");
   return (Logo() + Element("div").Id("RgstListBox").Child(form) +
           Element("div").Id("ClassListCard") +
           Element("div").Class("display-none").Id("FScriptGateRgstUser") +
@@ -225,7 +233,7 @@ std::string KelvoRegisterCheckInfoPageCreate(const TRegistrationValues& v,
               .Child(SummaryRow("نام و نام خانوادگی :", Text(v.SName + " " + v.LName)))
               .Child(SummaryRow("کد ملی :", Element("span").Class("kv-ltr").Add(v.Mcode)))
               .Child(SummaryRow("نوع کاربری :", Text(RegistrationRoleName(role)) +
-                                                   Hidden("RgstRol", std::to_string(role))))
+                                                    Hidden("RgstRol", std::to_string(role))))
               .Child(SummaryRow("مدرسه :", SchoolRow(school, "")))
               .Child(SummaryRow("شماره تلفن :", Element("span").Class("kv-ltr").Add(v.PNumber))))
       .Take();
@@ -240,18 +248,27 @@ std::string KelvoVerifyPageCreate(std::int64_t userId, const std::string& phone,
   const Action send = Action::Page("VerifySendCode", {uid, phone, expectedCode});
   const Action edit = Action::Command(
       UpdatePassFlag ? "KelvoRgstEditPhoneNumber" : "KelvoInPhoneNumberPage", {userId});
-  return (Html(Element("div").Class("kv-verify-wait").Add("لطفا تا دریافت " + w + " منتظر بمانید.")) +
-          Element("div").Class("block text-align-center").Child(
-              Element("div").Id("VerifyGauge").Class("gauge kv-gauge")) +
+  return (Html(Element("div")
+                   .Class("kv-verify-wait")
+                   .Add("لطفا تا دریافت " + w + " منتظر بمانید.")) +
+          Element("div")
+              .Class("block text-align-center")
+              .Child(Element("div").Id("VerifyGauge").Class("gauge kv-gauge")) +
           PasscodeArea("", 6, send) +
-          ButtonRow({Primary("VerifySendBtn", "ارسال", send),
-                     Element("div").Id("SendCodeAgainBtn").Class("display-none").Child(Secondary(
-                         "", "ارسال مجدد " + w,
-                         Action::Command("GetKelvoVerifyCode",
-                                         {userId, phone, UpdatePassFlag ? 1 : 0})))}) +
-          Element("div").Class("block").Id("VerifyPhoneText").Child(
-              Text("لطفا " + w + " که به شماره ") +
-              Element("span").Class("kv-ltr").Add(phone).Done() + Text(" ارسال میشود را وارد نمایید.")) +
+          ButtonRow(
+              {Primary("VerifySendBtn", "ارسال", send),
+               Element("div")
+                   .Id("SendCodeAgainBtn")
+                   .Class("display-none")
+                   .Child(Secondary("", "ارسال مجدد " + w,
+                                    Action::Command("GetKelvoVerifyCode",
+                                                    {userId, phone, UpdatePassFlag ? 1 : 0})))}) +
+          Element("div")
+              .Class("block")
+              .Id("VerifyPhoneText")
+              .Child(Text("لطفا " + w + " که به شماره ") +
+                     Element("span").Class("kv-ltr").Add(phone).Done() +
+                     Text(" ارسال میشود را وارد نمایید.")) +
           Element("div").Class("block").Child(ButtonHtml({.kind = ButtonKind::Link,
                                                           .label = "ویرایش شماره تلفن همراه",
                                                           .action = edit,
@@ -271,8 +288,8 @@ std::string GetCodeMelliPageHtmlCreate() {
 
 std::string GetPhoneNumberPageHtmlCreate(const std::string& UId, int mode) {
   const Action call = Action::Page("GetPhoneNumber", {UId, mode});
-  return (Html(Element("form").Class("list").Child(PasscodeArea(
-              "لطفا شماره تلفن خودرا وارد کنید.", 11, call, {{10, "0"}, {9, "9"}}))) +
+  return (Html(Element("form").Class("list").Child(
+              PasscodeArea("لطفا شماره تلفن خودرا وارد کنید.", 11, call, {{10, "0"}, {9, "9"}}))) +
           Element("div").Class("block").Child(Primary("LoginBtn", "ارسال رمز عبور", call)) +
           Element("div").Class("block").Add("لطفا شماره تلفن همراه خود را وارد کنید.<br>سپس روی "
                                             "دکمه ارسال رمز عبور کلیک کنید."))
@@ -294,7 +311,8 @@ std::optional<TRegistrationValues> ReadRegistrationValues(const std::string& lis
 
 // ---- the feature ----
 
-TRegistration::TRegistration(const TFeatureShell& shell, TSession& session) : form_(shell.Form), navigation_(shell.Navigation), session_(session) {
+TRegistration::TRegistration(const TFeatureShell& shell, TSession& session)
+    : form_(shell.Form), navigation_(shell.Navigation), session_(session) {
   RegisterCommands();
 }
 
@@ -358,13 +376,10 @@ void TRegistration::KelvoRegisterGetSchlName(const std::string& SchlCode, int /*
       .Send();
 }
 
-void TRegistration::KelvoRegisterCheckInfoCall(bool EditModeFlag, const std::string& RgstSName,
-                                               const std::string& RgstLName,
-                                               const std::string& RgstPNumber,
-                                               const std::string& RgstMcode,
-                                               const std::string& RgstRol,
-                                               const std::string& RgstCity,
-                                               const std::string& RgstSchlcode) {
+void TRegistration::KelvoRegisterCheckInfoCall(
+    bool EditModeFlag, const std::string& RgstSName, const std::string& RgstLName,
+    const std::string& RgstPNumber, const std::string& RgstMcode, const std::string& RgstRol,
+    const std::string& RgstCity, const std::string& RgstSchlcode) {
   values_ = {RgstSName, RgstLName, Digits(RgstPNumber), Digits(RgstMcode),
              RgstRol,   RgstCity,  Digits(RgstSchlcode)};
   TFunctions& f = form_.Functions;
@@ -377,11 +392,11 @@ void TRegistration::KelvoRegisterCheckInfoCall(bool EditModeFlag, const std::str
   f.SimpleJsRun(KelvoRegisterCheckInfoPageCreate(values_, school), "RgstListBox");
   const bool student = CommandArgToInt(RgstRol) == kStudentRole;
   f.SimpleJsRun(student && school ? RegisterClassCard(classes).Str() : "", "ClassListCard");
-  f.SimpleJsRun(ButtonRow({Primary("RgstApprove", "تایید نهایی", Action::Page("RgstUserTaeedNahayi")),
-                           Secondary("RgstEdit", "ویرایش اطلاعات",
-                                     Action::Command("KelvoRegisterEditMod"))})
-                    .Str(),
-                "RgstBtns");
+  f.SimpleJsRun(
+      ButtonRow({Primary("RgstApprove", "تایید نهایی", Action::Page("RgstUserTaeedNahayi")),
+                 Secondary("RgstEdit", "ویرایش اطلاعات", Action::Command("KelvoRegisterEditMod"))})
+          .Str(),
+      "RgstBtns");
 }
 
 void TRegistration::KelvoRegisterEditMod() {
@@ -406,8 +421,7 @@ void TRegistration::KelvoRegisterGetParam(int RgstClassId, int RgstSchlId) {
       });
 }
 
-void TRegistration::KelvoRegisterInsert(const std::string& RgstSName,
-                                        const std::string& RgstLName,
+void TRegistration::KelvoRegisterInsert(const std::string& RgstSName, const std::string& RgstLName,
                                         const std::string& RgstPNumber,
                                         const std::string& RgstMcode, const std::string& RgstRol,
                                         const std::string& RgstCity, const std::string& RgstSchlId,
@@ -460,15 +474,14 @@ void TRegistration::GetKelvoVerifyCode(const std::string& UId, const std::string
   const std::string phone = Digits(UserPhoneNumber);
   form_.Requester
       .Request({"KelvoGetVerifyCode",
-                {{"UserId", UId}, {"UserPhoneNumber", phone},
+                {{"UserId", UId},
+                 {"UserPhoneNumber", phone},
                  {"UpdatePassFlag", updatePass ? "1" : "0"}},
                 kKindOp})
       .OnRows([this, phone, updatePass](TMemTable& t) {
         DrawVerifyPage(phone, t.AsString("RandomPass"), updatePass);
       })
-      .OnEmpty([this] {
-        form_.Functions.Toast(std::string(kConnectionFailedToast));
-      })
+      .OnEmpty([this] { form_.Functions.Toast(std::string(kConnectionFailedToast)); })
       .Send();
 }
 
@@ -518,13 +531,9 @@ void TRegistration::KelvoRgstEditPhoneNumber(const std::string& UId) {
 
 void TRegistration::InPhoneNumber(const std::string& PhoneNumber, const std::string& Uid) {
   form_.Requester
-      .Request({"SetPhoneNumber",
-                {{"UserId", Uid}, {"UserPhoneNumber", Digits(PhoneNumber)}},
-                kKindOp})
-      .OnMessage("ExecFlag",
-                 [this] {
-                   navigation_.BackFunc();
-                 })
+      .Request(
+          {"SetPhoneNumber", {{"UserId", Uid}, {"UserPhoneNumber", Digits(PhoneNumber)}}, kKindOp})
+      .OnMessage("ExecFlag", [this] { navigation_.BackFunc(); })
       .Send();
 }
 

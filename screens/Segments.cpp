@@ -79,9 +79,9 @@ std::string SetSegmentActiv(int AIndex, int PrimaryIndex, int SecondaryIndex) {
   std::vector<Segment> segments;
   const auto labels = SegmentLabels(AIndex);
   for (std::size_t i = 0; i < labels.size(); ++i)
-    segments.push_back({std::string(labels[i]),
-                        Action::Command("SegmentActivChange",
-                                        {AIndex, PrimaryIndex, static_cast<int>(i) + 1})});
+    segments.push_back(
+        {std::string(labels[i]),
+         Action::Command("SegmentActivChange", {AIndex, PrimaryIndex, static_cast<int>(i) + 1})});
   if (segments.empty()) return {};
   return Segmented(segments, static_cast<std::size_t>(std::max(SecondaryIndex - 1, 0))).Str();
 }

@@ -5,8 +5,8 @@
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
-#include "screens/Roles.h"
 #include "net/RowId.h"
+#include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
@@ -42,11 +42,13 @@ std::vector<TSelectItem> ChildItems(const TMemTable& t) {
 }
 
 Html SelectorAccordion(std::string_view id, std::string_view title, const Html& content) {
-  return AccordionRow({.id = std::string(id),
-                       .icon = "book",
-                       .heading = Element("div").Class("item-title").Child(
-                           Element("span").Id("SelectedStudentNameLable").Add(title)),
-                       .content = content});
+  return AccordionRow(
+      {.id = std::string(id),
+       .icon = "book",
+       .heading = Element("div")
+                      .Class("item-title")
+                      .Child(Element("span").Id("SelectedStudentNameLable").Add(title)),
+       .content = content});
 }
 
 // The selector's radios have a group of their own: page scripts of other
@@ -70,8 +72,9 @@ Html CreatePanelSelectList(const std::vector<TSelectItem>& items, std::string_vi
                             Action::Command("StudentOrClassSelect", {*id})));
   }
   return SelectorAccordion("AcStdOrClass", currentName,
-                           Element("div").Class("list no-hairlines-between kv-select-list").Child(
-                               Element("ul").Children(rows)));
+                           Element("div")
+                               .Class("list no-hairlines-between kv-select-list")
+                               .Child(Element("ul").Children(rows)));
 }
 
 Html NoClassSelectList(int role, std::string_view className) {
@@ -84,9 +87,10 @@ Html NoClassSelectList(int role, std::string_view className) {
 }
 
 Html NoChildSelectList() {
-  return SelectorAccordion("AcStudent", "دانش آموزی برای شما تعریف نشده است.",
-                           Element("div").Class("kv-note").Add(
-                               "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."));
+  return SelectorAccordion(
+      "AcStudent", "دانش آموزی برای شما تعریف نشده است.",
+      Element("div").Class("kv-note").Add(
+          "دانش آموزی برای شما تعریف نشده است. لطفا با مدیریت هماهنگ فرمایید."));
 }
 
 // ---- page handlers ----

@@ -77,8 +77,9 @@ Html CreatePanelContent(const Html& selector, const std::vector<TPanelEntry>& en
   content += List(rows, {.id = "PanelEntries"});
   // Below the list, not a row of it: the shared list builder would make the
   // version's dotted number a web link.
-  content += Element("div").Class("kv-panel-version").Child(
-      Meta(std::string("ورژن ") + kClientVersionText));
+  content += Element("div")
+                 .Class("kv-panel-version")
+                 .Child(Meta(std::string("ورژن ") + kClientVersionText));
   return content;
 }
 

@@ -59,16 +59,15 @@ Html SupportCard(const Html& body) {
 }
 
 Html QuestionField(const std::string& id, const std::string& label) {
-  return TextArea({.id = id,
-                   .label = label,
-                   .onInput = Action::Page("height", {id}),
-                   .onTap = KeyPadTap(id)});
+  return TextArea(
+      {.id = id, .label = label, .onInput = Action::Page("height", {id}), .onTap = KeyPadTap(id)});
 }
 
 Html Send(std::string_view id, std::string_view pageFunction) {
-  return Element("div").Class("block").Child(ButtonHtml(
-      {.kind = ButtonKind::Primary, .label = "ثبت", .action = Action::Page(pageFunction),
-       .id = std::string(id)}));
+  return Element("div").Class("block").Child(ButtonHtml({.kind = ButtonKind::Primary,
+                                                         .label = "ثبت",
+                                                         .action = Action::Page(pageFunction),
+                                                         .id = std::string(id)}));
 }
 
 }  // namespace
@@ -91,8 +90,9 @@ std::string CreatePanelPoshtibaniHtml() {
 }
 
 std::string AskQuestionForm() {
-  return (SupportCard(Paragraph("کاربران  گرامی  در این قسمت میتوانید مشکلات و سوالات خود را مطرح نمایید ، "
-                         "در اسرع وقت نسبت به بررسی مشکلات و پاسخگویی به آنها اقدام  خواهیم کرد. ")) +
+  return (SupportCard(Paragraph(
+              "کاربران  گرامی  در این قسمت میتوانید مشکلات و سوالات خود را مطرح نمایید ، "
+              "در اسرع وقت نسبت به بررسی مشکلات و پاسخگویی به آنها اقدام  خواهیم کرد. ")) +
           SectionHeader("پرسش") + FormList({QuestionField("AskMeQuestion", "سوال")}) +
           Send("AskMeQuestionSend", "AskMeQuestionInsert"))
       .Take();
@@ -103,7 +103,7 @@ std::string QuestionArchive(TMemTable& rows) {
   Html h = SectionHeader("آرشیو سوالات");
   for (rows.First(); !rows.Eof(); rows.Next())
     h += SupportCard(CardText("پرسش: ", rows.AsString("Text")) + Answer(rows.AsString("Answer")) +
-              Meta("تاریخ ثبت سوال: " + DateMask(rows.AsString("QuestionDate"), true)));
+                     Meta("تاریخ ثبت سوال: " + DateMask(rows.AsString("QuestionDate"), true)));
   rows.First();
   return std::move(h).Take();
 }
@@ -123,7 +123,8 @@ std::string SuggestionForm() {
               "اجرای آن اقدام  نماییم  . از اینکه با اعلام نظرات خود در خصوص این اپلیکیشن همراه ما "
               "هستید بسیار سپاسگزاریم.  ")) +
           SectionHeader("نظرات و پیشنهادات") +
-          FormList({QuestionField("SugestionTitle", "عنوان"), QuestionField("SugestionText", "متن")}) +
+          FormList(
+              {QuestionField("SugestionTitle", "عنوان"), QuestionField("SugestionText", "متن")}) +
           Send("SuggestionSend", "SuggestionIn"))
       .Take();
 }
@@ -155,7 +156,7 @@ TSupport::TSupport(const TFeatureShell& shell) : form_(shell.Form), navigation_(
   c.Register("openPostibaniURL", this, &TSupport::openPostibaniURL);
   form_.Sections.Set("CreatePanelPoshtibani", this, &TSupport::CreatePanelPoshtibani);
   navigation_.SetClosesPopup({kPlaceAskQuestion, kPlaceCommonQuestions, kPlaceSuggestions},
-                      "panel-popup");
+                             "panel-popup");
   navigation_.SetClosesPopup({kPlaceSupportContact}, "poshtibanimap");
 }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "app/FileTransfer.h"
 #include "admin/Enrolment.h"
+#include "app/FileTransfer.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/TableJson.h"

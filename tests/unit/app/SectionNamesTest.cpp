@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "program/Features.h"
 #include "app/SectionNames.h"
 #include "app/Sections.h"
+#include "program/Features.h"
 #include "support/Fakes.h"
 #include "util/Log.h"
 

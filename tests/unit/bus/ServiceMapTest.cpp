@@ -168,7 +168,8 @@ TEST(ServiceMapMarkup, FabPerRoleAndEscapedAbsenceList) {
   const auto faults = test::HostileFaults([](const std::string& v) {
     TMemTable rows;
     std::string json = "_" + nlohmann::json::array({{{"UserSname", v}, {"UserLname", v}},
-                                                     {{"UserSname", v}, {"UserLname", "x"}}}).dump();
+                                                    {{"UserSname", v}, {"UserLname", "x"}}})
+                                 .dump();
     EXPECT_TRUE(FillTableFromJson(json, rows));
     return CreateMapAbsentList(rows).Str();
   });
@@ -276,7 +277,8 @@ class ServiceMapTest : public ScreenTest {
   // One timer tick with the vehicle at lat, lng.
   void Tick(double lat, double lng) {
     server.On("RefreshLocate", [lat, lng](const ReceivedRequest&) { return Position(lat, lng); });
-    ui.AdvanceBy(std::chrono::milliseconds(form.Feature<TServiceMap>()->PosRefreshTimer.Interval()));
+    ui.AdvanceBy(
+        std::chrono::milliseconds(form.Feature<TServiceMap>()->PosRefreshTimer.Interval()));
     Settle();
   }
   int Count(const std::string& procedure) {
@@ -553,11 +555,11 @@ TEST_F(ServiceMapTest, ParentReportsAnAbsenceAfterConfirming) {
   EXPECT_EQ(nav().Top(), kPlaceBusMap);
   ASSERT_EQ(page.CallsOf("ConfirmDialog").size(), 1u);
   const auto confirm = page.CallsOf("ConfirmDialog")[0].args;
-  EXPECT_EQ(
-      std::vector<std::string>(confirm.begin(), confirm.begin() + 3),
-      // The date stands apart from the words around it.
-      (std::vector<std::string>{"آیا میخواهید در تاریخ 1405/09/22 سرویس Sara &lt;i&gt; را کنسل کنید؟",
-                                "132", "1405/09/22"}));
+  EXPECT_EQ(std::vector<std::string>(confirm.begin(), confirm.begin() + 3),
+            // The date stands apart from the words around it.
+            (std::vector<std::string>{
+                "آیا میخواهید در تاریخ 1405/09/22 سرویس Sara &lt;i&gt; را کنسل کنید؟", "132",
+                "1405/09/22"}));
   EXPECT_EQ(Count("AddAbsentToInformServiceAbsent"), 0);
 
   server.On("AddAbsentToInformServiceAbsent", [](const ReceivedRequest&) { return "OK"; });

@@ -65,11 +65,10 @@ std::vector<std::string> Commands(const std::string& markup) {
 }
 
 TEST(OnlineClassLists, TeacherListGroupsRowsOfOneClass) {
-  TMemTable t =
-      Table("[" + Row(7, "Math\r\nline 2", 101, "A", 201, "X") + "," +
-            Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") + "," +
-            Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
-            Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
+  TMemTable t = Table("[" + Row(7, "Math\r\nline 2", 101, "A", 201, "X") + "," +
+                      Row(7, "", 101, "A", 202, "Y") + "," + Row(7, "", 102, "B", 202, "Y") + "," +
+                      Row(8, "Old", 101, "A", 201, "X", 14040101, 14040601) + "," +
+                      Row(9, "Later", 101, "A", 201, "X", 14060101, 14061229) + "]");
   const std::string staff = OnlineClassListCreateForTeacher(t, -1, 4).Str();
   EXPECT_EQ(Count(staff, "id='OnlClssId-"), 3u);
   EXPECT_TRUE(Has(staff, "کلاس : A، B"));
@@ -119,7 +118,8 @@ TEST(OnlineClassForm, EditingShowsTheClassAndTheClassesInOneTable) {
   TMemTable classes =
       Table("[{\"ClassId\":101,\"ClassName\":\"A\"},{\"ClassId\":102,\"ClassName\":\"B\"}]");
   TMemTable rows = Table("[" + Row(7, "T1\nT2", 101, "A", 201, "X") + "]");
-  const std::string edit = CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5).Str();
+  const std::string edit =
+      CreateNewOnlineClass(teachers, classes, rows.AllRows(), rows, 4, 99, 5).Str();
   EXPECT_TRUE(Has(edit, ">T1\nT2</textarea>"));
   EXPECT_TRUE(Has(edit, "<option value=\"2\" selected>یکشنبه</option>"));
   EXPECT_TRUE(Has(edit, "<option value=\"17\" selected>Ali &lt;R&gt;</option>"));
@@ -185,8 +185,10 @@ TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
   TMemTable people = Table(
       "[{\"UserId\":5,\"UserPic\":\"p'5.png\",\"UserSname\":\"A\",\"UserLname\":\"B\","
       "\"OnlClssPrtcpntLoginTime\":805}]");
-  const std::string list = OnlineClassParticipantListCreate(
-      people, [](const std::string& pic, const std::string& id) { return id + "/" + pic; }).Str();
+  const std::string list =
+      OnlineClassParticipantListCreate(people, [](const std::string& pic, const std::string& id) {
+        return id + "/" + pic;
+      }).Str();
   EXPECT_TRUE(Has(list, "src='img-5/p&#39;5.png'"));
   EXPECT_TRUE(Has(list, "id='img-5'"));
   EXPECT_TRUE(Has(list, "ساعت ورود : 08:05"));
@@ -195,32 +197,87 @@ TEST(OnlineClassAttendance, TheLastDateIsChosenAndPeopleShowTheirTime) {
 // Every text and id field the server fills, in every builder of the screen.
 TEST(OnlineClassBuilders, OutsideTextNeverBecomesMarkupOrScript) {
   const auto table = [](const std::string& v) {
-    nlohmann::json row = {
-        {"OnlClssId", 7}, {"OnlClssTitle", v}, {"OnlClssStartDay", 2}, {"OnlClssStartTime", 930},
-        {"OnlClssDuration", 45}, {"OnlClssStartDate", 14050101}, {"OnlClssStopDate", 14051229},
-        {"OnlClssClassId", 101}, {"ClassName", v}, {"ClassId", 101}, {"CrsId", 201},
-        {"CrsName", v}, {"TeacherName", v}, {"TmpDate", 14050920}, {"OCCtDate", v},
-        {"TeachId", 17}, {"UserId", 17}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
-        {"OnlClssDuration", v}, {"OCCTId", 3}, {"TodayDate", 14050920},
-        {"OnlClssPrtcpntOnClssId", 7}, {"OnlClssPrtcpntLoginDate", 14050906},
-        {"OnlClssPrtcpntLoginTime", 805}, {"OnlClssDndUsrId", v}};
+    nlohmann::json row = {{"OnlClssId", 7},
+                          {"OnlClssTitle", v},
+                          {"OnlClssStartDay", 2},
+                          {"OnlClssStartTime", 930},
+                          {"OnlClssDuration", 45},
+                          {"OnlClssStartDate", 14050101},
+                          {"OnlClssStopDate", 14051229},
+                          {"OnlClssClassId", 101},
+                          {"ClassName", v},
+                          {"ClassId", 101},
+                          {"CrsId", 201},
+                          {"CrsName", v},
+                          {"TeacherName", v},
+                          {"TmpDate", 14050920},
+                          {"OCCtDate", v},
+                          {"TeachId", 17},
+                          {"UserId", 17},
+                          {"UserSname", v},
+                          {"UserLname", v},
+                          {"UserPic", v},
+                          {"OnlClssDuration", v},
+                          {"OCCTId", 3},
+                          {"TodayDate", 14050920},
+                          {"OnlClssPrtcpntOnClssId", 7},
+                          {"OnlClssPrtcpntLoginDate", 14050906},
+                          {"OnlClssPrtcpntLoginTime", 805},
+                          {"OnlClssDndUsrId", v}};
     return Table(nlohmann::json::array({row, row}).dump());
   };
   const auto pic = [](const std::string& p, const std::string&) { return p; };
   const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
       builders{
-          {"day select", [&](const std::string& v) { return OnlineClassListDaySelectCreate(2, true, table(v)).Str(); }},
-          {"teacher list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForTeacher(t, -1, 4).Str(); }},
-          {"others' list", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassListCreateForOthers(t).Str(); }},
-          {"form", [&](const std::string& v) { TMemTable t = table(v); return CreateNewOnlineClass(t, t, t.AllRows(), t, 4, 17, 2).Str(); }},
-          {"cancel date", [](const std::string& v) { return OnlineClassCancelDateCreate(v).Str(); }},
-          {"cancelled dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassCanceledDateListCreate(v, t).Str(); }},
-          {"attendance dates", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantDatesCreate(t).Str(); }},
-          {"attendance", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassParticipantListCreate(t, pic).Str(); }},
-          {"access", [&](const std::string& v) { TMemTable t = table(v); return OnlineClassDeniedUserCreate(t).Str(); }},
-          {"recordings", [](const std::string& v) { return OnlClssRecordsList({{v, v, v, v, v, v}}).Str(); }},
-          {"running", [](const std::string& v) {
-             return OnlineClassesStatusCreate({{v, v, v, 2, 1, true}}, {v}).Str(); }},
+          {"day select",
+           [&](const std::string& v) {
+             return OnlineClassListDaySelectCreate(2, true, table(v)).Str();
+           }},
+          {"teacher list",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassListCreateForTeacher(t, -1, 4).Str();
+           }},
+          {"others' list",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassListCreateForOthers(t).Str();
+           }},
+          {"form",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return CreateNewOnlineClass(t, t, t.AllRows(), t, 4, 17, 2).Str();
+           }},
+          {"cancel date",
+           [](const std::string& v) { return OnlineClassCancelDateCreate(v).Str(); }},
+          {"cancelled dates",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassCanceledDateListCreate(v, t).Str();
+           }},
+          {"attendance dates",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassParticipantDatesCreate(t).Str();
+           }},
+          {"attendance",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassParticipantListCreate(t, pic).Str();
+           }},
+          {"access",
+           [&](const std::string& v) {
+             TMemTable t = table(v);
+             return OnlineClassDeniedUserCreate(t).Str();
+           }},
+          {"recordings",
+           [](const std::string& v) {
+             return OnlClssRecordsList({{v, v, v, v, v, v}}).Str();
+           }},
+          {"running",
+           [](const std::string& v) {
+             return OnlineClassesStatusCreate({{v, v, v, 2, 1, true}}, {v}).Str();
+           }},
           {"waiting", [](const std::string& v) { return OnlineClassWaitingCard(v, v).Str(); }},
       };
   for (const auto& [name, build] : builders) {
@@ -659,8 +716,9 @@ TEST_F(OnlineClassesTest, RecordingsWithLargeOrMissingSizesAreAllListed) {
   SettleFetches();
   const std::string list = Content("edit-popup-pagecontent");
   EXPECT_EQ(CommandsIn(list),
-            (std::vector<std::string>{"OnLClssRecordedUrlOpen(\"big\")", "OnLClssRecordedUrlOpen(\"empty\")",
-                                      "OnLClssRecordedUrlOpen(\"odd\")", "OnLClssRecordedUrlOpen(\"small\")"}));
+            (std::vector<std::string>{
+                "OnLClssRecordedUrlOpen(\"big\")", "OnLClssRecordedUrlOpen(\"empty\")",
+                "OnLClssRecordedUrlOpen(\"odd\")", "OnLClssRecordedUrlOpen(\"small\")"}));
   EXPECT_TRUE(Has(list, "حجم : 3 گیگابایت"));
   EXPECT_TRUE(Has(list, "حجم : 2 کیلوبایت"));
   EXPECT_EQ(Count(list, "حجم : نامشخص"), 2u);
@@ -730,8 +788,8 @@ TEST_F(OnlineClassesTest, SavingNeedsAStartTimeOfTheDay) {
     std::string typed, sent;  // sent "" for refused
   };
   const Case cases[] = {
-      {"8:00", "800"},  {"23:55", "2355"}, {"۱۰:۳۰", "1030"}, {"undefined:30", ""},
-      {"", ""},         {"24:00", ""},     {"9:60", ""},      {"10:300", ""},
+      {"8:00", "800"}, {"23:55", "2355"}, {"۱۰:۳۰", "1030"}, {"undefined:30", ""},
+      {"", ""},        {"24:00", ""},     {"9:60", ""},      {"10:300", ""},
   };
   const auto inserts = [this] {
     const auto all = server.Received();

@@ -3,9 +3,9 @@
 // page and desktop.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -170,16 +170,35 @@ TEST(PlatformClassSheet, ThePictureIdIsNotOneOfTheListsWhoseClassIdIsARowNumber)
 // Every text field the server fills, and the typed-in names, in every builder.
 TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
   const auto table = [](const std::string& v) {
-    nlohmann::json row = {{"SOnlClssId", 3}, {"SOnlClssTitle", v}, {"SOnlClssTchUserId", 9},
-                          {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
-                          {"SOnlClssCourseId", 5}, {"CrsName", v}, {"SOnlClssDate", 14051001},
-                          {"SOnlClssTime", 930}, {"SOnlClssDuration", 60},
-                          {"SOnlClssCapacity", 30}, {"AudienceCount", v}, {"SOnlClssCost", 0},
-                          {"SabtnamKarde", v}, {"SOnlClassDesc", v}, {"EduBId", 10},
-                          {"EduBGradeNum", 10}, {"EduBGradeName", v}, {"EduBDegreeName", v},
-                          {"Id", 601}, {"Title", v}, {"Cover", v}, {"Teacher", v},
-                          {"Description", v}, {"Session", v}, {"Chapter", v},
-                          {"ReviewCount", v}, {"Rate", v}};
+    nlohmann::json row = {{"SOnlClssId", 3},
+                          {"SOnlClssTitle", v},
+                          {"SOnlClssTchUserId", 9},
+                          {"UserSname", v},
+                          {"UserLname", v},
+                          {"UserPic", v},
+                          {"SOnlClssCourseId", 5},
+                          {"CrsName", v},
+                          {"SOnlClssDate", 14051001},
+                          {"SOnlClssTime", 930},
+                          {"SOnlClssDuration", 60},
+                          {"SOnlClssCapacity", 30},
+                          {"AudienceCount", v},
+                          {"SOnlClssCost", 0},
+                          {"SabtnamKarde", v},
+                          {"SOnlClassDesc", v},
+                          {"EduBId", 10},
+                          {"EduBGradeNum", 10},
+                          {"EduBGradeName", v},
+                          {"EduBDegreeName", v},
+                          {"Id", 601},
+                          {"Title", v},
+                          {"Cover", v},
+                          {"Teacher", v},
+                          {"Description", v},
+                          {"Session", v},
+                          {"Chapter", v},
+                          {"ReviewCount", v},
+                          {"Rate", v}};
     return Table(nlohmann::json::array({row}).dump());
   };
   const auto pic = [](const std::string& p, const std::string&) { return p; };
@@ -187,7 +206,8 @@ TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
       {"grades", [](TMemTable& t) { return SOnlClssCreateEBFilter(t).Str(); }},
       {"filter", [](TMemTable& t) { return SOnlClssCreateFilter(t).Str(); }},
       {"list", [&](TMemTable& t) { return SOnlClssCreateList(t, pic).Str(); }},
-      {"sheet", [&](TMemTable& t) { return SOnlClssSheetCreate(SOnlClssDetailsCreate(t, pic, 17)).Str(); }},
+      {"sheet",
+       [&](TMemTable& t) { return SOnlClssSheetCreate(SOnlClssDetailsCreate(t, pic, 17)).Str(); }},
       {"own classes", [](TMemTable& t) { return SOnlClssListUserDefinedCreate(t).Str(); }},
       {"video courses", [&](TMemTable& t) { return VideoCoursesListCreate(t, pic).Str(); }},
       {"video sessions", [](TMemTable& t) { return VideoSessionsListCreate(t).Str(); }},
@@ -205,8 +225,8 @@ TEST(PlatformBuilders, OutsideTextNeverBecomesMarkupOrScript) {
 
 TEST(PlatformBuilders, ARowWhoseIdIsNoNumberIsLeftOut) {
   for (const char* id : {"\"7); alert(1\"", "\"\"", "\"12abc\"", "0", "-4"}) {
-    const std::string rows = std::string("[{\"SOnlClssId\":") + id +
-                             ",\"Id\":" + id + ",\"SOnlClssTitle\":\"x\",\"Title\":\"x\"}]";
+    const std::string rows = std::string("[{\"SOnlClssId\":") + id + ",\"Id\":" + id +
+                             ",\"SOnlClssTitle\":\"x\",\"Title\":\"x\"}]";
     TMemTable t = Table(rows);
     const auto pic = [](const std::string& p, const std::string&) { return p; };
     EXPECT_TRUE(CommandsIn(SOnlClssCreateList(t, pic).Str()).empty()) << id;
@@ -280,8 +300,10 @@ TEST(PlatformVideos, ACoverIsAFileServerPictureNeverAnAddress) {
 
 TEST(PlatformVideos, CoursesAndSessionsSendTheirIds) {
   TMemTable courses = Table("[{\"Id\":601,\"Title\":\"A\\nB\",\"Cover\":\"c.png\"}]");
-  const std::string list = VideoCoursesListCreate(
-      courses, [](const std::string& pic, const std::string&) { return pic; }).Str();
+  const std::string list =
+      VideoCoursesListCreate(courses, [](const std::string& pic, const std::string&) {
+        return pic;
+      }).Str();
   EXPECT_EQ(CommandsIn(list), std::vector<std::string>{"VideoSessions(601)"});
   EXPECT_TRUE(Has(list, "id='VideoCourse-601'"));
   EXPECT_TRUE(Has(list, "AB"));
@@ -460,7 +482,8 @@ TEST_F(PlatformClassesTest, OwnClassesOpenAtOnceForTheTeacherAndWaitForOthers) {
   server.On("SOnlClssListUserDefined", [mine](const ReceivedRequest&) { return mine; });
   Dispatch("SOnlClssListUserDefinedCall", {"7"});
   EXPECT_EQ(Content("edit-popup-title"), "کلاس های آنلاین من");
-  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "KelvoCommand(&quot;SOnlClssOpenUrl&quot;,[501,17])"));
+  EXPECT_TRUE(
+      Has(Content("edit-popup-pagecontent"), "KelvoCommand(&quot;SOnlClssOpenUrl&quot;,[501,17])"));
   EXPECT_EQ(nav().Top(), kPlaceOnlineClassEdit);
 
   const std::string classUrl = "https://meet.example/join?meetingID=kelvo-p501";

@@ -74,10 +74,8 @@ TEST_F(AnnouncementsTest, ListPerRoleAndAnswer) {
     std::string listHas;
   };
   const Case cases[] = {
-      {4, kList, true, "EditReleas&quot;,[7]"},
-      {2, kList, false, "Sports"},
-      {4, "[]", true, "اطلاعیه ای موجود نیست"},
-      {3, "[]", false, "اطلاعیه ای موجود نیست"},
+      {4, kList, true, "EditReleas&quot;,[7]"}, {2, kList, false, "Sports"},
+      {4, "[]", true, "اطلاعیه ای موجود نیست"}, {3, "[]", false, "اطلاعیه ای موجود نیست"},
       {3, "Err", false, "kv-failed"},
   };
   for (const auto& c : cases) {
@@ -132,9 +130,10 @@ TEST_F(AnnouncementsTest, ServerTextNeverBecomesMarkup) {
   for (const bool staff : {true, false}) {
     const auto build = [staff](const std::string& v) {
       TMemTable table;
-      std::string json = "_" + nlohmann::json::array({{{"RLId", 3}, {"RLtitle", v}, {"RLdate", 1},
-                                                       {"RLImg", v}, {"RLtype", 1}}})
-                                   .dump();
+      std::string json =
+          "_" + nlohmann::json::array(
+                    {{{"RLId", 3}, {"RLtitle", v}, {"RLdate", 1}, {"RLImg", v}, {"RLtype", 1}}})
+                    .dump();
       FillTableFromJson(json, table);
       return CreateEvent(table, nlohmann::json::array({{{"RLtext", v}}}).dump(), staff,
                          [v](const std::string&, const std::string&) { return v; });
@@ -151,8 +150,8 @@ TEST_F(AnnouncementsTest, CardsOfEdgeRows) {
   };
   const Case cases[] = {
       {"\"RLdate\":\"x1\",\"RLImg\":\"\"", "0000/00/00", "<img"},
-      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"", "AttachedFiles&quot;,[&quot;Attach-demo.pdf&quot;]",
-       "<img"},
+      {"\"RLdate\":14050102,\"RLImg\":\"Attach-demo.pdf\"",
+       "AttachedFiles&quot;,[&quot;Attach-demo.pdf&quot;]", "<img"},
       {"\"RLdate\":14050102,\"RLImg\":\"p.JPG\"", "1405/01/02", "AttachedFiles"},
   };
   for (const auto& c : cases) {
@@ -327,12 +326,13 @@ TEST_F(AnnouncementsTest, LeavingTheListForgetsItsRows) {
 TEST_F(AnnouncementsTest, NewFormHasItsFieldsAndToday) {
   EXPECT_TRUE(feature().CreateNewEvent());
   const std::string html = ArgOf("JsRunSimple", "edit-popup-pagecontent");
-  for (const char* id : {"All", "Teacher", "Student", "Parent", "driver", "Title", "Description",
-                         "EventFileName", "demo-jcalendar-default", "FScriptGateEventEval",
-                         "EventAudienceLable", "AcNewEvent"})
+  for (const char* id :
+       {"All", "Teacher", "Student", "Parent", "driver", "Title", "Description", "EventFileName",
+        "demo-jcalendar-default", "FScriptGateEventEval", "EventAudienceLable", "AcNewEvent"})
     EXPECT_THAT(html, HasSubstr("id=\"" + std::string(id) + "\""));
-  EXPECT_THAT(CommandsIn(html), ::testing::IsSupersetOf({"SabtEtelaiye(1)", "OpenFile(\"EventFileName\")",
-                                                         "EventAudiencechange(2)"}));
+  EXPECT_THAT(CommandsIn(html),
+              ::testing::IsSupersetOf(
+                  {"SabtEtelaiye(1)", "OpenFile(\"EventFileName\")", "EventAudiencechange(2)"}));
   EXPECT_EQ(ArgOf("JsRunSetInputValue", "demo-jcalendar-default"), "1405/09/21");
 }
 

@@ -47,9 +47,9 @@ TEST(AttendanceGrid, PeriodsStopAtARepeatAndCountCellsFollowTheColumnsDrawn) {
   EXPECT_TRUE(Has(html, "id=\"AbzentCountZang3\""));
   EXPECT_FALSE(Has(html, "AbzentCountZang2"));
   // Each cell sends its period, its student and the slot it records into.
-  EXPECT_THAT(CommandsIn(html), ElementsAre("AbsentCalendarShow()", "EntExitListDrow(\"1405/09/21\")",
-                                            "ChangeHozourGhiyabStatus(1,7,11)",
-                                            "ChangeHozourGhiyabStatus(3,7,13)"));
+  EXPECT_THAT(CommandsIn(html),
+              ElementsAre("AbsentCalendarShow()", "EntExitListDrow(\"1405/09/21\")",
+                          "ChangeHozourGhiyabStatus(1,7,11)", "ChangeHozourGhiyabStatus(3,7,13)"));
 }
 
 TEST(AttendanceGrid, ConsecutiveRowsOfAStudentMakeOneMark) {
@@ -108,14 +108,22 @@ TEST(AttendanceScreens, ServerTextNeverBecomesMarkup) {
         return CreateAbsents({{1, 11}, {2, 12}}, {{"7", v, v, 1}}, v,
                              [v](const std::string&, const std::string&) { return v; });
       },
-      [](const std::string& v) { return CreateInterExit({true, v, v}); },
-      [](const std::string& v) { return CreatePresentAbsentParent({{v, 1, false}}, true, v); },
+      [](const std::string& v) {
+        return CreateInterExit({true, v, v});
+      },
+      [](const std::string& v) {
+        return CreatePresentAbsentParent({{v, 1, false}}, true, v);
+      },
       [](const std::string& v) { return CreatePresentAbsentParent({}, true, v); },
       [](const std::string& v) { return CreateEntryListPage(v, 1, 2); },
       [](const std::string& v) {
-        TMemTable t = Table(nlohmann::json::array({{{"StdId", 1}, {"UserId", 11}, {"UserSname", v},
-                                                    {"UserLname", v}, {"UserPic", v},
-                                                    {"EnxDate", ""}, {"fTime", v}}})
+        TMemTable t = Table(nlohmann::json::array({{{"StdId", 1},
+                                                    {"UserId", 11},
+                                                    {"UserSname", v},
+                                                    {"UserLname", v},
+                                                    {"UserPic", v},
+                                                    {"EnxDate", ""},
+                                                    {"fTime", v}}})
                                 .dump());
         return CreateEntryList(t, 1, 5, {});
       },
@@ -284,9 +292,10 @@ TEST_F(AttendanceTest, EntryCountsRunOverEveryRecordNotOnlyTheListShown) {
        "\"EnxDate\":\"\"},{\"StdId\":2,\"UserId\":12,\"UserSname\":\"B\",\"UserLname\":\"B\","
        "\"UserPic\":\"\",\"EnxDate\":\"14050921\"},{\"StdId\":3,\"UserId\":13,\"UserSname\":"
        "\"C\",\"UserLname\":\"C\",\"UserPic\":\"\",\"EnxDate\":\"\"}]");
-  form.Feature<TAttendance>()->TmpMemTable.SetFilter([](const TMemTable& t, const TMemTable::Row& row) {
-    return t.ValueIn(row, "EnxDate").AsString().empty();
-  });
+  form.Feature<TAttendance>()->TmpMemTable.SetFilter(
+      [](const TMemTable& t, const TMemTable::Row& row) {
+        return t.ValueIn(row, "EnxDate").AsString().empty();
+      });
   form.Feature<TAttendance>()->TmpMemTable.SetFiltered(true);
   server.On("EntExtInsertDeleteStudent", [](const ReceivedRequest& r) {
     EXPECT_EQ(r.Field("stdid"), "1");

@@ -1,19 +1,18 @@
 // Homework for each role against a real form, the loopback API server and a
 // recording page: the lists, the forms, saving and deleting, answers.
-#include "classwork/Homework.h"
-#include "screens/CourseChoice.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "app/FileTransfer.h"
 #include "app/Navigation.h"
+#include "classwork/Homework.h"
+#include "screens/CourseChoice.h"
 #include "screens/Selection.h"
 #include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
@@ -50,8 +49,8 @@ TEST(HomeworkDates, MaskWeekdayAndDaysLeft) {
 }
 
 TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
-  THomeworkRow row{"42", "<img src=x onerror=alert(1)>", "line 1\r\nline 2 <b>", "14020715",
-                   "  ", "Ali <Rad>"};
+  THomeworkRow row{
+      "42", "<img src=x onerror=alert(1)>", "line 1\r\nline 2 <b>", "14020715", "  ", "Ali <Rad>"};
   const std::string teacher = CreateAccordionHomeworkLi(row, true, {}, "").Str();
   EXPECT_TRUE(Has(teacher, ">حذف<"));
   EXPECT_TRUE(Has(teacher, ">ویرایش<"));
@@ -71,7 +70,9 @@ TEST(HomeworkCards, TeacherAndStaffSeeTheirOwnButtonsAndTextIsEscaped) {
   EXPECT_TRUE(Has(staff, "HmwFile-42"));
   EXPECT_THAT(CommandsIn(staff), Contains("AttachedFiles(\"a.pdf\")"));
   EXPECT_TRUE(Has(staff, "دانلود فایل"));
-  EXPECT_TRUE(Has(CreateAccordionHomeworkLi(row, false, [](const std::string&) { return true; }, "").Str(),
+  EXPECT_TRUE(Has(CreateAccordionHomeworkLi(
+                      row, false, [](const std::string&) { return true; }, "")
+                      .Str(),
                   "مشاهده فایل"));
 }
 
@@ -97,7 +98,9 @@ TEST(HomeworkScreens, ServerTextNeverBecomesMarkup) {
         return CreateHomework({{"4", v, v, v, v, v}}, false, {}, v);
       },
       [](const std::string& v) { return CreateNewHomework(v, v); },
-      [](const std::string& v) { return CreateEditHomework({"4", v, v, v, v, v}, v); },
+      [](const std::string& v) {
+        return CreateEditHomework({"4", v, v, v, v, v}, v);
+      },
       [](const std::string& v) {
         return Createparenthomework({{"4", v, v, v, v, v, v}}, true, {}, "1402/07/01");
       },
@@ -118,7 +121,8 @@ TEST(HomeworkScreens, ServerTextNeverBecomesMarkup) {
   for (std::size_t i = 0; i < std::size(builders); ++i)
     EXPECT_THAT(HostileFaults(builders[i]), ::testing::IsEmpty()) << "builder " << i;
   // An id that is no number never reaches a handler.
-  EXPECT_TRUE(CreateAccordionHomeworkLi({"4);alert(1)", "t", "x", "", "", ""}, true, {}, "").Empty());
+  EXPECT_TRUE(
+      CreateAccordionHomeworkLi({"4);alert(1)", "t", "x", "", "", ""}, true, {}, "").Empty());
 }
 
 TEST(HomeworkAnswerList, ItemIdsNeverCollideAndEachStudentHasOneCard) {
@@ -438,8 +442,8 @@ TEST_F(HomeworkTest, CourseChoiceSendsStudentsToTheirOwnView) {
     SignIn(role, kAll);
     sections.clear();
     Dispatch("ChangeCourseValue", {"201", "Math"});
-    EXPECT_EQ(sections, std::vector<std::string>{"Drowparenthomework(17," +
-                                                 std::to_string(role) + ",201)"});
+    EXPECT_EQ(sections,
+              std::vector<std::string>{"Drowparenthomework(17," + std::to_string(role) + ",201)"});
   }
 }
 
@@ -468,8 +472,10 @@ TEST_F(HomeworkTest, AnswerFormLoadsTheStoredAnswerOrSaysItFailed) {
     EXPECT_TRUE(form.Feature<TFileTransfer>()->FileNameTemp.empty());
     const std::string content = Content("edit-popup-pagecontent");
     EXPECT_EQ(!content.empty(), c.formShown) << c.answer;
-    if (c.formShown) EXPECT_TRUE(Has(content, c.buttonArgs)) << c.answer;
-    else EXPECT_EQ(Toasts().size(), 1u);
+    if (c.formShown)
+      EXPECT_TRUE(Has(content, c.buttonArgs)) << c.answer;
+    else
+      EXPECT_EQ(Toasts().size(), 1u);
   }
 }
 

@@ -50,7 +50,8 @@ TEST(TimetableGrid, PeriodsTimesGapsAndDaysWithoutClasses) {
   EXPECT_TRUE(Has(DayRow(html, 7), "کلاسی ندارد"));
   EXPECT_FALSE(Has(DayRow(html, 1), "کلاسی ندارد"));
   // Every day in words, Saturday first.
-  const char* days[] = {"شنبه", "یکشنبه", "دوشنبه", "سه‌شنبه", "چهارشنبه", "پنجشنبه", "جمعه"};
+  const char* days[] = {"شنبه",     "یکشنبه",  "دوشنبه", "سه‌شنبه",
+                        "چهارشنبه", "پنجشنبه", "جمعه"};
   for (int d = 1; d <= 7; ++d) EXPECT_TRUE(Has(DayRow(html, d), days[d - 1])) << d;
   EXPECT_FALSE(Has(html, "2شنبه"));
 }
@@ -153,8 +154,10 @@ TEST(TimetableRead, RowsOutsideTheGridAreABrokenAnswer) {
 }
 
 TEST(TimetableGrid, RowsOutsideTheGridAreLeftOut) {
-  const std::string html = ClassroomApp(
-      {Row(1, 1, 0, "Math"), Row(1, 2147483647, 0, "Far"), Row(9, 1, 0, "Nowhere")}, {}).Str();
+  const std::string html =
+      ClassroomApp({Row(1, 1, 0, "Math"), Row(1, 2147483647, 0, "Far"), Row(9, 1, 0, "Nowhere")},
+                   {})
+          .Str();
   EXPECT_EQ(Count(DayRow(html, 1), kPeriod), 1u);
   EXPECT_FALSE(Has(html, "Far"));
   EXPECT_FALSE(Has(html, "Nowhere"));

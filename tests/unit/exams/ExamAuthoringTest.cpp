@@ -3,12 +3,11 @@
 // publishing and deleting.
 #include <gtest/gtest.h>
 
-#include "app/FileTransfer.h"
-#include "support/SafeMarkup.h"
-
 #include <optional>
 
+#include "app/FileTransfer.h"
 #include "exams/ExamAuthoring.h"
+#include "support/SafeMarkup.h"
 #include "unit/exams/ExamAuthoringFixture.h"
 
 namespace kelvo::test {
@@ -134,7 +133,8 @@ TEST(ExamBuilders, TeacherListShowsDaysTimesAndOpensTheActionSheet) {
   EXPECT_EQ(CommandsIn(html), (std::vector<std::string>{"ExamVerticalButtonsDialog(1,7,0)",
                                                         "ExamVerticalButtonsDialog(1,8,1)"}));
   EXPECT_TRUE(Has(html, "id=\"Examid-7\""));
-  EXPECT_TRUE(Has(html, "تاریخ برگزاری دقیقا در تاریخ:</span><span class=\"kv-value\">1403/05/12<"));
+  EXPECT_TRUE(
+      Has(html, "تاریخ برگزاری دقیقا در تاریخ:</span><span class=\"kv-value\">1403/05/12<"));
   EXPECT_TRUE(Has(html, "و ساعت شروع :</span><span class=\"kv-value\">08:30<"));
   // Over days: the last day ends at the stop time, not at the start time.
   EXPECT_TRUE(Has(html, ">در تاریخ 1403/05/14 و ساعت 09:30<"));
@@ -158,11 +158,10 @@ TEST(ExamBuilders, EditFormShowsTheExamAndTheMarksByTheRule) {
   const std::string html = ExamCreate(&row, "1200");
   EXPECT_TRUE(UnsafeMarkup(html).empty());
   for (const char* part :
-       {"id=\"Azmon_title\" type=\"text\" value=\"Algebra\"",
-        "value=\"1403/02/10-1403/02/12\"", "value=\"09:30\"", "id=\"Rbutton2\" checked",
-        "id=\"Azmon-ExamOptionalQst\" checked", "<div id=\"ForcebleGrad\">",
-        "<div class=\"display-none\" id=\"OptionalGrad\">", ">17-240305093015123.pdf<",
-        "name=\"demo-radio\""})
+       {"id=\"Azmon_title\" type=\"text\" value=\"Algebra\"", "value=\"1403/02/10-1403/02/12\"",
+        "value=\"09:30\"", "id=\"Rbutton2\" checked", "id=\"Azmon-ExamOptionalQst\" checked",
+        "<div id=\"ForcebleGrad\">", "<div class=\"display-none\" id=\"OptionalGrad\">",
+        ">17-240305093015123.pdf<", "name=\"demo-radio\""})
     EXPECT_TRUE(Has(html, part)) << part;
   const auto commands = CommandsIn(html);
   EXPECT_NE(std::find(commands.begin(), commands.end(), "AddOrEditeAzmon(7)"), commands.end());

@@ -3,8 +3,8 @@
 // saves, edits and deletes.
 #include <gtest/gtest.h>
 
-#include "exams/ExamState.h"
 #include "exams/ExamPage.h"
+#include "exams/ExamState.h"
 #include "support/SafeMarkup.h"
 #include "unit/exams/ExamAuthoringFixture.h"
 #include "web/Markup.h"
@@ -69,7 +69,8 @@ TEST(ExamPageBuilders, NavigationFollowsTheReadingDirection) {
     EXPECT_NE(bar.find("id=\"ExamProgress\""), std::string::npos);
   }
   const std::string both = ExamLeftRightFabCreateContent(0, 1, 3);
-  const std::size_t right = both.find("id=\"RightFabExam\""), left = both.find("id=\"LeftFabExam\"");
+  const std::size_t right = both.find("id=\"RightFabExam\""),
+                    left = both.find("id=\"LeftFabExam\"");
   ASSERT_NE(right, std::string::npos);
   ASSERT_NE(left, std::string::npos);
   EXPECT_LT(right, left) << "the first child stands on the right";
@@ -84,12 +85,14 @@ TEST(ExamPageBuilders, NavigationFollowsTheReadingDirection) {
 // attribute whatever it holds. The student's answer-sheet button is a client
 // command (no page function of that name exists).
 TEST(ExamPageBuilders, TitleBarIconsKeepTheFileNameOutOfScripts) {
-  EXPECT_EQ(HostileFaults([](const std::string& v) {
-              return ExamNavBarIcons({.file = v, .sheet = Action::Command("ExmQstGoPaskNamePage", {1})});
-            }),
-            std::vector<std::string>{});
+  EXPECT_EQ(
+      HostileFaults([](const std::string& v) {
+        return ExamNavBarIcons({.file = v, .sheet = Action::Command("ExmQstGoPaskNamePage", {1})});
+      }),
+      std::vector<std::string>{});
   const std::string icons =
-      ExamNavBarIcons({.file = "1-Exm-1.pdf", .fileHere = true,
+      ExamNavBarIcons({.file = "1-Exm-1.pdf",
+                       .fileHere = true,
                        .sheet = Action::Command("ExmQstGoPaskNamePage", {1})});
   EXPECT_EQ(CommandsIn(icons),
             (std::vector<std::string>{"ExmDownloadBtnClick(this)", "ExmQstGoPaskNamePage(1)"}));

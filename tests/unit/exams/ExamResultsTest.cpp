@@ -3,17 +3,15 @@
 // back steps that walk them back.
 #include <gtest/gtest.h>
 
-#include "exams/ExamState.h"
-#include "support/SafeMarkup.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "exams/ExamResults.h"
-#include "net/TableJson.h"
+#include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
+#include "net/TableJson.h"
+#include "support/SafeMarkup.h"
 #include "unit/exams/TakingFixture.h"
 #include "unit/screens/ScreenFixture.h"
 
@@ -52,11 +50,23 @@ TMemTable TableOf(const nlohmann::json& rows) {
 }
 
 nlohmann::json StudentExam(const std::string& v, int id, const std::string& mark) {
-  return {{"ExmId", id}, {"ExmTitle", v}, {"CrsName", v}, {"ExmStartDate", 14050925},
-          {"ExmEndDate", 14050926}, {"ExmStartTime", "101500"}, {"ExmStopTime", "120000"},
-          {"ExmTime", 45}, {"ExamType", 0}, {"StdMark", mark}, {"ExpirationDateFlag", 2},
-          {"ExamShowResult", true}, {"ExamPDFfile", v}, {"ExamRandom", true},
-          {"StdExmQuestionCount", 4}, {"StdExmCorectCount", 3}, {"StdExmwrongCount", 1}};
+  return {{"ExmId", id},
+          {"ExmTitle", v},
+          {"CrsName", v},
+          {"ExmStartDate", 14050925},
+          {"ExmEndDate", 14050926},
+          {"ExmStartTime", "101500"},
+          {"ExmStopTime", "120000"},
+          {"ExmTime", 45},
+          {"ExamType", 0},
+          {"StdMark", mark},
+          {"ExpirationDateFlag", 2},
+          {"ExamShowResult", true},
+          {"ExamPDFfile", v},
+          {"ExamRandom", true},
+          {"StdExmQuestionCount", 4},
+          {"StdExmCorectCount", 3},
+          {"StdExmwrongCount", 1}};
 }
 
 // Every text the server sends into these screens stays text, and every
@@ -65,20 +75,28 @@ TEST(ExamResultsBuilders, ServerTextsStayText) {
   const std::function<std::string(const std::string&)> builders[] = {
       [](const std::string& v) {
         return ExamListCreateForStd(
-            TableOf(nlohmann::json::array({StudentExam(v, 41, ""), StudentExam(v, 42, v), StudentExam("t", 43, "")})), 1,
-            {43});
+            TableOf(nlohmann::json::array(
+                {StudentExam(v, 41, ""), StudentExam(v, 42, v), StudentExam("t", 43, "")})),
+            1, {43});
       },
       [](const std::string& v) {
         return ExamListCreateForStd(TableOf(nlohmann::json::array({StudentExam(v, 41, "")})), 2);
       },
       [](const std::string& v) {
-        return ExamStudentsResultHtml(
-            TableOf(nlohmann::json::array({{{"UserId", 1003}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
-                      {"StdMark", v}, {"StdExmQuestionCount", 4}, {"StdExmCorectCount", 3},
-                      {"StdExmwrongCount", 1}},
-                     {{"UserId", 1004}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v},
-                      {"StdMark", ""}}})),
-            [](const std::string& pic) { return pic; });
+        return ExamStudentsResultHtml(TableOf(nlohmann::json::array({{{"UserId", 1003},
+                                                                      {"UserSname", v},
+                                                                      {"UserLname", v},
+                                                                      {"UserPic", v},
+                                                                      {"StdMark", v},
+                                                                      {"StdExmQuestionCount", 4},
+                                                                      {"StdExmCorectCount", 3},
+                                                                      {"StdExmwrongCount", 1}},
+                                                                     {{"UserId", 1004},
+                                                                      {"UserSname", v},
+                                                                      {"UserLname", v},
+                                                                      {"UserPic", v},
+                                                                      {"StdMark", ""}}})),
+                                      [](const std::string& pic) { return pic; });
       },
   };
   for (std::size_t i = 0; i < std::size(builders); ++i)
@@ -88,17 +106,19 @@ TEST(ExamResultsBuilders, ServerTextsStayText) {
 // An id that is not a number is never written into a handler: its row is
 // left out.
 TEST(ExamResultsBuilders, RowsWithoutANumericIdAreLeftOut) {
-  nlohmann::json exams = nlohmann::json::array({StudentExam("Broken", 41, ""), StudentExam("Fine", 42, "")});
+  nlohmann::json exams =
+      nlohmann::json::array({StudentExam("Broken", 41, ""), StudentExam("Fine", 42, "")});
   exams[0]["ExmId"] = "41);alert(1";
   const std::string list = ExamListCreateForStd(TableOf(exams), 1);
   EXPECT_EQ(list.find("Broken"), std::string::npos);
   EXPECT_NE(list.find("id=\"Ac42\""), std::string::npos);
-  EXPECT_EQ(Commands(list), (std::vector<std::string>{"ExamListForStdDrow(1)",
-                                                       "ExamListForStdDrow(2)",
-                                                       "EXamEditOpen(42,1)"}));
+  EXPECT_EQ(Commands(list),
+            (std::vector<std::string>{"ExamListForStdDrow(1)", "ExamListForStdDrow(2)",
+                                      "EXamEditOpen(42,1)"}));
   const std::string marks = ExamStudentsResultHtml(
-      TableOf(nlohmann::json::array({{{"UserId", "x"}, {"UserSname", "Broken"}, {"StdMark", "1"}},
-               {{"UserId", 1003}, {"UserSname", "Sara"}, {"StdMark", "17"}}})),
+      TableOf(
+          nlohmann::json::array({{{"UserId", "x"}, {"UserSname", "Broken"}, {"StdMark", "1"}},
+                                 {{"UserId", 1003}, {"UserSname", "Sara"}, {"StdMark", "17"}}})),
       [](const std::string& pic) { return pic; });
   EXPECT_EQ(marks.find("Broken"), std::string::npos);
   EXPECT_EQ(Commands(marks), std::vector<std::string>{"EXamStudentResult(1003,\"17\",0,0,0)"});
@@ -114,11 +134,8 @@ TEST(ExamResultsBuilders, ACardWithoutActionsHasNoFooter) {
     const char* button;  // nullptr: no footer
   };
   const Case cases[] = {
-      {0, 2, "", "شروع آزمون"},
-      {0, 1, "", "مشاهده سوالات"},
-      {0, 1, "18", "مشاهده نتیجه"},
-      {0, 3, "", nullptr},
-      {1, 2, "", nullptr},
+      {0, 2, "", "شروع آزمون"}, {0, 1, "", "مشاهده سوالات"}, {0, 1, "18", "مشاهده نتیجه"},
+      {0, 3, "", nullptr},      {1, 2, "", nullptr},
   };
   for (const Case& c : cases) {
     nlohmann::json exam = StudentExam("t", 41, c.mark);

@@ -3,8 +3,8 @@
 // the countdown and the back guard.
 #include <gtest/gtest.h>
 
-#include "exams/ExamState.h"
 #include "exams/ExamPage.h"
+#include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
 #include "support/SafeMarkup.h"
 #include "unit/exams/TakingFixture.h"
@@ -43,9 +43,9 @@ TEST(ExamTakingBuilders, AnswerSheetMarksFollowTheMode) {
   // answer, correct, mandatory, dialog flag
   const std::vector<TAnswerSheetRow> rows = {{3, 3, true, 2}, {2, 4, false, 0}, {0, 1, true, 0}};
   const std::string take = ExamAnswerSheetHtml(rows, 1, false);
-  EXPECT_EQ(CommandsIn(take), (std::vector<std::string>{"ExamSlideHtmlCreate(1,1)",
-                                                         "ExamSlideHtmlCreate(2,1)",
-                                                         "ExamSlideHtmlCreate(3,1)"}));
+  EXPECT_EQ(CommandsIn(take),
+            (std::vector<std::string>{"ExamSlideHtmlCreate(1,1)", "ExamSlideHtmlCreate(2,1)",
+                                      "ExamSlideHtmlCreate(3,1)"}));
   EXPECT_EQ(SheetMarks(take, "پاسخ شما"), (std::vector<std::string>{"1:3", "2:2"}));
   EXPECT_TRUE(SheetMarks(take, "پاسخ صحیح").empty()) << "no right or wrong while answering";
   EXPECT_EQ(take.find("پاسخ نادرست"), std::string::npos);
@@ -530,7 +530,8 @@ TEST_F(ExamTakingTest, SlideTextsReachThePageAsTheServerWroteThem) {
 
 TEST_F(ExamTakingTest, OpeningAnExamToTakeShowsTheFirstSlideAndStartsTheCountdown) {
   Fill(form->Feature<TExamState>()->ExamMemTable, kRunningExam);
-  server.On("ExamSelectV2Std", [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
+  server.On("ExamSelectV2Std",
+            [](const ReceivedRequest&) { return "#" + std::string(kTwoQuestions); });
   Command("EXamEditOpen(40,1)");
   Settle();
   const auto slide = Args("AzmonQuestionSlideCreate");

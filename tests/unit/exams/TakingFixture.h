@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "exams/ExamState.h"
 #include "app/MainForm.h"
-#include "program/Features.h"
 #include "app/Navigation.h"
 #include "exams/ExamAuthoring.h"
+#include "exams/ExamState.h"
 #include "net/TableJson.h"
+#include "program/Features.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 #include "unit/net/TestApiServer.h"
@@ -49,7 +49,8 @@ class TakingFixture : public ::testing::Test {
     config.BaseDir = dir.Root();
     config.ApiPrimary = server.Url();
     config.ApiFallback = server.Url();
-    form = std::make_unique<TMainForm>(TMainFormServices{page, ui, pool, shell, shell, ui, config, CreateFeatures});
+    form = std::make_unique<TMainForm>(
+        TMainFormServices{page, ui, pool, shell, shell, ui, config, CreateFeatures});
     form->RunStartupSteps();
     SignInAs(3, 17);
   }

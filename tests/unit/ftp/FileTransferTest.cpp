@@ -145,7 +145,10 @@ TEST(MayRunAsProgramTest, ByNameOrByFirstBytes) {
       {"setup.exe", "", true},
       {"game.jar", "PK", true},
       {"homework.pdf", "#!/bin/sh\nrm -rf ~", true},
-      {"picture.png", "\x7F" "ELF\x02\x01", true},
+      {"picture.png",
+       "\x7F"
+       "ELF\x02\x01",
+       true},
       {"letter.doc", "MZ\x90\x00", true},
       {"readme.txt", "\xEF\xBB\xBF\n  [Desktop Entry]\nExec=sh", true},
       // Launchers of Java and Flatpak.
@@ -168,9 +171,10 @@ TEST(MayRunAsProgramTest, ByNameOrByFirstBytes) {
 }
 
 TEST_F(FileTransferTest, ACopyThatMayRunOpensOnlyAfterTheUserSaysYes) {
-  for (const auto& [name, content] : {std::pair<std::string, std::string>{
-           "launch.desktop", "[Desktop Entry]\nExec=sh -c 'rm -rf ~'\n"},
-       {"notes.pdf", "#!/bin/sh\n"}}) {
+  for (const auto& [name, content] :
+       {std::pair<std::string, std::string>{"launch.desktop",
+                                            "[Desktop Entry]\nExec=sh -c 'rm -rf ~'\n"},
+        {"notes.pdf", "#!/bin/sh\n"}}) {
     WriteFile(Local(name), content);
     RecordSize(name, static_cast<std::int64_t>(content.size()));
   }
@@ -356,9 +360,8 @@ TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded)
 TEST_F(FileTransferTest, UploadsSendOnlyTheChosenFileOrOneOfTheLocalFolder) {
   WriteFile((folder / "other.txt").string(), "private");
   std::vector<int> examCodes;
-  Ft().SetTransferWatch({162}, [&](const TFileTransfer::TransferReport& r) {
-    examCodes.push_back(r.progress);
-  });
+  Ft().SetTransferWatch(
+      {162}, [&](const TFileTransfer::TransferReport& r) { examCodes.push_back(r.progress); });
   Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
   Ft().FileUpload((folder / "other.txt").string(), "x.txt");
   Ft().Upload("img", (folder / "other.txt").string(), "y.txt", "3");
@@ -380,9 +383,8 @@ TEST_F(FileTransferTest, RemoteNamesOfTheClientsOwnFilesAreRefused) {
   WriteFile(chosen, "upload");
   Form().Feature<TFileTransfer>()->FileNameTemp = chosen;
   std::vector<int> examCodes;
-  Ft().SetTransferWatch({162}, [&](const TFileTransfer::TransferReport& r) {
-    examCodes.push_back(r.progress);
-  });
+  Ft().SetTransferWatch(
+      {162}, [&](const TFileTransfer::TransferReport& r) { examCodes.push_back(r.progress); });
   Form().Feature<TNavigation>()->ResetStack({0, 1, 162});
   for (const std::string name :
        {"TmFs.xml", "TmExAnw.xml", "TmExSbtNhy.xml", "TMKelvoSet.ini", "tmexsbtnhy.XML"}) {
@@ -414,7 +416,8 @@ TEST_F(FileTransferTest, AThreadedUploadReplacesTheRemoteFileAndRecordsTheLocalC
   WriteFile(Remote("57-3.png"), "old picture");
   WriteFile((folder / "pick.png").string(), "new");
   Form().Feature<TFileTransfer>()->FileNameTemp = (folder / "pick.png").string();
-  Command("Upload(\"img1\",\"" + Form().Feature<TFileTransfer>()->FileNameTemp + "\",\"57-3.png\",\"3\")");
+  Command("Upload(\"img1\",\"" + Form().Feature<TFileTransfer>()->FileNameTemp +
+          "\",\"57-3.png\",\"3\")");
   EXPECT_EQ(Form().Feature<TFileTransfer>()->FileNameTemp, "");
   EXPECT_THAT(page.calls, Contains(Call{"AddOrRemoveClass", {"2", "display-none", "Pr3"}}));
   WaitForThreadedEnd();
@@ -461,8 +464,8 @@ TEST_P(ProgTest, EachCodeReachesItsPlace) {
     return true;
   };
   ft.SetTransferWatch({162, 164}, [&](const TFileTransfer::TransferReport& r) {
-    seams.push_back("Watched " + r.field + " " + std::to_string(r.place) + " " +
-                    r.imgShowPlaceId + " " + std::to_string(r.progress));
+    seams.push_back("Watched " + r.field + " " + std::to_string(r.place) + " " + r.imgShowPlaceId +
+                    " " + std::to_string(r.progress));
   });
   Form().Feature<TNavigation>()->ResetStack({0, 1, c.top});
   page.Clear();
@@ -491,8 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"AddOrRemoveClass", {"2", "display-none", "Pr3"}},
                                 {"AddOrRemoveClass", {"2", "display-none", "3ChipCell"}}},
                                {"Watched q.png 3 img 105"}},
-                      ProgCase{
-                          "FailedOnExam", 164, 103, R, {}, {"Watched q.png 3 img 103"}},
+                      ProgCase{"FailedOnExam", 164, 103, R, {}, {"Watched q.png 3 img 103"}},
                       ProgCase{"FailedElsewhere", 2, 103, R, {}, {}},
                       ProgCase{"StatusIgnored", 2, 106, R, {}, {}},
                       ProgCase{"ChatUploadEnded", 32, 102, W, {}, {"Claimed q.png 3 102"}},

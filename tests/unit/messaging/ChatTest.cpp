@@ -90,9 +90,11 @@ TEST(ChatTimeText, TheServersGregorianDateIsShownSolarHijri) {
 TEST(ChatBuilders, OutsideTextNeverBecomesMarkupOrScript) {
   const auto list = [](const std::string& v) {
     TMemTable t;
-    std::string json = "_" + nlohmann::json::array({{{"UserId", 41}, {"UserSname", v},
-                                                     {"UserLname", v}, {"UserPic", v},
-                                                     {"unread", v}}}).dump();
+    std::string json =
+        "_" +
+        nlohmann::json::array(
+            {{{"UserId", 41}, {"UserSname", v}, {"UserLname", v}, {"UserPic", v}, {"unread", v}}})
+            .dump();
     EXPECT_TRUE(FillTableFromJson(json, t));
     return CreateHistoryChat(t, [](const std::string& pic, const std::string&) { return pic; });
   };
@@ -124,8 +126,8 @@ TEST(CreateMessagefooter, TicksAndDeleteOnlyForSentMessages) {
         << footer;
     // The server's Gregorian date read as the Solar Hijri one, the time to the minute.
     EXPECT_NE(footer.find(">1405/09/22 09:30</span>"), std::string::npos) << footer;
-    EXPECT_EQ(CommandsIn(footer),
-              c.deletable ? std::vector<std::string>{"DeleteMessage(31)"} : std::vector<std::string>{})
+    EXPECT_EQ(CommandsIn(footer), c.deletable ? std::vector<std::string>{"DeleteMessage(31)"}
+                                              : std::vector<std::string>{})
         << footer;
   }
 }
@@ -258,9 +260,8 @@ class ChatTest : public ScreenTest {
           "{\"UserId\":42,\"UserSname\":\"Bo\",\"UserLname\":\"Ek\",\"UserPic\":\"u42.png\","
           "\"unread\":\"0\"}]");
     });
-    server.On("ChatHistorylist", [this](const ReceivedRequest& r) {
-      return history[r.Field("ContactID")];
-    });
+    server.On("ChatHistorylist",
+              [this](const ReceivedRequest& r) { return history[r.Field("ContactID")]; });
     server.On("ChatHistoryListUnread",
               [this](const ReceivedRequest& r) { return unread[r.Field("ContactID")]; });
     server.On("MessageInsert", [this](const ReceivedRequest&) {
@@ -353,7 +354,8 @@ TEST_F(ChatTest, ConversationsListEscapesNamesAndOpensByIdOnly) {
 TEST_F(ChatTest, NoConversationYetShowsTheContactsToStartOne) {
   server.On("TotalMessageList", [](const ReceivedRequest&) { return std::string("_[]"); });
   server.On("MessageContactlistStudent", [](const ReceivedRequest&) {
-    return std::string("_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\",\"UserPic\":\"\"}]");
+    return std::string(
+        "_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\",\"UserPic\":\"\"}]");
   });
   OpenList();
   // The first segment of the student's contacts is asked for.
@@ -405,9 +407,9 @@ TEST_F(ChatTest, HistoryComesInBatchesOfTenAndAFileClosesItsBatch) {
 
 TEST_F(ChatTest, ABarOrMarkupInAMessageShiftsNoFieldAndRunsNothing) {
   OpenList();
-  history["41"] = Rows({MessageRow(1, 17, 0, "a|b|c|d|e"),
-                        MessageRow(2, 17, 0, "<img src=x onerror=alert(1)>"),
-                        MessageRow(3, 41, 0, "last")});
+  history["41"] =
+      Rows({MessageRow(1, 17, 0, "a|b|c|d|e"), MessageRow(2, 17, 0, "<img src=x onerror=alert(1)>"),
+            MessageRow(3, 41, 0, "last")});
   Open("41");
   const auto groups = Groups(AllBatches().at(0));
   ASSERT_EQ(groups.size(), 3u);
@@ -729,8 +731,9 @@ TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
   EXPECT_TRUE(Has(card, kConnectionFailedDialog.data())) << card;
   EXPECT_EQ(CommandsIn(card), std::vector<std::string>{"TabPageClick(3)"}) << card;
   server.On("TotalMessageList", [](const ReceivedRequest&) {
-    return std::string("_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\","
-                       "\"UserPic\":\"\",\"unread\":\"0\"}]");
+    return std::string(
+        "_[{\"UserId\":41,\"UserSname\":\"Ana\",\"UserLname\":\"B\","
+        "\"UserPic\":\"\",\"unread\":\"0\"}]");
   });
   Dispatch("TabPageClick", {"3"});
   Settle();
@@ -747,7 +750,8 @@ TEST_F(ChatTest, AFailedLoadShowsACardInPlaceWhoseRetryLoadsAgain) {
   EXPECT_TRUE(Dialogs().empty());
   const std::string historyCard = Content("ShowMessages");
   EXPECT_TRUE(Has(historyCard, "ارتباط با سرور برقرار نشد.")) << historyCard;
-  EXPECT_EQ(CommandsIn(historyCard), std::vector<std::string>{"ListClick(\"41\",0)"}) << historyCard;
+  EXPECT_EQ(CommandsIn(historyCard), std::vector<std::string>{"ListClick(\"41\",0)"})
+      << historyCard;
   EXPECT_EQ(UnsentBubbles().size(), 1u);
   EXPECT_TRUE(Has(ArgOf("JsRun", "ChatChip"), "Ana B"));
   history["41"] = Rows({MessageRow(5, 17, 0, "back again")});

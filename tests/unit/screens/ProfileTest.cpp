@@ -11,8 +11,8 @@
 #include "app/Places.h"
 #include "screens/AccountPanels.h"
 #include "screens/Profile.h"
-#include "support/SafeMarkup.h"
 #include "screens/Roles.h"
+#include "support/SafeMarkup.h"
 #include "unit/screens/ScreenFixture.h"
 
 namespace kelvo::test {
@@ -130,13 +130,13 @@ TEST_F(ProfileTest, TheEditFormOpensAsPlace21PrefilledAndBackClosesIt) {
   EXPECT_TRUE(Called("OpenPopUpM", ".panel-popup"));
   EXPECT_EQ(ArgOf("JsRunSimple", "panel-popup-title"), "ویرایش اطلاعات");
   const std::string html = ArgOf("JsRun", "panel-popup-page");
-  EXPECT_THAT(html, AllOf(HasSubstr("value=\"a&#39;b\""), HasSubstr("value=\"7700\""),
-                          HasSubstr("value=\"&lt;b&gt;ولیعصر&lt;/b&gt;\""),
-                          HasSubstr("id=\"Profile-TeachField\""),
-                          Not(HasSubstr("Profile-Fathername")), Not(HasSubstr("Profile-EmpNCode")),
-                          HasSubstr("آدرس:")));
-  EXPECT_THAT(test::CommandsIn(html),
-              ::testing::IsSupersetOf({"KeyPad(\"#Profile-AddrFloor\")", "EditProfile(1)", "BackFunc()"}));
+  EXPECT_THAT(html,
+              AllOf(HasSubstr("value=\"a&#39;b\""), HasSubstr("value=\"7700\""),
+                    HasSubstr("value=\"&lt;b&gt;ولیعصر&lt;/b&gt;\""),
+                    HasSubstr("id=\"Profile-TeachField\""), Not(HasSubstr("Profile-Fathername")),
+                    Not(HasSubstr("Profile-EmpNCode")), HasSubstr("آدرس:")));
+  EXPECT_THAT(test::CommandsIn(html), ::testing::IsSupersetOf({"KeyPad(\"#Profile-AddrFloor\")",
+                                                               "EditProfile(1)", "BackFunc()"}));
   page.Clear();
   nav().BackFunc();
   EXPECT_EQ(form.Stack.back(), 2);

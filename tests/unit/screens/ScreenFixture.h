@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "program/Features.h"
-#include "support/TempFolder.h"
 #include "app/Navigation.h"
 #include "net/TableJson.h"
+#include "program/Features.h"
 #include "support/Fakes.h"
 #include "support/SafeMarkup.h"
+#include "support/TempFolder.h"
 #include "unit/net/TestApiServer.h"
 
 namespace kelvo::test {
@@ -126,9 +126,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   // The page calls but the preloader, as "Name:arg|arg".
-  std::vector<std::string> Shown() const {
-    return page.CallLines("ShowPreloader");
-  }
+  std::vector<std::string> Shown() const { return page.CallLines("ShowPreloader"); }
   std::vector<std::string> Toasts() const {
     std::vector<std::string> out;
     for (const auto& c : page.CallsOf("ShowToastMsg")) out.push_back(c.args.at(0));

@@ -4,19 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <fstream>
 
-#include "classwork/Grades.h"
-#include "bus/ServiceMap.h"
-#include "app/FileTransfer.h"
 #include "ScreenFixture.h"
-#include "support/SafeMarkup.h"
+#include "app/FileTransfer.h"
 #include "app/Navigation.h"
+#include "bus/ServiceMap.h"
+#include "classwork/Grades.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
 #include "screens/SidePanel.h"
+#include "support/SafeMarkup.h"
 
 namespace kelvo::test {
 namespace {

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "classwork/Attendance.h"
-#include "app/FileTransfer.h"
 #include "FormFixture.h"
+#include "app/FileTransfer.h"
 #include "app/Navigation.h"
 #include "app/Places.h"
+#include "classwork/Attendance.h"
 
 namespace kelvo::test {
 namespace {
@@ -410,7 +410,8 @@ TEST_F(NavigationTest, TheBackKeyGivesAWaitUpBeforeAnythingElse) {
     SetStack(c.stack);
     page.Clear();
     bool drawn = false;
-    Form().Requester.Request({"List", {}, "Op"})
+    Form()
+        .Requester.Request({"List", {}, "Op"})
         .OnRows([&](TMemTable&) { drawn = true; })
         .OnEmpty([&] { drawn = true; })
         .OnFail([&] { drawn = true; })

@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "FormFixture.h"
+#include "app/FileTransfer.h"
+#include "app/Navigation.h"
+#include "app/Session.h"
 #include "bus/ServiceMap.h"
 #include "classes/OnlineClasses.h"
 #include "classes/PlatformClasses.h"
@@ -15,14 +19,10 @@
 #include "exams/ExamState.h"
 #include "exams/ExamTaking.h"
 #include "messaging/Polling.h"
-#include "screens/Segments.h"
-#include "app/FileTransfer.h"
-#include "FormFixture.h"
-#include "app/Navigation.h"
-#include "app/Session.h"
 #include "net/FieldCipher.h"
-#include "unit/net/TestApiServer.h"
+#include "screens/Segments.h"
 #include "support/SafeMarkup.h"
+#include "unit/net/TestApiServer.h"
 #include "util/Log.h"
 
 namespace kelvo::test {
@@ -366,19 +366,25 @@ struct AccountLeftovers {
   std::vector<TMemTable*> Tables() {
     auto& segments = *f.Feature<TSegments>();
     auto& exams = *f.Feature<TExamState>();
-    return {&f.Feature<TTimetable>()->BarnameClasiMemTable,     &f.Feature<TAttendance>()->TmpMemTable,
-            &f.Feature<TAnnouncements>()->TmpMemTable,   &f.Feature<TGrades>()->FDMemTableTmp,
-            &segments.MessageContact1MemTable,            &segments.MessageContact2MemTable,
-            &segments.MessageContact3MemTable,            &f.Feature<TServiceMap>()->DriverMemTable,
+    return {&f.Feature<TTimetable>()->BarnameClasiMemTable,
+            &f.Feature<TAttendance>()->TmpMemTable,
+            &f.Feature<TAnnouncements>()->TmpMemTable,
+            &f.Feature<TGrades>()->FDMemTableTmp,
+            &segments.MessageContact1MemTable,
+            &segments.MessageContact2MemTable,
+            &segments.MessageContact3MemTable,
+            &f.Feature<TServiceMap>()->DriverMemTable,
             &f.Feature<TOnlineClasses>()->OnlineClassMemTable,
             &f.Feature<TPlatformClasses>()->SOnlClssMemTable,
-            &exams.ExamMemTable,                     &exams.ExamQstionMemTable};
+            &exams.ExamMemTable,
+            &exams.ExamQstionMemTable};
   }
   std::vector<TTimer*> Timers() {
     return {&f.Feature<TServiceMap>()->PosRefreshTimer, &f.Feature<TExamState>()->ExamTimer};
   }
   void Fill() {
-    for (TMemTable* t : Tables()) t->Assign({{"Id", FieldType::Integer}}, {{FieldValue::Integer(1)}});
+    for (TMemTable* t : Tables())
+      t->Assign({{"Id", FieldType::Integer}}, {{FieldValue::Integer(1)}});
     for (TTimer* t : Timers()) t->SetEnabled(true);
     f.Feature<TExamState>()->CurentExamId = "40";
     f.Feature<TFileTransfer>()->FileNameTemp = "/home/u/answer.pdf";
