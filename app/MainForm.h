@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/BgArray.h"
+#include "app/BadgeTable.h"
 #include "app/Config.h"
 #include "app/Features.h"
 #include "app/Navigation.h"
@@ -189,7 +189,7 @@ class TMainForm : public TFormTables, public TSessionFields {
   // The bottom tab in front (1..4).
   int CurentPlace = 0;
   // Counters of unseen items per section, from sign-in to sign-out.
-  TBgArray BgArray;
+  TBadgeTable BgArray;
   // Sections drawn by other features, reached by their entry call's name.
   TSectionCalls Sections;
   std::uint8_t CurentUser = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Drawing the badges of the home tiles and the chat tab from the form's table
-// (app/BgArray.h), and clearing them when their section opens.
+// (app/BadgeTable.h), and clearing them when their section opens.
 
-#include "app/BgArray.h"
+#include "app/BadgeTable.h"
 #include "app/Features.h"
 
 namespace kelvo {

@@ -15,8 +15,8 @@ TEST(BadgeValueFromText, OnlyWholeNumbersCount) {
   for (const auto& [text, value] : cases) EXPECT_EQ(BadgeValueFromText(text), value) << text;
 }
 
-TEST(TBgArray, NumbersOutsideTheTableHaveNoEntry) {
-  TBgArray bg;
+TEST(TBadgeTable, NumbersOutsideTheTableHaveNoEntry) {
+  TBadgeTable bg;
   EXPECT_EQ(bg.At(0), nullptr);
   EXPECT_EQ(bg.At(14), nullptr);
   EXPECT_EQ(bg.At(-1), nullptr);
@@ -26,10 +26,10 @@ TEST(TBgArray, NumbersOutsideTheTableHaveNoEntry) {
   EXPECT_EQ(bg.At(9)->BgDbFiledName, "BgDecsipline");
 }
 
-TEST(TBgArray, FillReadsEachCounterByItsColumn) {
+TEST(TBadgeTable, FillReadsEachCounterByItsColumn) {
   const std::map<std::string, std::string, std::less<>> row = {
       {"BgHomework", "4"}, {"BgTest", "text"}, {"BgMessage", "2"}};
-  TBgArray bg;
+  TBadgeTable bg;
   bg.Fill([&](std::string_view column) {
     const auto it = row.find(column);
     return it == row.end() ? std::string() : it->second;

@@ -1,4 +1,4 @@
-#include "app/BgArray.h"
+#include "app/BadgeTable.h"
 
 #include <charconv>
 
@@ -32,27 +32,27 @@ std::int32_t BadgeValueFromText(std::string_view text) {
   return value;
 }
 
-TBgArray::TBgArray() {
+TBadgeTable::TBadgeTable() {
   Clear();
 }
 
-void TBgArray::Clear() {
+void TBadgeTable::Clear() {
   for (int n = 1; n <= kBadgeCount; ++n) {
     entries_[n] = TBadge{static_cast<std::uint8_t>(n), std::string(BadgeFieldName(n)), 0};
   }
 }
 
-void TBgArray::Fill(const std::function<std::string(std::string_view)>& column) {
+void TBadgeTable::Fill(const std::function<std::string(std::string_view)>& column) {
   for (int n = 1; n <= kBadgeCount; ++n) {
     entries_[n].BgValue = BadgeValueFromText(column(entries_[n].BgDbFiledName));
   }
 }
 
-TBadge* TBgArray::At(int badgeNumber) {
+TBadge* TBadgeTable::At(int badgeNumber) {
   return IsBadgeNumber(badgeNumber) ? &entries_[badgeNumber] : nullptr;
 }
 
-const TBadge* TBgArray::At(int badgeNumber) const {
+const TBadge* TBadgeTable::At(int badgeNumber) const {
   return IsBadgeNumber(badgeNumber) ? &entries_[badgeNumber] : nullptr;
 }
 

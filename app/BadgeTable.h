@@ -35,9 +35,9 @@ std::int32_t BadgeValueFromText(std::string_view text);
 
 // Entries are addressed by badge number; index 0 is unused so that the numbers
 // read as they are written everywhere else.
-class TBgArray {
+class TBadgeTable {
  public:
-  TBgArray();
+  TBadgeTable();
   // Fills every entry from a row that carries the 13 counter columns (the login
   // row and the badge poll's row share them). column(name) gives the text.
   void Fill(const std::function<std::string(std::string_view column)>& column);
