@@ -33,6 +33,9 @@
   var pendingScroll = null;
   // The earlier window was asked for and has not come yet.
   var earlierAsked = false;
+  // Where the user's last scroll left the view: only a move up asks for the
+  // earlier window, not the view cut back when the bubbles went.
+  var lastScrollTop = 0;
 
   function settleScroll() {
     var area = messageArea();
@@ -125,14 +128,18 @@
     if (area) area.innerHTML = '';
     pendingScroll = null;
     earlierAsked = false;
+    lastScrollTop = 0;
   };
 
   // Scrolled up to the earliest bubble drawn: the client sends the window
   // before it, if the history has one.
   document.addEventListener('scroll', function (event) {
     var area = event.target;
-    if (!area || area.id !== 'ShowMessages' || earlierAsked) return;
-    if (area.scrollTop > EARLIER_MARGIN || !area.querySelector('.kelvo-chat-item')) return;
+    if (!area || area.id !== 'ShowMessages') return;
+    var up = area.scrollTop < lastScrollTop;
+    lastScrollTop = area.scrollTop;
+    if (!up || earlierAsked || pendingScroll || area.scrollTop > EARLIER_MARGIN) return;
+    if (!area.querySelector('.kelvo-chat-item')) return;
     earlierAsked = true;
     send('ChatLoadEarlier', []);
   }, true);
