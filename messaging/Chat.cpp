@@ -376,10 +376,8 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         // Only the latest window is drawn now; the rest waits in history_
         // until the user scrolls up to it.
         history_ = std::move(t);
-        const std::size_t rows = history_.AllRows().size();
-        historyDrawn_ = rows - std::min(rows, kChatHistoryWindow);
-        DrawMessages(history_, historyDrawn_, rows, false);
-        if (historyDrawn_ == 0) history_ = TMemTable{};
+        historyDrawn_ = history_.AllRows().size();
+        DrawHistoryWindow(false);
         ShowUnsent(contactId);
       })
       .OnFail([this, contactId, unread] {
@@ -441,9 +439,13 @@ void TChat::CtrateChatMessages(const TMemTable& t) {
 
 void TChat::ChatLoadEarlier() {
   if (contactId_.empty() || historyDrawn_ == 0) return;
+  DrawHistoryWindow(true);
+}
+
+void TChat::DrawHistoryWindow(bool earlier) {
   const std::size_t to = historyDrawn_;
   historyDrawn_ = to - std::min(to, kChatHistoryWindow);
-  DrawMessages(history_, historyDrawn_, to, true);
+  DrawMessages(history_, historyDrawn_, to, earlier);
   // Everything is drawn: the page holds the history now.
   if (historyDrawn_ == 0) history_ = TMemTable{};
 }

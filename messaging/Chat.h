@@ -149,6 +149,8 @@ class TChat : public TFeature {
   // Rows [from, to) of table as bubbles: below the ones shown, or above them
   // when earlier.
   void DrawMessages(const TMemTable& table, std::size_t from, std::size_t to, bool earlier);
+  // The window of history_ that ends where the drawn part begins.
+  void DrawHistoryWindow(bool earlier);
   // The history's messages not drawn yet hold this temporary file number.
   bool HistoryHolds(int number) const;
   // A text that was not stored stays in its conversation, marked, with a retry.
