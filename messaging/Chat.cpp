@@ -479,8 +479,8 @@ void TChat::DrawMessages(const TMemTable& t, std::size_t from, std::size_t to, b
     } else {
       body = convert(t.ValueIn(row, "MsgText").AsString());
     }
-    calls.back().batch += MessageGroup(body, received ? kMessageReceivedDirection : kMessageSentDirection,
-                                       footer, id);
+    const std::string_view direction = received ? kMessageReceivedDirection : kMessageSentDirection;
+    calls.back().batch += MessageGroup(body, direction, footer, id);
     if (isFile) calls.back().gauge.emplace(static_cast<int>(id), gauge);
     if (++count == 10 || isFile) {
       calls.emplace_back();

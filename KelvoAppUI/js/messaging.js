@@ -93,7 +93,8 @@
     while (rest.length) {
       var block = blockWithRoom(list, atStart);
       var room = BLOCK_SIZE - block.childElementCount;
-      var part = atStart ? rest.splice(Math.max(0, rest.length - room), room) : rest.splice(0, room);
+      // At the start the block takes the last of them, the rest go above it.
+      var part = rest.splice(atStart ? Math.max(0, rest.length - room) : 0, room);
       block.insertAdjacentHTML(atStart ? 'afterbegin' : 'beforeend', part.map(function (b) {
         return bubbleHtml(b[0], b[1], b[2], b[3]);
       }).join(''));

@@ -246,8 +246,7 @@ def top_of(driver, element_id):
                                  element_id)
 
 
-def test_a_long_conversation_opens_with_its_latest_messages_and_the_earlier_ones_come_on_scrolling_up(
-        student, demo):
+def test_a_long_conversation_opens_at_its_latest_and_draws_earlier_ones_on_scrolling_up(student, demo):
     texts = ["history %03d" % i for i in range(1, LONG_ADDED + 1)]
     for text in texts:
         demo.add_message(TEACHER, STUDENT, text)

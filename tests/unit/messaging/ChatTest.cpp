@@ -425,8 +425,10 @@ std::vector<std::string> IdRange(int first, int last) {
 TEST_F(ChatTest, ALongHistoryOpensWithItsLatestMessagesAndScrollingUpDrawsTheEarlierOnes) {
   OpenList();
   std::vector<std::string> rows;
-  for (int i = 1; i <= 150; ++i)
-    rows.push_back(i == 85 ? MessageRow(i, 17, 1, "", "f.pdf") : MessageRow(i, 41, 0, "m" + std::to_string(i)));
+  for (int i = 1; i <= 150; ++i) {
+    rows.push_back(i == 85 ? MessageRow(i, 17, 1, "", "f.pdf")
+                           : MessageRow(i, 41, 0, "m" + std::to_string(i)));
+  }
   history["41"] = Rows(rows);
   Open("41");
   // Only the latest window reaches the page, in order, none of it flagged.
