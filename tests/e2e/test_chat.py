@@ -266,11 +266,13 @@ def test_a_long_conversation_opens_at_its_latest_and_draws_earlier_ones_on_scrol
 
     # Scrolled to the top: the window before comes above, in order across the
     # seam, and the bubble that was at the top stays where it was.
-    first = student.execute_script("""
+    # Read in the same turn as the scroll: the earlier messages may come
+    # before the next call of the test.
+    first, before = student.execute_script("""
         var area = document.getElementById('ShowMessages');
         area.scrollTop = 0;
-        return area.querySelector('.kelvo-chat-item').id;""")
-    before = top_of(student, first)
+        var item = area.querySelector('.kelvo-chat-item');
+        return [item.id, item.getBoundingClientRect().top - area.getBoundingClientRect().top];""")
     wait_for(student, lambda d: len(drawn_texts(d)) >= 2 * WINDOW,
              message="scrolling up drew no earlier messages")
     assert drawn_texts(student)[-2 * WINDOW:] == texts[-2 * WINDOW:]
