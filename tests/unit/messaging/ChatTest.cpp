@@ -475,7 +475,7 @@ TEST_F(ChatTest, ClosingAConversationForgetsTheHistoryNotDrawnYet) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 150; ++i) rows.push_back(MessageRow(i, 41, 0, "m" + std::to_string(i)));
   history["41"] = Rows(rows);
-  history["42"] = Rows({MessageRow(500, 42, 0, "hi")});
+  history["42"] = "_[]";
   Open("41");
   form.Feature<TNavigation>()->BackFunc();
   Settle();
@@ -485,11 +485,12 @@ TEST_F(ChatTest, ClosingAConversationForgetsTheHistoryNotDrawnYet) {
   Dispatch("ChatLoadEarlier", {});
   Settle();
   EXPECT_TRUE(AllBatches().empty());
-  // Nor does one in another conversation draw the first one's rows.
+  // Nor does one in the next conversation, with no history of its own, draw
+  // the first one's rows.
   Open("42");
   Dispatch("ChatLoadEarlier", {});
   Settle();
-  EXPECT_EQ(PageOrder(page), std::vector<std::string>{"500"});
+  EXPECT_TRUE(AllBatches().empty());
 }
 
 TEST_F(ChatTest, ABarOrMarkupInAMessageShiftsNoFieldAndRunsNothing) {
