@@ -1,5 +1,6 @@
 #include "messaging/Chat.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <tuple>
@@ -281,6 +282,7 @@ TChat::TChat(const TFeatureShell& shell, TSegments& segments)
   c.Register("MessageCancelSendFile", this, &TChat::MessageCancelSendFile);
   c.Register("ChatResendText", this, &TChat::ChatResendText);
   c.Register("ChatDeleteText", this, &TChat::ChatDeleteText);
+  c.Register("ChatLoadEarlier", this, &TChat::ChatLoadEarlier);
   form_.Sections.Set("DrowChat", [this](const TSectionArgs& a) {
     DrowChat(CommandArgToInt(a.at(0)), std::atoll(a.at(1).c_str()));
   });
@@ -380,10 +382,9 @@ void TChat::DrowChat(int AIndex, std::int64_t UserId) {
 std::string TChat::ListClick(const std::string& ContactId, int unread) {
   navigation_.PushUnlessOnTop(kPlaceConversation);
   form_.Functions.OpenPopUp(std::string(kChatPopup));
+  ForgetConversation();
   contactId_ = ContactId;
   conversation_ = std::make_shared<const int>(0);
-  fileNames_.clear();
-  shown_.clear();
   form_.Functions.CallPage(PageCallText("ClearMessages", {}));
   contact_ = FindContact(ContactId);
   if (!contact_) LookUpContact(ContactId);
@@ -409,7 +410,11 @@ void TChat::LoadHistory(const std::string& contactId, int unread) {
         if (!ShowsConversation(contactId)) return;
         form_.Functions.SimpleJsRun("", "ChatBadg-" + contactId);
         ShowChip();
-        CtrateChatMessages(t);
+        // Only the latest window is drawn now; the rest waits in history_
+        // until the user scrolls up to it.
+        history_ = std::move(t);
+        historyDrawn_ = history_.AllRows().size();
+        DrawHistoryWindow(false);
         ShowUnsent(contactId);
       })
       .OnFail([this, contactId, unread] {
@@ -469,16 +474,34 @@ bool TChat::IsLocalCopy(const std::string& name) const {
 }
 
 void TChat::CtrateChatMessages(const TMemTable& t) {
-  TFunctions& f = form_.Functions;
-  std::string batch;
-  int count = 0;
-  const auto flush = [&] {
-    if (!batch.empty()) batch.pop_back();
-    f.CallPage(PageCallText("AddAllMessageChat", {Quoted(batch)}));
-    batch.clear();
-    count = 0;
+  DrawMessages(t, 0, t.AllRows().size(), false);
+}
+
+void TChat::ChatLoadEarlier() {
+  if (contactId_.empty() || historyDrawn_ == 0) return;
+  DrawHistoryWindow(true);
+}
+
+void TChat::DrawHistoryWindow(bool earlier) {
+  const std::size_t to = historyDrawn_;
+  historyDrawn_ = to - std::min(to, kChatHistoryWindow);
+  DrawMessages(history_, historyDrawn_, to, earlier);
+  // Everything is drawn: the page holds the history now.
+  if (historyDrawn_ == 0) history_ = TMemTable{};
+}
+
+void TChat::DrawMessages(const TMemTable& t, std::size_t from, std::size_t to, bool earlier) {
+  struct Call {
+    std::string batch;
+    // The gauge of the file message that closes the call, made once its
+    // bubble is in the page.
+    std::optional<std::pair<int, Tf7Gauge>> gauge;
   };
-  for (const auto& row : t.AllRows()) {
+  std::vector<Call> calls(1);
+  int count = 0;
+  const auto& rows = t.AllRows();
+  for (std::size_t i = from; i < to && i < rows.size(); ++i) {
+    const auto& row = rows[i];
     const std::int64_t id = t.ValueIn(row, "MsgId").AsInteger();
     const bool received = t.ValueIn(row, "MsgReceiverId").AsInteger() == form_.UserID;
     const bool isFile = t.ValueIn(row, "MsgType").AsInteger() == 1;
@@ -496,14 +519,28 @@ void TChat::CtrateChatMessages(const TMemTable& t) {
     } else {
       body = convert(t.ValueIn(row, "MsgText").AsString());
     }
-    batch += MessageGroup(body, received ? kMessageReceivedDirection : kMessageSentDirection,
-                          footer, id);
+    const std::string_view direction = received ? kMessageReceivedDirection : kMessageSentDirection;
+    calls.back().batch += MessageGroup(body, direction, footer, id);
+    if (isFile) calls.back().gauge.emplace(static_cast<int>(id), gauge);
     if (++count == 10 || isFile) {
-      flush();
-      if (isFile) GaugeCreate(f, GaugeSelector(static_cast<int>(id)), gauge);
+      calls.emplace_back();
+      count = 0;
     }
   }
-  if (count > 0 || t.IsEmpty()) flush();
+  // The last call is sent when it holds groups, or as the one empty call of
+  // an empty table.
+  if (count == 0 && (calls.size() > 1 || from < to)) calls.pop_back();
+  // Earlier calls each go above what is there, so the latest of them first.
+  if (earlier) std::reverse(calls.begin(), calls.end());
+  TFunctions& f = form_.Functions;
+  for (Call& call : calls) {
+    if (!call.batch.empty()) call.batch.pop_back();
+    if (earlier)
+      f.CallPage(PageCallText("AddAllMessageChat", {Quoted(call.batch), Bare(1)}));
+    else
+      f.CallPage(PageCallText("AddAllMessageChat", {Quoted(call.batch)}));
+    if (call.gauge) GaugeCreate(f, GaugeSelector(call.gauge->first), call.gauge->second);
+  }
 }
 
 // ---- sending ----
@@ -665,12 +702,20 @@ void TChat::SendFileRecord(const std::string& receiver, const std::string& file,
       .Send();
 }
 
+bool TChat::HistoryHolds(int number) const {
+  const auto& rows = history_.AllRows();
+  for (std::size_t i = 0; i < historyDrawn_ && i < rows.size(); ++i)
+    if (history_.ValueIn(rows[i], "MsgId").AsInteger() == number) return true;
+  return false;
+}
+
 int TChat::NewFileNumber() const {
   // Drawn from the numbers no bubble of this conversation uses, so that two
   // files never share their gauge and links.
   std::vector<int> free;
   for (int n = 0; n <= kMaxFileNumber; ++n)
-    if (!shown_.count(n) && !fileSends_.count(n) && !fileNames_.count(n)) free.push_back(n);
+    if (!shown_.count(n) && !fileSends_.count(n) && !fileNames_.count(n) && !HistoryHolds(n))
+      free.push_back(n);
   if (free.empty()) return -1;
   static thread_local std::mt19937 random{std::random_device{}()};
   return free[std::uniform_int_distribution<std::size_t>(0, free.size() - 1)(random)];
@@ -796,24 +841,26 @@ void TChat::ChatTimerExit() {
 void TChat::CloseConversation() {
   form_.Functions.CallPage(PageCallText("ClearMessages", {}));
   form_.Functions.ClosePopUp(std::string(kChatPopup));
+  ForgetConversation();
+}
+
+void TChat::ForgetConversation() {
   contactId_.clear();
   contact_.reset();
   conversation_.reset();
   fileNames_.clear();
   shown_.clear();
+  history_ = TMemTable{};
+  historyDrawn_ = 0;
 }
 
 void TChat::SignOut() {
   conversations_.EmptyDataSet();
   // The kept texts stay on disk for their account's next sign-in.
   sending_.clear();
-  contactId_.clear();
-  contact_.reset();
-  conversation_.reset();
+  ForgetConversation();
   tabLoad_.reset();
-  fileNames_.clear();
   fileSends_.clear();
-  shown_.clear();
 }
 
 }  // namespace kelvo

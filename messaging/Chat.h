@@ -31,6 +31,10 @@ class TSegments;
 
 // The server keeps a text message in at most this many UTF-16 units.
 inline constexpr std::size_t kChatPieceUnits = 2048;
+// How many of a conversation's messages are drawn when it opens, and again
+// each time the user scrolls up to the earliest one drawn: a history of
+// thousands opens as fast as a short one.
+inline constexpr std::size_t kChatHistoryWindow = 60;
 
 inline constexpr std::string_view kMessageSentDirection = "sent";
 inline constexpr std::string_view kMessageReceivedDirection = "received";
@@ -92,9 +96,14 @@ class TChat : public TFeature {
   // A text that could not be sent, by its number: sent again, or deleted.
   void ChatResendText(int Number);
   void ChatDeleteText(int Number);
+  // The page reached the top of the bubbles drawn: the window of history
+  // before them goes above them.
+  void ChatLoadEarlier();
 
   // Page builders.
   void DrowChat(int AIndex, std::int64_t UserId);
+  // Appends every row of table to the conversation (the history's latest
+  // window, the polling's new messages).
   void CtrateChatMessages(const TMemTable& table);
   void SetChatChip(const std::string& AName, const std::string& APic);
   void SetChatAlink(const std::string& FileName, int MsgId, int StatuseFlag, TWorkMode AWorkMode);
@@ -135,6 +144,15 @@ class TChat : public TFeature {
   bool TextStored(int number, const std::string& receiver, const std::string& piece,
                   const std::string& rest, TextSource source, const TMemTable& row);
   void CloseConversation();
+  // Forgets what the open conversation showed and kept.
+  void ForgetConversation();
+  // Rows [from, to) of table as bubbles: below the ones shown, or above them
+  // when earlier.
+  void DrawMessages(const TMemTable& table, std::size_t from, std::size_t to, bool earlier);
+  // The window of history_ that ends where the drawn part begins.
+  void DrawHistoryWindow(bool earlier);
+  // The history's messages not drawn yet hold this temporary file number.
+  bool HistoryHolds(int number) const;
   // A text that was not stored stays in its conversation, marked, with a retry.
   void ShowUnsent(const std::string& contactId);
   void ShowUnsentBubble(int number, const std::string& text);
@@ -171,6 +189,11 @@ class TChat : public TFeature {
   std::map<int, FileSend> fileSends_;
   // Message ids shown in the open conversation.
   std::set<std::int64_t> shown_;
+  // The open conversation's history as the server answered it, kept while
+  // some of it is not drawn: rows before historyDrawn_ wait for the user to
+  // scroll up to them.
+  TMemTable history_;
+  std::size_t historyDrawn_ = 0;
   TUnsentTexts unsent_;
   // Numbers of the kept texts on their way to the server.
   std::set<int> sending_;

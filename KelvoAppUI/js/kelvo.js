@@ -693,10 +693,6 @@
   window.KeyPad = function (selector) { window.focuselement(selector); };
   window.hkepad = function () {};
   window.SearchbarDisableMargin = function () {};
-  window.ClearMessages = function () {
-    var messages = document.getElementById('ShowMessages');
-    if (messages) messages.innerHTML = '';
-  };
   window.height = function (place) {
     withElement(place, 'height', function (node) {
       node.style.height = 'auto';

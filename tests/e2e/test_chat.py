@@ -226,6 +226,71 @@ def test_home_chat_badge_rises_and_clears_when_the_tab_opens(student, demo):
     save_screenshot(student, "chat_badge_cleared")
 
 
+# More than two of the windows the client draws of a conversation at once.
+LONG_ADDED = 130
+WINDOW = 60
+
+
+def drawn_texts(driver):
+    return driver.execute_script("""
+        return Array.from(document.querySelectorAll('#ShowMessages .kelvo-chat-item .message-text'))
+          .map(function (t) { return t.textContent; });""")
+
+
+def top_of(driver, element_id):
+    """Where the element stands below the top of the conversation's view."""
+    return driver.execute_script("""
+        var area = document.getElementById('ShowMessages');
+        var node = document.getElementById(arguments[0]);
+        return node ? node.getBoundingClientRect().top - area.getBoundingClientRect().top : null;""",
+                                 element_id)
+
+
+def test_a_long_conversation_opens_at_its_latest_and_draws_earlier_ones_on_scrolling_up(student, demo):
+    texts = ["history %03d" % i for i in range(1, LONG_ADDED + 1)]
+    for text in texts:
+        demo.add_message(TEACHER, STUDENT, text)
+    click_when_free(student, "#tab-3 a[onclick*='\"ListClick\",[%d,']" % TEACHER)
+    wait_for(student, lambda d: texts[-1] in messages_text(d), message="the history never showed")
+    assert drawn_texts(student) == texts[-WINDOW:]
+    # The view follows the latest message; the bubbles stand in small blocks.
+    wait_for(student, lambda d: d.execute_script(
+        "var a = document.getElementById('ShowMessages');"
+        " return a.scrollHeight - a.scrollTop - a.clientHeight < 2;"),
+             message="the conversation did not show its end")
+    blocks = student.execute_script(
+        "return Array.from(document.querySelectorAll('#ShowMessages .kelvo-chat-block'))"
+        ".map(function (b) { return b.childElementCount; });")
+    assert blocks and max(blocks) <= 50, blocks
+    save_screenshot(student, "chat_long_latest")
+
+    # Scrolled to the top: the window before comes above, in order across the
+    # seam, and the bubble that was at the top stays where it was.
+    # Read in the same turn as the scroll: the earlier messages may come
+    # before the next call of the test.
+    first, before = student.execute_script("""
+        var area = document.getElementById('ShowMessages');
+        area.scrollTop = 0;
+        var item = area.querySelector('.kelvo-chat-item');
+        return [item.id, item.getBoundingClientRect().top - area.getBoundingClientRect().top];""")
+    wait_for(student, lambda d: len(drawn_texts(d)) >= 2 * WINDOW,
+             message="scrolling up drew no earlier messages")
+    assert drawn_texts(student)[-2 * WINDOW:] == texts[-2 * WINDOW:]
+    wait_for(student, lambda d: abs(top_of(d, first) - before) < 2,
+             message="the view moved when the earlier messages came")
+    save_screenshot(student, "chat_long_earlier")
+    student.execute_script("document.getElementById('ShowMessages').scrollTop = 0;")
+    wait_for(student, lambda d: drawn_texts(d)[:1] != [texts[-2 * WINDOW]]
+             and texts[0] in messages_text(d), message="the earliest messages never came")
+    assert drawn_texts(student)[-LONG_ADDED:] == texts
+
+    # Closed, the conversation leaves none of its bubbles in the page.
+    click_when_free(student, "#my-popup .navbar .left a")
+    wait_for(student, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup.modal-in"),
+             message="the conversation never closed")
+    assert not student.find_elements(By.CSS_SELECTOR, "#ShowMessages .kelvo-chat-item")
+
+
 # ---- a server that drops away ----
 
 MANAGER = 1005

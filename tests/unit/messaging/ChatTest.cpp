@@ -405,6 +405,96 @@ TEST_F(ChatTest, HistoryComesInBatchesOfTenAndAFileClosesItsBatch) {
   EXPECT_EQ(page.CallsOf("GaugeCreate")[0].args.at(0), "#Gg/23");
 }
 
+// The page's conversation as the calls build it: a batch flagged earlier goes
+// above what is there, any other below. The ids, top to bottom.
+std::vector<std::string> PageOrder(const FakePageHost& page) {
+  std::vector<std::string> ids;
+  for (const auto& c : page.CallsOf("AddAllMessageChat")) {
+    std::vector<std::string> batch;
+    for (const auto& g : Groups(c.args.at(0))) batch.push_back(g[3]);
+    const bool earlier = c.args.size() > 1 && c.args.at(1) == "1";
+    ids.insert(earlier ? ids.begin() : ids.end(), batch.begin(), batch.end());
+  }
+  return ids;
+}
+
+std::vector<std::string> IdRange(int first, int last) {
+  std::vector<std::string> ids;
+  for (int i = first; i <= last; ++i) ids.push_back(std::to_string(i));
+  return ids;
+}
+
+TEST_F(ChatTest, ALongHistoryOpensWithItsLatestMessagesAndScrollingUpDrawsTheEarlierOnes) {
+  OpenList();
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 150; ++i) {
+    rows.push_back(i == 85 ? MessageRow(i, 17, 1, "", "f.pdf")
+                           : MessageRow(i, 41, 0, "m" + std::to_string(i)));
+  }
+  history["41"] = Rows(rows);
+  Open("41");
+  // Only the latest window reaches the page, in order, none of it flagged.
+  const int first = 150 - static_cast<int>(kChatHistoryWindow) + 1;
+  EXPECT_EQ(PageOrder(page), IdRange(first, 150));
+  for (const auto& c : page.CallsOf("AddAllMessageChat")) EXPECT_EQ(c.args.size(), 1u);
+
+  struct Step {
+    int top;         // the earliest message drawn after the step
+    bool gaugeMade;  // the file message's gauge comes with its window
+  };
+  const int second = first - static_cast<int>(kChatHistoryWindow);
+  for (const Step step : {Step{second, true}, Step{1, false}}) {
+    SCOPED_TRACE(step.top);
+    const std::size_t before = page.calls.size();
+    Dispatch("ChatLoadEarlier", {});
+    Settle();
+    // Each step's calls go above, and the page ends with every bubble once,
+    // in the history's order across the seams.
+    for (std::size_t i = before; i < page.calls.size(); ++i)
+      if (page.calls[i].name == "AddAllMessageChat") EXPECT_EQ(page.calls[i].args.at(1), "1");
+    EXPECT_EQ(PageOrder(page), IdRange(step.top, 150));
+    bool gauge = false;
+    for (std::size_t i = before; i < page.calls.size(); ++i) {
+      if (page.calls[i].name != "GaugeCreate") continue;
+      gauge = true;
+      EXPECT_EQ(page.calls[i].args.at(0), "#Gg/85");
+      // The gauge is made once its bubble is in the page.
+      ASSERT_GT(i, before);
+      EXPECT_EQ(page.calls[i - 1].name, "AddAllMessageChat");
+      EXPECT_NE(page.calls[i - 1].args.at(0).find("Gg/85"), std::string::npos);
+    }
+    EXPECT_EQ(gauge, step.gaugeMade);
+  }
+  // Everything is drawn: scrolling up again asks for nothing.
+  const std::size_t drawn = page.CallsOf("AddAllMessageChat").size();
+  Dispatch("ChatLoadEarlier", {});
+  Settle();
+  EXPECT_EQ(page.CallsOf("AddAllMessageChat").size(), drawn);
+}
+
+TEST_F(ChatTest, ClosingAConversationForgetsTheHistoryNotDrawnYet) {
+  OpenList();
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 150; ++i) rows.push_back(MessageRow(i, 41, 0, "m" + std::to_string(i)));
+  history["41"] = Rows(rows);
+  history["42"] = "_[]";
+  Open("41");
+  form.Feature<TNavigation>()->BackFunc();
+  Settle();
+  EXPECT_FALSE(page.CallsOf("ClearMessages").empty());
+  page.calls.clear();
+  // A late ask from the page closed meanwhile draws nothing.
+  Dispatch("ChatLoadEarlier", {});
+  Settle();
+  EXPECT_TRUE(AllBatches().empty());
+  // Nor does one in the next conversation, with no history of its own, draw
+  // the first one's rows.
+  Open("42");
+  Dispatch("ChatLoadEarlier", {});
+  Settle();
+  EXPECT_TRUE(AllBatches().empty());
+}
+
 TEST_F(ChatTest, ABarOrMarkupInAMessageShiftsNoFieldAndRunsNothing) {
   OpenList();
   history["41"] =
