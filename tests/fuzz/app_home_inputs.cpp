@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classwork/Grades.h"
 #include "screens/Badges.h"
 #include "screens/Segments.h"
 #include "screens/Selection.h"
