@@ -19,7 +19,7 @@ void TExamState::SignOut() {
 
 void TExamState::ClassOrChildChanged() {
   for (TMemTable* table : {&ExamMemTable, &ExamQstionMemTable})
-    if (table->Active() && table->RecordCount() > 0) table->EmptyDataSet();
+    if (!table->IsEmpty()) table->EmptyDataSet();
 }
 
 }  // namespace kelvo

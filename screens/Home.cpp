@@ -177,14 +177,13 @@ THome::THome(const TFeatureShell& shell, TSelection& selection, TBadges& badges)
       files_(shell.Files),
       selection_(selection),
       badges_(badges) {
-  TMainForm& form = form_;
-  CommandTable& c = form.Commands();
+  CommandTable& c = form_.Commands();
   c.Register("HomeListClick", this, &THome::HomeListClick);
   c.Register("TabPageClick", this, &THome::TabPageClick);
-  form.Sections.Set("TabPageClick", [this](const TSectionArgs& a) {
+  form_.Sections.Set("TabPageClick", [this](const TSectionArgs& a) {
     TabPageClick(a.empty() ? 1 : CommandArgToInt(a[0]));
   });
-  form.Sections.Set("DrowHome", [this](const TSectionArgs& a) {
+  form_.Sections.Set("DrowHome", [this](const TSectionArgs& a) {
     DrowHome(!a.empty() && CommandArgToBool(a[0]));
   });
   AddBackActions();

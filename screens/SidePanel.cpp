@@ -102,8 +102,7 @@ TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
 
 TSidePanel::TSidePanel(const TFeatureShell& shell, TSelection& selection)
     : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files), selection_(selection) {
-  TMainForm& form = form_;
-  CommandTable& c = form.Commands();
+  CommandTable& c = form_.Commands();
   c.Register("Navbar", this, &TSidePanel::Navbar);
   c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
   c.Register("PanelClosed", this, &TSidePanel::PanelClosed);
