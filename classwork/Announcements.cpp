@@ -1,6 +1,7 @@
 #include "classwork/Announcements.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -80,35 +81,70 @@ Html CardText(const std::string& text) {
   return Element("p").Class("kv-text").Child(Trusted(EventCardText(text)));
 }
 
-Html StaffCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
-  const std::string id = std::to_string(row.AsInteger("RLId"));
-  const long long number = row.AsInteger("RLId");
-  const Html audience =
-      Element("div")
-          .Class("kv-label-value")
-          .Child(Element("span").Class("kv-label").Add("مخاطب اطلاعیه :"))
-          .Child(Element("span")
-                     .Class("kv-value")
-                     .Id("EventRol-" + id)
-                     .Add(EventGetRLtype(static_cast<int>(row.AsInteger("RLtype")))));
+// What a card shows of one announcement.
+struct TEventRow {
+  std::int64_t id = 0;
+  std::string title;
+  std::string picture;
+  int audience = 0;
+  std::int64_t date = 0;
+  std::string text;  // the long text, from the answer's own array
+};
+
+std::string DateText(std::int64_t date) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(date));
+  return DateMask(digits, true);
+}
+
+Html StaffCard(const TEventRow& row, const TEventPicSource& pic) {
+  const std::string id = std::to_string(row.id);
+  const Html audience = Element("div")
+                            .Class("kv-label-value")
+                            .Child(Element("span").Class("kv-label").Add("مخاطب اطلاعیه :"))
+                            .Child(Element("span")
+                                       .Class("kv-value")
+                                       .Id("EventRol-" + id)
+                                       .Add(EventGetRLtype(row.audience)));
   const Html footer =
-      ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {number}), {},
+      ButtonRow({IconButton("edit", "ویرایش", Action::Command("EditReleas", {row.id}), {},
                             ButtonKind::Secondary),
-                 IconButton("delete", "حذف", Action::Page("deleteEvent", {number}), {},
+                 IconButton("delete", "حذف", Action::Page("deleteEvent", {row.id}), {},
                             ButtonKind::Destructive)}) +
-      Meta(EventDate(row));
+      Meta(DateText(row.date));
   return Element("div").Id(id).Child(
-      CardHtml({.title = WithoutCr(row.AsString("RLtitle")),
-                .body = Attachment(row.AsString("RLImg"), id, pic) + audience + CardText(text),
+      CardHtml({.title = WithoutCr(row.title),
+                .body = Attachment(row.picture, id, pic) + audience + CardText(row.text),
                 .footer = footer}));
 }
 
-Html ReaderCard(TMemTable& row, const std::string& text, const TEventPicSource& pic) {
-  const std::string id = std::to_string(row.AsInteger("RLId"));
+Html ReaderCard(const TEventRow& row, const TEventPicSource& pic) {
   return CardHtml(
-      {.title = WithoutCr(row.AsString("RLtitle")),
-       .body = Attachment(row.AsString("RLImg"), id, pic) + CardText(text) +
-               Element("div").Class("kv-event-date").Child(Meta(EventDate(row))).Done()});
+      {.title = WithoutCr(row.title),
+       .body = Attachment(row.picture, std::to_string(row.id), pic) + CardText(row.text) +
+               Element("div").Class("kv-event-date").Child(Meta(DateText(row.date))).Done()});
+}
+
+// The table's rows in step with the long texts: as many rows as both have.
+std::vector<TEventRow> ReadEvents(TMemTable& table, const nlohmann::json& texts) {
+  std::vector<TEventRow> rows;
+  if (!texts.is_array()) return rows;
+  table.First();
+  for (const auto& element : texts) {
+    if (table.Eof()) break;
+    TEventRow row{.id = table.AsInteger("RLId"),
+                  .title = table.AsString("RLtitle"),
+                  .picture = table.AsString("RLImg"),
+                  .audience = static_cast<int>(table.AsInteger("RLtype")),
+                  .date = table.AsInteger("RLdate")};
+    if (element.is_object()) {
+      auto found = element.find("RLtext");
+      if (found != element.end() && found->is_string()) row.text = found->get<std::string>();
+    }
+    rows.push_back(std::move(row));
+    table.Next();
+  }
+  return rows;
 }
 
 // A growing text box of the form.
@@ -165,9 +201,7 @@ std::string EventCardText(std::string_view text) {
 }
 
 std::string EventDate(const TMemTable& row) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(row.AsInteger("RLdate")));
-  return DateMask(digits, true);
+  return DateText(row.AsInteger("RLdate"));
 }
 
 bool IsEventPicture(std::string_view name) {
@@ -181,22 +215,12 @@ bool IsEventPicture(std::string_view name) {
 }
 
 std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bool staff,
-                        const TEventPicSource& pic) {
+                        TEventPicSource pic, TRowPages* pages) {
   const auto texts = nlohmann::json::parse(jsMatnBoland, nullptr, false);
-  Html cards;
-  if (texts.is_array()) {
-    MemTabel.First();
-    for (const auto& element : texts) {
-      if (MemTabel.Eof()) break;
-      std::string text;
-      if (element.is_object()) {
-        auto found = element.find("RLtext");
-        if (found != element.end() && found->is_string()) text = found->get<std::string>();
-      }
-      cards += staff ? StaffCard(MemTabel, text, pic) : ReaderCard(MemTabel, text, pic);
-      MemTabel.Next();
-    }
-  }
+  const Html cards = PagedRows(pages, ReadEvents(MemTabel, texts),
+                               [staff, pic = std::move(pic)](const TEventRow& row) {
+                                 return staff ? StaffCard(row, pic) : ReaderCard(row, pic);
+                               });
   // Staff have the add button floating over the list's end: room under it.
   return Element("div").Class("kv-events").ClassIf(staff, "kv-fab-room").Child(cards).Done().Str();
 }
@@ -230,7 +254,10 @@ std::optional<TEventValues> ReadEventValues(const std::string& list, bool update
 }
 
 TAnnouncements::TAnnouncements(const TFeatureShell& shell)
-    : form_(shell.Form), files_(shell.Files), navigation_(shell.Navigation) {
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      pages_(form_.Commands(), form_.Functions, "EventRows") {
   RegisterHandlers();
   RegisterPlaces();
 }
@@ -284,6 +311,7 @@ bool TAnnouncements::IsStaff() const {
 
 void TAnnouncements::SignOut() {
   jsMatnBoland.clear();
+  pages_.Clear();
   editId_.clear();
   TmpMemTable.EmptyDataSet();
 }
@@ -315,10 +343,12 @@ void TAnnouncements::ShowList(std::string result) {
   } else if (filled && !table.IsEmpty()) {
     jsMatnBoland = result;
     f.SimpleJsRun(fab, kFirstTabFab);
-    f.SimpleJsRun(CreateEvent(table, jsMatnBoland, IsStaff(),
-                              [this](const std::string& pic, const std::string& id) {
-                                return files_.PictureFor(pic, id);
-                              }),
+    f.SimpleJsRun(CreateEvent(
+                      table, jsMatnBoland, IsStaff(),
+                      [this](const std::string& pic, const std::string& id) {
+                        return files_.PictureFor(pic, id);
+                      },
+                      &pages_),
                   kFirstTabContent);
   } else if (!filled) {
     f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent);

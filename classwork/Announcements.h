@@ -11,6 +11,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/RowPages.h"
 
 namespace kelvo {
 
@@ -40,9 +41,10 @@ using TEventPicSource =
 // The list's markup: one card per element of the long-text array, the text
 // from the array and every other column from the table's row in step. Staff
 // cards carry the audience and the edit and delete links. An array that
-// does not parse gives no cards.
+// does not parse gives no cards. Through pages (when given) a page of cards
+// at a time.
 std::string CreateEvent(TMemTable& MemTabel, const std::string& jsMatnBoland, bool staff,
-                        const TEventPicSource& pic);
+                        TEventPicSource pic, TRowPages* pages = nullptr);
 // The empty form for a new announcement.
 std::string NewEventForm();
 
@@ -102,6 +104,7 @@ class TAnnouncements : public TFeature {
   // The announcement the edit form was opened for, fixed when it opens, so
   // that the update goes to it whatever the shared table's cursor does.
   std::string editId_;
+  TRowPages pages_;
 };
 
 }  // namespace kelvo

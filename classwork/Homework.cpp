@@ -242,17 +242,19 @@ Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher, const TIsL
   return AccordionCard("Ac" + sid, header, content);
 }
 
-std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
-                           const TIsLocalCopy& isLocal, const std::string& today) {
-  Html html = Element("div").Id("NewHmwCreate");
-  for (const auto& row : rows) {
-    const auto id = RowId(row.Id);
-    if (!id) continue;
-    html += Element("div")
-                .Id(std::to_string(*id))
-                .Child(CreateAccordionHomeworkLi(row, teacher, isLocal, today));
-  }
-  return html.Str();
+std::string CreateHomework(std::vector<THomeworkRow> rows, bool teacher, TIsLocalCopy isLocal,
+                           std::string today, TRowPages* pages) {
+  const Html items = PagedRows(
+      pages, std::move(rows),
+      [teacher, isLocal = std::move(isLocal), today = std::move(today)](const THomeworkRow& row) {
+        const auto id = RowId(row.Id);
+        if (!id) return Html();
+        return Element("div")
+            .Id(std::to_string(*id))
+            .Child(CreateAccordionHomeworkLi(row, teacher, isLocal, today))
+            .Done();
+      });
+  return (Element("div").Id("NewHmwCreate").Done() + items).Str();
 }
 
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today) {
@@ -267,32 +269,43 @@ std::string CreateEditHomework(const THomeworkRow& row, const std::string& today
                       today, id ? SaveButton(Action::Page("SabtTaklif", {2, *id}), "ثبت") : Html());
 }
 
-std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, bool AllFlag,
-                                 const TIsLocalCopy& isLocal, const std::string& today) {
-  std::vector<Html> cards;
-  for (const auto& row : rows) {
-    const auto id = RowId(row.Id);
-    if (!id) continue;
-    const bool answered = Trimmed(row.ExistAnswer) != "0" && !Trimmed(row.ExistAnswer).empty();
-    Html body = Element("div").Class("kv-text").Child(BodyText(row.Text));
-    const std::string link = Trimmed(row.Link);
-    if (!link.empty()) body += AttachmentLink("", link, isLocal);
-    const Html footer =
-        ButtonHtml({.kind = answered ? ButtonKind::Secondary : ButtonKind::Primary,
-                    .label = answered ? "پاسخ داده شده" : "پاسخ به تکلیف",
-                    .action = Action::Command("StdHomeWorkAnswer", {*id, answered ? -1 : 0}),
-                    .id = "TaklifJadidBtn" + std::to_string(*id),
-                    .icon = answered ? "done" : "create",
-                    .small = true}) +
-        Meta(DeliveryDateText(row.Date, today));
-    cards.push_back(Element("div")
-                        .Class("searchbar-found")
-                        .Child(CardHtml({.title = WithoutCr(row.Title),
-                                         .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
-                                         .body = body,
-                                         .footer = footer})));
-  }
-  return Join(cards).Str();
+namespace {
+
+// One homework card of a student's list.
+Html ParentHomeworkCard(const TStudentHomeworkRow& row, bool AllFlag, const TIsLocalCopy& isLocal,
+                        const std::string& today) {
+  const auto id = RowId(row.Id);
+  if (!id) return {};
+  const bool answered = Trimmed(row.ExistAnswer) != "0" && !Trimmed(row.ExistAnswer).empty();
+  Html body = Element("div").Class("kv-text").Child(BodyText(row.Text));
+  const std::string link = Trimmed(row.Link);
+  if (!link.empty()) body += AttachmentLink("", link, isLocal);
+  const Html footer =
+      ButtonHtml({.kind = answered ? ButtonKind::Secondary : ButtonKind::Primary,
+                  .label = answered ? "پاسخ داده شده" : "پاسخ به تکلیف",
+                  .action = Action::Command("StdHomeWorkAnswer", {*id, answered ? -1 : 0}),
+                  .id = "TaklifJadidBtn" + std::to_string(*id),
+                  .icon = answered ? "done" : "create",
+                  .small = true}) +
+      Meta(DeliveryDateText(row.Date, today));
+  return Element("div")
+      .Class("searchbar-found")
+      .Child(CardHtml({.title = WithoutCr(row.Title),
+                       .headerExtra = AllFlag ? Chip(row.CrsName) : Html(),
+                       .body = body,
+                       .footer = footer}));
+}
+
+}  // namespace
+
+std::string Createparenthomework(std::vector<TStudentHomeworkRow> rows, bool AllFlag,
+                                 TIsLocalCopy isLocal, std::string today, TRowPages* pages) {
+  return PagedRows(pages, std::move(rows),
+                   [AllFlag, isLocal = std::move(isLocal),
+                    today = std::move(today)](const TStudentHomeworkRow& row) {
+                     return ParentHomeworkCard(row, AllFlag, isLocal, today);
+                   })
+      .Str();
 }
 
 std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::string& AnswerId,
@@ -370,7 +383,10 @@ std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& ro
 // ---- the feature ----
 
 THomework::THomework(const TFeatureShell& shell)
-    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files) {
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      pages_(form_.Commands(), form_.Functions, "HomeworkRows") {
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -430,6 +446,7 @@ void THomework::AddPlaces() {
 
 void THomework::SignOut() {
   rows_.clear();
+  pages_.Clear();
   attachment_.Forget();
 }
 
@@ -513,7 +530,7 @@ void THomework::DrowHomework(const std::string& UserId, int CurentClassId,
       })
       .OnRows([this, &f, teacher](TMemTable& t) {
         rows_ = ReadHomeworkRows(t, !teacher);
-        f.SimpleJsRun(CreateHomework(rows_, teacher, IsLocal(), Today()), kTeacherList);
+        f.SimpleJsRun(CreateHomework(rows_, teacher, IsLocal(), Today(), &pages_), kTeacherList);
         f.SearchBar("#searchbar1", ".list", ".ItemTitle, .message-bubble");
       })
       .OnFailCard(kListLoadFailed, kTeacherList)
@@ -683,7 +700,7 @@ void THomework::Drowparenthomework(const std::string& UserId, int CurentUser,
         f.CardDoesNotExistCreate(all ? kNoOpenHomework : kNoCourseHomework, kParentList, "");
       })
       .OnRows([this, &f, all](TMemTable& t) {
-        f.JsRun(Createparenthomework(ReadStudentHomeworkRows(t), all, IsLocal(), Today()),
+        f.JsRun(Createparenthomework(ReadStudentHomeworkRows(t), all, IsLocal(), Today(), &pages_),
                 kParentList, false, false);
       })
       .OnFailCard(kListLoadFailed, kParentList)

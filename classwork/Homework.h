@@ -15,6 +15,7 @@
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
 #include "web/Markup.h"
+#include "web/RowPages.h"
 
 namespace kelvo {
 
@@ -71,13 +72,15 @@ std::string DateForServer(const std::string& pageDate);
 
 Html CreateAccordionHomeworkLi(const THomeworkRow& row, bool teacher, const TIsLocalCopy& isLocal,
                                const std::string& today);
-std::string CreateHomework(const std::vector<THomeworkRow>& rows, bool teacher,
-                           const TIsLocalCopy& isLocal, const std::string& today);
+// The lists, through pages when given (a page at a time), else whole.
+std::string CreateHomework(std::vector<THomeworkRow> rows, bool teacher, TIsLocalCopy isLocal,
+                           std::string today, TRowPages* pages = nullptr);
 // The new form (course shown) or the edit form of row (course not shown).
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today);
 std::string CreateEditHomework(const THomeworkRow& row, const std::string& today);
-std::string Createparenthomework(const std::vector<TStudentHomeworkRow>& rows, bool AllFlag,
-                                 const TIsLocalCopy& isLocal, const std::string& today);
+std::string Createparenthomework(std::vector<TStudentHomeworkRow> rows, bool AllFlag,
+                                 TIsLocalCopy isLocal, std::string today,
+                                 TRowPages* pages = nullptr);
 std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::string& AnswerId,
                                         const THomeworkAnswerRow* answer);
 std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& rows,
@@ -128,6 +131,8 @@ class THomework : public TFeature {
   TNavigation& navigation_;
   TFileTransfer& files_;
   std::vector<THomeworkRow> rows_;
+  // The list shown, teacher's or student's, drawn a page at a time.
+  TRowPages pages_;
   // A failed upload leaves the form as it was, and sending again makes no
   // second row.
   TAttachmentUpload attachment_;

@@ -255,14 +255,13 @@ std::string ExampikerCreate4Teacher() {
   return (FormList({row}) + Element("div").Id(kList)).Str();
 }
 
-std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser) {
-  Html cards;
-  for (const auto& r : rows) {
+std::string ExamListCreateForTecher(std::vector<TExamRow> rows, int CurentUser, TRowPages* pages) {
+  const Html cards = PagedRows(pages, std::move(rows), [CurentUser](const TExamRow& r) {
     if (!IsDigits(r.ExmId)) {
       // An exam without its id can be neither opened nor deleted.
       LogError("ExamListForTeacherDrow",
                "an exam without a numeric id (\"" + r.ExmId + "\") left out");
-      continue;
+      return Html();
     }
     const TExamKind* kind = FindKind(r.ExamType);
     Html body = LabelValue("نوع:", kind ? kind->listLabel : "کتبی");
@@ -279,13 +278,13 @@ std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int Curen
     if (r.ExamRandom) body += Meta("سوالات این آزمون به صورت تصادفی نمایش داده خواهد شد.");
     // The action sheet reads the title from the card itself, so no text
     // travels inside a script.
-    cards += CardHtml(
+    return CardHtml(
         {.id = "Examid-" + r.ExmId,
          .title = r.ExmTitle,
          .body = Facts(body),
          .onTap = Action::Page("ExamVerticalButtonsDialog",
                                {CurentUser, static_cast<long long>(Number(r.ExmId)), r.ExamType})});
-  }
+  });
   return Element("div").Class("exam-cards").Child(cards).Done().Str();
 }
 
@@ -361,7 +360,11 @@ std::string ExamRetryCard(const Action& retry) {
 // ---- the feature ----
 
 TExamAuthoring::TExamAuthoring(const TFeatureShell& shell, TExamState& state)
-    : form_(shell.Form), state_(state), navigation_(shell.Navigation), files_(shell.Files) {
+    : form_(shell.Form),
+      state_(state),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      pages_(form_.Commands(), form_.Functions, "ExamRows") {
   RegisterCommands();
   AddPlaces();
 }
@@ -394,6 +397,7 @@ void TExamAuthoring::AddPlaces() {
 }
 
 void TExamAuthoring::SignOut() {
+  pages_.Clear();
   CourseListMemTable.EmptyDataSet();
 }
 
@@ -482,7 +486,8 @@ void TExamAuthoring::ExamListForTeacherDrow() {
         std::vector<TExamRow> rows;
         for (t.First(); !t.Eof(); t.Next()) rows.push_back(ReadExamRow(t));
         t.First();
-        f.JsRun(ExamListCreateForTecher(rows, form_.CurentUser), kList, false, false);
+        f.JsRun(ExamListCreateForTecher(std::move(rows), form_.CurentUser, &pages_), kList, false,
+                false);
       })
       .OnFail(
           [&f] { f.SimpleJsRun(ExamRetryCard(Action::Command("ExamListForTeacherDrow")), kList); })

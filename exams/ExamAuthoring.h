@@ -13,6 +13,7 @@
 #include "app/Features.h"
 #include "net/MemTable.h"
 #include "web/Markup.h"
+#include "web/RowPages.h"
 
 namespace kelvo {
 
@@ -95,7 +96,9 @@ Html ExamDatesHtml(const std::string& startDate, const std::string& endDate,
 std::string ExampikerCreate4Teacher();
 // A card per exam of a teacher (or staff); each opens the page's action
 // sheet for the role. An exam without a numeric id is left out (and logged).
-std::string ExamListCreateForTecher(const std::vector<TExamRow>& rows, int CurentUser);
+// Through pages (when given) a page of cards at a time.
+std::string ExamListCreateForTecher(std::vector<TExamRow> rows, int CurentUser,
+                                    TRowPages* pages = nullptr);
 // The exam form; row is nullptr for a new exam, whose start time is nowHHmm.
 std::string ExamCreate(const TExamRow* row, const std::string& nowHHmm);
 // The failed state that says the list did not come and tries again with retry.
@@ -146,6 +149,7 @@ class TExamAuthoring : public TFeature {
   TFileTransfer& files_;
   // The class's courses, for the exam form's picker.
   TMemTable CourseListMemTable;
+  TRowPages pages_;
 };
 
 }  // namespace kelvo

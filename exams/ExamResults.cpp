@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <memory>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
@@ -156,17 +159,24 @@ std::string ExamListSegmentedCreate(int ExamSlistFlag) {
 }
 
 std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag,
-                                 const std::set<int>& queuedExams) {
-  Html cards;
-  for (const auto& row : table.AllRows()) {
-    const auto id = IdOf(table.ValueIn(row, "ExmId"));
-    if (!id) {
-      LogError(kListLabel, "an exam without a numeric id (\"" +
-                               table.ValueIn(row, "ExmId").AsString() + "\") left out");
-      continue;
-    }
-    cards += StudentCard(table, row, *id, ExamSlistFlag, queuedExams);
-  }
+                                 std::set<int> queuedExams, TRowPages* pages) {
+  // The cards read the rows as they are now, whatever the shared table holds
+  // by the time a later page is drawn.
+  auto exams = std::make_shared<const TMemTable>(table);
+  std::vector<std::size_t> rows(exams->AllRows().size());
+  std::iota(rows.begin(), rows.end(), std::size_t{0});
+  const Html cards = PagedRows(
+      pages, std::move(rows),
+      [exams, ExamSlistFlag, queued = std::move(queuedExams)](std::size_t index) {
+        const auto& row = exams->AllRows()[index];
+        const auto id = IdOf(exams->ValueIn(row, "ExmId"));
+        if (!id) {
+          LogError(kListLabel, "an exam without a numeric id (\"" +
+                                   exams->ValueIn(row, "ExmId").AsString() + "\") left out");
+          return Html();
+        }
+        return StudentCard(*exams, row, *id, ExamSlistFlag, queued);
+      });
   return ExamListSegmentedCreate(ExamSlistFlag) +
          Element("div").Class("exam-cards").Child(cards).Done().Str();
 }
@@ -213,7 +223,8 @@ TExamResults::TExamResults(const TFeatureShell& shell, TExamState& state, TExamT
       taking_(taking),
       page_(page),
       navigation_(shell.Navigation),
-      files_(shell.Files) {
+      files_(shell.Files),
+      pages_(form_.Commands(), form_.Functions, "StdExamRows") {
   RegisterCommands();
   form_.Sections.Set("ExamListForStdDrow", this, &TExamResults::ExamListForStdDrow);
   navigation_.SetBackAction({kPlaceExamResults}, [this](const BackStep&) {
@@ -249,7 +260,8 @@ void TExamResults::ExamListForStdDrow(int ExamSlistFlag) {
       .OnRows([this, ExamSlistFlag](TMemTable& exams) {
         if (form_.CurentUser != kParent && form_.CurentUser != kStudent) return;
         form_.Functions.SimpleJsRun(
-            ExamListCreateForStd(exams, ExamSlistFlag, taking_.QueuedExams()), kExamsPopupContent);
+            ExamListCreateForStd(exams, ExamSlistFlag, taking_.QueuedExams(), &pages_),
+            kExamsPopupContent);
         taking_.ExmQstAnswrBufferToServer();
       })
       .OnFail([this, ExamSlistFlag] {

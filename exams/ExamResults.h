@@ -10,6 +10,7 @@
 
 #include "app/Features.h"
 #include "net/MemTable.h"
+#include "web/RowPages.h"
 
 namespace kelvo {
 
@@ -30,8 +31,9 @@ std::string ExamListSegmentedCreate(int ExamSlistFlag);
 // The segmented control and a card per exam of table with the one button its
 // state allows; an exam without a numeric id is left out (and logged).
 // queuedExams: those whose final submission waits in the queue.
+// Through pages (when given) a page of cards at a time.
 std::string ExamListCreateForStd(const TMemTable& table, int ExamSlistFlag,
-                                 const std::set<int>& queuedExams = {});
+                                 std::set<int> queuedExams = {}, TRowPages* pages = nullptr);
 // The class's students with their marks; picture(UserPic) gives a source. A
 // student without a numeric id is left out (and logged).
 std::string ExamStudentsResultHtml(const TMemTable& table,
@@ -49,6 +51,9 @@ class TExamResults : public TFeature {
   void ExamStdPasoknameForteacher();
   void ExamStdPasokhname(const std::string& /*HtmlText*/) {}
 
+  // The list's rows not drawn yet belong to the account that left.
+  void SignOut() override { pages_.Clear(); }
+
  private:
   void RegisterCommands();
 
@@ -58,6 +63,7 @@ class TExamResults : public TFeature {
   TExamPage& page_;
   TNavigation& navigation_;
   TFileTransfer& files_;
+  TRowPages pages_;
 };
 
 }  // namespace kelvo

@@ -395,6 +395,59 @@
     if (old) old.destroy();
     app.searchbar.create({ el: element, searchContainer: container, searchIn: searchIn });
   };
+
+  // Long lists come a page at a time. The mark after the last row drawn asks
+  // the client for the next page once it comes within a screen of view, and
+  // for all the rest while a search runs, since a search needs every row.
+  (function () {
+    var watched = new WeakSet();
+    var searching = null; // the searchbar with a query, while there is one
+    var near = new IntersectionObserver(function (entries) {
+      entries.forEach(function (entry) { if (entry.isIntersecting) ask(entry.target, false); });
+    }, { rootMargin: '0px 0px 100% 0px' });
+    var marks = document.getElementsByClassName('kv-more');
+
+    function ask(mark, all) {
+      if (mark.dataset.asked) return;
+      mark.dataset.asked = '1';
+      near.unobserve(mark);
+      command(mark.dataset.more, [mark.dataset.list, all ? '1' : '0']);
+    }
+    function watch() {
+      for (var i = 0; i < marks.length; i++) {
+        var mark = marks[i];
+        if (watched.has(mark)) continue;
+        watched.add(mark);
+        if (searching) ask(mark, true); else near.observe(mark);
+      }
+    }
+    function askAll() {
+      for (var i = 0; i < marks.length; i++) ask(marks[i], true);
+    }
+    new MutationObserver(watch).observe(document.body, { childList: true, subtree: true });
+
+    app.on('searchbarSearch', function (searchbar, query) {
+      searching = query ? searchbar : null;
+      if (searching) askAll();
+    });
+    app.on('searchbarClear searchbarDisable', function () { searching = null; });
+
+    window.MoreRows = function (list, rows) {
+      var mark = null;
+      for (var i = 0; i < marks.length && !mark; i++)
+        if (marks[i].dataset.more === list) mark = marks[i];
+      if (!mark) return;
+      mark.insertAdjacentHTML('beforebegin', rows);
+      mark.remove();
+      // The rows just come are searched like the others (the same query
+      // again is no search to the searchbar, hence the reset).
+      if (searching && searching.query) {
+        var query = searching.query;
+        searching.query = '';
+        searching.search(query, true);
+      }
+    };
+  })();
   window.SetImg = function (place, source) {
     withElement(place, 'SetImg', function (node) { node.src = source; });
   };

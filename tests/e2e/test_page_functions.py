@@ -438,3 +438,55 @@ def test_todays_date_is_tehrans_whatever_the_machines_zone(main_page, moment, da
         "  RealDate, [null].concat([].slice.call(arguments))))() : new RealDate(at); };"
         "try { return KelvoShamsiToday(); } finally { Date = RealDate; }", moment)
     assert got == day
+
+
+def test_a_long_list_asks_for_more_near_its_end_and_for_all_while_searching(main_page):
+    def rows(first, count):
+        return "".join("<li class='kv-row' style='height:100px'><div class='item-title'>row %d</div></li>" % i
+                       for i in range(first, first + count))
+
+    def mark(list_number):
+        return "<li class='kv-more' data-more='TestRows' data-list='%d'></li>" % list_number
+
+    def asked(d, all_rows):
+        return 'TestRows("4","%d")' % all_rows in sent(d)
+
+    def frames(d):
+        d.execute_async_script("var done = arguments[0];"
+                               "requestAnimationFrame(function () { requestAnimationFrame(done); });")
+
+    call(main_page, "OpenPopUpM", ".FirstTab-popup")
+    wait_for(main_page, lambda d: is_open(d, ".FirstTab-popup"))
+    call(main_page, "JsRunSimple",
+         "<form class='searchbar' id='searchbar1'><div class='searchbar-inner'>"
+         "<div class='searchbar-input-wrap'><input type='search'></div></div></form>"
+         "<div class='list'><ul>" + rows(0, 20) + mark(4) + "</ul></div>", "FirstTab-pagecontent")
+    frames(main_page)
+    assert not asked(main_page, 0), "asked for more before the user came near the end"
+
+    main_page.execute_script("var c = document.getElementById('FirstTab-pagecontent');"
+                             "c.scrollTop = c.scrollHeight;")
+    wait_for(main_page, lambda d: asked(d, 0), message="the next page was never asked for")
+    call(main_page, "MoreRows", "TestRows", rows(20, 20) + mark(4))
+    assert js(main_page, "document.querySelectorAll('#FirstTab-pagecontent .kv-row').length") == 40
+    assert js(main_page, "document.querySelectorAll('#FirstTab-pagecontent .kv-more').length") == 1
+    assert js(main_page, "Array.from(document.querySelectorAll('.kv-row')).pop().textContent") == "row 39"
+
+    # A search needs every row: the rest is asked for at once, and the rows
+    # that come are searched like the others.
+    call(main_page, "searchbar1", "#searchbar1", ".list", ".item-title")
+    main_page.execute_script("kelvoApp.searchbar.get('#searchbar1').search('row 45');")
+    wait_for(main_page, lambda d: asked(d, 1), message="a search did not ask for every row")
+    call(main_page, "MoreRows", "TestRows", rows(40, 10))
+    assert js(main_page, "document.querySelectorAll('#FirstTab-pagecontent .kv-more').length") == 0
+    shown = js(main_page, "Array.from(document.querySelectorAll('#FirstTab-pagecontent .kv-row'))"
+                          ".filter(function (r) { return !r.classList.contains('hidden-by-searchbar'); })"
+                          ".map(function (r) { return r.textContent; })")
+    assert shown == ["row 45"]
+    # A late page for a list no longer shown has no mark to replace.
+    call(main_page, "MoreRows", "TestRows", rows(50, 5))
+    assert js(main_page, "document.querySelectorAll('#FirstTab-pagecontent .kv-row').length") == 50
+    kelvo_search = "kelvoApp.searchbar.get('#searchbar1')"
+    main_page.execute_script(kelvo_search + ".clear(); " + kelvo_search + ".destroy();")
+    call(main_page, "ClosePopUpM", ".FirstTab-popup")
+    call(main_page, "ClearePopupContent", ".FirstTab-popup")
