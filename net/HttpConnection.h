@@ -3,6 +3,7 @@
 // -> zlib/UTF-16LE answer -> result text, with a primary and a fallback endpoint.
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -35,6 +36,9 @@ struct ApiResult {
   std::string text;  // the result text, or "Err" on failure
   FailureKind failure = FailureKind::None;
   long httpStatus = 0;  // of the last post; 0 when none was answered
+  // Not 0: the server could not be reached and this is the answer kept when
+  // it last could (seconds since the epoch).
+  std::int64_t keptAt = 0;
   bool Ok() const { return failure == FailureKind::None; }
 };
 

@@ -1,0 +1,202 @@
+#include "net/KeptAnswers.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "net/AtomicFile.h"
+#include "util/Log.h"
+
+namespace kelvo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sorted, for the search below.
+constexpr std::array<std::string_view, 41> kKeptReadings = {
+    "AbsentDate",
+    "BadgeCountSelect",
+    "BarnameClassi",
+    "BarnameClassiCelasHa",
+    "COURSELIST",
+    "ChatHistorylist",
+    "ClassHomwork",
+    "ConsentLetterStdList",
+    "ConsentList",
+    "ConsentListForStd",
+    "CourseListForSchool2",
+    "DisciplineCasesList",
+    "EntExitTime",
+    "ExamListForStdV2",
+    "ExamListForTeacher",
+    "FinancePaymentList",
+    "FinanceStudentDebtList",
+    "GetGrade",
+    "MessageContactlistDriver",
+    "MessageContactlistManager",
+    "MessageContactlistParent",
+    "MessageContactlistStudent",
+    "MessageContactlistTeacher",
+    "MonthlyWorkbook",
+    "OnlineClassListForKelvoApp",
+    "ParentChildrenList",
+    "ReleaseNotices",
+    "SchoolClassesList",
+    "ShowMonthlyWorkbook",
+    "StdAbsentSDate",
+    "StudentClassDetails",
+    "StudentDisciplineSelectStdDiscipline",
+    "StudentHomwork",
+    "SurveyPublishedSelect",
+    "SurveySelectForResponder",
+    "TeacherHomwork",
+    "TotalMessageList",
+    "WorkbookHistory",
+    "stdworkbook",
+    "stdworkbooklist",
+    "teacherCourseClass",
+};
+
+constexpr std::string_view kMagic = "KelvoKept 1\n";
+
+// A stable name for a request: the same request is the same file in every run.
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// Letters and digits stay; anything else is written out, so no two accounts
+// share a folder and no id leaves it.
+std::string FolderPart(const std::string& id) {
+  std::string part;
+  for (unsigned char c : id) {
+    if (std::isalnum(c) && c < 0x80) {
+      part += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "_%02x", c);
+      part += escaped;
+    }
+  }
+  return part;
+}
+
+std::optional<TKeptAnswers::Kept> ReadKept(const std::string& path, std::string_view key) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) return std::nullopt;
+  std::string_view rest(content);
+  if (!rest.starts_with(kMagic)) return std::nullopt;
+  rest.remove_prefix(kMagic.size());
+  const auto number = [&rest](std::int64_t& value) {
+    const auto end = rest.find('\n');
+    if (end == std::string_view::npos) return false;
+    const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + end, value);
+    if (ec != std::errc() || ptr != rest.data() + end) return false;
+    rest.remove_prefix(end + 1);
+    return true;
+  };
+  std::int64_t savedAt = 0;
+  std::int64_t keyLength = 0;
+  if (!number(savedAt) || !number(keyLength) || keyLength < 0 ||
+      static_cast<std::size_t>(keyLength) > rest.size())
+    return std::nullopt;
+  // Another request of the same name (a collision) is not this one's answer.
+  if (rest.substr(0, static_cast<std::size_t>(keyLength)) != key) return std::nullopt;
+  rest.remove_prefix(static_cast<std::size_t>(keyLength));
+  return TKeptAnswers::Kept{std::string(rest), savedAt};
+}
+
+}  // namespace
+
+bool IsKeptReading(std::string_view procedure) {
+  return std::binary_search(kKeptReadings.begin(), kKeptReadings.end(), procedure);
+}
+
+TKeptAnswers::TKeptAnswers(std::string folder) : folder_(std::move(folder)) {}
+
+std::string TKeptAnswers::AccountFolder(const std::string& school, const std::string& user) const {
+  return (fs::path(folder_) / (FolderPart(school) + "-" + FolderPart(user))).string();
+}
+
+void TKeptAnswers::SetAccount(const std::string& school, const std::string& user) {
+  std::lock_guard lock(mutex_);
+  account_ = user.empty() ? std::string() : AccountFolder(school, user);
+}
+
+std::string TKeptAnswers::PathOf(const ApiRequest& request) const {
+  std::lock_guard lock(mutex_);
+  if (account_.empty()) return {};
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.kept",
+                static_cast<unsigned long long>(Fnv1a(request.ToStoredText())));
+  return (fs::path(account_) / name).string();
+}
+
+void TKeptAnswers::Keep(const ApiRequest& request, std::string_view answer, std::int64_t now) {
+  if (!IsKeptReading(request.procedure)) return;
+  const std::string path = PathOf(request);
+  if (path.empty()) return;
+  std::error_code ec;
+  const fs::path folder = fs::path(path).parent_path();
+  if (fs::create_directories(folder, ec))
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) {
+    LogError("TKeptAnswers", folder.string() + ": " + ec.message());
+    return;
+  }
+  const std::string key = request.ToStoredText();
+  std::string content(kMagic);
+  content += std::to_string(now) + "\n" + std::to_string(key.size()) + "\n" + key;
+  content += answer;
+  AtomicWriteFile(path, content);
+}
+
+std::optional<TKeptAnswers::Kept> TKeptAnswers::Find(const ApiRequest& request) const {
+  if (!IsKeptReading(request.procedure)) return std::nullopt;
+  const std::string path = PathOf(request);
+  if (path.empty()) return std::nullopt;
+  return ReadKept(path, request.ToStoredText());
+}
+
+void TKeptAnswers::Forget(const std::string& school, const std::string& user) {
+  if (user.empty()) return;
+  std::error_code ec;
+  fs::remove_all(AccountFolder(school, user), ec);
+  if (ec) LogError("TKeptAnswers", "forgetting " + user + ": " + ec.message());
+}
+
+TKeepingApiCaller::TKeepingApiCaller(std::shared_ptr<IApiCaller> inner,
+                                     std::shared_ptr<TKeptAnswers> kept, Clock clock)
+    : inner_(std::move(inner)), kept_(std::move(kept)), clock_(std::move(clock)) {}
+
+std::string TKeepingApiCaller::ApiCall(const ApiRequest& request) {
+  return Call(request, nullptr).text;
+}
+
+ApiResult TKeepingApiCaller::Call(const ApiRequest& request, const std::atomic<bool>* cancelled) {
+  ApiResult result = inner_->Call(request, cancelled);
+  if (!IsKeptReading(request.procedure)) return result;
+  if (result.Ok()) {
+    kept_->Keep(request, result.text, clock_());
+  } else if (result.failure == FailureKind::NoConnection) {
+    // Only a server out of reach: one that answers with an error or a
+    // refusal keeps its own word.
+    if (auto kept = kept_->Find(request)) {
+      result.text = std::move(kept->text);
+      result.failure = FailureKind::None;
+      result.keptAt = kept->savedAt;
+    }
+  }
+  return result;
+}
+
+}  // namespace kelvo
