@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <ctime>
 #include <filesystem>
 #include <locale>
 
@@ -47,7 +48,11 @@ TMainForm::TMainForm(TMainFormServices services)
       http_(std::make_shared<HttpConnection>(
           ApiEndpoints{services_.Config.ApiPrimary, services_.Config.ApiFallback},
           ApiTimeouts(services_.Config.ApiDeadline()))),
-      Requester(Functions, services_.Ui, services_.Pool, http_),
+      KeptAnswers(std::make_shared<TKeptAnswers>(
+          (std::filesystem::path(services_.Config.DataFolder()) / "kept").string())),
+      Requester(Functions, services_.Ui, services_.Pool,
+                std::make_shared<TKeepingApiCaller>(
+                    http_, KeptAnswers, [] { return static_cast<std::int64_t>(std::time(nullptr)); })),
       ExitTimer(services_.Ui, 3000) {
   ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
   RegisterShellCommands();

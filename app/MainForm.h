@@ -20,6 +20,7 @@
 #include "net/ApiRequester.h"
 #include "net/FormTables.h"
 #include "net/HttpConnection.h"
+#include "net/KeptAnswers.h"
 #include "net/KelvoFtpCmp.h"
 #include "util/ShellServices.h"
 #include "util/Timer.h"
@@ -159,6 +160,9 @@ class TMainForm : public TFormTables, public TSessionFields {
   std::shared_ptr<HttpConnection> http_;
 
  public:
+  // The last answer of each reading screen, for while the server is out of
+  // reach; the requester keeps and gives them.
+  std::shared_ptr<TKeptAnswers> KeptAnswers;
   // The helper every server call goes through.
   ApiRequester Requester;
   // Reports a caught error to the server in the background ("ErrorLogInsert").

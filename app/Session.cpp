@@ -336,6 +336,7 @@ void TSession::LogInDetailsFill(int UId, bool LoginFlag) {
   form_.SetMemTablesEmptyDataSet();
   ShowPageView();
   form_.UserID = UId;
+  form_.KeptAnswers->SetAccount(details.AsString("UserSchlId"), std::to_string(UId));
   settings_.Write({{kSettingsUId, std::to_string(UId)}});
   form_.CurentUser =
       static_cast<std::uint8_t>(RoleInEffect(static_cast<int>(details.AsInteger("UserRol"))));
@@ -360,6 +361,13 @@ void TSession::SetCurentUser(int CurentUserDaryafti) {
 
 void TSession::LogOut() {
   schoolOpen_ = false;
+  // What the accounts of this sign-in last read goes with them.
+  const TMemTable& accounts = form_.LogInDetails;
+  for (const auto& row : accounts.AllRows())
+    form_.KeptAnswers->Forget(accounts.ValueIn(row, "UserSchlId").AsString(),
+                              accounts.ValueIn(row, "UserId").AsString());
+  form_.KeptAnswers->Forget("", "");
+  form_.KeptAnswers->SetAccount("", "");
   EndSession();
   form_.SetMemTablesEmptyDataSet();
   form_.LoadPage(form_.Config().FirstPagePath());

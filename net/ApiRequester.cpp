@@ -43,6 +43,7 @@ struct ApiRequester::Shared {
   std::map<std::uint64_t, std::shared_ptr<PendingRequest::Callbacks>> waiting;
   // Failed requests a failure card may send again, oldest first.
   std::deque<std::shared_ptr<PendingRequest::Callbacks>> retryable;
+  std::function<void(const AnswerSource&)> answerWatch;
 };
 
 namespace {
@@ -194,6 +195,10 @@ bool ApiRequester::Waiting() const {
   return !shared_->waiting.empty();
 }
 
+void ApiRequester::SetAnswerWatch(std::function<void(const AnswerSource&)> watch) {
+  shared_->answerWatch = std::move(watch);
+}
+
 bool ApiRequester::Retry(std::uint64_t id) {
   auto& kept = shared_->retryable;
   const auto it = std::find_if(kept.begin(), kept.end(), [id](const auto& r) { return r->id == id; });
@@ -238,16 +243,19 @@ void ApiRequester::StopWaiting(Shared& shared, const PendingRequest::Callbacks& 
   if (shared.waiting.erase(request.id) && shared.waiting.empty()) shared.functions->PreLoader(0);
 }
 
+std::uint64_t ApiRequester::KeepForRetry(Shared& shared,
+                                         const std::shared_ptr<PendingRequest::Callbacks>& request) {
+  // Only a screen the user waited for offers to load again.
+  if (!request->preloader) return 0;
+  shared.retryable.push_back(request);
+  if (shared.retryable.size() > kRetryableKept) shared.retryable.pop_front();
+  return request->id;
+}
+
 void ApiRequester::Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,
                         FailureKind kind, const std::function<void()>& failureCase) {
   TFunctions& functions = *shared.functions;
-  RequestFailure failure{kind, 0};
-  // Only a screen the user waited for offers to load again.
-  if (request->preloader) {
-    failure.retryId = request->id;
-    shared.retryable.push_back(request);
-    if (shared.retryable.size() > kRetryableKept) shared.retryable.pop_front();
-  }
+  const RequestFailure failure{kind, KeepForRetry(shared, request)};
   TFunctions::FailureScope scope(functions, failure);
   if (failureCase) {
     failureCase();
@@ -276,6 +284,13 @@ void ApiRequester::Finish(const std::shared_ptr<Shared>& shared,
   }
   if (request->guard && request->guard->expired()) return;
   if (result.failure == FailureKind::Cancelled) return;
+  if (shared->answerWatch) {
+    AnswerSource source;
+    source.reached = result.keptAt == 0 && result.failure != FailureKind::NoConnection;
+    source.keptAt = result.keptAt;
+    if (result.keptAt != 0) source.retryId = KeepForRetry(*shared, request);
+    shared->answerWatch(source);
+  }
 
   try {
     if (request->onText) {

@@ -54,6 +54,15 @@ MessageAnswer ReadMessageAnswer(const TMemTable& table, std::string_view flagCol
 // escaped as user text ("<br>" kept), so markup in it shows as text.
 void ShowMessageAnswer(TFunctions& functions, const MessageAnswer& answer);
 
+// Where an answer came from: the server (reached), the memory of an earlier
+// answer while the server was out of reach (keptAt, with the request's id for
+// a retry when the user waits for it), or nowhere (neither).
+struct AnswerSource {
+  bool reached = false;
+  std::int64_t keptAt = 0;
+  std::uint64_t retryId = 0;
+};
+
 class ApiRequester;
 
 class PendingRequest {
@@ -129,6 +138,9 @@ class ApiRequester {
 
   TFunctions& Functions() { return functions_; }
 
+  // Told, on the UI thread, where each answer came from (the offline banner).
+  void SetAnswerWatch(std::function<void(const AnswerSource&)> watch);
+
  private:
   friend class PendingRequest;
   struct Shared;
@@ -140,6 +152,10 @@ class ApiRequester {
   static void Fail(Shared& shared, const std::shared_ptr<PendingRequest::Callbacks>& request,
                    FailureKind kind, const std::function<void()>& failureCase = {});
   static void StopWaiting(Shared& shared, const PendingRequest::Callbacks& request);
+  // Keeps a request the user waited for, so that it can be sent again; its
+  // id, or 0 for one nobody waited for.
+  static std::uint64_t KeepForRetry(Shared& shared,
+                                    const std::shared_ptr<PendingRequest::Callbacks>& request);
   static void Abandon(Shared& shared, std::string_view why);
 
   TFunctions& functions_;

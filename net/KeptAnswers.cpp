@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <utility>
 
+#include <openssl/evp.h>
+
 #include "net/AtomicFile.h"
 #include "util/Log.h"
 
@@ -18,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sorted, for the search below.
-constexpr std::array<std::string_view, 41> kKeptReadings = {
+constexpr std::array<std::string_view, 42> kKeptReadings = {
     "AbsentDate",
     "BadgeCountSelect",
     "BarnameClassi",
@@ -37,6 +39,7 @@ constexpr std::array<std::string_view, 41> kKeptReadings = {
     "FinancePaymentList",
     "FinanceStudentDebtList",
     "GetGrade",
+    "Login",
     "MessageContactlistDriver",
     "MessageContactlistManager",
     "MessageContactlistParent",
@@ -63,15 +66,25 @@ constexpr std::array<std::string_view, 41> kKeptReadings = {
 };
 
 constexpr std::string_view kMagic = "KelvoKept 1\n";
+// The sign-in's answer, before any account is chosen: it lets the user in
+// while the server is out of reach, with the credentials kept in the settings.
+constexpr std::string_view kSignInProcedure = "Login";
+constexpr std::string_view kSignInFolder = "signin";
 
-// A stable name for a request: the same request is the same file in every run.
-std::uint64_t Fnv1a(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
+// A request's name on disk: the hex SHA-256 of its text, so that no
+// parameter (a sign-in's password among them) is written anywhere.
+std::string KeyOf(const ApiRequest& request) {
+  const std::string text = request.ToStoredText();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", digest[i]);
+    hex += two;
   }
-  return hash;
+  return hex;
 }
 
 // Letters and digits stay; anything else is written out, so no two accounts
@@ -134,11 +147,12 @@ void TKeptAnswers::SetAccount(const std::string& school, const std::string& user
 
 std::string TKeptAnswers::PathOf(const ApiRequest& request) const {
   std::lock_guard lock(mutex_);
-  if (account_.empty()) return {};
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.kept",
-                static_cast<unsigned long long>(Fnv1a(request.ToStoredText())));
-  return (fs::path(account_) / name).string();
+  const bool signIn = request.procedure == kSignInProcedure;
+  const std::string folder = signIn ? (fs::path(folder_) / kSignInFolder).string() : account_;
+  if (folder.empty()) return {};
+  const std::string key = KeyOf(request);
+  if (key.empty()) return {};
+  return (fs::path(folder) / (key.substr(0, 24) + ".kept")).string();
 }
 
 void TKeptAnswers::Keep(const ApiRequest& request, std::string_view answer, std::int64_t now) {
@@ -153,7 +167,7 @@ void TKeptAnswers::Keep(const ApiRequest& request, std::string_view answer, std:
     LogError("TKeptAnswers", folder.string() + ": " + ec.message());
     return;
   }
-  const std::string key = request.ToStoredText();
+  const std::string key = KeyOf(request);
   std::string content(kMagic);
   content += std::to_string(now) + "\n" + std::to_string(key.size()) + "\n" + key;
   content += answer;
@@ -164,13 +178,14 @@ std::optional<TKeptAnswers::Kept> TKeptAnswers::Find(const ApiRequest& request) 
   if (!IsKeptReading(request.procedure)) return std::nullopt;
   const std::string path = PathOf(request);
   if (path.empty()) return std::nullopt;
-  return ReadKept(path, request.ToStoredText());
+  return ReadKept(path, KeyOf(request));
 }
 
 void TKeptAnswers::Forget(const std::string& school, const std::string& user) {
-  if (user.empty()) return;
   std::error_code ec;
-  fs::remove_all(AccountFolder(school, user), ec);
+  // Whoever leaves takes the way in with them.
+  fs::remove_all(fs::path(folder_) / kSignInFolder, ec);
+  if (!user.empty()) fs::remove_all(AccountFolder(school, user), ec);
   if (ec) LogError("TKeptAnswers", "forgetting " + user + ": " + ec.message());
 }
 

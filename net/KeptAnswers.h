@@ -3,7 +3,9 @@
 // a screen opens from what it last showed while the server cannot be reached.
 // Only the reading procedures of the screens are kept; the answers of one
 // account lie in a folder of their own, which no other account's requests
-// read, owner-only like everything the client writes. A write replaces the
+// read, owner-only like everything the client writes; the sign-in's answer,
+// which comes before any account, lies apart. Files are named by a digest of
+// the request, and hold no parameter of it. A write replaces the
 // whole file or nothing, so a torn write leaves the last good copy.
 
 #include <cstdint>
@@ -39,7 +41,8 @@ class TKeptAnswers {
   // Replaces the request's kept answer (a reading one, of the account set).
   void Keep(const ApiRequest& request, std::string_view answer, std::int64_t now);
   std::optional<Kept> Find(const ApiRequest& request) const;
-  // Every kept answer of that account goes (its sign-out, "forget").
+  // Every kept answer of that account goes, and the sign-in's (its sign-out,
+  // "forget").
   void Forget(const std::string& school, const std::string& user);
 
   // The file a request's answer is kept in for the account set; empty when

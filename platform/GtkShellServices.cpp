@@ -34,9 +34,27 @@ GtkShellServices::GtkShellServices(GtkWindow* window, WebKitWebView* view)
 }
 
 GtkShellServices::~GtkShellServices() {
+  if (networkSignal_) g_signal_handler_disconnect(g_network_monitor_get_default(), networkSignal_);
   if (playerWatch_) g_source_remove(playerWatch_);
   if (player_) gst_element_set_state(player_.get(), GST_STATE_NULL);
   if (notifyReady_) notify_uninit();
+}
+
+void GtkShellServices::WatchNetwork(std::function<void(bool available)> changed) {
+  GNetworkMonitor* monitor = g_network_monitor_get_default();
+  networkChanged_ = std::move(changed);
+  networkAvailable_ = g_network_monitor_get_network_available(monitor);
+  if (!networkSignal_)
+    networkSignal_ = g_signal_connect(monitor, "network-changed", G_CALLBACK(OnNetworkChanged), this);
+}
+
+void GtkShellServices::OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer self) {
+  auto* services = static_cast<GtkShellServices*>(self);
+  const bool now = available != FALSE;
+  if (now == services->networkAvailable_) return;
+  services->networkAvailable_ = now;
+  LogInfo("shell", now ? "the network is back" : "the network is gone");
+  if (services->networkChanged_) services->networkChanged_(now);
 }
 
 void GtkShellServices::OpenUri(const std::string& uri) {

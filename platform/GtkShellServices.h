@@ -33,14 +33,21 @@ class GtkShellServices : public IShellServices {
   std::string WebEngineVersion() override;
   std::vector<TInstalledBrowser> InstalledBrowsers() override;
   bool StartProgram(const std::vector<std::string>& argv) override;
+  // Through GIO's network monitor; only a change of whether the network is
+  // there is told, never a route change that leaves it as it was.
+  void WatchNetwork(std::function<void(bool available)> changed) override;
 
  private:
+  static void OnNetworkChanged(GNetworkMonitor* monitor, gboolean available, gpointer self);
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> view_;
   bool notifyReady_ = false;
   // One player: a new sound replaces the one still playing.
   GObjectPtr<GstElement> player_;
   guint playerWatch_ = 0;
+  std::function<void(bool)> networkChanged_;
+  gulong networkSignal_ = 0;
+  bool networkAvailable_ = true;
 };
 
 }  // namespace kelvo

@@ -11,6 +11,7 @@
 #include "app/FileTransfer.h"
 #include "app/LocalTime.h"
 #include "app/MainForm.h"
+#include "app/Connectivity.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
 #include "bus/ServiceMap.h"
@@ -45,6 +46,7 @@ void CreateFeatures(TMainForm& form) {
   const TFeatureShell shell{form, navigation, files};
   auto& session = form.AddFeature<TSession>(form, navigation, files);
   form.AddFeature<TLocalTime>(form);
+  form.AddFeature<TConnectivity>(form);
   form.AddFeature<TClipboard>(form);
   const THomeScreens home = AddHomeScreens(shell, session);
   AddAccountPanels(form);

@@ -115,6 +115,27 @@ std::string ShamsiDateTimeOf(std::string_view gregorian) {
   return out;
 }
 
+std::string ShamsiMomentText(std::int64_t seconds, int offsetMinutes) {
+  const std::int64_t local = seconds + static_cast<std::int64_t>(offsetMinutes) * 60;
+  std::int64_t days = local / 86400;
+  std::int64_t inDay = local % 86400;
+  if (inDay < 0) {
+    inDay += 86400;
+    --days;
+  }
+  const CivilDate civil = CivilFromDays(days);
+  auto y = static_cast<std::uint16_t>(civil.y);
+  auto m = static_cast<std::uint16_t>(civil.m);
+  auto d = static_cast<std::uint16_t>(civil.d);
+  if (!MiladiToShamsi(y, m, d)) return {};
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04u/%02u/%02u %02d:%02d", y, m, d,
+                static_cast<int>(inDay / 3600), static_cast<int>(inDay % 3600 / 60));
+  const std::string text = buf;
+  const std::string_view weekday = WeekdayOfShamsi(text.substr(0, 10));
+  return weekday.empty() ? text : std::string(weekday) + " " + text;
+}
+
 std::string ShamsiDateText(std::string_view yyyymmdd) {
   std::string digits = WesternDigits(yyyymmdd);
   const auto first = digits.find_first_not_of(" \t\r\n");

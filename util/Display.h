@@ -31,6 +31,10 @@ std::string_view WeekdayOfShamsi(std::string_view date);
 // has one); text that holds no date comes back as it was.
 std::string ShamsiDateTimeOf(std::string_view gregorian);
 
+// A moment (seconds since the epoch) as the local "weekday yyyy/mm/dd HH:MM",
+// Solar Hijri, offsetMinutes ahead of UTC.
+std::string ShamsiMomentText(std::int64_t seconds, int offsetMinutes);
+
 // A Solar Hijri date stored as the digits yyyymmdd (leading zeros may be
 // missing; Persian digits read too) as "yyyy/mm/dd"; "0000/00/00" for text
 // that is no such date.

@@ -41,6 +41,9 @@ class IShellServices {
   virtual std::string WebEngineVersion() = 0;
   // The web browsers installed for the user, in the desktop's order.
   virtual std::vector<TInstalledBrowser> InstalledBrowsers() { return {}; }
+  // changed(available) runs on the UI thread whenever the desktop's network
+  // comes or goes; where nothing watches the network, never.
+  virtual void WatchNetwork(std::function<void(bool available)> changed) { (void)changed; }
   // Starts argv[0] with the rest as its arguments, each handed over as it is
   // (no shell reads them); false when it could not be started.
   virtual bool StartProgram(const std::vector<std::string>& argv) {

@@ -396,6 +396,22 @@
     app.searchbar.create({ el: element, searchContainer: container, searchIn: searchIn });
   };
 
+  // The banner over the whole window while the server is out of reach; the
+  // client writes what it says, or nothing to take it away.
+  window.OfflineBanner = function (html) {
+    var bar = document.getElementById('kv-offline');
+    if (!bar) {
+      bar = document.createElement('div');
+      bar.id = 'kv-offline';
+      bar.className = 'kv-offline';
+      bar.setAttribute('role', 'status');
+      bar.setAttribute('aria-live', 'polite');
+      document.body.insertBefore(bar, document.body.firstChild);
+    }
+    bar.innerHTML = html;
+    document.documentElement.classList.toggle('kv-is-offline', !!html);
+  };
+
   // Long lists come a page at a time. The mark after the last row drawn asks
   // the client for the next page once it comes within a screen of view, and
   // for all the rest while a search runs, since a search needs every row.

@@ -122,12 +122,16 @@ class FakeShell : public IShellServices, public IWindowShell {
     started.push_back(argv);
     return startSucceeds;
   }
+  void WatchNetwork(std::function<void(bool)> changed) override {
+    networkChanged = std::move(changed);
+  }
   void ShowPageView() override { ++pageViewShown; }
   void SetFullScreen(bool on) override { fullScreen = on; }
   void Close() override { closed = true; }
 
   std::vector<std::string> opened, notifications, sounds;
   std::vector<std::function<void()>> notificationClicks;
+  std::function<void(bool)> networkChanged;
   std::vector<TInstalledBrowser> browsers;
   std::vector<std::vector<std::string>> started;
   bool startSucceeds = true;

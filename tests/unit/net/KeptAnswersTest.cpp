@@ -38,7 +38,7 @@ TEST_F(KeptAnswersTest, KeepsEachReadingRequestsLastAnswerAndNoChange) {
   EXPECT_EQ(kept.Find(kHomework)->savedAt, 200);
   EXPECT_EQ(kept.Find(kOtherCourse)->text, "[]");
   EXPECT_FALSE(kept.Find(kSend)) << "a change is never answered from memory";
-  EXPECT_FALSE(IsKeptReading("Login"));
+  EXPECT_FALSE(IsKeptReading("GradeInsert"));
   EXPECT_TRUE(IsKeptReading("ChatHistorylist"));
 }
 
@@ -62,12 +62,23 @@ TEST_F(KeptAnswersTest, EachAccountReadsOnlyItsOwn) {
   EXPECT_EQ(kept.Find(kHomework)->text, "student");
 }
 
-TEST_F(KeptAnswersTest, FilesAreTheOwnersAlone) {
+// Owner-only, and no parameter of a request (a password) in any file.
+TEST_F(KeptAnswersTest, FilesAreTheOwnersAloneAndHoldNoParameter) {
   ::umask(0022);
+  const ApiRequest signIn{"Login", {{"UserName", "0012345678"}, {"Pass", "secret-pass"}}, kKindOp};
   kept.Keep(kHomework, "[]", 1);
   const std::string path = kept.PathOf(kHomework);
   EXPECT_EQ(ModeOf(path), 0600u);
   EXPECT_EQ(ModeOf(std::filesystem::path(path).parent_path().string()), 0700u);
+  EXPECT_EQ(test::ReadFile(path).find("1002"), std::string::npos);
+  kept.SetAccount("", "");
+  kept.Keep(signIn, "[{\"UserId\":1002}]", 2);
+  ASSERT_TRUE(kept.Find(signIn)) << "the sign-in comes before any account";
+  const std::string signInFile = test::ReadFile(kept.PathOf(signIn));
+  EXPECT_EQ(signInFile.find("secret-pass"), std::string::npos);
+  EXPECT_EQ(signInFile.find("0012345678"), std::string::npos);
+  kept.Forget("1", "1002");
+  EXPECT_FALSE(kept.Find(signIn)) << "leaving takes the way in too";
 }
 
 // A file cut short, of another layout, or of another request under the same
@@ -79,12 +90,13 @@ TEST_F(KeptAnswersTest, ABrokenFileIsNoAnswer) {
   const std::string good = test::ReadFile(path);
   test::WriteFile(path + ".tmp", good.substr(0, 9));
   EXPECT_EQ(kept.Find(kHomework)->text, "[{\"ID\":1}]");
-  const std::string key = kHomework.ToStoredText();
+  // The header as written, and its request's key.
+  const std::string head = good.substr(0, good.find('\n', 12) + 1);
+  const std::string key = good.substr(head.size() + 3, 64);
   for (const std::string& broken :
-       {good.substr(0, 14), std::string("not kept at all"),
-        "KelvoKept 1\n5\n" + std::to_string(key.size() + 500) + "\n" + key,
-        "KelvoKept 1\nfive\n" + std::to_string(key.size()) + "\n" + key + "[]",
-        "KelvoKept 1\n5\n" + std::to_string(key.size()) + "\n" + kOtherCourse.ToStoredText()}) {
+       {good.substr(0, 14), std::string("not kept at all"), head + "500\n" + key,
+        "KelvoKept 1\nfive\n64\n" + key + "[]",
+        head + "64\n" + std::string(64, '0') + "[{\"ID\":1}]"}) {
     test::WriteFile(path, broken);
     EXPECT_FALSE(kept.Find(kHomework)) << broken;
   }

@@ -49,6 +49,12 @@ class TestApiServer {
 
   TestApiServer() {
     server_.Post("/Api", [this](const httplib::Request& req, httplib::Response& res) {
+      if (unreachable_) {
+        // The connection drops before an answer, as a line that is down.
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](std::size_t, httplib::DataSink&) { return false; });
+        return;
+      }
       ReceivedRequest got = Read(req);
       Handler handler;
       std::string rawBody;
@@ -115,6 +121,8 @@ class TestApiServer {
     rawBody_ = std::move(body);
     rawStatus_ = status;
   }
+  // While on, every request is dropped unanswered (and not recorded).
+  void Unreachable(bool on) { unreachable_ = on; }
   std::vector<ReceivedRequest> Received() {
     std::lock_guard lock(mutex_);
     return received_;
@@ -175,6 +183,7 @@ class TestApiServer {
   std::map<std::string, Trickle> trickles_;
   std::string rawBody_;
   int rawStatus_ = 500;
+  std::atomic<bool> unreachable_{false};
   std::vector<ReceivedRequest> received_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "FormFixture.h"
 #include "app/FileTransfer.h"
+#include "app/Connectivity.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
 #include "bus/ServiceMap.h"
@@ -526,6 +527,121 @@ TEST(SchoolFrameTest, TheWayBackStandsFirstAndEveryIconHasAName) {
 TEST(SchoolFrameTest, TheSchoolsNameAndLogoStayText) {
   EXPECT_THAT(test::HostileFaults([](const std::string& v) { return WorkModePageHtml(v, v); }),
               IsEmpty());
+}
+
+// ---- while the server is out of reach ----
+
+class OfflineTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    AnswerLogin(json::array({LoginRow(1002, 2, "دبستان نمونه")}));
+    AnswerHomework("تمرین اول");
+    RecordSections();
+  }
+  void AnswerHomework(const std::string& text) {
+    server.On("StudentHomwork", [text](const ReceivedRequest&) {
+      return Answer(json::array({{{"ID", 4}, {"TEXT", text}}}));
+    });
+  }
+  void SignIn() { Run("LogIn('2222222222','parent1')"); }
+  // A reading screen's load, as the homework list sends it.
+  void OpenHomework() {
+    Form()
+        .Requester.Request({"StudentHomwork", {{"ID", "1002"}, {"Course", "-1"}}, kKindOp})
+        .OnRows([this](TMemTable& t) { shown.push_back(t.AsString("TEXT")); })
+        .OnFail([this] { shown.push_back("failed"); })
+        .Send();
+    ui.RunPending();
+  }
+  // The last thing the banner was told: its markup, "" when taken away.
+  std::optional<std::string> Banner() {
+    const auto calls = page.CallsOf("OfflineBanner");
+    if (calls.empty()) return std::nullopt;
+    return calls.back().args.at(0);
+  }
+  std::vector<std::string> shown;
+};
+
+// The screen draws from its last answer, through the same continuation, with
+// the banner saying since when; once the server answers again (a poll), the
+// banner goes and the screen loads again by itself.
+TEST_F(OfflineTest, AScreenOpensFromItsLastAnswerAndLoadsAgainWhenTheServerIsBack) {
+  SignIn();
+  OpenHomework();
+  EXPECT_FALSE(Banner());
+  server.Unreachable(true);
+  OpenHomework();
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول"));
+  ASSERT_TRUE(Banner());
+  EXPECT_THAT(*Banner(), HasSubstr(kOfflineKeptText));
+  EXPECT_THAT(*Banner(), HasSubstr("OfflineRetry"));
+  EXPECT_THAT(*Banner(), HasSubstr("1405/")) << "a Solar Hijri date";
+
+  server.Unreachable(false);
+  AnswerHomework("تمرین دوم");
+  Form().Requester.Request({"BadgeCountSelect", {{"UserId", "1002"}}, kKindOp}).Quiet().Send();
+  ui.RunPending();
+  EXPECT_EQ(Banner(), "");
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول", "تمرین دوم"));
+}
+
+// A server that answers, even with an error, is reached: its word stands.
+TEST_F(OfflineTest, AnErrorFromTheServerIsNotAnsweredFromMemory) {
+  SignIn();
+  OpenHomework();
+  server.AnswerRaw("<html>error</html>", 500);
+  OpenHomework();
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "failed"));
+  EXPECT_FALSE(Banner());
+}
+
+// Started again with the server out of reach, the stored credentials sign in
+// from the last sign-in's answer, and the screens open from what was kept.
+TEST_F(OfflineTest, TheProgramStartedOfflineSignsInAndShowsWhatWasKept) {
+  StoreCredentials("2222222222", "parent1");
+  SignIn();
+  OpenHomework();
+  form.reset();
+  server.Unreachable(true);
+  Form().firstPageloaded();
+  ui.RunPending();
+  EXPECT_EQ(Form().UserID, 1002);
+  OpenHomework();
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول"));
+  EXPECT_THAT(Banner().value_or(""), HasSubstr(kOfflineKeptText));
+}
+
+// Signing out takes what the account read, and the way in, with it.
+TEST_F(OfflineTest, SigningOutForgetsWhatWasKept) {
+  SignIn();
+  OpenHomework();
+  const auto kept = folder / "kept";
+  ASSERT_FALSE(std::filesystem::is_empty(kept));
+  Run("LogOut()");
+  EXPECT_TRUE(std::filesystem::is_empty(kept));
+  server.Unreachable(true);
+  Run("LogIn('2222222222','parent1')");
+  EXPECT_EQ(Form().UserID, 0) << "no sign-in without the server once signed out";
+}
+
+// The desktop's network going shows the banner at once; its coming back
+// asks the server again for the screen kept.
+TEST_F(OfflineTest, TheDesktopsNetworkMonitorIsHeard) {
+  SignIn();
+  OpenHomework();
+  ASSERT_TRUE(shell.networkChanged);
+  shell.networkChanged(false);
+  ui.RunPending();
+  ASSERT_TRUE(Banner());
+  EXPECT_THAT(*Banner(), HasSubstr(kOfflineText));
+  server.Unreachable(true);
+  OpenHomework();
+  server.Unreachable(false);
+  const std::size_t before = server.Hits();
+  shell.networkChanged(true);
+  ui.RunPending();
+  EXPECT_EQ(server.Hits(), before + 1);
+  EXPECT_EQ(Banner(), "");
 }
 
 }  // namespace

@@ -57,5 +57,13 @@ TEST(Display, StoredSolarHijriDatesShowAsYearMonthDay) {
   EXPECT_EQ(DateDigits("1405/09/25"), "14050925");
 }
 
+// A moment kept by the client shows in the local Solar Hijri calendar, the
+// offset carrying it over midnight into the new year where it does.
+TEST(Display, MomentsShowAsLocalSolarHijriDateAndTime) {
+  EXPECT_EQ(ShamsiMomentText(1797243120, 210), "دوشنبه 1405/09/23 13:42");
+  EXPECT_EQ(ShamsiMomentText(1774039200, 210), "شنبه 1405/01/01 00:10");
+  EXPECT_EQ(ShamsiMomentText(1774039200, 0), "جمعه 1404/12/29 20:40");
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -1,0 +1,100 @@
+#include "app/Connectivity.h"
+
+#include <algorithm>
+
+#include "app/MainForm.h"
+#include "util/Display.h"
+#include "util/Log.h"
+#include "web/Pieces.h"
+
+namespace kelvo {
+
+std::string OfflineBannerHtml(std::int64_t keptAt, int offsetMinutes) {
+  Element banner("div");
+  banner.Class("kv-offline-bar").Child(Icon("cloud_off"));
+  if (keptAt == 0) {
+    banner.Child(Element("span").Class("kv-offline-text").Add(kOfflineText));
+  } else {
+    banner.Child(Element("span").Class("kv-offline-text").Add(
+        std::string(kOfflineKeptText) + " " + ShamsiMomentText(keptAt, offsetMinutes)));
+    banner.Child(ButtonHtml({.kind = ButtonKind::Secondary,
+                             .label = "تلاش دوباره",
+                             .action = Action::Command("OfflineRetry"),
+                             .small = true}));
+  }
+  return banner.Done().Str();
+}
+
+TConnectivity::TConnectivity(TMainForm& form) : form_(form) {
+  form_.Requester.SetAnswerWatch([this](const AnswerSource& source) { Answered(source); });
+  form_.Commands().Register("OfflineRetry", this, &TConnectivity::OfflineRetry);
+  form_.Services().Shell.WatchNetwork([this](bool available) { NetworkChanged(available); });
+}
+
+void TConnectivity::Answered(const AnswerSource& source) {
+  if (source.reached) {
+    if (offline_) BackOnline();
+    return;
+  }
+  if (source.keptAt != 0) {
+    keptAt_ = keptAt_ == 0 ? source.keptAt : std::min(keptAt_, source.keptAt);
+    if (source.retryId != 0) {
+      // Kept answers of another screen are that screen's: only the latest
+      // screen's load again.
+      if (form_.Stack.Codes() != keptPlaces_) keptIds_.clear();
+      keptPlaces_ = form_.Stack.Codes();
+      keptIds_.push_back(source.retryId);
+    }
+  }
+  GoOffline();
+}
+
+void TConnectivity::GoOffline() {
+  if (!offline_) LogInfo("TConnectivity", "the server is out of reach");
+  offline_ = true;
+  ShowBanner();
+}
+
+void TConnectivity::BackOnline() {
+  LogInfo("TConnectivity", "the server answers again");
+  offline_ = false;
+  keptAt_ = 0;
+  form_.Functions.CallPage(PageCallText("OfflineBanner", {Quoted("")}));
+  RetryKept();
+}
+
+void TConnectivity::ShowBanner() {
+  const int offset = form_.UTCH * 60 + form_.UTCM;
+  form_.Functions.CallPage(
+      PageCallText("OfflineBanner", {Quoted(OfflineBannerHtml(keptAt_, offset))}));
+}
+
+void TConnectivity::RetryKept() {
+  std::vector<std::uint64_t> ids;
+  ids.swap(keptIds_);
+  // The user has moved on: what shows now is not what was kept.
+  if (form_.Stack.Codes() != keptPlaces_) return;
+  for (std::uint64_t id : ids) form_.Requester.Retry(id);
+}
+
+void TConnectivity::OfflineRetry() {
+  RetryKept();
+}
+
+void TConnectivity::NetworkChanged(bool available) {
+  if (!available) {
+    GoOffline();
+  } else if (offline_) {
+    // The network is back; whether the server is, its next answer says.
+    RetryKept();
+  }
+}
+
+void TConnectivity::SignOut() {
+  keptIds_.clear();
+  keptPlaces_.clear();
+  keptAt_ = 0;
+  if (offline_) ShowBanner();
+}
+
+}  // namespace kelvo
