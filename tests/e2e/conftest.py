@@ -1,4 +1,5 @@
 """Starts the real program under WebDriver, once per test module."""
+import hashlib
 import os
 import pathlib
 import re
@@ -369,8 +370,12 @@ STARTS = Starts()
 
 
 def failure_folder(nodeid):
-    """FAILURES/<module>.<test>, its parameters included."""
-    return FAILURES / re.sub(r"[^\w.-]+", "_", nodeid.replace(".py::", "."))
+    """FAILURES/<module>.<test>, its parameters included; a name too long for
+    the file system is cut, with a digest of the whole to keep it apart."""
+    name = re.sub(r"[^\w.-]+", "_", nodeid.replace(".py::", "."))
+    if len(name) > 120:
+        name = name[:100] + "-" + hashlib.sha1(name.encode()).hexdigest()[:12]
+    return FAILURES / name
 
 
 # The whole display as X draws it, by GDK in a process of its own.

@@ -5,6 +5,7 @@ screen that waits covers only itself and can be left with the back key, every
 wait ends by the deadline in a card that says what failed and loads again in
 place, and an answer given up never draws over what the user went on to."""
 import pathlib
+import shutil
 import subprocess
 import time
 
@@ -119,6 +120,9 @@ def test_a_stalled_tile_waits_in_its_screen_and_escape_leaves_it(teacher, proxy)
     ("garbage", {}, UNREADABLE_TEXT),
 ])
 def test_every_failure_ends_in_a_card_that_loads_again(teacher, proxy, mode, knobs, text):
+    # A screen seen before opens from what was kept while the server is out
+    # of reach (test_offline); with nothing kept, the failure shows.
+    shutil.rmtree(teacher.kelvo_files.parent / "kept", ignore_errors=True)
     proxy.set(mode, **knobs)
     started = time.monotonic()
     open_tile(teacher, 6)
