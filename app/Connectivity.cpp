@@ -61,6 +61,7 @@ void TConnectivity::BackOnline() {
   keptAt_ = 0;
   form_.Functions.CallPage(PageCallText("OfflineBanner", {Quoted("")}));
   RetryKept();
+  form_.ServerBackFeatures();
 }
 
 void TConnectivity::ShowBanner() {

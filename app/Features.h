@@ -33,6 +33,8 @@ class TFeature {
   // Another class (teachers, managers) or child (parents) was chosen: forget
   // the lists kept for the one before.
   virtual void ClassOrChildChanged() {}
+  // The server answers again after it was out of reach: send what waited.
+  virtual void ServerBack() {}
 };
 
 }  // namespace kelvo

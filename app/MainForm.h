@@ -145,6 +145,7 @@ class TMainForm : public TFormTables, public TSessionFields {
   void SignOutFeatures() { RunFeatureHook(&TFeature::SignOut); }
   void SchoolEnteredFeatures() { RunFeatureHook(&TFeature::SchoolEntered); }
   void ClassOrChildChangedFeatures() { RunFeatureHook(&TFeature::ClassOrChildChanged); }
+  void ServerBackFeatures() { RunFeatureHook(&TFeature::ServerBack); }
 
   TMainFormServices& Services() { return services_; }
   const TKelvoConfig& Config() const { return services_.Config; }

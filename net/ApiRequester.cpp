@@ -44,6 +44,7 @@ struct ApiRequester::Shared {
   // Failed requests a failure card may send again, oldest first.
   std::deque<std::shared_ptr<PendingRequest::Callbacks>> retryable;
   std::function<void(const AnswerSource&)> answerWatch;
+  bool outOfReach = false;
 };
 
 namespace {
@@ -199,6 +200,10 @@ void ApiRequester::SetAnswerWatch(std::function<void(const AnswerSource&)> watch
   shared_->answerWatch = std::move(watch);
 }
 
+bool ApiRequester::OutOfReach() const {
+  return shared_->outOfReach;
+}
+
 bool ApiRequester::Retry(std::uint64_t id) {
   auto& kept = shared_->retryable;
   const auto it = std::find_if(kept.begin(), kept.end(), [id](const auto& r) { return r->id == id; });
@@ -284,12 +289,13 @@ void ApiRequester::Finish(const std::shared_ptr<Shared>& shared,
   }
   if (request->guard && request->guard->expired()) return;
   if (result.failure == FailureKind::Cancelled) return;
-  if (shared->answerWatch) {
+  {
     AnswerSource source;
     source.reached = result.keptAt == 0 && result.failure != FailureKind::NoConnection;
     source.keptAt = result.keptAt;
+    shared->outOfReach = !source.reached;
     if (result.keptAt != 0) source.retryId = KeepForRetry(*shared, request);
-    shared->answerWatch(source);
+    if (shared->answerWatch) shared->answerWatch(source);
   }
 
   try {

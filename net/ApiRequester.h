@@ -138,6 +138,9 @@ class ApiRequester {
 
   TFunctions& Functions() { return functions_; }
 
+  // True from a request that could not reach the server until one that did:
+  // a change that cannot wait for the server says so instead of trying.
+  bool OutOfReach() const;
   // Told, on the UI thread, where each answer came from (the offline banner).
   void SetAnswerWatch(std::function<void(const AnswerSource&)> watch);
 
