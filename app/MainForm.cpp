@@ -52,7 +52,8 @@ TMainForm::TMainForm(TMainFormServices services)
           (std::filesystem::path(services_.Config.DataFolder()) / "kept").string())),
       Requester(Functions, services_.Ui, services_.Pool,
                 std::make_shared<TKeepingApiCaller>(
-                    http_, KeptAnswers, [] { return static_cast<std::int64_t>(std::time(nullptr)); })),
+                    http_, KeptAnswers, [] { return static_cast<std::int64_t>(std::time(nullptr)); },
+                    &services_.Pool)),
       ExitTimer(services_.Ui, 3000) {
   ExitTimer.OnTimer = [this] { ExitTimerTimer(); };
   RegisterShellCommands();

@@ -156,9 +156,12 @@ std::string TKeptAnswers::PathOf(const ApiRequest& request) const {
 }
 
 void TKeptAnswers::Keep(const ApiRequest& request, std::string_view answer, std::int64_t now) {
-  if (!IsKeptReading(request.procedure)) return;
-  const std::string path = PathOf(request);
-  if (path.empty()) return;
+  KeepAt(PathOf(request), request, answer, now);
+}
+
+void TKeptAnswers::KeepAt(const std::string& path, const ApiRequest& request,
+                          std::string_view answer, std::int64_t now) {
+  if (!IsKeptReading(request.procedure) || path.empty()) return;
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   if (fs::create_directories(folder, ec))
@@ -175,9 +178,12 @@ void TKeptAnswers::Keep(const ApiRequest& request, std::string_view answer, std:
 }
 
 std::optional<TKeptAnswers::Kept> TKeptAnswers::Find(const ApiRequest& request) const {
-  if (!IsKeptReading(request.procedure)) return std::nullopt;
-  const std::string path = PathOf(request);
-  if (path.empty()) return std::nullopt;
+  return FindAt(PathOf(request), request);
+}
+
+std::optional<TKeptAnswers::Kept> TKeptAnswers::FindAt(const std::string& path,
+                                                       const ApiRequest& request) const {
+  if (!IsKeptReading(request.procedure) || path.empty()) return std::nullopt;
   return ReadKept(path, KeyOf(request));
 }
 
@@ -190,22 +196,34 @@ void TKeptAnswers::Forget(const std::string& school, const std::string& user) {
 }
 
 TKeepingApiCaller::TKeepingApiCaller(std::shared_ptr<IApiCaller> inner,
-                                     std::shared_ptr<TKeptAnswers> kept, Clock clock)
-    : inner_(std::move(inner)), kept_(std::move(kept)), clock_(std::move(clock)) {}
+                                     std::shared_ptr<TKeptAnswers> kept, Clock clock,
+                                     IWorkerPool* writer)
+    : inner_(std::move(inner)), kept_(std::move(kept)), clock_(std::move(clock)), writer_(writer) {}
 
 std::string TKeepingApiCaller::ApiCall(const ApiRequest& request) {
   return Call(request, nullptr).text;
 }
 
 ApiResult TKeepingApiCaller::Call(const ApiRequest& request, const std::atomic<bool>* cancelled) {
+  if (!IsKeptReading(request.procedure)) return inner_->Call(request, cancelled);
+  // The account's file as the request leaves; an account changed by the
+  // time the answer comes keeps nothing of it and gives nothing to it.
+  const std::string path = kept_->PathOf(request);
   ApiResult result = inner_->Call(request, cancelled);
-  if (!IsKeptReading(request.procedure)) return result;
+  if (path.empty() || kept_->PathOf(request) != path) return result;
   if (result.Ok()) {
-    kept_->Keep(request, result.text, clock_());
+    const auto keep = [kept = kept_, path, request, text = result.text, now = clock_()] {
+      if (kept->PathOf(request) == path) kept->KeepAt(path, request, text, now);
+    };
+    if (writer_) {
+      writer_->Run(keep);
+    } else {
+      keep();
+    }
   } else if (result.failure == FailureKind::NoConnection) {
     // Only a server out of reach: one that answers with an error or a
     // refusal keeps its own word.
-    if (auto kept = kept_->Find(request)) {
+    if (auto kept = kept_->FindAt(path, request)) {
       result.text = std::move(kept->text);
       result.failure = FailureKind::None;
       result.keptAt = kept->savedAt;

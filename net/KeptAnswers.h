@@ -18,6 +18,7 @@
 
 #include "net/ApiRequest.h"
 #include "net/HttpConnection.h"
+#include "util/UiDispatcher.h"
 
 namespace kelvo {
 
@@ -48,6 +49,11 @@ class TKeptAnswers {
   // The file a request's answer is kept in for the account set; empty when
   // none is set.
   std::string PathOf(const ApiRequest& request) const;
+  // As Keep and Find, in the file given (the account's when the request was
+  // sent): an answer never lands in another account's folder.
+  void KeepAt(const std::string& path, const ApiRequest& request, std::string_view answer,
+              std::int64_t now);
+  std::optional<Kept> FindAt(const std::string& path, const ApiRequest& request) const;
 
  private:
   std::string AccountFolder(const std::string& school, const std::string& user) const;
@@ -59,12 +65,14 @@ class TKeptAnswers {
 
 // The API caller with memory: a reading request's answer is kept, and when
 // the server cannot be reached its kept answer comes instead, marked with the
-// time it was kept (ApiResult::keptAt). Runs on the worker threads.
+// time it was kept (ApiResult::keptAt). Runs on the worker threads; the
+// answer is written to disk as a task of its own on writer (when given), so
+// that the screen never waits for the disk.
 class TKeepingApiCaller : public IApiCaller {
  public:
   using Clock = std::function<std::int64_t()>;  // seconds since the epoch
   TKeepingApiCaller(std::shared_ptr<IApiCaller> inner, std::shared_ptr<TKeptAnswers> kept,
-                    Clock clock);
+                    Clock clock, IWorkerPool* writer = nullptr);
   std::string ApiCall(const ApiRequest& request) override;
   ApiResult Call(const ApiRequest& request, const std::atomic<bool>* cancelled) override;
 
@@ -72,6 +80,7 @@ class TKeepingApiCaller : public IApiCaller {
   std::shared_ptr<IApiCaller> inner_;
   std::shared_ptr<TKeptAnswers> kept_;
   Clock clock_;
+  IWorkerPool* writer_;
 };
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,9 +107,11 @@ class ScriptedApi : public IApiCaller {
  public:
   std::string ApiCall(const ApiRequest&) override { return "Err"; }
   ApiResult Call(const ApiRequest& request, const std::atomic<bool>*) override {
+    if (during) during();
     return results[request.procedure];
   }
   std::map<std::string, ApiResult> results;
+  std::function<void()> during;  // while the request is on the wire
 };
 
 // Kept while the server answers; given, with its time, only while the
@@ -135,6 +138,26 @@ TEST_F(KeptAnswersTest, TheCallerAnswersFromMemoryOnlyWhenTheServerIsOutOfReach)
   EXPECT_EQ(caller.Call(kHomework, nullptr).failure, FailureKind::ServerError);
   api->results["MessageInsert"] = {"Err", FailureKind::NoConnection};
   EXPECT_EQ(caller.Call(kSend, nullptr).failure, FailureKind::NoConnection);
+}
+
+// Another account chosen while a request was on the wire: its answer is kept
+// for neither, and the new account is not given the old one's.
+TEST_F(KeptAnswersTest, AnAnswerNeverCrossesIntoAnotherAccount) {
+  auto api = std::make_shared<ScriptedApi>();
+  auto store = std::make_shared<TKeptAnswers>(temp.Path("kept"));
+  TKeepingApiCaller caller(api, store, [] { return std::int64_t{7}; });
+  store->SetAccount("1", "1002");
+  api->results["StudentHomwork"] = {"[{\"ID\":7}]"};
+  EXPECT_TRUE(caller.Call(kHomework, nullptr).Ok());
+  api->during = [&] { store->SetAccount("1", "1003"); };
+  api->results["StudentHomwork"] = {"[{\"ID\":8}]"};
+  caller.Call(kHomework, nullptr);
+  EXPECT_FALSE(store->Find(kHomework)) << "1003 was given 1002's answer";
+  api->during = [&] { store->SetAccount("1", "1002"); };
+  api->results["StudentHomwork"] = {"Err", FailureKind::NoConnection};
+  EXPECT_EQ(caller.Call(kHomework, nullptr).failure, FailureKind::NoConnection)
+      << "1003's request answered from 1002's memory";
+  EXPECT_EQ(store->Find(kHomework)->text, "[{\"ID\":7}]");
 }
 
 }  // namespace
