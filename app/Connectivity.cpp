@@ -37,14 +37,15 @@ void TConnectivity::Answered(const AnswerSource& source) {
     return;
   }
   if (source.keptAt != 0) {
-    keptAt_ = keptAt_ == 0 ? source.keptAt : std::min(keptAt_, source.keptAt);
-    if (source.retryId != 0) {
-      // Kept answers of another screen are that screen's: only the latest
-      // screen's load again.
-      if (form_.Stack.Codes() != keptPlaces_) keptIds_.clear();
+    // The banner speaks of the screen on top: kept answers of a screen left
+    // before are that screen's, and only the latest screen's load again.
+    const bool sameScreen = form_.Stack.Codes() == keptPlaces_;
+    keptAt_ = sameScreen && keptAt_ != 0 ? std::min(keptAt_, source.keptAt) : source.keptAt;
+    if (!sameScreen) {
+      keptIds_.clear();
       keptPlaces_ = form_.Stack.Codes();
-      keptIds_.push_back(source.retryId);
     }
+    if (source.retryId != 0) keptIds_.push_back(source.retryId);
   }
   GoOffline();
 }
