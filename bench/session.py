@@ -12,9 +12,9 @@ for half as many polls more, which polls the conversation on every tick.
 RSS and PSS (smaps_rollup) of the program and of its web processes are
 sampled every POLLS/SAMPLES polls. The table gives them at the start, after
 the warm-up (the first tenth of the polls) and at the end, and the growth
-after the warm-up; the aim is at most 5 %. The page counts the badge polls
-it draws (each redraws twelve tiles through badgenumder), against the polls
-the interval promises.
+after the warm-up; the aim is at most 5 %. Beside them, the answers the API
+server sent meanwhile (counted in its connections' segments, ss) against
+those the ticks are due to ask for.
 
 Idle wake-ups: the teacher on the home screen with the usual interval
 (5000 ms), and again with the poll as good as off (600000 ms): the context
@@ -32,6 +32,7 @@ start them (tests/e2e/conftest.py, bench/screens.py). Options: --polls,
 import argparse
 import json
 import pathlib
+import subprocess
 import sys
 import tempfile
 import time
@@ -50,18 +51,9 @@ WARM_UP = 0.1  # the share of a phase's polls before its warm-up sample
 IDLE_OFF_MS = 600000
 USUAL_MS = 5000
 SETTLE_S = 40
-# The badge poll redraws every badge but the chat tab's through badgenumder.
-BADGE_CALLS_PER_POLL = 12
-
-# Counts the page's badge redraws: one badge poll answered is twelve calls.
-COUNT_BADGE_POLLS = r"""
-if (!window.__kvBadgeCalls) {
-  var draw = window.badgenumder;
-  window.__kvBadgeCalls = {n: 0};
-  window.badgenumder = function () { window.__kvBadgeCalls.n++; return draw.apply(this, arguments); };
-}
-return window.__kvBadgeCalls.n;
-"""
+# Polls a tick sends, by the screen on top: the badge counters on every
+# second tick at home, the open conversation's new messages on every tick.
+REQUESTS_PER_POLL = {"home": 0.5, "conversation": 1.0}
 
 
 # ---- the processes ----
@@ -125,23 +117,57 @@ def switches(pids):
 
 # ---- long session ----
 
-def badge_calls(driver):
-    return driver.execute_script(COUNT_BADGE_POLLS)
+def answers(port):
+    """Answers the API server has sent so far on each of its open
+    connections: it writes each answer whole, one data segment on
+    loopback (ss, data_segs_out). {connection: count}"""
+    listing = subprocess.run(["ss", "-Htin", "state", "established", "( sport = :%d )" % port],
+                             capture_output=True, text=True).stdout
+    counts, connection = {}, None
+    for line in listing.splitlines():
+        if not line[:1].isspace():
+            connection = " ".join(line.split()[-2:])
+            continue
+        for field in line.split():
+            if field.startswith("data_segs_out:"):
+                counts[connection] = int(field.split(":")[1])
+    return counts
 
 
-def run_phase(driver, name, polls, interval_ms, samples):
+class AnswerCount:
+    """The answers sent since it was made, over connections that come and go
+    (one sampled at least once counts up to its last sample)."""
+
+    def __init__(self, port):
+        self.port = port
+        self.start = answers(port)
+        self.last = dict(self.start)
+
+    def sample(self):
+        for connection, count in answers(self.port).items():
+            self.last[connection] = max(count, self.last.get(connection, 0))
+
+    def total(self):
+        return sum(count - self.start.get(connection, 0) for connection, count in self.last.items())
+
+
+def run_phase(driver, demo, name, polls, interval_ms, samples):
     """Leaves the screen on top for polls ticks, sampling the memory every
-    polls/samples ticks. Returns the samples as (polls, memory)."""
+    polls/samples ticks. Returns the samples as (polls, memory) and the
+    server's answers meanwhile."""
     step = max(1, polls // samples)
+    counted = AnswerCount(demo.api_port)
     start = time.monotonic()
     taken = [(0, memory(driver))]
     for done in range(step, polls + 1, step):
         time.sleep(max(0.0, start + done * interval_ms / 1000 - time.monotonic()))
         taken.append((done, memory(driver)))
+        counted.sample()
     m = taken[-1][1]
-    print("  %s: %d polls in %.0f s, program %.0f MiB, web %.0f MiB" % (
-        name, polls, time.monotonic() - start, m["program"]["rss"], m["web"]["rss"]), flush=True)
-    return taken
+    print("  %s: %d polls in %.0f s, %d answers, program %.0f MiB, web %.0f MiB" % (
+        name, polls, time.monotonic() - start, counted.total(), m["program"]["rss"],
+        m["web"]["rss"]), flush=True)
+    return {"samples": taken, "polls": polls, "answers": counted.total()}
 
 
 def open_conversation(driver, contact):
@@ -161,17 +187,13 @@ def long_session(demo, role, base_root, args):
         settle(driver)
         home_tab(driver)
         settle(driver)
-        before = badge_calls(driver)
-        phases["home"] = {"samples": run_phase(driver, role + " home", args.polls, args.interval,
-                                               args.samples)}
-        phases["home"]["badge_polls"] = (badge_calls(driver) - before) / BADGE_CALLS_PER_POLL
-        phases["home"]["polls"] = args.polls
+        phases["home"] = run_phase(driver, demo, role + " home", args.polls, args.interval,
+                                   args.samples)
         if role == "teacher" and args.conversation_polls:
             open_conversation(driver, PARENT)
-            phases["conversation"] = {
-                "samples": run_phase(driver, role + " conversation", args.conversation_polls,
-                                     args.interval, args.samples),
-                "polls": args.conversation_polls}
+            phases["conversation"] = run_phase(driver, demo, role + " conversation",
+                                               args.conversation_polls, args.interval,
+                                               args.samples)
             close_popups(driver)
     finally:
         driver.quit()
@@ -189,13 +211,13 @@ def growth(samples, kind, measure):
 
 
 def session_table(results):
-    lines = ["| School | Role | Screen on top | Polls | Badge polls drawn | Process | "
+    lines = ["| School | Role | Screen on top | Polls | Answers (due) | Process | "
              "RSS start, warm, end (MiB) | RSS growth | PSS start, warm, end (MiB) | PSS growth |",
              "|---|---|---|---:|---:|---|---|---:|---|---:|"]
     for school, roles in results.items():
         for role, phases in roles.items():
             for screen, phase in phases.items():
-                drawn = phase.get("badge_polls")
+                due = phase["polls"] * REQUESTS_PER_POLL[screen]
                 for kind in ("program", "web"):
                     cells = []
                     for measure in ("rss", "pss"):
@@ -204,7 +226,7 @@ def session_table(results):
                                   else ["-", "-"])
                     lines.append("| %s | %s | %s | %d | %s | %s | %s |" % (
                         school, role, screen, phase["polls"],
-                        "%.0f" % drawn if drawn is not None else "-", kind, " | ".join(cells)))
+                        "%d (%.0f)" % (phase["answers"], due), kind, " | ".join(cells)))
     return "\n".join(lines)
 
 
