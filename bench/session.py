@@ -13,8 +13,8 @@ RSS and PSS (smaps_rollup) of the program and of its web processes are
 sampled every POLLS/SAMPLES polls. The table gives them at the start, after
 the warm-up (the first tenth of the polls) and at the end, and the growth
 after the warm-up; the aim is at most 5 %. Beside them, the answers the API
-server sent meanwhile (counted in its connections' segments, ss) against
-those the ticks are due to ask for.
+server sent meanwhile (its sends, counted by perf) against those the ticks
+are due to ask for.
 
 Idle wake-ups: the teacher on the home screen with the usual interval
 (5000 ms), and again with the poll as good as off (600000 ms): the context
@@ -32,6 +32,7 @@ start them (tests/e2e/conftest.py, bench/screens.py). Options: --polls,
 import argparse
 import json
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
@@ -54,6 +55,7 @@ SETTLE_S = 40
 # Polls a tick sends, by the screen on top: the badge counters on every
 # second tick at home, the open conversation's new messages on every tick.
 REQUESTS_PER_POLL = {"home": 0.5, "conversation": 1.0}
+SEND_EVENT = "syscalls:sys_enter_sendto"
 
 
 # ---- the processes ----
@@ -117,38 +119,30 @@ def switches(pids):
 
 # ---- long session ----
 
-def answers(port):
-    """Answers the API server has sent so far on each of its open
-    connections: it writes each answer whole, one data segment on
-    loopback (ss, data_segs_out). {connection: count}"""
-    listing = subprocess.run(["ss", "-Htin", "state", "established", "( sport = :%d )" % port],
-                             capture_output=True, text=True).stdout
-    counts, connection = {}, None
-    for line in listing.splitlines():
-        if not line[:1].isspace():
-            connection = " ".join(line.split()[-2:])
-            continue
-        for field in line.split():
-            if field.startswith("data_segs_out:"):
-                counts[connection] = int(field.split(":")[1])
-    return counts
-
-
 class AnswerCount:
-    """The answers sent since it was made, over connections that come and go
-    (one sampled at least once counts up to its last sample)."""
+    """The answers the API server sends from now until total(): it writes
+    each answer in one send, counted by perf on that call's tracepoint
+    (its connections close every few requests, too often to read their
+    counters). total() is None where perf cannot count."""
 
-    def __init__(self, port):
-        self.port = port
-        self.start = answers(port)
-        self.last = dict(self.start)
-
-    def sample(self):
-        for connection, count in answers(self.port).items():
-            self.last[connection] = max(count, self.last.get(connection, 0))
+    def __init__(self, demo):
+        server = (pathlib.Path(demo.state_dir) / "api.pid").read_text().strip()
+        try:
+            self.perf = subprocess.Popen(["perf", "stat", "-x,", "-e", SEND_EVENT, "-p", server],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                         text=True)
+        except OSError:
+            self.perf = None
 
     def total(self):
-        return sum(count - self.start.get(connection, 0) for connection, count in self.last.items())
+        if self.perf is None:
+            return None
+        self.perf.send_signal(signal.SIGINT)
+        report = self.perf.communicate(timeout=30)[1]
+        for fields in (line.split(",") for line in report.splitlines()):
+            if len(fields) > 2 and fields[2] == SEND_EVENT and fields[0].isdigit():
+                return int(fields[0])
+        return None
 
 
 def run_phase(driver, demo, name, polls, interval_ms, samples):
@@ -156,18 +150,18 @@ def run_phase(driver, demo, name, polls, interval_ms, samples):
     polls/samples ticks. Returns the samples as (polls, memory) and the
     server's answers meanwhile."""
     step = max(1, polls // samples)
-    counted = AnswerCount(demo.api_port)
+    counted = AnswerCount(demo)
     start = time.monotonic()
     taken = [(0, memory(driver))]
     for done in range(step, polls + 1, step):
         time.sleep(max(0.0, start + done * interval_ms / 1000 - time.monotonic()))
         taken.append((done, memory(driver)))
-        counted.sample()
+    answered = counted.total()
     m = taken[-1][1]
-    print("  %s: %d polls in %.0f s, %d answers, program %.0f MiB, web %.0f MiB" % (
-        name, polls, time.monotonic() - start, counted.total(), m["program"]["rss"],
-        m["web"]["rss"]), flush=True)
-    return {"samples": taken, "polls": polls, "answers": counted.total()}
+    print("  %s: %d polls in %.0f s, %s answers, program %.0f MiB, web %.0f MiB" % (
+        name, polls, time.monotonic() - start, answered, m["program"]["rss"], m["web"]["rss"]),
+        flush=True)
+    return {"samples": taken, "polls": polls, "answers": answered}
 
 
 def open_conversation(driver, contact):
@@ -226,7 +220,7 @@ def session_table(results):
                                   else ["-", "-"])
                     lines.append("| %s | %s | %s | %d | %s | %s | %s |" % (
                         school, role, screen, phase["polls"],
-                        "%d (%.0f)" % (phase["answers"], due), kind, " | ".join(cells)))
+                        "%s (%.0f)" % (phase["answers"], due), kind, " | ".join(cells)))
     return "\n".join(lines)
 
 
