@@ -152,11 +152,13 @@ def run_phase(driver, demo, name, polls, interval_ms, samples):
     step = max(1, polls // samples)
     counted = AnswerCount(demo)
     start = time.monotonic()
-    taken = [(0, memory(driver))]
-    for done in range(step, polls + 1, step):
-        time.sleep(max(0.0, start + done * interval_ms / 1000 - time.monotonic()))
-        taken.append((done, memory(driver)))
-    answered = counted.total()
+    try:
+        taken = [(0, memory(driver))]
+        for done in range(step, polls + 1, step):
+            time.sleep(max(0.0, start + done * interval_ms / 1000 - time.monotonic()))
+            taken.append((done, memory(driver)))
+    finally:
+        answered = counted.total()
     m = taken[-1][1]
     print("  %s: %d polls in %.0f s, %s answers, program %.0f MiB, web %.0f MiB" % (
         name, polls, time.monotonic() - start, answered, m["program"]["rss"], m["web"]["rss"]),
@@ -233,13 +235,6 @@ def idle(demo, base_root, interval_ms, seconds):
     try:
         settle(driver)
         home_tab(driver)
-        # What the page still runs under the home screen once it is at rest.
-        running = driver.execute_script(
-            "return document.getAnimations().filter(function (a) {"
-            "  return a.playState === 'running'; }).map(function (a) {"
-            "  var e = a.effect && a.effect.target;"
-            "  return (a.animationName || a.constructor.name) + ' on ' +"
-            "         (e ? e.tagName.toLowerCase() + '.' + String(e.className).split(' ').join('.') : '?'); });")
         # The sign-in's own work (its loads, the engine's collections after
         # them) goes on for some 30 s; only the rest is idle.
         time.sleep(SETTLE_S)
@@ -247,6 +242,14 @@ def idle(demo, base_root, interval_ms, seconds):
         before = {kind: switches(pids) for kind, pids in kinds.items()}
         time.sleep(seconds)
         after = {kind: switches(pids) for kind, pids in kinds.items()}
+        # What the page still runs under the home screen at rest, asked once
+        # the count is taken (the question wakes both processes).
+        running = driver.execute_script(
+            "return document.getAnimations().filter(function (a) {"
+            "  return a.playState === 'running'; }).map(function (a) {"
+            "  var e = a.effect && a.effect.target;"
+            "  return (a.animationName || a.constructor.name) + ' on ' +"
+            "         (e ? e.tagName.toLowerCase() + '.' + String(e.className).split(' ').join('.') : '?'); });")
     finally:
         driver.quit()
     result = {"interval": interval_ms, "seconds": seconds, "animations": running, "kinds": {}}
