@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "util/Log.h"
+
 namespace kelvo {
 namespace {
 
@@ -23,6 +25,8 @@ const Setting kSettings[] = {
      "API address tried after a failure"},
     {"api-deadline-ms", "KELVO_API_DEADLINE_MS", &TKelvoConfig::ApiDeadlineMs,
      "longest wait for an API answer in all, both addresses included (20000)"},
+    {"poll-interval-ms", "KELVO_POLL_INTERVAL_MS", &TKelvoConfig::PollIntervalMs,
+     "how often the school part asks for new messages and badge counts (5000)"},
     {"ftp-host", "KELVO_FTP_HOST", &TKelvoConfig::FtpHost, "FTP server host"},
     {"ftp-port", "KELVO_FTP_PORT", &TKelvoConfig::FtpPort, "FTP server port (12345)"},
     {"base-dir", "KELVO_BASE_DIR", &TKelvoConfig::BaseDir,
@@ -50,6 +54,15 @@ bool IsTrueText(std::string_view v) {
   return v == "1" || v == "true" || v == "yes" || v == "on";
 }
 
+// A number of milliseconds, the whole text read; nullopt for anything else.
+// Past the range of long it reads as the nearest end of it.
+std::optional<long> Milliseconds(const std::string& text) {
+  char* end = nullptr;
+  const long ms = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return ms;
+}
+
 std::string Join(const std::string& base, const char* relative) {
   return (std::filesystem::path(base) / relative).lexically_normal().string();
 }
@@ -64,10 +77,17 @@ std::string Normal(const std::string& folder) {
 
 long TKelvoConfig::ApiDeadline() const {
   constexpr long kDefault = 20000, kLeast = 1000, kMost = 600000;
-  char* end = nullptr;
-  const long ms = std::strtol(ApiDeadlineMs.c_str(), &end, 10);
-  if (ApiDeadlineMs.empty() || *end != '\0') return kDefault;
-  return std::clamp(ms, kLeast, kMost);
+  return std::clamp(Milliseconds(ApiDeadlineMs).value_or(kDefault), kLeast, kMost);
+}
+
+int TKelvoConfig::PollInterval() const {
+  constexpr long kDefault = 5000, kLeast = 20, kMost = 600000;
+  const std::optional<long> ms = Milliseconds(PollIntervalMs);
+  if (ms && *ms >= kLeast && *ms <= kMost) return static_cast<int>(*ms);
+  LogError("config", "poll-interval-ms \"" + PollIntervalMs + "\" is not a number from " +
+                         std::to_string(kLeast) + " to " + std::to_string(kMost) +
+                         "; polling every " + std::to_string(kDefault) + " ms");
+  return static_cast<int>(kDefault);
 }
 
 std::string TKelvoConfig::KelvoAppUIFolder() const {

@@ -21,6 +21,10 @@ struct TKelvoConfig {
   // The longest a request to the API may take in all, both endpoints
   // included, in milliseconds; tests of failing servers shorten it.
   std::string ApiDeadlineMs = "20000";
+  // How often the school part asks for new messages and badge counts, in
+  // milliseconds; a measured session shortens it to live a school day in
+  // minutes.
+  std::string PollIntervalMs = "5000";
   // Where the page bundle, the settings file and the stored data live when
   // they do not follow BaseDir's one-folder layout: an installed program finds
   // its bundle beside its executable and keeps its files where the desktop
@@ -54,6 +58,9 @@ struct TKelvoConfig {
   // ApiDeadlineMs as read, kept between 1 s and 10 min; the default when
   // unreadable.
   long ApiDeadline() const;
+  // PollIntervalMs as read, from 20 ms to 10 min; anything else is logged
+  // and the default taken.
+  int PollInterval() const;
 };
 
 struct ConfigParseResult {

@@ -12,7 +12,7 @@
 namespace kelvo {
 
 TMessagePolling::TMessagePolling(const TFeatureShell& shell, TChat& chat, TBadges& badges)
-    : NewMassageTimer(shell.Form.Services().Ui, 5000),
+    : NewMassageTimer(shell.Form.Services().Ui, shell.Form.Config().PollInterval()),
       form_(shell.Form),
       chat_(chat),
       badges_(badges) {

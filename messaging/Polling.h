@@ -1,7 +1,8 @@
 #pragma once
-// The five-second poll: the open conversation's new messages while it is on
-// top, the badge counters on every second tick while the school part's tabs
-// are on top, and the desktop notification with its sound.
+// The five-second poll (the setting poll-interval-ms): the open
+// conversation's new messages while it is on top, the badge counters on
+// every second tick while the school part's tabs are on top, and the desktop
+// notification with its sound.
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,8 @@ class TMessagePolling : public TFeature {
   void SignOut() override;
   void SchoolEntered() override;
 
-  // The five-second tick, running while the school part is open.
+  // The five-second tick (or the configured one), running while the school
+  // part is open.
   TTimer NewMassageTimer;
 
  private:

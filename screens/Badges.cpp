@@ -40,9 +40,15 @@ void TBadges::SetBadge(int BgIndex) {
   }
 }
 
+// The page shows what the table held when the home screen was drawn, and
+// every change since; a poll mostly brings the same counts, and redrawing
+// them would wake the page (and the window's compositor) for nothing every
+// ten seconds of the day.
 void TBadges::BadgeUpdate(const TMemTable& table) {
+  const TBadgeTable shown = form_.BgArray;
   form_.BgArray.Fill([&](std::string_view column) { return table.AsString(column); });
-  for (int n = 1; n <= kBadgeCount; ++n) SetBadge(n);
+  for (int n = 1; n <= kBadgeCount; ++n)
+    if (form_.BgArray.At(n)->BgValue != shown.At(n)->BgValue) SetBadge(n);
 }
 
 void TBadges::BadgeDbUpdate(int BadgeNumber) {

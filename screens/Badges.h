@@ -17,7 +17,8 @@ class TBadges : public TFeature {
   // Draws one badge from the form's table: the chat badge into its element,
   // the others through the page's badgenumder.
   void SetBadge(int BgIndex);
-  // Takes the 13 counters of the badge poll's row and redraws every badge.
+  // Takes the 13 counters of the badge poll's row and redraws the badges
+  // whose count changed.
   void BadgeUpdate(const TMemTable& table);
   // The section was opened: clear its badge here and on the server. Numbers
   // outside 1..13 (the survey dialog sends 14) and badges at 0 do nothing.

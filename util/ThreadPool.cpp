@@ -1,5 +1,7 @@
 #include "util/ThreadPool.h"
 
+#include <pthread.h>
+
 #include <exception>
 
 #include "util/Log.h"
@@ -45,6 +47,9 @@ void ThreadPool::Run(std::function<void()> task) {
 }
 
 void ThreadPool::WorkerLoop() {
+  // A name of their own, so that what the workers do (and how often they
+  // wake) can be told from the main thread's in ps, top and /proc.
+  pthread_setname_np(pthread_self(), "kelvo-worker");
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty()) {

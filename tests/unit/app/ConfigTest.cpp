@@ -9,6 +9,7 @@
 
 #include "app/Config.h"
 #include "support/TempFolder.h"
+#include "util/Log.h"
 
 namespace kelvo {
 namespace {
@@ -76,8 +77,54 @@ TEST(Config, HelpListsEveryOptionWithItsVariable) {
         "--ftp-host=", "KELVO_FTP_HOST", "--ftp-port=", "KELVO_FTP_PORT", "--base-dir=", "KELVO_BASE_DIR",
         "--support-phone=", "KELVO_SUPPORT_PHONE",
         "--web-engine-version=", "KELVO_WEB_ENGINE_VERSION", "--automation", "KELVO_AUTOMATION",
-        "--screenshot=", "KELVO_SCREENSHOT", "--help", "http://127.0.0.1:8610/Api"}) {
+        "--screenshot=", "KELVO_SCREENSHOT", "--poll-interval-ms=", "KELVO_POLL_INTERVAL_MS", "--help", "http://127.0.0.1:8610/Api"}) {
     EXPECT_THAT(help, ::testing::HasSubstr(word));
+  }
+}
+
+// A poll interval the program cannot use (a typo, a unit written after the
+// number, a value that would poll without pause or hardly ever) is said in
+// the log, and the polls keep their five seconds.
+TEST(Config, PollIntervalReadsMillisecondsWithinItsRangeAndLogsTheRest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int interval;
+    bool logged;
+  };
+  const Case cases[] = {
+      {{}, {}, 5000, false},
+      {{"--poll-interval-ms=50"}, {}, 50, false},
+      {{}, {{"KELVO_POLL_INTERVAL_MS", "250"}}, 250, false},
+      {{"--poll-interval-ms=60"}, {{"KELVO_POLL_INTERVAL_MS", "250"}}, 60, false},
+      {{"--poll-interval-ms=20"}, {}, 20, false},
+      {{"--poll-interval-ms=600000"}, {}, 600000, false},
+      {{"--poll-interval-ms=19"}, {}, 5000, true},
+      {{"--poll-interval-ms=0"}, {}, 5000, true},
+      {{"--poll-interval-ms=-50"}, {}, 5000, true},
+      {{"--poll-interval-ms=600001"}, {}, 5000, true},
+      {{"--poll-interval-ms=99999999999999999999"}, {}, 5000, true},
+      {{"--poll-interval-ms=50ms"}, {}, 5000, true},
+      {{"--poll-interval-ms=5e3"}, {}, 5000, true},
+      {{"--poll-interval-ms="}, {}, 5000, true},
+      {{}, {{"KELVO_POLL_INTERVAL_MS", "fast"}}, 5000, true},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseConfig(c.args, FakeEnv(c.env), "/");
+    const std::string name = c.args.empty() ? "environment" : c.args[0];
+    ASSERT_TRUE(parsed.errors.empty()) << name;
+    std::vector<std::string> logged;
+    SetLogSink([&](LogLevel, const std::string&, const std::string& m) { logged.push_back(m); });
+    EXPECT_EQ(parsed.config.PollInterval(), c.interval) << name;
+    SetLogSink({});
+    if (c.logged) {
+      EXPECT_THAT(logged, ::testing::ElementsAre(::testing::AllOf(
+                              ::testing::HasSubstr("poll-interval-ms"),
+                              ::testing::HasSubstr("\"" + parsed.config.PollIntervalMs + "\""))))
+          << name;
+    } else {
+      EXPECT_TRUE(logged.empty()) << name;
+    }
   }
 }
 

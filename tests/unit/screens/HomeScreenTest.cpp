@@ -314,24 +314,45 @@ TEST_F(HomeScreenTest, SurveyReminderBadgeNumberOutsideTheTableIsIgnored) {
   EXPECT_TRUE(page.CallsOf("badgenumder").empty());
 }
 
-TEST_F(HomeScreenTest, BadgesDrawnFromThePollRow) {
+// A poll draws the badges whose count changed: the same counts again leave
+// the page alone (an idle home screen is polled all day), and a counter that
+// is not a number hides its badge.
+TEST_F(HomeScreenTest, BadgesDrawnFromThePollRowWhenTheirCountChanges) {
   SignIn(1, kAll);
-  TMemTable row;
-  Fill(row, "[{\"BgGrade\":4,\"BgTest\":\"many\",\"BgMessage\":2}]");
-  form.Feature<TBadges>()->BadgeUpdate(row);
-  const auto drawn = page.CallsOf("badgenumder");
-  ASSERT_EQ(drawn.size(), 12u);
-  EXPECT_EQ(drawn[3].args, (std::vector<std::string>{"1", "4", "BgGrade"}));
-  EXPECT_EQ(drawn[5].args, (std::vector<std::string>{"0", "0", "BgTest"}));
-  const auto chat = page.CallsOf("JsRunSimple");
-  ASSERT_EQ(chat.size(), 1u);
-  EXPECT_EQ(chat[0].args[1], "BgMessage");
-  EXPECT_NE(chat[0].args[0].find(">2</span>"), std::string::npos);
-
-  page.Clear();
-  form.BgArray.At(kChatBadge)->BgValue = 0;
-  form.Feature<TBadges>()->SetBadge(kChatBadge);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"JsRunSimple:|BgMessage"});
+  struct Poll {
+    const char* row;
+    std::vector<std::vector<std::string>> tiles;  // badgenumder's arguments, in order
+    const char* chat;                             // what BgMessage gets; nullptr: untouched
+  };
+  const Poll polls[] = {
+      {R"([{"BgGrade":4,"BgTest":"3","BgMessage":2}])",
+       {{"1", "4", "BgGrade"}, {"1", "3", "BgTest"}}, ">2</span>"},
+      {R"([{"BgGrade":4,"BgTest":"3","BgMessage":2}])", {}, nullptr},
+      {R"([{"BgGrade":4,"BgTest":"many","BgMessage":2}])", {{"0", "0", "BgTest"}}, nullptr},
+      {R"([{"BgGrade":5,"BgMessage":0}])", {{"1", "5", "BgGrade"}}, ""},
+      {R"([{"BgGrade":5}])", {}, nullptr},
+  };
+  for (const Poll& poll : polls) {
+    SCOPED_TRACE(poll.row);
+    page.Clear();
+    TMemTable row;
+    Fill(row, poll.row);
+    form.Feature<TBadges>()->BadgeUpdate(row);
+    std::vector<std::vector<std::string>> tiles;
+    for (const auto& call : page.CallsOf("badgenumder")) tiles.push_back(call.args);
+    EXPECT_EQ(tiles, poll.tiles);
+    const auto chat = page.CallsOf("JsRunSimple");
+    if (poll.chat == nullptr) {
+      EXPECT_TRUE(chat.empty());
+      continue;
+    }
+    ASSERT_EQ(chat.size(), 1u);
+    EXPECT_EQ(chat[0].args[1], "BgMessage");
+    if (*poll.chat == '\0')
+      EXPECT_EQ(chat[0].args[0], "");
+    else
+      EXPECT_NE(chat[0].args[0].find(poll.chat), std::string::npos);
+  }
 }
 
 // A driver can use two of the fourteen tiles (the pre-registration tile is
