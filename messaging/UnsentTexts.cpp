@@ -1,20 +1,25 @@
 #include "messaging/UnsentTexts.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "net/MemTable.h"
-#include "util/Log.h"
+#include "net/SendQueue.h"
 
 namespace kelvo {
 
 namespace {
 
-std::vector<FieldDef> Columns() {
+std::vector<FieldDef> FormerColumns() {
   return {{"UserId", FieldType::Integer},
           {"ContactId", FieldType::Text, 20},
           {"MsgText", FieldType::Text, 4000}};
+}
+
+std::vector<FieldDef> Columns() {
+  auto columns = FormerColumns();
+  columns.push_back({"SendId", FieldType::Text, 40});
+  columns.push_back({"Held", FieldType::Boolean});
+  return columns;
 }
 
 }  // namespace
@@ -25,21 +30,17 @@ void TUnsentTexts::Load() {
   if (loaded_) return;
   loaded_ = true;
   path_ = pathOf_();
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
   TMemTable table;
-  if (!table.LoadFromFile(path_) || table.Fields() != Columns()) {
-    // Kept aside for a person to look at, rather than overwritten by the
-    // next save.
-    const std::string aside = path_ + ".broken";
-    std::rename(path_.c_str(), aside.c_str());
-    LogError("TUnsentTexts", path_ + ": unreadable, moved to " + aside);
-    return;
-  }
+  if (!LoadQueueFile(path_, table, {Columns(), FormerColumns()})) return;
+  // A text kept before texts had send ids was never sent under one: it
+  // takes a new id and waits like any other.
+  const bool former = table.Fields() == FormerColumns();
   for (const auto& row : table.AllRows()) {
     texts_.push_back({++lastNumber_, table.ValueIn(row, "UserId").AsInteger(),
                       table.ValueIn(row, "ContactId").AsString(),
-                      table.ValueIn(row, "MsgText").AsString()});
+                      table.ValueIn(row, "MsgText").AsString(),
+                      former ? NewSendId() : table.ValueIn(row, "SendId").AsString(),
+                      !former && table.ValueIn(row, "Held").AsBoolean()});
   }
 }
 
@@ -47,7 +48,8 @@ void TUnsentTexts::Save() const {
   std::vector<TMemTable::Row> rows;
   for (const auto& t : texts_) {
     rows.push_back({FieldValue::Integer(t.UserId), FieldValue::Text(t.ContactId),
-                    FieldValue::Text(t.MsgText)});
+                    FieldValue::Text(t.MsgText), FieldValue::Text(t.SendId),
+                    FieldValue::Boolean(t.Held)});
   }
   TMemTable table;
   table.Assign(Columns(), std::move(rows));
@@ -64,7 +66,7 @@ TUnsentText* TUnsentTexts::At(int Number) {
 int TUnsentTexts::Add(std::int64_t UserId, const std::string& ContactId,
                       const std::string& MsgText) {
   Load();
-  texts_.push_back({++lastNumber_, UserId, ContactId, MsgText});
+  texts_.push_back({++lastNumber_, UserId, ContactId, MsgText, NewSendId()});
   Save();
   return lastNumber_;
 }
@@ -73,6 +75,15 @@ void TUnsentTexts::SetRest(int Number, const std::string& rest) {
   Load();
   if (TUnsentText* t = At(Number)) {
     t->MsgText = rest;
+    t->SendId = NewSendId();
+    Save();
+  }
+}
+
+void TUnsentTexts::SetHeld(int Number, bool held) {
+  Load();
+  if (TUnsentText* t = At(Number); t && t->Held != held) {
+    t->Held = held;
     Save();
   }
 }
@@ -97,6 +108,13 @@ std::vector<TUnsentText> TUnsentTexts::Of(std::int64_t UserId, const std::string
   for (const auto& t : texts_)
     if (t.UserId == UserId && t.ContactId == ContactId) out.push_back(t);
   return out;
+}
+
+std::optional<TUnsentText> TUnsentTexts::NextWaiting(std::int64_t UserId) {
+  Load();
+  for (const auto& t : texts_)
+    if (t.UserId == UserId && !t.Held) return t;
+  return std::nullopt;
 }
 
 }  // namespace kelvo

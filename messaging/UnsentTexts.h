@@ -4,6 +4,10 @@
 // deletes it, so neither a failed send nor a sign-out, exit or crash loses
 // what was typed. Rows carry the account they belong to: one computer may be
 // shared by several accounts, and none sees another's texts.
+//
+// A text waits (goes by itself once the server answers again) unless the
+// server refused it; then it is held for the user. Its send id names the
+// piece on its way, so that a piece whose answer was lost is stored once.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +25,8 @@ struct TUnsentText {
   std::int64_t UserId = 0;  // the account that wrote it
   std::string ContactId;
   std::string MsgText;  // what is still to be sent
+  std::string SendId;   // of the piece going next
+  bool Held = false;    // refused: sent again only by the user
 };
 
 class TUnsentTexts {
@@ -32,13 +38,17 @@ class TUnsentTexts {
   // Keeps a new text; its number. The text is kept in memory even when the
   // file cannot be written (that is logged).
   int Add(std::int64_t UserId, const std::string& ContactId, const std::string& MsgText);
-  // After a piece was stored: what remains to be sent.
+  // After a piece was stored: what remains to be sent, a send of its own.
   void SetRest(int Number, const std::string& rest);
+  // Refused by the server, or asked by the user to send again.
+  void SetHeld(int Number, bool held);
   void Remove(int Number);
   // The account's text of that number; another account's is not found.
   std::optional<TUnsentText> Find(std::int64_t UserId, int Number);
   // The account's texts to the contact, oldest first.
   std::vector<TUnsentText> Of(std::int64_t UserId, const std::string& ContactId);
+  // The account's oldest text that waits, whoever it goes to.
+  std::optional<TUnsentText> NextWaiting(std::int64_t UserId);
 
  private:
   void Load();

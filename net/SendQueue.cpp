@@ -1,0 +1,139 @@
+#include "net/SendQueue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+#include "net/MemTable.h"
+#include "util/Log.h"
+
+namespace kelvo {
+
+namespace {
+
+std::vector<FieldDef> Columns() {
+  return {{"UserId", FieldType::Integer},
+          {"SendId", FieldType::Text, 40},
+          {"Request", FieldType::Text, 16000},
+          {"Held", FieldType::Boolean}};
+}
+
+}  // namespace
+
+std::string NewSendId() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t bits = random();
+    for (int i = 0; i < 16; ++i, bits >>= 4) id += kHex[bits & 0xf];
+  }
+  return id;
+}
+
+ApiRequest WithSendId(ApiRequest request, const std::string& sendId) {
+  request.params.push_back({std::string(kClientSendIdField), sendId});
+  return request;
+}
+
+bool LoadQueueFile(const std::string& path, TMemTable& table,
+                   const std::vector<std::vector<FieldDef>>& accepted) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  if (table.LoadFromFile(path) &&
+      std::find(accepted.begin(), accepted.end(), table.Fields()) != accepted.end())
+    return true;
+  const std::string aside = path + ".broken";
+  std::rename(path.c_str(), aside.c_str());
+  LogError("SendQueue", path + ": unreadable, moved to " + aside);
+  return false;
+}
+
+TSendQueue::TSendQueue(std::function<std::string()> path) : pathOf_(std::move(path)) {}
+
+void TSendQueue::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  path_ = pathOf_();
+  TMemTable table;
+  if (!LoadQueueFile(path_, table, {Columns()})) return;
+  for (const auto& row : table.AllRows()) {
+    sends_.push_back({++lastNumber_, table.ValueIn(row, "UserId").AsInteger(),
+                      table.ValueIn(row, "SendId").AsString(),
+                      ParseStoredText(table.ValueIn(row, "Request").AsString()),
+                      table.ValueIn(row, "Held").AsBoolean()});
+  }
+}
+
+void TSendQueue::Save() const {
+  std::vector<TMemTable::Row> rows;
+  for (const auto& s : sends_) {
+    rows.push_back({FieldValue::Integer(s.UserId), FieldValue::Text(s.SendId),
+                    FieldValue::Text(s.Request.ToStoredText()), FieldValue::Boolean(s.Held)});
+  }
+  TMemTable table;
+  table.Assign(Columns(), std::move(rows));
+  // SaveToFile logs why it could not write; the sends stay in memory.
+  table.SaveToFile(path_);
+}
+
+TQueuedSend* TSendQueue::At(int Number) {
+  for (auto& s : sends_)
+    if (s.Number == Number) return &s;
+  return nullptr;
+}
+
+int TSendQueue::Add(std::int64_t UserId, ApiRequest request) {
+  Load();
+  sends_.push_back({++lastNumber_, UserId, NewSendId(), std::move(request), false});
+  Save();
+  return lastNumber_;
+}
+
+void TSendQueue::Hold(int Number) {
+  Load();
+  if (TQueuedSend* s = At(Number); s && !s->Held) {
+    s->Held = true;
+    Save();
+  }
+}
+
+void TSendQueue::Release(int Number) {
+  Load();
+  if (TQueuedSend* s = At(Number); s && s->Held) {
+    s->Held = false;
+    Save();
+  }
+}
+
+void TSendQueue::Remove(int Number) {
+  Load();
+  if (std::erase_if(sends_, [Number](const TQueuedSend& s) { return s.Number == Number; }))
+    Save();
+}
+
+std::optional<TQueuedSend> TSendQueue::Find(std::int64_t UserId, int Number) {
+  Load();
+  const TQueuedSend* s = At(Number);
+  if (s == nullptr || s->UserId != UserId) return std::nullopt;
+  return *s;
+}
+
+std::vector<TQueuedSend> TSendQueue::Of(std::int64_t UserId) {
+  Load();
+  std::vector<TQueuedSend> out;
+  for (const auto& s : sends_)
+    if (s.UserId == UserId) out.push_back(s);
+  return out;
+}
+
+std::optional<TQueuedSend> TSendQueue::NextWaiting(std::int64_t UserId) {
+  Load();
+  for (const auto& s : sends_)
+    if (s.UserId == UserId && !s.Held) return s;
+  return std::nullopt;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,77 @@
+#pragma once
+// Sends that wait for the server. What a user sends while the server cannot
+// be reached is kept on disk, per account, and goes by itself, in the order
+// it was made, once the server answers again. Each send carries an id of its
+// own (ClientSendId), the same on every try, which the server remembers: a
+// send whose answer was lost on the way is stored once, however often it is
+// tried. A send the server refused is held for its user, never sent again by
+// itself.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/ApiRequest.h"
+#include "net/MemTable.h"
+
+namespace kelvo {
+
+inline constexpr std::string_view kClientSendIdField = "ClientSendId";
+
+// 32 random hex digits: no two sends of any client share one.
+std::string NewSendId();
+// The request as it goes out: the send id as its last field.
+ApiRequest WithSendId(ApiRequest request, const std::string& sendId);
+
+// Reads a queue's file into table, when there is one. A file that cannot be
+// read, or whose columns are none of those accepted, is moved aside
+// (".broken") for a person to look at rather than overwritten by the next
+// save, and reads as no file.
+bool LoadQueueFile(const std::string& path, TMemTable& table,
+                   const std::vector<std::vector<FieldDef>>& accepted);
+
+struct TQueuedSend {
+  int Number = 0;  // names the send in this run of the program
+  std::int64_t UserId = 0;
+  std::string SendId;
+  ApiRequest Request;
+  bool Held = false;  // refused by the server: the user's to send again or delete
+};
+
+class TSendQueue {
+ public:
+  // The file's path is asked for, and the file read, on first use: the data
+  // folder may be set up after the feature is built.
+  explicit TSendQueue(std::function<std::string()> path);
+
+  // Keeps a new send, waiting; its number. Kept in memory even when the file
+  // cannot be written (that is logged).
+  int Add(std::int64_t UserId, ApiRequest request);
+  void Hold(int Number);
+  // Held again as waiting: the user asked to send it once more.
+  void Release(int Number);
+  void Remove(int Number);
+  std::optional<TQueuedSend> Find(std::int64_t UserId, int Number);
+  // The account's sends, oldest first.
+  std::vector<TQueuedSend> Of(std::int64_t UserId);
+  // The account's oldest send not held.
+  std::optional<TQueuedSend> NextWaiting(std::int64_t UserId);
+
+ private:
+  void Load();
+  void Save() const;
+  TQueuedSend* At(int Number);
+
+  std::function<std::string()> pathOf_;
+  std::string path_;
+  bool loaded_ = false;
+  // Never given twice in a run, so a link left in the page can never reach
+  // a newer send.
+  int lastNumber_ = 0;
+  std::vector<TQueuedSend> sends_;
+};
+
+}  // namespace kelvo
