@@ -11,6 +11,7 @@
 #include "app/Places.h"
 #include "net/ApiRequester.h"
 #include "net/RowId.h"
+#include "net/SendQueue.h"
 #include "screens/CourseChoice.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
@@ -565,6 +566,7 @@ void THomework::EditHomework(int HomerkId) {
 
 void THomework::SabteTaklif(const std::string& Title, const std::string& Description,
                             const std::string& Date) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   ApiRequest request{"HomwrkIn",
                      {{"TeachID", std::to_string(form_.UserID)},
                       {"ClassID", std::to_string(form_.CurentClassId)},
@@ -598,6 +600,7 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
 
 void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string& HomwrkText,
                                const std::string& Date, int HomerkId, const std::string& HmwFileN) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   const std::string id = std::to_string(HomerkId);
   const std::string date = DateForServer(Date);
   const std::string keep = HmwFileN == kNoFileChosen ? "" : Trimmed(HmwFileN);
@@ -625,6 +628,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
 }
 
 void THomework::DeleteHomework(const std::string& HomerkId) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   form_.Requester
       .Request({"HomeworkDeleteV2",

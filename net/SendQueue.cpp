@@ -6,6 +6,7 @@
 #include <random>
 #include <utility>
 
+#include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "util/Log.h"
 
@@ -49,6 +50,12 @@ bool LoadQueueFile(const std::string& path, TMemTable& table,
   std::rename(path.c_str(), aside.c_str());
   LogError("SendQueue", path + ": unreadable, moved to " + aside);
   return false;
+}
+
+bool SaidConnectionNeeded(ApiRequester& requester) {
+  if (!requester.OutOfReach()) return false;
+  requester.Functions().Toast(std::string(kConnectionNeededText));
+  return true;
 }
 
 TSendQueue::TSendQueue(std::function<std::string()> path) : pathOf_(std::move(path)) {}

@@ -19,6 +19,8 @@
 
 namespace kelvo {
 
+class ApiRequester;
+
 inline constexpr std::string_view kClientSendIdField = "ClientSendId";
 
 // 32 random hex digits: no two sends of any client share one.
@@ -73,5 +75,13 @@ class TSendQueue {
   int lastNumber_ = 0;
   std::vector<TQueuedSend> sends_;
 };
+
+// Changes made for others to read at once (grades, attendance, homework and
+// announcements a teacher or manager saves) are not kept to be sent later: a
+// change sent long after it was made could undo a newer one. While the server
+// is out of reach their saves say that a connection is needed and send
+// nothing, so the form stays as typed. True when it was said.
+inline constexpr std::string_view kConnectionNeededText = "برای ثبت، اتصال به سرور لازم است";
+bool SaidConnectionNeeded(ApiRequester& requester);
 
 }  // namespace kelvo
