@@ -143,4 +143,63 @@ std::optional<TQueuedSend> TSendQueue::NextWaiting(std::int64_t UserId) {
   return std::nullopt;
 }
 
+TQueuedSender::TQueuedSender(ApiRequester& requester, std::function<std::string()> path,
+                             std::function<std::int64_t()> account, Ended ended)
+    : requester_(requester),
+      queue_(std::move(path)),
+      account_(std::move(account)),
+      ended_(std::move(ended)) {}
+
+int TQueuedSender::Send(ApiRequest request) {
+  const int number = queue_.Add(account_(), std::move(request));
+  SendWaiting();
+  return number;
+}
+
+void TQueuedSender::SendWaiting() {
+  if (sending_ != 0) return;
+  if (const auto next = queue_.NextWaiting(account_())) SendOne(*next);
+}
+
+bool TQueuedSender::SendAgain(int Number) {
+  if (!queue_.Find(account_(), Number)) return false;
+  queue_.Release(Number);
+  SendWaiting();
+  return true;
+}
+
+bool TQueuedSender::Delete(int Number) {
+  if (Number == sending_ || !queue_.Find(account_(), Number)) return false;
+  queue_.Remove(Number);
+  return true;
+}
+
+std::vector<TQueuedSend> TQueuedSender::Kept() {
+  return queue_.Of(account_());
+}
+
+void TQueuedSender::SendOne(const TQueuedSend& send) {
+  sending_ = send.Number;
+  TFunctions& functions = requester_.Functions();
+  requester_.Request(WithSendId(send.Request, send.SendId))
+      // Nothing may give the wait up: a send given up would stay on its way
+      // for good, and every send after it would wait behind it.
+      .WithoutPreloader()
+      .OnOk([this, send] { Finish(send, SendEnd::Stored); })
+      .OnFail([this, send, &functions] {
+        const auto& failure = functions.CurrentFailure();
+        const bool unreached = failure && failure->kind == FailureKind::NoConnection;
+        Finish(send, unreached ? SendEnd::Waits : SendEnd::Refused);
+      })
+      .Send();
+}
+
+void TQueuedSender::Finish(const TQueuedSend& send, SendEnd end) {
+  if (sending_ == send.Number) sending_ = 0;
+  if (end == SendEnd::Stored) queue_.Remove(send.Number);
+  if (end == SendEnd::Refused) queue_.Hold(send.Number);
+  ended_(send, end);
+  if (end != SendEnd::Waits) SendWaiting();
+}
+
 }  // namespace kelvo

@@ -76,6 +76,49 @@ class TSendQueue {
   std::vector<TQueuedSend> sends_;
 };
 
+// How a queued send ended this time.
+enum class SendEnd {
+  Stored,   // the server has it; it is kept no more
+  Waits,    // the server could not be reached: it goes when it answers again
+  Refused,  // the server's word or an error answer: held for the user
+};
+
+// Sends the queue's sends of the account signed in through the requester, one
+// at a time, oldest first: each stored one sends the next, a refused one holds
+// up none after it, and one that finds no server stops the rest until
+// SendWaiting is called again. For sends whose answer is "OK" (Ex).
+class TQueuedSender {
+ public:
+  using Ended = std::function<void(const TQueuedSend&, SendEnd)>;
+  TQueuedSender(ApiRequester& requester, std::function<std::string()> path,
+                std::function<std::int64_t()> account, Ended ended);
+
+  // Keeps the request on disk and sends it after the ones waiting before it;
+  // its number.
+  int Send(ApiRequest request);
+  // The server answers again, or the account was signed in.
+  void SendWaiting();
+  // A held send, waiting again and sent in its turn. False when the account
+  // has no such send.
+  bool SendAgain(int Number);
+  // A send not on its way is given up. False when the account has none such.
+  bool Delete(int Number);
+  std::vector<TQueuedSend> Kept();
+  // The account is left: a send on its way is not waited for any more (its
+  // answer is dropped with the session); it stays on disk until it is sent.
+  void SignOut() { sending_ = 0; }
+
+ private:
+  void SendOne(const TQueuedSend& send);
+  void Finish(const TQueuedSend& send, SendEnd end);
+
+  ApiRequester& requester_;
+  TSendQueue queue_;
+  std::function<std::int64_t()> account_;
+  Ended ended_;
+  int sending_ = 0;  // the send on its way, 0 when none
+};
+
 // Changes made for others to read at once (grades, attendance, homework and
 // announcements a teacher or manager saves) are not kept to be sent later: a
 // change sent long after it was made could undo a newer one. While the server
