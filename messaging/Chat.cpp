@@ -581,7 +581,6 @@ void TChat::SendWaiting() {
   if (!sending_.empty()) return;
   const auto next = unsent_.NextWaiting(form_.UserID);
   if (!next) return;
-  form_.Functions.SimpleJsRun("", UnsentBubbleId(next->Number));
   SendText(next->Number, next->ContactId, next->MsgText, TextSource::Kept);
 }
 
@@ -660,6 +659,7 @@ bool TChat::TextStored(int number, const std::string& receiver, const std::strin
   }
   unsent_.Remove(number);
   sending_.erase(number);
+  if (source == TextSource::Kept) f.SimpleJsRun("", UnsentBubbleId(number));
   if (showsArea) {
     f.JsRunSetInputValue("", std::string(kMessageArea), false);
     f.Setheight(std::string(kMessageArea), "45");
@@ -673,10 +673,12 @@ void TChat::TextNotStored(int number, const std::string& receiver, const std::st
   sending_.erase(number);
   const bool refused = refusal == Refusal::Refused;
   if (refused) unsent_.SetHeld(number, true);
-  if (ShowsConversation(receiver)) {
-    // The text now stands in the conversation, with its retry.
+  // The text now stands in the conversation, with its retry; a waiting one
+  // whose bubble shows stays as it is.
+  if (ShowsConversation(receiver) && (source != TextSource::Kept || refused)) {
     if (source == TextSource::MessageArea)
       form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
+    if (source == TextSource::Kept) form_.Functions.SimpleJsRun("", UnsentBubbleId(number));
     ShowUnsentBubble(number, text, refused);
   }
   // A refused text holds up none after it; while the server is out of reach
@@ -721,7 +723,8 @@ void TChat::ChatResendText(int Number) {
   if (!text || sending_.count(Number)) return;
   unsent_.SetHeld(Number, false);
   form_.Functions.SimpleJsRun("", UnsentBubbleId(Number));
-  if (GoesNext(Number)) return SendText(Number, text->ContactId, text->MsgText, TextSource::Kept);
+  if (GoesNext(Number))
+    return SendText(Number, text->ContactId, text->MsgText, TextSource::Retried);
   // Texts made before it go first.
   ShowUnsentBubble(Number, text->MsgText, false);
   SendWaiting();

@@ -136,8 +136,10 @@ class TChat : public TFeature {
   };
   // Where a text being sent came from: the typing area follows it (emptied
   // once it is sent or kept), while a kept text sent again leaves whatever
-  // the user is typing now alone.
-  enum class TextSource { MessageArea, Kept };
+  // the user is typing now alone. A waiting text keeps its bubble, where it
+  // stands among the others, while it goes; a text the user sends again by
+  // its retry has left its bubble.
+  enum class TextSource { MessageArea, Kept, Retried };
   // Why a text was not stored: the server refused it (held for the user),
   // or could not be reached (it waits).
   enum class Refusal { Refused, Unreached };
