@@ -125,7 +125,7 @@ TAdvice::TAdvice(const TFeatureShell& shell)
           form_.Requester,
           [this] { return BufferPath(form_.Config().DataFolder(), kUnsentQuestionsFile); },
           [this] { return form_.UserID; },
-          [this](const TQueuedSend& send, SendEnd end) { QuestionEnded(send, end); }) {
+          [this](const TQueuedSend&, SendEnd end, bool asked) { QuestionEnded(end, asked); }) {
   CommandTable& c = form_.Commands();
   c.Register("AdviceUnsentDelete", this, &TAdvice::AdviceUnsentDelete);
   c.Register("AdviceTopicSelect", this, &TAdvice::AdviceTopicSelect);
@@ -139,7 +139,6 @@ TAdvice::TAdvice(const TFeatureShell& shell)
 void TAdvice::SignOut() {
   topics_.clear();
   questions_.SignOut();
-  asked_ = 0;
 }
 
 void TAdvice::SchoolEntered() {
@@ -153,11 +152,8 @@ void TAdvice::ServerBack() {
 std::vector<TUnsentQuestion> TAdvice::Unsent() {
   std::vector<TUnsentQuestion> out;
   for (const auto& send : questions_.Kept()) {
-    std::string text, topic;
-    for (const auto& p : send.Request.params) {
-      if (p.name == "AdvcTcktQstTxt") text = p.value;
-      if (p.name == "AdvcTcktQstTopic") topic = p.value;
-    }
+    const std::string text = ParamOf(send.Request, "AdvcTcktQstTxt");
+    const std::string topic = ParamOf(send.Request, "AdvcTcktQstTopic");
     const auto known = std::find_if(topics_.begin(), topics_.end(), [&](const TAdviceTopic& t) {
       return std::to_string(t.Id) == topic;
     });
@@ -166,24 +162,21 @@ std::vector<TUnsentQuestion> TAdvice::Unsent() {
   return out;
 }
 
-void TAdvice::QuestionEnded(const TQueuedSend& send, SendEnd end) {
-  TFunctions& f = form_.Functions;
+void TAdvice::QuestionEnded(SendEnd end, bool asked) {
   // Only the first answer is the form's: a question that waited is the
   // queue's from then on, whatever screen shows.
-  const bool asked = send.Number == asked_;
-  if (asked) asked_ = 0;
+  if (!asked) return;
+  TFunctions& f = form_.Functions;
   switch (end) {
     case SendEnd::Stored:
-      if (asked) f.Toast(std::string(kSavedToast));
+      f.Toast(std::string(kSavedToast));
       break;
     case SendEnd::Waits:
-      if (asked) f.Toast(kQuestionWaitsToast);
+      f.Toast(kQuestionWaitsToast);
       break;
     case SendEnd::Refused:
-      if (!asked) break;
       // The form still shows the question, to be changed and sent again.
       f.Toast(std::string(kTryAgainDialog));
-      questions_.Delete(send.Number);
       break;
   }
 }
@@ -248,7 +241,7 @@ void TAdvice::AdvieTicketsSabt(const std::string& AdvcTpcId,
   // Both values go as they came: the page checks that a topic is chosen and
   // something is written, and the server judges the topic.
   // Kept on disk before it leaves: stored by the server or still here.
-  asked_ = questions_.Send({kAdviceProcedure,
+  questions_.Send({kAdviceProcedure,
                             {{"UserId", std::to_string(form_.UserID)},
                              {"AdvcTcktQstTopic", AdvcTpcId},
                              {"AdvcTcktQstTxt", AdvieTicketDescription}},

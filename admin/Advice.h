@@ -82,14 +82,12 @@ class TAdvice : public TFeature {
 
  private:
   TMainForm& form_;
-  void QuestionEnded(const TQueuedSend& send, SendEnd end);
+  void QuestionEnded(SendEnd end, bool asked);
   std::vector<TUnsentQuestion> Unsent();
 
   // The topics of the form on show.
   std::vector<TAdviceTopic> topics_;
   TQueuedSender questions_;
-  // The question the user has just sent from the form, which still shows it.
-  int asked_ = 0;
 };
 
 }  // namespace kelvo

@@ -23,6 +23,12 @@ std::vector<FieldDef> Columns() {
 
 }  // namespace
 
+std::string ParamOf(const ApiRequest& request, std::string_view name) {
+  for (const auto& p : request.params)
+    if (p.name == name) return p.value;
+  return {};
+}
+
 std::string NewSendId() {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
@@ -151,9 +157,9 @@ TQueuedSender::TQueuedSender(ApiRequester& requester, std::function<std::string(
       ended_(std::move(ended)) {}
 
 int TQueuedSender::Send(ApiRequest request) {
-  const int number = queue_.Add(account_(), std::move(request));
+  asked_ = queue_.Add(account_(), std::move(request));
   SendWaiting();
-  return number;
+  return asked_;
 }
 
 void TQueuedSender::SendWaiting() {
@@ -196,9 +202,11 @@ void TQueuedSender::SendOne(const TQueuedSend& send) {
 
 void TQueuedSender::Finish(const TQueuedSend& send, SendEnd end) {
   if (sending_ == send.Number) sending_ = 0;
-  if (end == SendEnd::Stored) queue_.Remove(send.Number);
-  if (end == SendEnd::Refused) queue_.Hold(send.Number);
-  ended_(send, end);
+  const bool asked = send.Number == asked_;
+  if (asked) asked_ = 0;
+  if (end == SendEnd::Stored || (end == SendEnd::Refused && asked)) queue_.Remove(send.Number);
+  if (end == SendEnd::Refused && !asked) queue_.Hold(send.Number);
+  ended_(send, end, asked);
   if (end != SendEnd::Waits) SendWaiting();
 }
 

@@ -23,6 +23,9 @@ class ApiRequester;
 
 inline constexpr std::string_view kClientSendIdField = "ClientSendId";
 
+// The value of the request's field of that name; "" without one.
+std::string ParamOf(const ApiRequest& request, std::string_view name);
+
 // 32 random hex digits: no two sends of any client share one.
 std::string NewSendId();
 // The request as it goes out: the send id as its last field.
@@ -87,9 +90,13 @@ enum class SendEnd {
 // at a time, oldest first: each stored one sends the next, a refused one holds
 // up none after it, and one that finds no server stops the rest until
 // SendWaiting is called again. For sends whose answer is "OK" (Ex).
+//
+// The first answer to the send just made is the form's that made it (asked):
+// the form still shows what was typed, so one refused then is given up, not
+// held, and the form says so as it always has. Later answers are the queue's.
 class TQueuedSender {
  public:
-  using Ended = std::function<void(const TQueuedSend&, SendEnd)>;
+  using Ended = std::function<void(const TQueuedSend&, SendEnd, bool asked)>;
   TQueuedSender(ApiRequester& requester, std::function<std::string()> path,
                 std::function<std::int64_t()> account, Ended ended);
 
@@ -106,7 +113,7 @@ class TQueuedSender {
   std::vector<TQueuedSend> Kept();
   // The account is left: a send on its way is not waited for any more (its
   // answer is dropped with the session); it stays on disk until it is sent.
-  void SignOut() { sending_ = 0; }
+  void SignOut() { sending_ = asked_ = 0; }
 
  private:
   void SendOne(const TQueuedSend& send);
@@ -117,6 +124,7 @@ class TQueuedSender {
   std::function<std::int64_t()> account_;
   Ended ended_;
   int sending_ = 0;  // the send on its way, 0 when none
+  int asked_ = 0;    // the send just made, until its first answer
 };
 
 // Changes made for others to read at once (grades, attendance, homework and
