@@ -17,6 +17,7 @@ from selenium.webdriver.common.by import By
 from conftest import (close_cheque_notice, program_windows, query, save_screenshot, wait_for,
                       western)
 from test_chat import TeacherThroughProxy, enter_school_part, messages_text
+from test_chat import teacher  # noqa: F401  (a fixture)
 from test_grades import GRADES_TILE, SARA, open_tile, pick_today, type_into
 from test_home import click_when_free, content_of
 
@@ -31,14 +32,6 @@ NEEDED = "برای ثبت، اتصال به سرور لازم است"
 @pytest.fixture
 def parent(demo, tmp_path):
     started = TeacherThroughProxy(demo, tmp_path, "2222222222", "parent1")
-    yield started
-    started.quit()
-    started.proxy.close()
-
-
-@pytest.fixture
-def teacher(demo, tmp_path):
-    started = TeacherThroughProxy(demo, tmp_path)
     yield started
     started.quit()
     started.proxy.close()
