@@ -24,7 +24,9 @@ constexpr const char* kNoTopics = "موضوعی  برای مشاوره ثبت ن
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kDescription = "AdvieTicketDescription";
 constexpr const char* kTopicsItem = "AcAdT";
-constexpr const char* kQuestionWaitsToast = "اتصال برقرار نیست؛ پرسش شما پس از اتصال ارسال می‌شود.";
+constexpr const char* kQuestionWaitsToast =
+    "اتصال برقرار نیست؛ پرسش شما پس از اتصال ارسال "
+    "می‌شود.";
 constexpr const char* kAdviceProcedure = "AdvieTicketsInsert";
 
 // The state in words and in its tone: never said by colour alone.
@@ -242,10 +244,10 @@ void TAdvice::AdvieTicketsSabt(const std::string& AdvcTpcId,
   // something is written, and the server judges the topic.
   // Kept on disk before it leaves: stored by the server or still here.
   questions_.Send({kAdviceProcedure,
-                            {{"UserId", std::to_string(form_.UserID)},
-                             {"AdvcTcktQstTopic", AdvcTpcId},
-                             {"AdvcTcktQstTxt", AdvieTicketDescription}},
-                            kKindEx});
+                   {{"UserId", std::to_string(form_.UserID)},
+                    {"AdvcTcktQstTopic", AdvcTpcId},
+                    {"AdvcTcktQstTxt", AdvieTicketDescription}},
+                   kKindEx});
 }
 
 }  // namespace kelvo

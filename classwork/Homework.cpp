@@ -30,7 +30,9 @@ namespace {
 constexpr const char* kTeacherList = "homeworkteacher";
 constexpr std::string_view kAnswerProcedure = "HomwrkAnswerInUp";
 constexpr std::string_view kHomeworkIdField = "HomwrkId";
-constexpr const char* kAnswerWaitsToast = "اتصال برقرار نیست؛ پاسخ شما پس از اتصال ارسال می‌شود.";
+constexpr const char* kAnswerWaitsToast =
+    "اتصال برقرار نیست؛ پاسخ شما پس از اتصال ارسال "
+    "می‌شود.";
 constexpr const char* kParentList = "homeworkparent";
 
 constexpr const char* kNoCourses = "!درسی برای شما ارائه نشده است";
@@ -784,20 +786,21 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
   const std::string text = Description == "NULL" ? "" : Description;
   const std::string keep = HmwAnswFileN == kNoFileChosen ? "" : Trimmed(HmwAnswFileN);
   const std::string student = AnsweringStudent();
-  attachment_.Send(
-      files_, keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
-        // An answer to the same homework still kept is superseded by this one.
-        for (const auto& kept : answers_.Kept())
-          if (ParamOf(kept.Request, kHomeworkIdField) == HmwkId) answers_.Delete(kept.Number);
-        // Kept on disk before it leaves: stored by the server or still here.
-        answers_.Send({std::string(kAnswerProcedure),
-                       {{std::string(kHomeworkIdField), HmwkId},
-                        {"HomwrkAnswrId", HmwkAnswerId},
-                        {"HomwrkAnswrStdId", student},
-                        {"HomwrkAnswrText", text},
-                        {"HomwrkAnswrFile", file}},
-                       kKindEx});
-      });
+  attachment_.Send(files_, keep,
+                   [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
+                     // An answer to the same homework still kept is superseded by this one.
+                     for (const auto& kept : answers_.Kept())
+                       if (ParamOf(kept.Request, kHomeworkIdField) == HmwkId)
+                         answers_.Delete(kept.Number);
+                     // Kept on disk before it leaves: stored by the server or still here.
+                     answers_.Send({std::string(kAnswerProcedure),
+                                    {{std::string(kHomeworkIdField), HmwkId},
+                                     {"HomwrkAnswrId", HmwkAnswerId},
+                                     {"HomwrkAnswrStdId", student},
+                                     {"HomwrkAnswrText", text},
+                                     {"HomwrkAnswrFile", file}},
+                                    kKindEx});
+                   });
 }
 
 void THomework::AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked) {
@@ -827,8 +830,7 @@ void THomework::AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked) {
 
 TUnsentAnswers THomework::UnsentAnswers() {
   TUnsentAnswers out;
-  for (const auto& kept : answers_.Kept())
-    out[ParamOf(kept.Request, kHomeworkIdField)] = kept.Held;
+  for (const auto& kept : answers_.Kept()) out[ParamOf(kept.Request, kHomeworkIdField)] = kept.Held;
   return out;
 }
 

@@ -41,7 +41,8 @@ constexpr const char* kSendAgain = "ارسال مجدد";
 constexpr const char* kCancelSend = "لغو ارسال";
 constexpr const char* kNotSent = "ارسال نشد";
 constexpr const char* kWaitsToSend = "در انتظار اتصال";
-constexpr const char* kTextWaitsToast = "اتصال برقرار نیست؛ پیام پس از اتصال ارسال می‌شود.";
+constexpr const char* kTextWaitsToast =
+    "اتصال برقرار نیست؛ پیام پس از اتصال ارسال می‌شود.";
 // The temporary numbers of file bubbles, until the server numbers the message.
 constexpr int kMaxFileNumber = 99;
 // The bottom tab of the chat, as the form counts its tabs.

@@ -18,9 +18,9 @@
 
 #include "app/Features.h"
 #include "messaging/UnsentTexts.h"
-#include "net/SendQueue.h"
 #include "net/KelvoFtpCmp.h"
 #include "net/MemTable.h"
+#include "net/SendQueue.h"
 #include "web/F7TypeDef.h"
 
 namespace kelvo {

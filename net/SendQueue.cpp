@@ -123,8 +123,7 @@ void TSendQueue::Release(int Number) {
 
 void TSendQueue::Remove(int Number) {
   Load();
-  if (std::erase_if(sends_, [Number](const TQueuedSend& s) { return s.Number == Number; }))
-    Save();
+  if (std::erase_if(sends_, [Number](const TQueuedSend& s) { return s.Number == Number; })) Save();
 }
 
 std::optional<TQueuedSend> TSendQueue::Find(std::int64_t UserId, int Number) {
@@ -187,7 +186,8 @@ std::vector<TQueuedSend> TQueuedSender::Kept() {
 void TQueuedSender::SendOne(const TQueuedSend& send) {
   sending_ = send.Number;
   TFunctions& functions = requester_.Functions();
-  requester_.Request(WithSendId(send.Request, send.SendId))
+  requester_
+      .Request(WithSendId(send.Request, send.SendId))
       // Nothing may give the wait up: a send given up would stay on its way
       // for good, and every send after it would wait behind it.
       .WithoutPreloader()

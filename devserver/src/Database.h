@@ -40,8 +40,8 @@ class Database {
   // (procedure, sendId) is remembered with its rows in the same transaction,
   // and a repeat answers those rows without running the script again, so a
   // send whose answer was lost on the way is never stored twice.
-  std::string RunOnce(std::string_view procedure, std::string_view sendId,
-                      std::string_view script, const ParamLookup& params);
+  std::string RunOnce(std::string_view procedure, std::string_view sendId, std::string_view script,
+                      const ParamLookup& params);
 
  private:
   explicit Database(sqlite3* db) : db_(db) {}

@@ -40,7 +40,8 @@ struct Save {
 
 const Save kSaves[] = {
     {"SabteNomre", {"31", "201", "14", "1405/09/21", "18"}, "GradeInsert"},
-    {"GradeInsertList", {R"([{"id":"31","grade":"17"}])", "201", "14", "1405/09/21"},
+    {"GradeInsertList",
+     {R"([{"id":"31","grade":"17"}])", "201", "14", "1405/09/21"},
      "GradeInsert"},
     {"GradeUpdate", {"9", "19", "1"}, "GradUpdate"},
     {"GradeDelete", {"9"}, "GradDelete"},

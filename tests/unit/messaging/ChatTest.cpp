@@ -11,8 +11,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,10 +234,11 @@ TEST(UnsentTexts, EachPieceHasItsSendIdAndARefusedTextStaysHeld) {
   {
     // As the chat kept its texts before they had send ids.
     TMemTable former;
-    former.Assign({{"UserId", FieldType::Integer},
-                   {"ContactId", FieldType::Text, 20},
-                   {"MsgText", FieldType::Text, 4000}},
-                  {{FieldValue::Integer(17), FieldValue::Text("41"), FieldValue::Text("kept before")}});
+    former.Assign(
+        {{"UserId", FieldType::Integer},
+         {"ContactId", FieldType::Text, 20},
+         {"MsgText", FieldType::Text, 4000}},
+        {{FieldValue::Integer(17), FieldValue::Text("41"), FieldValue::Text("kept before")}});
     ASSERT_TRUE(former.SaveToFile(file));
   }
   std::string firstId;
