@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/SendQueue.h"
+
 namespace kelvo {
 
 inline constexpr std::string_view kUnsentTextsFile = "TmChatUnsent.xml";
@@ -31,37 +33,28 @@ struct TUnsentText {
 
 class TUnsentTexts {
  public:
-  // The file's path is asked for, and the file read, on first use: the data
-  // folder may be set up after the chat is built.
   explicit TUnsentTexts(std::function<std::string()> path);
 
-  // Keeps a new text; its number. The text is kept in memory even when the
-  // file cannot be written (that is logged).
+  // Keeps a new text, waiting; its number.
   int Add(std::int64_t UserId, const std::string& ContactId, const std::string& MsgText);
   // After a piece was stored: what remains to be sent, a send of its own.
   void SetRest(int Number, const std::string& rest);
   // Refused by the server, or asked by the user to send again.
   void SetHeld(int Number, bool held);
-  void Remove(int Number);
+  void Remove(int Number) { texts_.Remove(Number); }
   // The account's text of that number; another account's is not found.
-  std::optional<TUnsentText> Find(std::int64_t UserId, int Number);
+  std::optional<TUnsentText> Find(std::int64_t UserId, int Number) {
+    return texts_.Find(UserId, Number);
+  }
   // The account's texts to the contact, oldest first.
   std::vector<TUnsentText> Of(std::int64_t UserId, const std::string& ContactId);
   // The account's oldest text that waits, whoever it goes to.
-  std::optional<TUnsentText> NextWaiting(std::int64_t UserId);
+  std::optional<TUnsentText> NextWaiting(std::int64_t UserId) {
+    return texts_.NextWaiting(UserId);
+  }
 
  private:
-  void Load();
-  void Save() const;
-  TUnsentText* At(int Number);
-
-  std::function<std::string()> pathOf_;
-  std::string path_;
-  bool loaded_ = false;
-  // Numbers are never given twice in a run, so that a retry link left in the
-  // page can never reach a newer text.
-  int lastNumber_ = 0;
-  std::vector<TUnsentText> texts_;
+  TKeptRows<TUnsentText> texts_;
 };
 
 }  // namespace kelvo

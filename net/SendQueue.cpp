@@ -64,88 +64,33 @@ bool SaidConnectionNeeded(ApiRequester& requester) {
   return true;
 }
 
-TSendQueue::TSendQueue(std::function<std::string()> path) : pathOf_(std::move(path)) {}
-
-void TSendQueue::Load() {
-  if (loaded_) return;
-  loaded_ = true;
-  path_ = pathOf_();
-  TMemTable table;
-  if (!LoadQueueFile(path_, table, {Columns()})) return;
-  for (const auto& row : table.AllRows()) {
-    sends_.push_back({++lastNumber_, table.ValueIn(row, "UserId").AsInteger(),
-                      table.ValueIn(row, "SendId").AsString(),
-                      ParseStoredText(table.ValueIn(row, "Request").AsString()),
-                      table.ValueIn(row, "Held").AsBoolean()});
-  }
-}
-
-void TSendQueue::Save() const {
-  std::vector<TMemTable::Row> rows;
-  for (const auto& s : sends_) {
-    rows.push_back({FieldValue::Integer(s.UserId), FieldValue::Text(s.SendId),
-                    FieldValue::Text(s.Request.ToStoredText()), FieldValue::Boolean(s.Held)});
-  }
-  TMemTable table;
-  table.Assign(Columns(), std::move(rows));
-  // SaveToFile logs why it could not write; the sends stay in memory.
-  table.SaveToFile(path_);
-}
-
-TQueuedSend* TSendQueue::At(int Number) {
-  for (auto& s : sends_)
-    if (s.Number == Number) return &s;
-  return nullptr;
-}
+TSendQueue::TSendQueue(std::function<std::string()> path)
+    : sends_(std::move(path),
+             {{Columns()},
+              [](const TMemTable& table) {
+                std::vector<TQueuedSend> sends;
+                for (const auto& row : table.AllRows())
+                  sends.push_back({0, table.ValueIn(row, "UserId").AsInteger(),
+                                   table.ValueIn(row, "SendId").AsString(),
+                                   ParseStoredText(table.ValueIn(row, "Request").AsString()),
+                                   table.ValueIn(row, "Held").AsBoolean()});
+                return sends;
+              },
+              [](const TQueuedSend& s) -> TMemTable::Row {
+                return {FieldValue::Integer(s.UserId), FieldValue::Text(s.SendId),
+                        FieldValue::Text(s.Request.ToStoredText()), FieldValue::Boolean(s.Held)};
+              }}) {}
 
 int TSendQueue::Add(std::int64_t UserId, ApiRequest request) {
-  Load();
-  sends_.push_back({++lastNumber_, UserId, NewSendId(), std::move(request), false});
-  Save();
-  return lastNumber_;
+  return sends_.Add({0, UserId, NewSendId(), std::move(request), false});
 }
 
 void TSendQueue::Hold(int Number) {
-  Load();
-  if (TQueuedSend* s = At(Number); s && !s->Held) {
-    s->Held = true;
-    Save();
-  }
+  sends_.Change(Number, [](TQueuedSend& s) { s.Held = true; });
 }
 
 void TSendQueue::Release(int Number) {
-  Load();
-  if (TQueuedSend* s = At(Number); s && s->Held) {
-    s->Held = false;
-    Save();
-  }
-}
-
-void TSendQueue::Remove(int Number) {
-  Load();
-  if (std::erase_if(sends_, [Number](const TQueuedSend& s) { return s.Number == Number; })) Save();
-}
-
-std::optional<TQueuedSend> TSendQueue::Find(std::int64_t UserId, int Number) {
-  Load();
-  const TQueuedSend* s = At(Number);
-  if (s == nullptr || s->UserId != UserId) return std::nullopt;
-  return *s;
-}
-
-std::vector<TQueuedSend> TSendQueue::Of(std::int64_t UserId) {
-  Load();
-  std::vector<TQueuedSend> out;
-  for (const auto& s : sends_)
-    if (s.UserId == UserId) out.push_back(s);
-  return out;
-}
-
-std::optional<TQueuedSend> TSendQueue::NextWaiting(std::int64_t UserId) {
-  Load();
-  for (const auto& s : sends_)
-    if (s.UserId == UserId && !s.Held) return s;
-  return std::nullopt;
+  sends_.Change(Number, [](TQueuedSend& s) { s.Held = false; });
 }
 
 TQueuedSender::TQueuedSender(ApiRequester& requester, std::function<std::string()> path,

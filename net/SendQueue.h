@@ -7,6 +7,7 @@
 // tried. A send the server refused is held for its user, never sent again by
 // itself.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,6 +39,97 @@ ApiRequest WithSendId(ApiRequest request, const std::string& sendId);
 bool LoadQueueFile(const std::string& path, TMemTable& table,
                    const std::vector<std::vector<FieldDef>>& accepted);
 
+// The rows of a queue's file: per account (UserId), oldest first, each
+// numbered in this run (Number) and held or not (Held). The file's path is
+// asked for, and the file read, on first use: the data folder may be set up
+// after the feature is built. Every change saves the whole file; a row is
+// kept in memory even when the file cannot be written (that is logged).
+template <class Row>
+class TKeptRows {
+ public:
+  struct Format {
+    // The columns written, then others a file may have from before.
+    std::vector<std::vector<FieldDef>> columns;
+    std::function<std::vector<Row>(const TMemTable&)> read;
+    std::function<TMemTable::Row(const Row&)> write;
+  };
+  TKeptRows(std::function<std::string()> path, Format format)
+      : pathOf_(std::move(path)), format_(std::move(format)) {}
+
+  // Numbers the row and keeps it; its number.
+  int Add(Row row) {
+    Load();
+    row.Number = ++lastNumber_;
+    rows_.push_back(std::move(row));
+    Save();
+    return lastNumber_;
+  }
+  // Changes the row of that number, if any, and saves it.
+  void Change(int Number, const std::function<void(Row&)>& change) {
+    Load();
+    for (auto& row : rows_)
+      if (row.Number == Number) {
+        change(row);
+        Save();
+      }
+  }
+  void Remove(int Number) {
+    Load();
+    if (std::erase_if(rows_, [Number](const Row& r) { return r.Number == Number; })) Save();
+  }
+  // The account's row of that number; another account's is not found.
+  std::optional<Row> Find(std::int64_t UserId, int Number) {
+    Load();
+    for (const auto& row : rows_)
+      if (row.Number == Number && row.UserId == UserId) return row;
+    return std::nullopt;
+  }
+  std::vector<Row> Of(std::int64_t UserId) {
+    Load();
+    std::vector<Row> out;
+    for (const auto& row : rows_)
+      if (row.UserId == UserId) out.push_back(row);
+    return out;
+  }
+  // The account's oldest row not held.
+  std::optional<Row> NextWaiting(std::int64_t UserId) {
+    Load();
+    for (const auto& row : rows_)
+      if (row.UserId == UserId && !row.Held) return row;
+    return std::nullopt;
+  }
+
+ private:
+  void Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    path_ = pathOf_();
+    TMemTable table;
+    if (!LoadQueueFile(path_, table, format_.columns)) return;
+    for (auto& row : format_.read(table)) {
+      row.Number = ++lastNumber_;
+      rows_.push_back(std::move(row));
+    }
+  }
+  void Save() const {
+    std::vector<TMemTable::Row> rows;
+    for (const auto& row : rows_) rows.push_back(format_.write(row));
+    TMemTable table;
+    table.Assign(format_.columns.front(), std::move(rows));
+    // SaveToFile logs why it could not write; the rows stay in memory.
+    table.SaveToFile(path_);
+  }
+
+  std::function<std::string()> pathOf_;
+  Format format_;
+  std::string path_;
+  bool loaded_ = false;
+  // Never given twice in a run, so a link left in the page can never reach
+  // a newer row.
+  int lastNumber_ = 0;
+  std::vector<Row> rows_;
+};
+
 struct TQueuedSend {
   int Number = 0;  // names the send in this run of the program
   std::int64_t UserId = 0;
@@ -48,35 +140,24 @@ struct TQueuedSend {
 
 class TSendQueue {
  public:
-  // The file's path is asked for, and the file read, on first use: the data
-  // folder may be set up after the feature is built.
   explicit TSendQueue(std::function<std::string()> path);
 
-  // Keeps a new send, waiting; its number. Kept in memory even when the file
-  // cannot be written (that is logged).
+  // Keeps a new send, waiting; its number.
   int Add(std::int64_t UserId, ApiRequest request);
   void Hold(int Number);
   // Held again as waiting: the user asked to send it once more.
   void Release(int Number);
-  void Remove(int Number);
-  std::optional<TQueuedSend> Find(std::int64_t UserId, int Number);
+  void Remove(int Number) { sends_.Remove(Number); }
+  std::optional<TQueuedSend> Find(std::int64_t UserId, int Number) {
+    return sends_.Find(UserId, Number);
+  }
   // The account's sends, oldest first.
-  std::vector<TQueuedSend> Of(std::int64_t UserId);
+  std::vector<TQueuedSend> Of(std::int64_t UserId) { return sends_.Of(UserId); }
   // The account's oldest send not held.
-  std::optional<TQueuedSend> NextWaiting(std::int64_t UserId);
+  std::optional<TQueuedSend> NextWaiting(std::int64_t UserId) { return sends_.NextWaiting(UserId); }
 
  private:
-  void Load();
-  void Save() const;
-  TQueuedSend* At(int Number);
-
-  std::function<std::string()> pathOf_;
-  std::string path_;
-  bool loaded_ = false;
-  // Never given twice in a run, so a link left in the page can never reach
-  // a newer send.
-  int lastNumber_ = 0;
-  std::vector<TQueuedSend> sends_;
+  TKeptRows<TQueuedSend> sends_;
 };
 
 // How a queued send ended this time.
