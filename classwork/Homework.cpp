@@ -823,7 +823,8 @@ void THomework::AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked) {
       BackFunc();
       break;
     case SendEnd::Refused:
-      f.Dialog(std::string(kTryAgainDialog));
+      // Said under the failure's scope: an error answer says what failed.
+      f.Dialog(f.FailureText(kTryAgainDialog));
       break;
   }
 }
