@@ -4,6 +4,7 @@
 
 #include "app/MainForm.h"
 #include "net/ApiRequester.h"
+#include "net/BufferTable.h"
 #include "net/RowId.h"
 #include "screens/Roles.h"
 #include "util/Display.h"
@@ -23,6 +24,10 @@ constexpr const char* kNoTopics = "موضوعی  برای مشاوره ثبت ن
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kDescription = "AdvieTicketDescription";
 constexpr const char* kTopicsItem = "AcAdT";
+constexpr const char* kQuestionWaitsToast =
+    "اتصال برقرار نیست؛ پرسش شما پس از اتصال ارسال "
+    "می‌شود.";
+constexpr const char* kAdviceProcedure = "AdvieTicketsInsert";
 
 // The state in words and in its tone: never said by colour alone.
 Html TicketState(bool answered) {
@@ -77,9 +82,22 @@ Html AdvieTicketsHead() {
                                 .icon = "add"})});
 }
 
-Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets) {
+// A question not sent yet says so in words, and one refused can be given up.
+Html UnsentState(const TUnsentQuestion& question) {
+  if (!question.Held) return Chip("در انتظار ارسال", Tone::Neutral);
+  return Chip("ارسال نشد", Tone::Bad) +
+         IconButton("delete", "حذف", Action::Command("AdviceUnsentDelete", {question.Number}));
+}
+
+Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets,
+                        const std::vector<TUnsentQuestion>& unsent) {
   std::vector<ListRow> rows;
-  rows.reserve(tickets.size());
+  rows.reserve(unsent.size() + tickets.size());
+  for (const auto& question : unsent)
+    rows.push_back({.id = "AdviceUnsent" + std::to_string(question.Number),
+                    .title = NewLineToBr(question.Text, true),
+                    .subtitle = question.TopicTitle,
+                    .trailing = UnsentState(question)});
   for (const auto& ticket : tickets)
     rows.push_back({.title = NewLineToBr(ticket.Text, true),
                     .subtitle = ticket.TopicTitle,
@@ -103,8 +121,15 @@ Html AdvieTicketsNewCreateContent(const std::vector<TAdviceTopic>& topics) {
 
 // ---- the feature ----
 
-TAdvice::TAdvice(const TFeatureShell& shell) : form_(shell.Form) {
+TAdvice::TAdvice(const TFeatureShell& shell)
+    : form_(shell.Form),
+      questions_(
+          form_.Requester,
+          [this] { return BufferPath(form_.Config().DataFolder(), kUnsentQuestionsFile); },
+          [this] { return form_.UserID; },
+          [this](const TQueuedSend&, SendEnd end, bool asked) { QuestionEnded(end, asked); }) {
   CommandTable& c = form_.Commands();
+  c.Register("AdviceUnsentDelete", this, &TAdvice::AdviceUnsentDelete);
   c.Register("AdviceTopicSelect", this, &TAdvice::AdviceTopicSelect);
   c.Register("AdvieTicketsSabt", this, &TAdvice::AdvieTicketsSabt);
   c.Register("AdviceTopicShow", this, &TAdvice::AdviceTopicShow);
@@ -115,6 +140,52 @@ TAdvice::TAdvice(const TFeatureShell& shell) : form_(shell.Form) {
 
 void TAdvice::SignOut() {
   topics_.clear();
+  questions_.SignOut();
+}
+
+void TAdvice::SchoolEntered() {
+  questions_.SendWaiting();
+}
+
+void TAdvice::ServerBack() {
+  questions_.SendWaiting();
+}
+
+std::vector<TUnsentQuestion> TAdvice::Unsent() {
+  std::vector<TUnsentQuestion> out;
+  for (const auto& send : questions_.Kept()) {
+    const std::string text = ParamOf(send.Request, "AdvcTcktQstTxt");
+    const std::string topic = ParamOf(send.Request, "AdvcTcktQstTopic");
+    const auto known = std::find_if(topics_.begin(), topics_.end(), [&](const TAdviceTopic& t) {
+      return std::to_string(t.Id) == topic;
+    });
+    out.push_back({send.Number, text, known == topics_.end() ? "" : known->Title, send.Held});
+  }
+  return out;
+}
+
+void TAdvice::QuestionEnded(SendEnd end, bool asked) {
+  // Only the first answer is the form's: a question that waited is the
+  // queue's from then on, whatever screen shows.
+  if (!asked) return;
+  TFunctions& f = form_.Functions;
+  switch (end) {
+    case SendEnd::Stored:
+      f.Toast(std::string(kSavedToast));
+      break;
+    case SendEnd::Waits:
+      f.Toast(kQuestionWaitsToast);
+      break;
+    case SendEnd::Refused:
+      // The form still shows the question, to be changed and sent again.
+      f.Toast(std::string(kTryAgainDialog));
+      break;
+  }
+}
+
+void TAdvice::AdviceUnsentDelete(int Number) {
+  if (questions_.Delete(Number))
+    form_.Functions.SimpleJsRun("", "AdviceUnsent" + std::to_string(Number));
 }
 
 void TAdvice::AdvieTicketsDrow() {
@@ -124,14 +195,18 @@ void TAdvice::AdvieTicketsDrow() {
   f.SimpleJsRun("", kEditPopupContent);
   form_.Requester
       .Request({"AdvieTicketsSelect", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
-      .OnEmpty([&f] {
+      .OnEmpty([this, &f] {
+        if (auto unsent = Unsent(); !unsent.empty())
+          return f.SimpleJsRun((AdvieTicketsHead() + AdvieTicketsCreate({}, unsent)).Str(),
+                               kEditPopupContent);
         f.SimpleJsRun((AdvieTicketsHead() + Element("div").Id(kEmptyHolder)).Str(),
                       kEditPopupContent);
         f.CardDoesNotExistCreate(kNoTickets, kEmptyHolder, "");
       })
-      .OnRows([&f](TMemTable& t) {
-        f.SimpleJsRun((AdvieTicketsHead() + AdvieTicketsCreate(ReadAdviceTickets(t))).Str(),
-                      kEditPopupContent);
+      .OnRows([this, &f](TMemTable& t) {
+        f.SimpleJsRun(
+            (AdvieTicketsHead() + AdvieTicketsCreate(ReadAdviceTickets(t), Unsent())).Str(),
+            kEditPopupContent);
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kEditPopupContent); })
       .Send();
@@ -167,16 +242,12 @@ void TAdvice::AdvieTicketsSabt(const std::string& AdvcTpcId,
                                const std::string& AdvieTicketDescription) {
   // Both values go as they came: the page checks that a topic is chosen and
   // something is written, and the server judges the topic.
-  TFunctions& f = form_.Functions;
-  form_.Requester
-      .Request({"AdvieTicketsInsert",
-                {{"UserId", std::to_string(form_.UserID)},
-                 {"AdvcTcktQstTopic", AdvcTpcId},
-                 {"AdvcTcktQstTxt", AdvieTicketDescription}},
-                kKindEx})
-      .OnOk([&f] { f.Toast(std::string(kSavedToast)); })
-      .OnFail([&f] { f.Toast(std::string(kTryAgainDialog)); })
-      .Send();
+  // Kept on disk before it leaves: stored by the server or still here.
+  questions_.Send({kAdviceProcedure,
+                   {{"UserId", std::to_string(form_.UserID)},
+                    {"AdvcTcktQstTopic", AdvcTpcId},
+                    {"AdvcTcktQstTxt", AdvieTicketDescription}},
+                   kKindEx});
 }
 
 }  // namespace kelvo

@@ -11,6 +11,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequest.h"
+#include "net/SendQueue.h"
 #include "net/TableJson.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
@@ -399,6 +400,7 @@ void TAnnouncements::UploadChosen(const std::string& name) {
 
 std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std::string& Title,
                                           const std::string& Description, const std::string& Date) {
+  if (SaidConnectionNeeded(form_.Requester)) return "";
   const std::string attachment = NewAttachmentName();
   ApiRequest request{"ReleaseIn",
                      {{"schlID", form_.LogInDetails.AsString("UserSchlId")},
@@ -427,6 +429,7 @@ std::string TAnnouncements::SabteEtelaiye(const std::string& Audience, const std
 std::string TAnnouncements::UpdateEtelaiye(const std::string& Audience, const std::string& Title,
                                            const std::string& Description, const std::string& Date,
                                            const std::string& EventFileName) {
+  if (SaidConnectionNeeded(form_.Requester)) return "";
   if (editId_.empty()) {
     LogError("Announcements", "update without an announcement being edited");
     return "";
@@ -495,6 +498,7 @@ std::string TAnnouncements::EditReleas(const std::string& RLid) {
 }
 
 std::string TAnnouncements::DeleteReleas(const std::string& RLid) {
+  if (SaidConnectionNeeded(form_.Requester)) return "";
   const std::string id = std::to_string(CommandArgToInt(RLid));
   form_.Requester.Request(ApiRequest{"ReleaseDelet", {{"RLId", id}}, kKindEx})
       .OnOk([this, id] {

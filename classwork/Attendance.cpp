@@ -12,6 +12,7 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "net/RowId.h"
+#include "net/SendQueue.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
@@ -438,6 +439,7 @@ void TAttendance::DrowAbsents(const std::string& UserId, const std::string& Clas
 
 void TAttendance::UpdateHozourGhiyabStatus(int StdId, int index, const std::string& date,
                                            int CrsTchId, int Zang) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   const std::string digits = DateForServer(date);
   int day = 0;
@@ -618,6 +620,7 @@ void TAttendance::PresentAbsentList(int Paflag) {
 }
 
 void TAttendance::EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   const bool one = AllFlag == -1;
   const std::string digits = DateForServer(date);

@@ -15,6 +15,7 @@
 #include "net/ApiRequester.h"
 #include "net/MemTable.h"
 #include "net/RowId.h"
+#include "net/SendQueue.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
@@ -636,6 +637,7 @@ void TGrades::ShowEntryScreen(TMemTable& students, bool teacher) {
 void TGrades::SabteNomre(const std::string& StudentId, const std::string& CrsId,
                          const std::string& Kind, const std::string& Date,
                          const std::string& Grade) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   const std::string refusal = RefusalOf(Grade, Kind);
   if (!refusal.empty()) {
@@ -685,6 +687,7 @@ void TGrades::SendGrade(const TEntry& entry, std::function<void(bool saved)> don
 
 void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::string& CrsId,
                               const std::string& Kind, const std::string& Date) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   const auto items = ReadGradeItems(StdAndGradeList);
   if (!items) LogError("GradeInsertList", "the grade list is no JSON array");
@@ -847,6 +850,7 @@ void TGrades::DrowArchiveGrade(const std::string& d1, const std::string& d2,
 
 void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
                           const std::string& GradeKind) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   const std::string refusal = RefusalOf(GradeValue, GradeKind);
   if (!refusal.empty()) {
@@ -866,6 +870,7 @@ void TGrades::GradeUpdate(int GradeId, const std::string& GradeValue,
 }
 
 void TGrades::GradeDelete(const std::string& GradeId) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   if (!RowId(GradeId)) {
     LogError("GradeDelete", "the grade id is no number");

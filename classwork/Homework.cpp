@@ -10,7 +10,9 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/BufferTable.h"
 #include "net/RowId.h"
+#include "net/SendQueue.h"
 #include "screens/CourseChoice.h"
 #include "screens/Fab.h"
 #include "screens/Roles.h"
@@ -26,6 +28,11 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kTeacherList = "homeworkteacher";
+constexpr std::string_view kAnswerProcedure = "HomwrkAnswerInUp";
+constexpr std::string_view kHomeworkIdField = "HomwrkId";
+constexpr const char* kAnswerWaitsToast =
+    "اتصال برقرار نیست؛ پاسخ شما پس از اتصال ارسال "
+    "می‌شود.";
 constexpr const char* kParentList = "homeworkparent";
 
 constexpr const char* kNoCourses = "!درسی برای شما ارائه نشده است";
@@ -271,9 +278,16 @@ std::string CreateEditHomework(const THomeworkRow& row, const std::string& today
 
 namespace {
 
+// An answer not stored yet says so in words.
+Html UnsentAnswerChip(const TUnsentAnswers& unsent, const std::string& id) {
+  const auto found = unsent.find(id);
+  if (found == unsent.end()) return {};
+  return found->second ? Chip("پاسخ ارسال نشد", Tone::Bad) : Chip("پاسخ در انتظار ارسال");
+}
+
 // One homework card of a student's list.
 Html ParentHomeworkCard(const TStudentHomeworkRow& row, bool AllFlag, const TIsLocalCopy& isLocal,
-                        const std::string& today) {
+                        const std::string& today, const TUnsentAnswers& unsent) {
   const auto id = RowId(row.Id);
   if (!id) return {};
   const bool answered = Trimmed(row.ExistAnswer) != "0" && !Trimmed(row.ExistAnswer).empty();
@@ -287,7 +301,7 @@ Html ParentHomeworkCard(const TStudentHomeworkRow& row, bool AllFlag, const TIsL
                   .id = "TaklifJadidBtn" + std::to_string(*id),
                   .icon = answered ? "done" : "create",
                   .small = true}) +
-      Meta(DeliveryDateText(row.Date, today));
+      UnsentAnswerChip(unsent, std::to_string(*id)) + Meta(DeliveryDateText(row.Date, today));
   return Element("div")
       .Class("searchbar-found")
       .Child(CardHtml({.title = WithoutCr(row.Title),
@@ -299,11 +313,12 @@ Html ParentHomeworkCard(const TStudentHomeworkRow& row, bool AllFlag, const TIsL
 }  // namespace
 
 std::string Createparenthomework(std::vector<TStudentHomeworkRow> rows, bool AllFlag,
-                                 TIsLocalCopy isLocal, std::string today, TRowPages* pages) {
+                                 TIsLocalCopy isLocal, std::string today, TRowPages* pages,
+                                 TUnsentAnswers unsent) {
   return PagedRows(pages, std::move(rows),
-                   [AllFlag, isLocal = std::move(isLocal),
-                    today = std::move(today)](const TStudentHomeworkRow& row) {
-                     return ParentHomeworkCard(row, AllFlag, isLocal, today);
+                   [AllFlag, isLocal = std::move(isLocal), today = std::move(today),
+                    unsent = std::move(unsent)](const TStudentHomeworkRow& row) {
+                     return ParentHomeworkCard(row, AllFlag, isLocal, today, unsent);
                    })
       .Str();
 }
@@ -386,7 +401,14 @@ THomework::THomework(const TFeatureShell& shell)
     : form_(shell.Form),
       navigation_(shell.Navigation),
       files_(shell.Files),
-      pages_(form_.Commands(), form_.Functions, "HomeworkRows") {
+      pages_(form_.Commands(), form_.Functions, "HomeworkRows"),
+      answers_(
+          form_.Requester,
+          [this] { return BufferPath(form_.Config().DataFolder(), kUnsentAnswersFile); },
+          [this] { return form_.UserID; },
+          [this](const TQueuedSend& send, SendEnd end, bool asked) {
+            AnswerEnded(send, end, asked);
+          }) {
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -448,6 +470,15 @@ void THomework::SignOut() {
   rows_.clear();
   pages_.Clear();
   attachment_.Forget();
+  answers_.SignOut();
+}
+
+void THomework::SchoolEntered() {
+  answers_.SendWaiting();
+}
+
+void THomework::ServerBack() {
+  answers_.SendWaiting();
 }
 
 void THomework::BackFunc() {
@@ -565,6 +596,7 @@ void THomework::EditHomework(int HomerkId) {
 
 void THomework::SabteTaklif(const std::string& Title, const std::string& Description,
                             const std::string& Date) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   ApiRequest request{"HomwrkIn",
                      {{"TeachID", std::to_string(form_.UserID)},
                       {"ClassID", std::to_string(form_.CurentClassId)},
@@ -598,6 +630,7 @@ void THomework::SabteTaklif(const std::string& Title, const std::string& Descrip
 
 void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string& HomwrkText,
                                const std::string& Date, int HomerkId, const std::string& HmwFileN) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   const std::string id = std::to_string(HomerkId);
   const std::string date = DateForServer(Date);
   const std::string keep = HmwFileN == kNoFileChosen ? "" : Trimmed(HmwFileN);
@@ -625,6 +658,7 @@ void THomework::UpdateHomeWork(const std::string& HomwrkTopic, const std::string
 }
 
 void THomework::DeleteHomework(const std::string& HomerkId) {
+  if (SaidConnectionNeeded(form_.Requester)) return;
   TFunctions& f = form_.Functions;
   form_.Requester
       .Request({"HomeworkDeleteV2",
@@ -700,7 +734,8 @@ void THomework::Drowparenthomework(const std::string& UserId, int CurentUser,
         f.CardDoesNotExistCreate(all ? kNoOpenHomework : kNoCourseHomework, kParentList, "");
       })
       .OnRows([this, &f, all](TMemTable& t) {
-        f.JsRun(Createparenthomework(ReadStudentHomeworkRows(t), all, IsLocal(), Today(), &pages_),
+        f.JsRun(Createparenthomework(ReadStudentHomeworkRows(t), all, IsLocal(), Today(), &pages_,
+                                     UnsentAnswers()),
                 kParentList, false, false);
       })
       .OnFailCard(kListLoadFailed, kParentList)
@@ -751,26 +786,53 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
   const std::string text = Description == "NULL" ? "" : Description;
   const std::string keep = HmwAnswFileN == kNoFileChosen ? "" : Trimmed(HmwAnswFileN);
   const std::string student = AnsweringStudent();
-  attachment_.Send(
-      files_, keep, [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
-        form_.Requester
-            .Request({"HomwrkAnswerInUp",
-                      {{"HomwrkId", HmwkId},
-                       {"HomwrkAnswrId", HmwkAnswerId},
-                       {"HomwrkAnswrStdId", student},
-                       {"HomwrkAnswrText", text},
-                       {"HomwrkAnswrFile", file}},
-                      kKindEx})
-            .OnOk([this, HmwkId] {
-              attachment_.Saved();
-              TFunctions& f = form_.Functions;
-              f.Toast(kAnswerSentToast);
-              // The card's link now opens the stored answer, never a second new one.
-              f.SetOnclick("TaklifJadidBtn" + HmwkId, "StdAnswerTaklifOnclick", HmwkId + ",-1");
-              BackFunc();
-            })
-            .Send();
-      });
+  attachment_.Send(files_, keep,
+                   [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
+                     // An answer to the same homework still kept is superseded by this one.
+                     for (const auto& kept : answers_.Kept())
+                       if (ParamOf(kept.Request, kHomeworkIdField) == HmwkId)
+                         answers_.Delete(kept.Number);
+                     // Kept on disk before it leaves: stored by the server or still here.
+                     answers_.Send({std::string(kAnswerProcedure),
+                                    {{std::string(kHomeworkIdField), HmwkId},
+                                     {"HomwrkAnswrId", HmwkAnswerId},
+                                     {"HomwrkAnswrStdId", student},
+                                     {"HomwrkAnswrText", text},
+                                     {"HomwrkAnswrFile", file}},
+                                    kKindEx});
+                   });
+}
+
+void THomework::AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked) {
+  // Later answers are the queue's: the form that sent the answer is gone.
+  if (!asked) return;
+  TFunctions& f = form_.Functions;
+  const std::string id = ParamOf(send.Request, kHomeworkIdField);
+  switch (end) {
+    case SendEnd::Stored:
+      attachment_.Saved();
+      f.Toast(kAnswerSentToast);
+      // The card's link now opens the stored answer, never a second new one.
+      f.SetOnclick("TaklifJadidBtn" + id, "StdAnswerTaklifOnclick", id + ",-1");
+      BackFunc();
+      break;
+    case SendEnd::Waits:
+      // The file is on the file server already; the answer names it when it goes.
+      attachment_.Saved();
+      f.Toast(kAnswerWaitsToast);
+      BackFunc();
+      break;
+    case SendEnd::Refused:
+      // Said under the failure's scope: an error answer says what failed.
+      f.Dialog(f.FailureText(kTryAgainDialog));
+      break;
+  }
+}
+
+TUnsentAnswers THomework::UnsentAnswers() {
+  TUnsentAnswers out;
+  for (const auto& kept : answers_.Kept()) out[ParamOf(kept.Request, kHomeworkIdField)] = kept.Held;
+  return out;
 }
 
 }  // namespace kelvo

@@ -7,13 +7,16 @@
 // the text the server sent and never from a shortened copy.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AttachmentUpload.h"
 #include "app/Features.h"
 #include "net/ApiRequest.h"
 #include "net/MemTable.h"
+#include "net/SendQueue.h"
 #include "web/Markup.h"
 #include "web/RowPages.h"
 
@@ -78,9 +81,15 @@ std::string CreateHomework(std::vector<THomeworkRow> rows, bool teacher, TIsLoca
 // The new form (course shown) or the edit form of row (course not shown).
 std::string CreateNewHomework(const std::string& CurentCrsName, const std::string& today);
 std::string CreateEditHomework(const THomeworkRow& row, const std::string& today);
+// The queue of answers not sent yet, in the data folder.
+inline constexpr std::string_view kUnsentAnswersFile = "TmHomeworkAnswerUnsent.xml";
+
+// An answer kept until the server has it, by homework id: held (refused)
+// or waiting.
+using TUnsentAnswers = std::map<std::string, bool>;
 std::string Createparenthomework(std::vector<TStudentHomeworkRow> rows, bool AllFlag,
                                  TIsLocalCopy isLocal, std::string today,
-                                 TRowPages* pages = nullptr);
+                                 TRowPages* pages = nullptr, TUnsentAnswers unsent = {});
 std::string CreateStdHomeworkAnswerForm(const std::string& HomerkId, const std::string& AnswerId,
                                         const THomeworkAnswerRow* answer);
 std::string CreateStdHomeworkAnsweList(const std::vector<THomeworkAnswerRow>& rows,
@@ -110,6 +119,9 @@ class THomework : public TFeature {
   void Drowparenthomework(const std::string& UserId, int CurentUser, const std::string& CrsId);
 
   void SignOut() override;
+  // The answers that waited for the server go, in the order given.
+  void SchoolEntered() override;
+  void ServerBack() override;
 
   const std::vector<THomeworkRow>& Rows() const { return rows_; }
 
@@ -126,6 +138,8 @@ class THomework : public TFeature {
   std::string AnsweringStudent() const;
   TIsLocalCopy IsLocal() const;
   void RedrawList();
+  void AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked);
+  TUnsentAnswers UnsentAnswers();
 
   TMainForm& form_;
   TNavigation& navigation_;
@@ -136,6 +150,9 @@ class THomework : public TFeature {
   // A failed upload leaves the form as it was, and sending again makes no
   // second row.
   TAttachmentUpload attachment_;
+  // Answers the server could not be reached for, with the name of their
+  // file already uploaded.
+  TQueuedSender answers_;
 };
 
 }  // namespace kelvo

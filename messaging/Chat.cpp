@@ -40,6 +40,9 @@ constexpr const char* kTryAgain = "تلاش مجدد";
 constexpr const char* kSendAgain = "ارسال مجدد";
 constexpr const char* kCancelSend = "لغو ارسال";
 constexpr const char* kNotSent = "ارسال نشد";
+constexpr const char* kWaitsToSend = "در انتظار اتصال";
+constexpr const char* kTextWaitsToast =
+    "اتصال برقرار نیست؛ پیام پس از اتصال ارسال می‌شود.";
 // The temporary numbers of file bubbles, until the server numbers the message.
 constexpr int kMaxFileNumber = 99;
 // The bottom tab of the chat, as the form counts its tabs.
@@ -563,11 +566,37 @@ void TChat::ChatInsert(const std::string& iStr, int MsgType, int MsgId) {
   if (contactId_.empty() || IsBlankMessage(iStr)) return;
   // On disk before it leaves: whatever happens to the request or the
   // program, the text is either stored by the server or still here.
-  SendText(unsent_.Add(form_.UserID, contactId_, iStr), contactId_, iStr, TextSource::MessageArea);
+  const int number = unsent_.Add(form_.UserID, contactId_, iStr);
+  if (GoesNext(number)) return SendText(number, contactId_, iStr, TextSource::MessageArea);
+  form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
+  ShowUnsentBubble(number, iStr, false);
+  SendWaiting();
+}
+
+bool TChat::GoesNext(int number) {
+  const auto next = unsent_.NextWaiting(form_.UserID);
+  return sending_.empty() && next && next->Number == number;
+}
+
+void TChat::SendWaiting() {
+  if (!sending_.empty()) return;
+  const auto next = unsent_.NextWaiting(form_.UserID);
+  if (!next) return;
+  SendText(next->Number, next->ContactId, next->MsgText, TextSource::Kept);
+}
+
+void TChat::ServerBack() {
+  SendWaiting();
+}
+
+void TChat::SchoolEntered() {
+  SendWaiting();
 }
 
 void TChat::SendText(int number, const std::string& receiver, const std::string& text,
                      TextSource source) {
+  const auto kept = unsent_.Find(form_.UserID, number);
+  if (!kept) return;
   sending_.insert(number);
   // Named copies, not a structured binding: lambdas below capture them.
   std::string piece, rest;
@@ -578,19 +607,29 @@ void TChat::SendText(int number, const std::string& receiver, const std::string&
                  {"MsgReceiverId", receiver},
                  {"MsgType", "0"},
                  {"MsgFileLink", ""},
-                 {"MsgText", piece}},
+                 {"MsgText", piece},
+                 {std::string(kClientSendIdField), kept->SendId}},
                 kKindOp})
+      // Nothing may give the wait up: a send given up would stay on its way
+      // for good, and every text after it would wait behind it.
+      .WithoutPreloader()
       .OnEmpty([this, number, receiver, text, source] {
         form_.Functions.Dialog(kTextNotStoredDialog);
-        TextNotStored(number, receiver, text, source);
+        TextNotStored(number, receiver, text, source, Refusal::Refused);
       })
       .OnRows([this, number, receiver, piece, rest, text, source](TMemTable& t) {
         if (!TextStored(number, receiver, piece, rest, source, t))
-          TextNotStored(number, receiver, text, source);
+          TextNotStored(number, receiver, text, source, Refusal::Refused);
       })
       .OnFail([this, number, receiver, text, source] {
+        const auto& failure = form_.Functions.CurrentFailure();
+        if (failure && failure->kind == FailureKind::NoConnection) {
+          // Not the server's word: the text waits for it to answer again.
+          if (source == TextSource::MessageArea) form_.Functions.Toast(kTextWaitsToast);
+          return TextNotStored(number, receiver, text, source, Refusal::Unreached);
+        }
         form_.Functions.Toast(kTextNotSentToast);
-        TextNotStored(number, receiver, text, source);
+        TextNotStored(number, receiver, text, source, Refusal::Refused);
       })
       .Send();
 }
@@ -621,29 +660,43 @@ bool TChat::TextStored(int number, const std::string& receiver, const std::strin
   }
   unsent_.Remove(number);
   sending_.erase(number);
+  if (source == TextSource::Kept) f.SimpleJsRun("", UnsentBubbleId(number));
   if (showsArea) {
     f.JsRunSetInputValue("", std::string(kMessageArea), false);
     f.Setheight(std::string(kMessageArea), "45");
   }
+  SendWaiting();
   return true;
 }
 
 void TChat::TextNotStored(int number, const std::string& receiver, const std::string& text,
-                          TextSource source) {
+                          TextSource source, Refusal refusal) {
   sending_.erase(number);
-  if (!ShowsConversation(receiver)) return;
-  // The text now stands in the conversation, with its retry.
-  if (source == TextSource::MessageArea)
-    form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
-  ShowUnsentBubble(number, text);
+  const bool refused = refusal == Refusal::Refused;
+  if (refused) unsent_.SetHeld(number, true);
+  // The text now stands in the conversation, with its retry; a waiting one
+  // whose bubble shows stays as it is.
+  if (ShowsConversation(receiver) && (source != TextSource::Kept || refused)) {
+    if (source == TextSource::MessageArea)
+      form_.Functions.JsRunSetInputValue("", std::string(kMessageArea), false);
+    if (source == TextSource::Kept) form_.Functions.SimpleJsRun("", UnsentBubbleId(number));
+    ShowUnsentBubble(number, text, refused);
+  }
+  // A refused text holds up none after it; while the server is out of reach
+  // the rest wait too.
+  if (refused) SendWaiting();
 }
 
 void TChat::ShowUnsent(const std::string& contactId) {
   for (const auto& text : unsent_.Of(form_.UserID, contactId))
-    if (!sending_.count(text.Number)) ShowUnsentBubble(text.Number, text.MsgText);
+    if (!sending_.count(text.Number)) ShowUnsentBubble(text.Number, text.MsgText, text.Held);
 }
 
-void TChat::ShowUnsentBubble(int number, const std::string& text) {
+std::string TChat::UnsentBubbleId(int number) {
+  return "Unsent" + std::to_string(number);
+}
+
+void TChat::ShowUnsentBubble(int number, const std::string& text, bool held) {
   form_.Functions.CallPage(PageCallText(
       "AddMessageChat",
       {Quoted(convert(text)), Quoted(std::string(kMessageSentDirection)),
@@ -652,9 +705,9 @@ void TChat::ShowUnsentBubble(int number, const std::string& text) {
                .Class("kv-chat-footer kelvo-chat-unsent")
                .Children({
                    Element("span")
-                       .Class("kv-chat-failed")
-                       .Child(Icon("error_outline"))
-                       .Add(kNotSent),
+                       .Class(held ? "kv-chat-failed" : "kv-chat-failed kv-chat-waiting")
+                       .Child(Icon(held ? "error_outline" : "schedule"))
+                       .Add(held ? kNotSent : kWaitsToSend),
                    ButtonHtml({.kind = ButtonKind::Link,
                                .label = kTryAgain,
                                .action = Action::Command("ChatResendText", {number}),
@@ -663,20 +716,25 @@ void TChat::ShowUnsentBubble(int number, const std::string& text) {
                })
                .Done()
                .Str()),
-       Quoted("Unsent" + std::to_string(number))}));
+       Quoted(UnsentBubbleId(number))}));
 }
 
 void TChat::ChatResendText(int Number) {
   const auto text = unsent_.Find(form_.UserID, Number);
   if (!text || sending_.count(Number)) return;
-  form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
-  SendText(Number, text->ContactId, text->MsgText, TextSource::Kept);
+  unsent_.SetHeld(Number, false);
+  form_.Functions.SimpleJsRun("", UnsentBubbleId(Number));
+  if (GoesNext(Number))
+    return SendText(Number, text->ContactId, text->MsgText, TextSource::Retried);
+  // Texts made before it go first.
+  ShowUnsentBubble(Number, text->MsgText, false);
+  SendWaiting();
 }
 
 void TChat::ChatDeleteText(int Number) {
   if (!unsent_.Find(form_.UserID, Number) || sending_.count(Number)) return;
   unsent_.Remove(Number);
-  form_.Functions.SimpleJsRun("", "Unsent" + std::to_string(Number));
+  form_.Functions.SimpleJsRun("", UnsentBubbleId(Number));
 }
 
 void TChat::SendFileRecord(const std::string& receiver, const std::string& file, int MsgId) {

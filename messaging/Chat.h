@@ -20,6 +20,7 @@
 #include "messaging/UnsentTexts.h"
 #include "net/KelvoFtpCmp.h"
 #include "net/MemTable.h"
+#include "net/SendQueue.h"
 #include "web/F7TypeDef.h"
 
 namespace kelvo {
@@ -116,6 +117,9 @@ class TChat : public TFeature {
   std::string ContactName(const std::string& contactId) const;
 
   void SignOut() override;
+  // The texts that waited for the server go, in the order they were made.
+  void ServerBack() override;
+  void SchoolEntered() override;
 
  private:
   struct FileSend {
@@ -132,13 +136,24 @@ class TChat : public TFeature {
   };
   // Where a text being sent came from: the typing area follows it (emptied
   // once it is sent or kept), while a kept text sent again leaves whatever
-  // the user is typing now alone.
-  enum class TextSource { MessageArea, Kept };
+  // the user is typing now alone. A waiting text keeps its bubble, where it
+  // stands among the others, while it goes; a text the user sends again by
+  // its retry has left its bubble.
+  enum class TextSource { MessageArea, Kept, Retried };
+  // Why a text was not stored: the server refused it (held for the user),
+  // or could not be reached (it waits).
+  enum class Refusal { Refused, Unreached };
   // Sends the kept text of this number (or what remains of it).
   void SendText(int number, const std::string& receiver, const std::string& text,
                 TextSource source);
   void TextNotStored(int number, const std::string& receiver, const std::string& text,
-                     TextSource source);
+                     TextSource source, Refusal refusal);
+  // A text goes at once only when no text of the account is on its way or
+  // waits before it: texts reach the server in the order they were made.
+  bool GoesNext(int number);
+  // Sends the account's oldest waiting text, unless one is on its way; each
+  // text stored sends the next.
+  void SendWaiting();
   void SendFileRecord(const std::string& receiver, const std::string& file, int MsgId);
   // False when the server refused the piece.
   bool TextStored(int number, const std::string& receiver, const std::string& piece,
@@ -155,7 +170,9 @@ class TChat : public TFeature {
   bool HistoryHolds(int number) const;
   // A text that was not stored stays in its conversation, marked, with a retry.
   void ShowUnsent(const std::string& contactId);
-  void ShowUnsentBubble(int number, const std::string& text);
+  // Waiting for the server, or held (refused), in one look.
+  void ShowUnsentBubble(int number, const std::string& text, bool held);
+  static std::string UnsentBubbleId(int number);
   void LoadHistory(const std::string& contactId, int unread);
   // Asks the server who a contact missing from the loaded lists is.
   void LookUpContact(const std::string& contactId);

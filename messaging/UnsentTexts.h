@@ -4,6 +4,10 @@
 // deletes it, so neither a failed send nor a sign-out, exit or crash loses
 // what was typed. Rows carry the account they belong to: one computer may be
 // shared by several accounts, and none sees another's texts.
+//
+// A text waits (goes by itself once the server answers again) unless the
+// server refused it; then it is held for the user. Its send id names the
+// piece on its way, so that a piece whose answer was lost is stored once.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "net/SendQueue.h"
 
 namespace kelvo {
 
@@ -21,37 +27,34 @@ struct TUnsentText {
   std::int64_t UserId = 0;  // the account that wrote it
   std::string ContactId;
   std::string MsgText;  // what is still to be sent
+  std::string SendId;   // of the piece going next
+  bool Held = false;    // refused: sent again only by the user
 };
 
 class TUnsentTexts {
  public:
-  // The file's path is asked for, and the file read, on first use: the data
-  // folder may be set up after the chat is built.
   explicit TUnsentTexts(std::function<std::string()> path);
 
-  // Keeps a new text; its number. The text is kept in memory even when the
-  // file cannot be written (that is logged).
+  // Keeps a new text, waiting; its number.
   int Add(std::int64_t UserId, const std::string& ContactId, const std::string& MsgText);
-  // After a piece was stored: what remains to be sent.
+  // After a piece was stored: what remains to be sent, a send of its own.
   void SetRest(int Number, const std::string& rest);
-  void Remove(int Number);
+  // Refused by the server, or asked by the user to send again.
+  void SetHeld(int Number, bool held);
+  void Remove(int Number) { texts_.Remove(Number); }
   // The account's text of that number; another account's is not found.
-  std::optional<TUnsentText> Find(std::int64_t UserId, int Number);
+  std::optional<TUnsentText> Find(std::int64_t UserId, int Number) {
+    return texts_.Find(UserId, Number);
+  }
   // The account's texts to the contact, oldest first.
   std::vector<TUnsentText> Of(std::int64_t UserId, const std::string& ContactId);
+  // The account's oldest text that waits, whoever it goes to.
+  std::optional<TUnsentText> NextWaiting(std::int64_t UserId) {
+    return texts_.NextWaiting(UserId);
+  }
 
  private:
-  void Load();
-  void Save() const;
-  TUnsentText* At(int Number);
-
-  std::function<std::string()> pathOf_;
-  std::string path_;
-  bool loaded_ = false;
-  // Numbers are never given twice in a run, so that a retry link left in the
-  // page can never reach a newer text.
-  int lastNumber_ = 0;
-  std::vector<TUnsentText> texts_;
+  TKeptRows<TUnsentText> texts_;
 };
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include "devserver/src/ApiService.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -95,6 +96,13 @@ bool IsProcedureName(std::string_view name) {
   return true;
 }
 
+bool IsRememberedSend(std::string_view procedure) {
+  static constexpr std::string_view kRemembered[] = {"MessageInsert", "HomwrkAnswerInUp",
+                                                     "AdvieTicketsInsert"};
+  return std::find(std::begin(kRemembered), std::end(kRemembered), procedure) !=
+         std::end(kRemembered);
+}
+
 bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
   for (char c : name) {
@@ -134,9 +142,11 @@ std::string ApiService::Dispatch(std::string_view formBody) {
     }
     return std::nullopt;
   };
+  const std::optional<std::string> sendId = lookup(kClientSendIdField);
+  const bool once = sendId && !sendId->empty() && IsRememberedSend(request.procedure);
   std::string rows;
   try {
-    rows = db_.Run(script, lookup);
+    rows = once ? db_.RunOnce(request.procedure, *sendId, script, lookup) : db_.Run(script, lookup);
   } catch (const ProcedureError& e) {
     throw ProcedureError(request.procedure + ": " + e.what());
   }

@@ -25,6 +25,13 @@ inline constexpr std::string_view kExSuccess = "OK";
 // not the bare "Err" on which the client would post the same request again.
 inline constexpr std::string_view kFailurePrefix = "Err: ";
 
+// The form field a client's queued send carries: the same on every retry of
+// one send.
+inline constexpr std::string_view kClientSendIdField = "ClientSendId";
+// The sends a client may queue and retry: a repeat of one of these with a
+// send id already run answers as the first did and stores nothing.
+bool IsRememberedSend(std::string_view procedure);
+
 // Procedure names are file names: letters, digits and "_" only.
 bool IsProcedureName(std::string_view name);
 // A plain file name inside the file server's folder: no separator, no "..".

@@ -277,6 +277,42 @@ std::string Database::Run(std::string_view script, const ParamLookup& params) {
   }
 }
 
+std::string Database::RunOnce(std::string_view procedure, std::string_view sendId,
+                              std::string_view script, const ParamLookup& params) {
+  // Made here rather than in the seed, so that a demo database made before
+  // it remembers sends too.
+  static constexpr std::string_view kRemember = R"(
+    CREATE TABLE IF NOT EXISTS ClientSends (
+      Procedure TEXT NOT NULL, SendId TEXT NOT NULL, Answer TEXT NOT NULL,
+      PRIMARY KEY (Procedure, SendId));
+    SELECT Answer FROM ClientSends WHERE Procedure = :Procedure AND SendId = :SendId;)";
+  static constexpr std::string_view kKeep =
+      "INSERT INTO ClientSends (Procedure, SendId, Answer) VALUES (:Procedure, :SendId, :Answer);";
+  std::lock_guard lock(mutex_);
+  ExecPlain(db_, "BEGIN IMMEDIATE");
+  try {
+    std::string answer;
+    const auto keyed = [&](std::string_view name) -> std::optional<std::string> {
+      if (name == "Procedure") return std::string(procedure);
+      if (name == "SendId") return std::string(sendId);
+      if (name == "Answer") return answer;
+      return std::nullopt;
+    };
+    const auto earlier = nlohmann::json::parse(RunStatements(db_, kRemember, keyed));
+    if (!earlier.empty()) {
+      answer = earlier.front().at("Answer").get<std::string>();
+    } else {
+      answer = RunStatements(db_, script, params);
+      RunStatements(db_, kKeep, keyed);
+    }
+    ExecPlain(db_, "COMMIT");
+    return answer;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 void CreateDatabase(const std::filesystem::path& path, const std::filesystem::path& seedDir) {
   std::vector<std::filesystem::path> scripts;
   for (const auto& entry : std::filesystem::directory_iterator(seedDir)) {

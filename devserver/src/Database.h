@@ -36,6 +36,12 @@ class Database {
   // of the last one as a JSON array of objects (columns in select order). Any
   // failure rolls the whole script back and throws ProcedureError.
   std::string Run(std::string_view script, const ParamLookup& params);
+  // Run for a send the client names with an id of its own: the first run of
+  // (procedure, sendId) is remembered with its rows in the same transaction,
+  // and a repeat answers those rows without running the script again, so a
+  // send whose answer was lost on the way is never stored twice.
+  std::string RunOnce(std::string_view procedure, std::string_view sendId, std::string_view script,
+                      const ParamLookup& params);
 
  private:
   explicit Database(sqlite3* db) : db_(db) {}

@@ -9,6 +9,8 @@ Modes: "pass" (forwards), "latency" (forwards after `latency` seconds),
 "stall" (takes the request and never answers), "drip" (forwards the answer a
 byte every `drip_gap` seconds), "reset" (drops the connection with a reset),
 "garbage" (HTTP 200 with random bytes), "http500" (an HTML error page),
+"lost" (forwards, then drops the connection with a reset in place of the
+answer: the server did the work, the client never hears of it),
 "refused" (nothing listens). Every answer closes its connection, so a mode
 set between two requests holds for the second.
 """
@@ -157,6 +159,9 @@ class FaultProxy:
             if mode == "latency":
                 time.sleep(self.latency)
             answer = self._upstream(head, body)
+            if mode == "lost":
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                return
             if mode == "drip":
                 for i in range(len(answer)):
                     if self._stop.is_set():

@@ -3,8 +3,9 @@ conversation with the teacher, sends a text holding ", ) | %" and a file
 chosen in the desktop's file chooser, sees the teacher's new messages arrive
 through polling (a hostile one shown as text), and watches the chat badge
 rise on the home screen and clear when the chat tab opens. A teacher whose
-server drops away sees the chat tab fail in place, keeps a text that could
-not be sent across a restart of the program, and sends it then."""
+server drops away sees the chat tab fail in place; a text the server answered
+with an error stays, not sent, across a restart of the program, and its retry
+sends it then."""
 import os
 import pathlib
 import sqlite3
@@ -298,11 +299,12 @@ KEPT = "پیام بدون اینترنت, (ساعت ۱۰) | ۵۰ %"
 
 
 class TeacherThroughProxy:
-    """The teacher's program, started again as often as a test needs in one
-    base folder (so with its stored sign-in and its kept texts), reaching the
-    API only through the proxy."""
+    """The teacher's (or another user's) program, started again as often as a
+    test needs in one base folder (so with its stored sign-in and its kept
+    texts), reaching the API only through the proxy."""
 
-    def __init__(self, demo, base_root):
+    def __init__(self, demo, base_root, user="1111111111", password="teacher1"):
+        self.user, self.password = user, password
         env = demo.client_env
         self.proxy = FaultProxy(urllib.parse.urlsplit(env["KELVO_API_PRIMARY"]).port)
         self.base = base_root / "work" / "cwd"
@@ -321,8 +323,8 @@ class TeacherThroughProxy:
         driver = self.start()
         wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
                  message="the first page never loaded")
-        driver.find_element(By.ID, "demo-username-1").send_keys("1111111111")
-        driver.find_element(By.ID, "demo-password-1").send_keys("teacher1")
+        driver.find_element(By.ID, "demo-username-1").send_keys(self.user)
+        driver.find_element(By.ID, "demo-password-1").send_keys(self.password)
         driver.find_element(By.ID, "LoginBtn").click()
         enter_school_part(driver)
         return driver
@@ -393,11 +395,13 @@ def test_the_chat_tab_fails_in_place_and_loads_again_from_its_card(teacher):
              message="the retry never loaded the conversations")
 
 
-def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
+def test_a_text_the_server_failed_outlives_a_restart_and_goes_by_its_retry(teacher, demo):
     driver = teacher.start_signing_in()
     open_conversation_with_manager(driver)
 
-    teacher.proxy.set("refused")
+    # An error answer, not an absent server: the text is held for the user,
+    # never sent again by itself.
+    teacher.proxy.set("http500")
     driver.find_element(By.ID, "message-area").send_keys(KEPT)
     click_when_free(driver, "#message-send")
     wait_for(driver, lambda d: kept_bubble(d) is not None,
@@ -408,7 +412,7 @@ def test_a_text_sent_while_the_server_is_away_outlives_a_restart(teacher, demo):
     assert stat.S_IMODE(kept_file.stat().st_mode) == 0o600
     teacher.quit()
 
-    # Started again with the server back: signed in by itself, the text is
+    # Started again with the server well: signed in by itself, the text is
     # still in the conversation, and its retry sends it.
     teacher.proxy.set("pass")
     driver = teacher.start()

@@ -229,6 +229,61 @@ TEST_F(AdviceTest, TypedTextReachesTheServerWholeAndTheFormStays) {
   EXPECT_EQ(std::count(procedures.begin(), procedures.end(), "AdvieTicketsSelect"), 0);
 }
 
+// A question asked while the server is out of reach waits on disk, heads
+// the list as waiting, and goes once the server answers again (here the
+// list's own load), once, under the send id it was given.
+TEST_F(AdviceTest, AQuestionAskedOfflineWaitsAndGoesWhenTheServerIsBack) {
+  WithTopics();
+  server.Unreachable(true);
+  Dispatch("AdvieTicketsSabt", {"3", "offline, \"question\""});
+  EXPECT_TRUE(Has(Toasts().back(), "پس از اتصال"));
+  server.Unreachable(false);
+  server.On("AdvieTicketsInsert", [](const ReceivedRequest&) { return "OK"; });
+  Draw("_[]");
+  EXPECT_TRUE(Has(Content(kContent), "offline, &quot;question&quot;"));
+  EXPECT_TRUE(Has(Content(kContent), "در انتظار ارسال"));
+  EXPECT_TRUE(Has(Content(kContent), "Choice, &quot;A&quot;"));
+  const auto sent = Last("AdvieTicketsInsert");
+  EXPECT_EQ(sent.Field("AdvcTcktQstTxt"), "offline, \"question\"");
+  EXPECT_EQ(sent.Field("ClientSendId").size(), 32u);
+
+  form.ServerBackFeatures();
+  Settle();
+  const auto procedures = Procedures();
+  EXPECT_EQ(std::count(procedures.begin(), procedures.end(), "AdvieTicketsInsert"), 1);
+  Draw("_[]");
+  EXPECT_FALSE(Has(Content(kContent), "offline"));
+}
+
+// Refused once it went by itself, the question is held in the list, not sent
+// again, until its user deletes it.
+TEST_F(AdviceTest, AQuestionRefusedLaterIsHeldUntilDeleted) {
+  WithTopics();
+  server.Unreachable(true);
+  Dispatch("AdvieTicketsSabt", {"3", "refused later"});
+  server.Unreachable(false);
+  server.On("AdvieTicketsInsert", [](const ReceivedRequest&) { return "Err: no such topic"; });
+  Draw("_[]");
+  const auto tries = Procedures().size();
+  form.ServerBackFeatures();
+  Settle();
+  EXPECT_EQ(Procedures().size(), tries) << "a held question is not sent by itself";
+  Draw("_[]");
+  const std::string list = Content(kContent);
+  EXPECT_TRUE(Has(list, "refused later"));
+  EXPECT_TRUE(Has(list, "ارسال نشد"));
+  const auto commands = CommandsIn(list);
+  const auto del = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
+    return c.rfind("AdviceUnsentDelete(", 0) == 0;
+  });
+  ASSERT_NE(del, commands.end());
+  const std::string number = del->substr(19, del->size() - 20);
+  Dispatch("AdviceUnsentDelete", {number});
+  EXPECT_EQ(ArgOf("JsRunSimple", "AdviceUnsent" + number), "");
+  Draw("_[]");
+  EXPECT_FALSE(Has(Content(kContent), "refused later"));
+}
+
 TEST_F(AdviceTest, TheHelpTabOffersTheButtonToParentsAndStudents) {
   struct Case {
     int role;

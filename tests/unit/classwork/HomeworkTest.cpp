@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -499,6 +500,41 @@ TEST_F(HomeworkTest, AnswerIsSentForTheRightStudentAndTheCardReloadsIt) {
     EXPECT_EQ(page.CallsOf("SetOnclick")[0].args,
               (std::vector<std::string>{"TaklifJadidBtn44", "StdAnswerTaklifOnclick", "44,-1"}));
   }
+}
+
+// An answer the server cannot be reached for waits on disk with its file's
+// name, its card says so, and it goes once the server answers again, once,
+// under its send id; a newer answer to the same homework replaces it.
+TEST_F(HomeworkTest, AnAnswerSentOfflineWaitsOnItsCardAndGoesWhenTheServerIsBack) {
+  SignIn(3, kAll);
+  server.Unreachable(true);
+  Dispatch("SabtOrEditStdTaklifAnswer", {"first try", "kept.pdf", "0", "31"});
+  Dispatch("SabtOrEditStdTaklifAnswer", {"my answer, \"whole\"", "kept.pdf", "0", "31"});
+  EXPECT_THAT(Toasts(), Contains(::testing::HasSubstr("پس از اتصال")));
+  server.Unreachable(false);
+  server.On("HomwrkAnswerInUp", [](const ReceivedRequest&) { return "OK"; });
+
+  server.On("StudentHomwork", [](const ReceivedRequest&) {
+    return "_[{\"ID\":31,\"TEXT\":\"t\",\"PIC\":\"Fractions\",\"CrsName\":\"Math\","
+           "\"LINK\":\"\",\"DATE\":14020715,\"existanswer\":0}]";
+  });
+  homework().Drowparenthomework("17", 3, "-1");
+  Settle();
+  // The list's own load found the server again, and the answer went with it;
+  // the card was drawn while it was still on its way.
+  EXPECT_TRUE(Has(Content("homeworkparent"), "پاسخ در انتظار ارسال"));
+  const auto sent = Last("HomwrkAnswerInUp");
+  EXPECT_EQ(sent.Field("HomwrkAnswrText"), "my answer, \"whole\"");
+  EXPECT_EQ(sent.Field("HomwrkAnswrFile"), "kept.pdf");
+  EXPECT_EQ(sent.Field("ClientSendId").size(), 32u);
+
+  form.ServerBackFeatures();
+  Settle();
+  const auto procedures = Procedures();
+  EXPECT_EQ(std::count(procedures.begin(), procedures.end(), "HomwrkAnswerInUp"), 1);
+  homework().Drowparenthomework("17", 3, "-1");
+  Settle();
+  EXPECT_FALSE(Has(Content("homeworkparent"), "پاسخ در انتظار ارسال"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The chat against a real form: conversations, history batches, sending text
 // in pieces and files, texts kept on disk until sent, deleting, failed loads
 // shown in place, and the polling of new messages and badges.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,46 @@ TEST(UnsentTexts, KeepsEachAccountsTextsOnDiskUntilRemoved) {
   const int removed = again.Of(17, "42")[0].Number;
   again.Remove(removed);
   EXPECT_NE(again.Add(17, "43", "x"), removed);
+}
+
+// A piece stored makes the rest a send of its own; a refused text is held
+// across a restart; the texts kept before send ids were wait under new ones.
+TEST(UnsentTexts, EachPieceHasItsSendIdAndARefusedTextStaysHeld) {
+  TestFolder folder;
+  const std::string file = folder.File(kUnsentTextsFile);
+  {
+    // As the chat kept its texts before they had send ids.
+    TMemTable former;
+    former.Assign(
+        {{"UserId", FieldType::Integer},
+         {"ContactId", FieldType::Text, 20},
+         {"MsgText", FieldType::Text, 4000}},
+        {{FieldValue::Integer(17), FieldValue::Text("41"), FieldValue::Text("kept before")}});
+    ASSERT_TRUE(former.SaveToFile(file));
+  }
+  std::string firstId;
+  {
+    TUnsentTexts texts([&] { return file; });
+    const auto former = texts.NextWaiting(17);
+    ASSERT_TRUE(former) << "the former file was not read";
+    EXPECT_EQ(former->MsgText, "kept before");
+    EXPECT_EQ(former->SendId.size(), 32u);
+    const int number = texts.Add(17, "41", "a long text");
+    firstId = texts.Find(17, number)->SendId;
+    EXPECT_NE(firstId, former->SendId);
+    texts.SetRest(number, "text");
+    EXPECT_NE(texts.Find(17, number)->SendId, firstId);
+    firstId = texts.Find(17, number)->SendId;
+    texts.SetHeld(former->Number, true);
+  }
+  TUnsentTexts again([&] { return file; });
+  const auto mine = again.Of(17, "41");
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_TRUE(mine[0].Held);
+  EXPECT_FALSE(mine[1].Held);
+  EXPECT_EQ(mine[1].SendId, firstId);
+  EXPECT_EQ(again.NextWaiting(17)->MsgText, "text");
+  EXPECT_FALSE(again.NextWaiting(18));
 }
 
 TEST(UnsentTexts, ABrokenFileIsKeptAsideAndTheTextsStartEmpty) {
@@ -718,17 +761,134 @@ TEST_F(ChatTest, AnUnsentTextOutlivesTheProgramAndIsSentAfterTheRestart) {
   EXPECT_EQ(bubbles[1].args.at(0), "in flight");
   EXPECT_TRUE(Has(bubbles[0].args.at(2), "ChatResendText&quot;,["));
 
-  // Its retry sends it, and then it is kept no more; what the user is typing
-  // meanwhile stays in the typing area.
+  // The refused text waits for its retry; the one whose answer never came
+  // waits for the server.
+  EXPECT_TRUE(Has(bubbles[0].args.at(2), "error_outline"));
+  EXPECT_TRUE(Has(bubbles[1].args.at(2), "schedule"));
+
+  // Its retry sends it, and the text after it follows; then neither is kept.
+  // What the user is typing meanwhile stays in the typing area.
   page.calls.clear();
+  const std::size_t before = Sent("MessageInsert").size();
   const std::string id = bubbles[0].args.at(3);
   ASSERT_TRUE(restarted.Commands().Dispatch({"ChatResendText", {id.substr(6)}}));
   Settle();
-  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgText"), "salam, ) | % <b>");
-  EXPECT_EQ(Sent("MessageInsert").back().Field("MsgReceiverId"), "41");
+  const auto sent = Sent("MessageInsert");
+  ASSERT_EQ(sent.size() - before, 2u);
+  EXPECT_EQ(sent[before].Field("MsgText"), "salam, ) | % <b>");
+  EXPECT_EQ(sent[before].Field("MsgReceiverId"), "41");
+  EXPECT_EQ(sent[before + 1].Field("MsgText"), "in flight");
   EXPECT_TRUE(page.CallsOf("JsRunSetInputValue").empty());
   EXPECT_EQ(KeptFile().find("salam"), std::string::npos);
-  EXPECT_NE(KeptFile().find("in flight"), std::string::npos);
+  EXPECT_EQ(KeptFile().find("in flight"), std::string::npos);
+}
+
+// ---- sends that wait for the server ----
+
+// Texts written while the server cannot be reached stand as waiting, survive
+// a restart, and go by themselves once the server answers again, in the
+// order written, each under the send id it had from the start.
+TEST_F(ChatTest, TextsWrittenOfflineWaitAndGoInOrderOnceTheServerAnswers) {
+  history["41"] = history["42"] = "_[]";
+  Open("41");
+  server.Unreachable(true);
+  for (const char* text : {"first", "second"}) Dispatch("ChatInsert", {text, "0", "-1"});
+  Settle();
+  Open("42");
+  Dispatch("ChatInsert", {"third, to 42", "0", "-1"});
+  Settle();
+  EXPECT_THAT(Toasts(), ::testing::Contains(::testing::HasSubstr("پس از اتصال")));
+  EXPECT_TRUE(Sent("MessageInsert").empty());
+  const auto waiting = page.CallsOf("AddMessageChat");
+  ASSERT_EQ(waiting.size(), 3u);
+  for (const auto& bubble : waiting) {
+    EXPECT_TRUE(Has(bubble.args.at(2), "schedule")) << bubble.args.at(0);
+    EXPECT_TRUE(Has(bubble.args.at(2), "kv-chat-waiting")) << bubble.args.at(0);
+  }
+
+  // The next start, the server back.
+  form.Requester.EndSession();
+  server.Unreachable(false);
+  TMainFormServices services = Services();
+  services.Config.DataDir = folder.Path();
+  TMainForm restarted(services);
+  restarted.UserID = 17;
+  restarted.SchoolEnteredFeatures();
+  Settle();
+  const auto sent = Sent("MessageInsert");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].Field("MsgText"), "first");
+  EXPECT_EQ(sent[1].Field("MsgText"), "second");
+  EXPECT_EQ(sent[2].Field("MsgText"), "third, to 42");
+  EXPECT_EQ(sent[2].Field("MsgReceiverId"), "42");
+  std::set<std::string> ids;
+  for (const auto& r : sent) ids.insert(r.Field("ClientSendId"));
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids.count("<missing>"), 0u);
+  EXPECT_EQ(KeptFile().find("first"), std::string::npos);
+  EXPECT_EQ(KeptFile().find("third"), std::string::npos);
+}
+
+// A text written while earlier ones still wait goes after them, not before.
+TEST_F(ChatTest, ANewTextGoesBehindTheTextsThatWait) {
+  history["41"] = "_[]";
+  Open("41");
+  server.Unreachable(true);
+  Dispatch("ChatInsert", {"older", "0", "-1"});
+  Settle();
+  server.Unreachable(false);
+  Dispatch("ChatInsert", {"newer", "0", "-1"});
+  Settle();
+  const auto sent = Sent("MessageInsert");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].Field("MsgText"), "older");
+  EXPECT_EQ(sent[1].Field("MsgText"), "newer");
+  EXPECT_EQ(KeptFile().find("older"), std::string::npos);
+}
+
+// The server stored the text but its answer never came: the retry carries the
+// same send id, and the server's memory of it answers without a second copy.
+TEST_F(ChatTest, ATextWhoseAnswerWasLostIsStoredOnce) {
+  std::mutex mutex;
+  std::map<std::string, std::string> answered;  // the server's memory, by send id
+  std::vector<std::string> stored;
+  const auto remember = [&](const ReceivedRequest& r) {
+    std::lock_guard lock(mutex);
+    auto& answer = answered[r.Field("ClientSendId")];
+    if (answer.empty()) {
+      stored.push_back(r.Field("MsgText"));
+      answer = Stored(500 + static_cast<int>(stored.size()));
+    }
+    return answer;
+  };
+  // The first answer stalls past the deadline: the line broke on its way back.
+  server.OnTrickle("MessageInsert", remember,
+                   {.pieces = 2, .stallBefore = 1, .stall = std::chrono::milliseconds(1600)});
+  TMainFormServices services = Services();
+  services.Config.DataDir = folder.Path();
+  services.Config.ApiDeadlineMs = "1000";
+  TMainForm impatient(services);
+  impatient.UserID = 17;
+  history["41"] = "_[]";
+  ASSERT_TRUE(impatient.Commands().Dispatch({"ListClick", {"41", "0"}}));
+  Settle();
+  ASSERT_TRUE(impatient.Commands().Dispatch({"ChatInsert", {"once only", "0", "-1"}}));
+  Settle();
+  EXPECT_NE(KeptFile().find("once only"), std::string::npos);
+
+  server.OnTrickle("MessageInsert", remember, {});
+  impatient.ServerBackFeatures();
+  Settle();
+  // Every try (the fallback's within the first call too) under one id.
+  const auto sent = Sent("MessageInsert");
+  ASSERT_GE(sent.size(), 2u);
+  for (const auto& r : sent) EXPECT_EQ(r.Field("ClientSendId"), sent[0].Field("ClientSendId"));
+  EXPECT_EQ(stored, std::vector<std::string>{"once only"});
+  EXPECT_EQ(KeptFile().find("once only"), std::string::npos);
+  // Shown once, as the message the server numbered.
+  int shown = 0;
+  for (const auto& c : page.CallsOf("AddMessageChat")) shown += c.args.at(3) == "501";
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(ChatTest, AKeptTextIsSeenAndSentOnlyByItsOwnAccount) {

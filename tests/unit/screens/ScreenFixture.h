@@ -95,6 +95,8 @@ class ScreenTest : public ::testing::Test {
     // Each test keeps its settings apart: what one remembers (a shown
     // notice's day) must not reach the next.
     config.SettingsDir = settingsFolder.Root();
+    // Sends kept to go later are the test's own too.
+    config.DataDir = dataFolder.Root();
     return {page, ui, pool, shell, shell, ui, config, CreateFeatures};
   }
 
@@ -187,6 +189,7 @@ class ScreenTest : public ::testing::Test {
   InlinePool pool;
   FakeShell shell;
   TempFolder settingsFolder;
+  TempFolder dataFolder;
   TMainForm form;
   std::vector<std::string> sections;
 };
