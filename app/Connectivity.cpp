@@ -1,6 +1,7 @@
 #include "app/Connectivity.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/MainForm.h"
 #include "util/Display.h"
@@ -32,10 +33,12 @@ TConnectivity::TConnectivity(TMainForm& form) : form_(form) {
 }
 
 void TConnectivity::Answered(const AnswerSource& source) {
+  const bool retried = std::exchange(retrying_, false);
   if (source.reached) {
     if (offline_) BackOnline();
     return;
   }
+  if (retried) form_.Functions.Toast(kStillOfflineToast);
   if (source.keptAt != 0) {
     // The banner speaks of the screen on top: kept answers of a screen left
     // before are that screen's, and only the latest screen's load again.
@@ -71,16 +74,28 @@ void TConnectivity::ShowBanner() {
       PageCallText("OfflineBanner", {Quoted(OfflineBannerHtml(keptAt_, offset))}));
 }
 
-void TConnectivity::RetryKept() {
+bool TConnectivity::RetryKept() {
   std::vector<std::uint64_t> ids;
   ids.swap(keptIds_);
   // The user has moved on: what shows now is not what was kept.
-  if (form_.Stack.Codes() != keptPlaces_) return;
-  for (std::uint64_t id : ids) form_.Requester.Retry(id);
+  if (form_.Stack.Codes() != keptPlaces_) return false;
+  bool sent = false;
+  for (std::uint64_t id : ids) sent = form_.Requester.Retry(id) || sent;
+  return sent;
+}
+
+// The lightest reading there is; its answer, through the watch, says
+// whether the server is back, and if so the banner goes.
+void TConnectivity::AskWhetherBack() {
+  form_.Requester.Request({"BadgeCountSelect", {{"UserId", std::to_string(form_.UserID)}}, kKindOp})
+      .WithoutPreloader()
+      .Quiet()
+      .Send();
 }
 
 void TConnectivity::OfflineRetry() {
-  RetryKept();
+  retrying_ = true;
+  if (!RetryKept()) AskWhetherBack();
 }
 
 void TConnectivity::NetworkChanged(bool available) {
@@ -93,6 +108,7 @@ void TConnectivity::NetworkChanged(bool available) {
 }
 
 void TConnectivity::SignOut() {
+  retrying_ = false;
   keptIds_.clear();
   keptPlaces_.clear();
   keptAt_ = 0;

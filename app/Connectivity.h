@@ -20,6 +20,8 @@ class TMainForm;
 // The banner's texts.
 inline constexpr const char* kOfflineText = "اتصال به سرور برقرار نیست";
 inline constexpr const char* kOfflineKeptText = "اتصال به سرور برقرار نیست؛ آخرین به‌روزرسانی";
+// Said when the retry the user pressed still finds no server.
+inline constexpr const char* kStillOfflineToast = "هنوز اتصال به سرور برقرار نیست";
 
 class TConnectivity : public TFeature {
  public:
@@ -28,7 +30,9 @@ class TConnectivity : public TFeature {
   bool Offline() const { return offline_; }
   // The desktop's network came or went.
   void NetworkChanged(bool available);
-  // The banner's retry: the screen's kept answers are asked of the server again.
+  // The banner's retry: the screen's kept answers are asked of the server
+  // again; on a screen that showed none, the server is asked whether it is
+  // back. Either way the user hears if it is not.
   void OfflineRetry();
 
   void SignOut() override;
@@ -38,10 +42,14 @@ class TConnectivity : public TFeature {
   void GoOffline();
   void BackOnline();
   void ShowBanner();
-  void RetryKept();
+  // False when nothing of the screen on top was kept to ask for again.
+  bool RetryKept();
+  void AskWhetherBack();
 
   TMainForm& form_;
   bool offline_ = false;
+  // The user pressed the retry and waits to hear how it went.
+  bool retrying_ = false;
   // The oldest kept answer on the screen, and the requests that gave them,
   // with the places open when they came.
   std::int64_t keptAt_ = 0;

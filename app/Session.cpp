@@ -28,6 +28,7 @@ constexpr const char* kTryLoginChecklist =
 constexpr const char* kSchoolCodeText =
     "لطفا در صورت عضویت مدرسه شما در کلوو کد مدرسه خود را وارد نمایید.";
 constexpr const char* kRepeatedPasswordToast = "رمز عبور وارد شده تکراری میباشد.";
+constexpr const char* kKeptForgottenToast = "داده‌های ذخیره‌شده پاک شد";
 constexpr const char* kCheckConnectionDialog =
     "لطفا اتصال به اینترنت خود را بررسی کرده دوباره تلاش نمایید";
 constexpr const char* kComingSoonText =
@@ -359,14 +360,23 @@ void TSession::SetCurentUser(int CurentUserDaryafti) {
   form_.CurentUser = static_cast<std::uint8_t>(CurentUserDaryafti);
 }
 
-void TSession::LogOut() {
-  schoolOpen_ = false;
-  // What the accounts of this sign-in last read goes with them.
+void TSession::ForgetAccountsKept() {
   const TMemTable& accounts = form_.LogInDetails;
   for (const auto& row : accounts.AllRows())
     form_.KeptAnswers->Forget(accounts.ValueIn(row, "UserSchlId").AsString(),
                               accounts.ValueIn(row, "UserId").AsString());
   form_.KeptAnswers->Forget("", "");
+}
+
+void TSession::ForgetKept() {
+  ForgetAccountsKept();
+  form_.Functions.Toast(kKeptForgottenToast);
+}
+
+void TSession::LogOut() {
+  schoolOpen_ = false;
+  // What the accounts of this sign-in last read goes with them.
+  ForgetAccountsKept();
   form_.KeptAnswers->SetAccount("", "");
   EndSession();
   form_.SetMemTablesEmptyDataSet();

@@ -56,6 +56,9 @@ class TSession : public TFeature {
   void LogInDetailsFill(int UId, bool LoginFlag);
   void SetCurentUser(int CurentUserDaryafti);
   void LogOut();
+  // What was kept of the screens of this sign-in's accounts goes (it goes at
+  // sign-out too); the user stays signed in, and what is read next is kept.
+  void ForgetKept();
   void MainPageloaded();
   void KelvoSchoolMainPage();
   void ModifyPassword(const std::string& PassW);
@@ -73,6 +76,7 @@ class TSession : public TFeature {
   const TSettings& Settings() const { return settings_; }
 
  private:
+  void ForgetAccountsKept();
   void RegisterCommands();
   void AddBackActions();
   // Sign-out and another account: late answers of the old one are dropped and

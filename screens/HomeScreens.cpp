@@ -18,7 +18,7 @@ THomeScreens AddHomeScreens(const TFeatureShell& shell, TSession& session) {
   auto& badges = form.AddFeature<TBadges>(form);
   auto& selection = form.AddFeature<TSelection>(form);
   form.AddFeature<THome>(shell, selection, badges);
-  form.AddFeature<TSidePanel>(shell, selection);
+  form.AddFeature<TSidePanel>(shell, selection, session);
   auto& segments = form.AddFeature<TSegments>(shell);
   form.AddFeature<TFabs>(shell, segments);
   form.Sections.Set("CreatePanelLoginDetails", [&session](const TSectionArgs& a) {

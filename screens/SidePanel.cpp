@@ -47,21 +47,23 @@ Html PanelNavbar(std::string_view picture, std::string_view UserSname, std::stri
 
 std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account) {
   std::vector<TPanelEntry> entries;
-  if (account.loginRows > 1) entries.push_back({"تغییر کاربری", "account_circle"});
-  entries.push_back({"تغییر رمز عبور", "lock"});
-  switch (ThirdEntry(account)) {
+  if (account.loginRows > 1)
+    entries.push_back({"تغییر کاربری", "account_circle", TPanelAction::AccountSwitch});
+  entries.push_back({"تغییر رمز عبور", "lock", TPanelAction::Password});
+  switch (const TPanelAction third = ThirdEntry(account)) {
     case TPanelAction::SchoolCode:
-      entries.push_back({"ثبت کد مدرسه", "fingerprint"});
+      entries.push_back({"ثبت کد مدرسه", "fingerprint", third});
       break;
     case TPanelAction::Tag:
-      entries.push_back({"ثبت تگ", "fingerprint"});
+      entries.push_back({"ثبت تگ", "fingerprint", third});
       break;
     case TPanelAction::ApproveStudents:
-      entries.push_back({"تایید دانش آموزان", "fingerprint"});
+      entries.push_back({"تایید دانش آموزان", "fingerprint", third});
       break;
     default:
       break;
   }
+  entries.push_back({kForgetKeptCaption, "delete_sweep", TPanelAction::ForgetKept});
   return entries;
 }
 
@@ -84,24 +86,19 @@ Html CreatePanelContent(const Html& selector, const std::vector<TPanelEntry>& en
 }
 
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account) {
-  const bool severalAccounts = account.loginRows > 1;
-  if (!severalAccounts) ++iStr;
-  switch (iStr) {
-    case 1:
-      return severalAccounts ? TPanelAction::AccountSwitch : TPanelAction::None;
-    case 2:
-      return TPanelAction::Password;
-    case 3:
-      return ThirdEntry(account);
-    default:
-      return TPanelAction::None;
-  }
+  const auto entries = PanelEntries(account);
+  if (iStr < 1 || static_cast<std::size_t>(iStr) > entries.size()) return TPanelAction::None;
+  return entries[static_cast<std::size_t>(iStr) - 1].action;
 }
 
 // ---- page handlers ----
 
-TSidePanel::TSidePanel(const TFeatureShell& shell, TSelection& selection)
-    : form_(shell.Form), navigation_(shell.Navigation), files_(shell.Files), selection_(selection) {
+TSidePanel::TSidePanel(const TFeatureShell& shell, TSelection& selection, TSession& session)
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      files_(shell.Files),
+      selection_(selection),
+      session_(session) {
   CommandTable& c = form_.Commands();
   c.Register("Navbar", this, &TSidePanel::Navbar);
   c.Register("PanelListClick", this, &TSidePanel::PanelListClick);
@@ -182,6 +179,9 @@ void TSidePanel::PanelListClick(int iStr) {
       break;
     case TPanelAction::ApproveStudents:
       form_.Sections.Run("SelectNotRgstedUser");
+      break;
+    case TPanelAction::ForgetKept:
+      session_.ForgetKept();
       break;
     case TPanelAction::None:
       LogError("PanelListClick", "no entry " + std::to_string(iStr));

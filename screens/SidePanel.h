@@ -1,6 +1,7 @@
 #pragma once
 // The right side panel: the user's header, the class or student selector, and
-// the account entries (account switch, password, school code / tag / approval).
+// the account entries (account switch, password, school code / tag / approval,
+// forgetting what was kept).
 
 #include <string>
 #include <string_view>
@@ -11,10 +12,25 @@
 
 namespace kelvo {
 
+enum class TPanelAction {
+  None,
+  AccountSwitch,
+  Password,
+  SchoolCode,
+  Tag,
+  ApproveStudents,
+  ForgetKept
+};
+
 struct TPanelEntry {
   std::string_view Caption;
   std::string_view Icon;
+  TPanelAction action = TPanelAction::None;
 };
+
+// The entry that lets a user on a shared computer take away what the client
+// kept of their accounts' screens, without signing out.
+inline constexpr const char* kForgetKeptCaption = "پاک کردن داده‌های ذخیره‌شده";
 
 // Facts of the signed-in account that decide the panel's entries.
 struct TPanelAccount {
@@ -31,20 +47,19 @@ std::vector<TPanelEntry> PanelEntries(const TPanelAccount& account);
 // selector: the class or student selector, empty when the role has none.
 Html CreatePanelContent(const Html& selector, const std::vector<TPanelEntry>& entries);
 
-enum class TPanelAction { None, AccountSwitch, Password, SchoolCode, Tag, ApproveStudents };
-
-// The entry a PanelListClick number stands for. The page numbers the entries
-// as shown, so with one account every number is one below the entry's own.
+// The entry a PanelListClick number stands for: the page numbers the
+// entries as shown, from one.
 TPanelAction PanelActionFor(int iStr, const TPanelAccount& account);
 
 class TMainForm;
 class TNavigation;
 class TSelection;
+class TSession;
 
 // The side panel's page handlers.
 class TSidePanel : public TFeature {
  public:
-  TSidePanel(const TFeatureShell& shell, TSelection& selection);
+  TSidePanel(const TFeatureShell& shell, TSelection& selection, TSession& session);
 
   // The page opened the panel: draw its header and entries.
   void Navbar();
@@ -63,6 +78,7 @@ class TSidePanel : public TFeature {
   TNavigation& navigation_;
   TFileTransfer& files_;
   TSelection& selection_;
+  TSession& session_;
 };
 
 }  // namespace kelvo

@@ -21,13 +21,14 @@ TEST(SidePanel, EntriesFollowAccountsRegistrationAndRole) {
     TPanelAccount account;
     std::vector<std::string> captions;
   };
+  const std::string forget = kForgetKeptCaption;
   const Case cases[] = {
-      {{1, false, 5, 1}, {"تغییر رمز عبور", "ثبت کد مدرسه"}},
-      {{3, false, 5, 1}, {"تغییر کاربری", "تغییر رمز عبور", "ثبت کد مدرسه"}},
-      {{1, true, 2, 2}, {"تغییر رمز عبور", "ثبت تگ"}},
-      {{1, true, 2, 4}, {"تغییر رمز عبور"}},
-      {{1, true, 7, 4}, {"تغییر رمز عبور", "تایید دانش آموزان"}},
-      {{1, true, 7, 1}, {"تغییر رمز عبور"}},
+      {{1, false, 5, 1}, {"تغییر رمز عبور", "ثبت کد مدرسه", forget}},
+      {{3, false, 5, 1}, {"تغییر کاربری", "تغییر رمز عبور", "ثبت کد مدرسه", forget}},
+      {{1, true, 2, 2}, {"تغییر رمز عبور", "ثبت تگ", forget}},
+      {{1, true, 2, 4}, {"تغییر رمز عبور", forget}},
+      {{1, true, 7, 4}, {"تغییر رمز عبور", "تایید دانش آموزان", forget}},
+      {{1, true, 7, 1}, {"تغییر رمز عبور", forget}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Captions(PanelEntries(c.account)), c.captions)
@@ -35,23 +36,28 @@ TEST(SidePanel, EntriesFollowAccountsRegistrationAndRole) {
   }
 }
 
-TEST(SidePanel, OneAccountShiftsTheNumbersBeforeDispatch) {
+TEST(SidePanel, EachShownNumberDispatchesTheEntryShownThere) {
   const TPanelAccount one{1, false, 5, 1};
   EXPECT_EQ(PanelActionFor(1, one), TPanelAction::Password);
   EXPECT_EQ(PanelActionFor(2, one), TPanelAction::SchoolCode);
+  EXPECT_EQ(PanelActionFor(3, one), TPanelAction::ForgetKept);
   EXPECT_EQ(PanelActionFor(0, one), TPanelAction::None);  // no switch to offer
+  // Without a third entry the forgetting comes right after the password.
+  EXPECT_EQ(PanelActionFor(2, {1, true, 7, 1}), TPanelAction::ForgetKept);
 
   const TPanelAccount several{2, true, 2, 2};
   EXPECT_EQ(PanelActionFor(1, several), TPanelAction::AccountSwitch);
   EXPECT_EQ(PanelActionFor(2, several), TPanelAction::Password);
   EXPECT_EQ(PanelActionFor(3, several), TPanelAction::Tag);
-  EXPECT_EQ(PanelActionFor(4, several), TPanelAction::None);
+  EXPECT_EQ(PanelActionFor(4, several), TPanelAction::ForgetKept);
+  EXPECT_EQ(PanelActionFor(5, several), TPanelAction::None);
+  EXPECT_EQ(PanelActionFor(-1, several), TPanelAction::None);
 }
 
 TEST(SidePanel, ContentNumbersTheShownEntriesFromOne) {
   const std::string html = CreatePanelContent(Html(), PanelEntries({1, false, 5, 1})).Str();
   EXPECT_EQ(test::CommandsIn(html),
-            (std::vector<std::string>{"PanelListClick(1)", "PanelListClick(2)"}));
+            (std::vector<std::string>{"PanelListClick(1)", "PanelListClick(2)", "PanelListClick(3)"}));
   EXPECT_NE(html.find("تغییر رمز عبور"), std::string::npos);
   EXPECT_NE(html.find("ورژن 6.0.1"), std::string::npos);
   EXPECT_EQ(html.find("<br>"), std::string::npos);

@@ -624,6 +624,51 @@ TEST_F(OfflineTest, SigningOutForgetsWhatWasKept) {
   EXPECT_EQ(Form().UserID, 0) << "no sign-in without the server once signed out";
 }
 
+// Forgetting from the side panel takes what was kept, not the user: the
+// next screen read offline has nothing to show from.
+TEST_F(OfflineTest, ForgettingWhatWasKeptLeavesTheUserSignedIn) {
+  SignIn();
+  OpenHomework();
+  const auto kept = folder / "kept";
+  ASSERT_FALSE(std::filesystem::is_empty(kept));
+  Form().Feature<TSession>()->ForgetKept();
+  EXPECT_TRUE(std::filesystem::is_empty(kept));
+  EXPECT_EQ(Form().UserID, 1002);
+  EXPECT_FALSE(page.CallsOf("ShowToastMsg").empty());
+  server.Unreachable(true);
+  OpenHomework();
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "failed"));
+}
+
+// The banner's retry pressed on a screen that showed nothing kept (the user
+// left the kept one) still asks the server: the banner goes once it answers,
+// and while it does not, the user is told so instead of nothing happening.
+TEST_F(OfflineTest, TheBannersRetryAsksTheServerFromAnyScreen) {
+  SignIn();
+  OpenHomework();
+  server.Unreachable(true);
+  OpenHomework();
+  ASSERT_THAT(Banner().value_or(""), HasSubstr("OfflineRetry"));
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
+
+  const std::size_t toasts = page.CallsOf("ShowToastMsg").size();
+  Run("OfflineRetry()");
+  ui.RunPending();
+  ASSERT_EQ(page.CallsOf("ShowToastMsg").size(), toasts + 1);
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").back().args.at(0), kStillOfflineToast);
+
+  server.Unreachable(false);
+  const std::size_t hits = server.Hits();
+  Run("OfflineRetry()");
+  ui.RunPending();
+  const auto got = server.Received();
+  ASSERT_GT(got.size(), hits);
+  EXPECT_EQ(got.back().Field("SP"), "BadgeCountSelect");
+  EXPECT_EQ(Banner(), "");
+  EXPECT_EQ(page.CallsOf("ShowToastMsg").size(), toasts + 1);
+  EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول")) << "the left screen is not drawn";
+}
+
 // The desktop's network going shows the banner at once; its coming back
 // asks the server again for the screen kept.
 TEST_F(OfflineTest, TheDesktopsNetworkMonitorIsHeard) {
