@@ -106,3 +106,71 @@ def test_screens_seen_open_from_what_was_kept_and_load_again_once_the_server_is_
              message="the banner stayed once the server answered")
     assert text_of(parent, "#FirstTab-pagecontent") == seen["homework"]
     SCREENS[0].close(parent)
+
+
+# Every screen a parent reads behind a home tile: its tile, and the popup it
+# opens in. The bus map is live or nothing, so it is not among them.
+PARENT_TILES = [(1, "online classes"), (2, "timetable"), (3, "attendance"), (7, "exams"),
+                (8, "report cards"), (9, "consent letters"), (10, "discipline"), (11, "finance"),
+                (12, "announcements"), (13, "surveys")]
+
+OPEN_SCREEN_TEXT = """
+    var open = document.querySelectorAll('.popup.modal-in, .panel-popup.modal-in');
+    if (!open.length || document.querySelector('.kelvo-wait')) return null;
+    return open[open.length - 1].textContent.replace(/\\s+/g, ' ').trim();"""
+
+
+def open_screen_text(driver):
+    return driver.execute_script(OPEN_SCREEN_TEXT)
+
+
+def open_tile_screen(driver, number, name, expected=None):
+    home_tab(driver)
+    tile = "#HomePageBtn%d button" % number
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})",
+                          driver.find_element(By.CSS_SELECTOR, tile))
+    click_when_free(driver, tile)
+    shown = [None]
+
+    def settled(d):
+        text = open_screen_text(d)
+        if not text or (expected is not None and text != expected):
+            return False
+        # Two looks a moment apart agree: a screen that loads in steps has ended.
+        if text == shown[0]:
+            return True
+        shown[0] = text
+        return False
+    wait_for(driver, settled, timeout=30,
+             message="%s never showed %s" % (name, "what it showed before" if expected else ""))
+    return shown[0]
+
+
+def close_tile_screen(driver, name):
+    press_on_window("key", "Escape")
+    wait_for(driver, lambda d: open_screen_text(d) is None and not d.find_elements(
+        By.CSS_SELECTOR, ".popup.modal-in, .panel-popup.modal-in"),
+        message="%s stayed open" % name)
+
+
+def test_every_screen_a_parent_reads_opens_offline_as_it_last_showed(parent, proxy):  # noqa: F811
+    seen = {}
+    for number, name in PARENT_TILES:
+        seen[name] = open_tile_screen(parent, number, name)
+        close_tile_screen(parent, name)
+    home_before = text_of(parent, "#tab-1")
+
+    proxy.set("refused")
+    try:
+        for number, name in PARENT_TILES:
+            open_tile_screen(parent, number, name, expected=seen[name])
+            wait_for(parent, lambda d: KEPT_TEXT in banner(d),
+                     message="%s: no banner saying since when" % name)
+            save_screenshot(parent, "offline_tile_%d" % number)
+            close_tile_screen(parent, name)
+        # The home card and its badges stay as they were, polls failing or not.
+        assert text_of(parent, "#tab-1") == home_before
+    finally:
+        proxy.set("pass")
+    wait_for(parent, lambda d: not banner(d), timeout=30,
+             message="the banner stayed once the server answered the poll")
