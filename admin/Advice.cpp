@@ -7,6 +7,7 @@
 #include "net/BufferTable.h"
 #include "net/RowId.h"
 #include "screens/Roles.h"
+#include "screens/ScreenText.h"
 #include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
@@ -24,9 +25,6 @@ constexpr const char* kNoTopics = "موضوعی  برای مشاوره ثبت ن
 constexpr const char* kAskSupport = "مشکلی پیش اومده لطفا با پشتیبانی تماس بگیرید.";
 constexpr const char* kDescription = "AdvieTicketDescription";
 constexpr const char* kTopicsItem = "AcAdT";
-constexpr const char* kQuestionWaitsToast =
-    "اتصال برقرار نیست؛ پرسش شما پس از اتصال ارسال "
-    "می‌شود.";
 constexpr const char* kAdviceProcedure = "AdvieTicketsInsert";
 
 // The state in words and in its tone: never said by colour alone.
@@ -84,9 +82,7 @@ Html AdvieTicketsHead() {
 
 // A question not sent yet says so in words, and one refused can be given up.
 Html UnsentState(const TUnsentQuestion& question) {
-  if (!question.Held) return Chip("در انتظار ارسال", Tone::Neutral);
-  return Chip("ارسال نشد", Tone::Bad) +
-         IconButton("delete", "حذف", Action::Command("AdviceUnsentDelete", {question.Number}));
+  return UnsentState(question.Held, Action::Command("AdviceUnsentDelete", {question.Number}));
 }
 
 Html AdvieTicketsCreate(const std::vector<TAdviceTicket>& tickets,

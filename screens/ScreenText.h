@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the home screens share.
+// Small pieces the screens share.
 
 #include <cstdint>
 #include <optional>
@@ -15,5 +15,13 @@ class TMainForm;
 // A field's tap: the desktop keypad only focuses the input, but the page
 // still expects the call.
 Action KeyPadTap(std::string_view id);
+
+// A question kept to be sent once the server answers again.
+inline constexpr const char* kQuestionWaitsToast =
+    "اتصال برقرار نیست؛ پرسش شما پس از اتصال ارسال "
+    "می‌شود.";
+// A send kept on this computer says so in words: waiting, or refused by the
+// server, when the user may give it up (forget).
+Html UnsentState(bool held, const Action& forget);
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@
 #include "app/Navigation.h"
 #include "app/Places.h"
 #include "net/ApiRequester.h"
+#include "net/BufferTable.h"
 #include "screens/Fab.h"
 #include "screens/ScreenText.h"
 #include "util/Log.h"
@@ -98,9 +99,17 @@ std::string AskQuestionForm() {
       .Take();
 }
 
-std::string QuestionArchive(TMemTable& rows) {
-  if (!rows.Active() || rows.IsEmpty()) return "";
+std::string QuestionArchive(TMemTable& rows, const std::vector<TUnsentSupportQuestion>& unsent) {
+  const bool answered = rows.Active() && !rows.IsEmpty();
+  if (!answered && unsent.empty()) return "";
   Html h = SectionHeader("آرشیو سوالات");
+  for (const auto& question : unsent)
+    h += CardHtml(
+        {.id = "SupportUnsent" + std::to_string(question.Number),
+         .body = CardText("پرسش: ", question.Text),
+         .footer = UnsentState(question.Held,
+                               Action::Command("SupportUnsentDelete", {question.Number}))});
+  if (!answered) return std::move(h).Take();
   for (rows.First(); !rows.Eof(); rows.Next())
     h += SupportCard(CardText("پرسش: ", rows.AsString("Text")) + Answer(rows.AsString("Answer")) +
                      Meta("تاریخ ثبت سوال: " + DateMask(rows.AsString("QuestionDate"), true)));
@@ -148,8 +157,16 @@ std::string SupportContactUrl(int URLFlag, const std::string& supportPhone) {
   }
 }
 
-TSupport::TSupport(const TFeatureShell& shell) : form_(shell.Form), navigation_(shell.Navigation) {
+TSupport::TSupport(const TFeatureShell& shell)
+    : form_(shell.Form),
+      navigation_(shell.Navigation),
+      questions_(
+          form_.Requester,
+          [this] { return BufferPath(form_.Config().DataFolder(), kUnsentSupportFile); },
+          [this] { return form_.UserID; },
+          [this](const TQueuedSend&, SendEnd end, bool asked) { QuestionEnded(end, asked); }) {
   CommandTable& c = form_.Commands();
+  c.Register("SupportUnsentDelete", this, &TSupport::SupportUnsentDelete);
   c.Register("CreatePanelPoshtibaniButtons", this, &TSupport::CreatePanelPoshtibaniButtons);
   c.Register("AskMeQuestionInsert", this, &TSupport::AskMeQuestionInsert);
   c.Register("SuggestionIn", this, &TSupport::SuggestionIn);
@@ -172,20 +189,9 @@ void TSupport::CreatePanelPoshtibani() {
 void TSupport::CreatePanelPoshtibaniButtons(int index) {
   TFunctions& f = form_.Functions;
   switch (index) {
-    case 1: {
-      Push(kPlaceAskQuestion);
-      f.SimpleJsRun("از من بپرس", kPanelTitle);
-      f.JsRun(AskQuestionForm(), kPanelContent, false, false);
-      form_.Requester
-          .Request({"AskMeQuestionsAnswers", {{"Id", std::to_string(form_.UserID)}}, kKindOp})
-          .OnRows([&f](TMemTable& t) {
-            f.JsRun(AskQuestionForm() + QuestionArchive(t), kPanelContent, false, false);
-          })
-          .OnEmpty([] {})
-          .Quiet()
-          .Send();
+    case 1:
+      OpenAsk();
       break;
-    }
     case 2:
       Push(kPlaceCommonQuestions);
       form_.Requester.Request("SelectCommonQuestions;,;Op;")
@@ -210,17 +216,75 @@ void TSupport::CreatePanelPoshtibaniButtons(int index) {
   }
 }
 
-void TSupport::AskMeQuestionInsert(const std::string& AskMeQuestion) {
+// The questions kept here show at once, the server's archive when it comes.
+void TSupport::OpenAsk() {
   TFunctions& f = form_.Functions;
+  Push(kPlaceAskQuestion);
+  f.SimpleJsRun("از من بپرس", kPanelTitle);
+  TMemTable none;
+  f.JsRun(AskQuestionForm() + QuestionArchive(none, Unsent()), kPanelContent, false, false);
   form_.Requester
-      .Request({"AskMeQuestionsInsertQuestions",
-                {{"Id", std::to_string(form_.UserID)}, {"AskMeQuestion", AskMeQuestion}},
-                kKindEx})
-      .OnOk([this, &f] {
-        f.Dialog(kAskedDialog);
-        CreatePanelPoshtibaniButtons(1);
+      .Request({"AskMeQuestionsAnswers", {{"Id", std::to_string(form_.UserID)}}, kKindOp})
+      .OnRows([this, &f](TMemTable& t) {
+        f.JsRun(AskQuestionForm() + QuestionArchive(t, Unsent()), kPanelContent, false, false);
       })
+      .OnEmpty([] {})
+      .Quiet()
       .Send();
+}
+
+void TSupport::AskMeQuestionInsert(const std::string& AskMeQuestion) {
+  // Kept on disk before it leaves: stored by the server or still here.
+  questions_.Send({"AskMeQuestionsInsertQuestions",
+                   {{"Id", std::to_string(form_.UserID)}, {"AskMeQuestion", AskMeQuestion}},
+                   kKindEx});
+}
+
+std::vector<TUnsentSupportQuestion> TSupport::Unsent() {
+  std::vector<TUnsentSupportQuestion> out;
+  for (const auto& send : questions_.Kept())
+    out.push_back({send.Number, ParamOf(send.Request, "AskMeQuestion"), send.Held});
+  return out;
+}
+
+void TSupport::QuestionEnded(SendEnd end, bool asked) {
+  // Only the first answer is the form's; a question that waited is the
+  // queue's from then on, whatever screen shows.
+  if (!asked) return;
+  TFunctions& f = form_.Functions;
+  const bool formShown = navigation_.Top() == kPlaceAskQuestion;
+  switch (end) {
+    case SendEnd::Stored:
+      f.Dialog(kAskedDialog);
+      if (formShown) OpenAsk();
+      break;
+    case SendEnd::Waits:
+      f.Toast(kQuestionWaitsToast);
+      // The form is emptied; the question shows in the archive as waiting.
+      if (formShown) OpenAsk();
+      break;
+    case SendEnd::Refused:
+      // The form still shows the question, to be changed and sent again.
+      f.Dialog(f.FailureText(kTryAgainDialog));
+      break;
+  }
+}
+
+void TSupport::SupportUnsentDelete(int Number) {
+  if (questions_.Delete(Number))
+    form_.Functions.AddOrRemoveClass(true, "display-none", "SupportUnsent" + std::to_string(Number));
+}
+
+void TSupport::SignOut() {
+  questions_.SignOut();
+}
+
+void TSupport::SchoolEntered() {
+  questions_.SendWaiting();
+}
+
+void TSupport::ServerBack() {
+  questions_.SendWaiting();
 }
 
 void TSupport::SuggestionIn(const std::string& Title, const std::string& text) {

@@ -97,8 +97,8 @@ bool IsProcedureName(std::string_view name) {
 }
 
 bool IsRememberedSend(std::string_view procedure) {
-  static constexpr std::string_view kRemembered[] = {"MessageInsert", "HomwrkAnswerInUp",
-                                                     "AdvieTicketsInsert"};
+  static constexpr std::string_view kRemembered[] = {
+      "MessageInsert", "HomwrkAnswerInUp", "AdvieTicketsInsert", "AskMeQuestionsInsertQuestions"};
   return std::find(std::begin(kRemembered), std::end(kRemembered), procedure) !=
          std::end(kRemembered);
 }

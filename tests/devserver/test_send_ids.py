@@ -22,9 +22,19 @@ def ticket(send_id, text):
     return "AdvieTicketsInsert", params + ([("ClientSendId", send_id)] if send_id else []), "Ex"
 
 
+def support_question(send_id, text):
+    params = [("Id", PARENT), ("AskMeQuestion", text)]
+    return ("AskMeQuestionsInsertQuestions",
+            params + ([("ClientSendId", send_id)] if send_id else []), "Ex")
+
+
 def history(server):
     return [m["MsgText"] for m in op_rows(server.call(
         "ChatHistorylist", [("CurentID", TEACHER), ("ContactID", PARENT), ("unread", "0")]))]
+
+
+def support_questions(server):
+    return [q["Text"] for q in op_rows(server.call("AskMeQuestionsAnswers", [("Id", PARENT)]))]
 
 
 def tickets(server):
@@ -35,7 +45,8 @@ def tickets(server):
 CASES = [
     # (what, the send, how many times what it stored shows)
     ("a chat text sent twice under one id", message, history),
-    ("a support question sent twice under one id", ticket, tickets),
+    ("a counsellor question sent twice under one id", ticket, tickets),
+    ("a question to support sent twice under one id", support_question, support_questions),
 ]
 
 

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Navigation.h"
@@ -119,6 +121,63 @@ TEST_F(SupportTest, QuestionAndSuggestionReachTheServerWhole) {
   Serve("SugestionIn", "Err");
   Dispatch("SuggestionIn", {"t", "x"});
   EXPECT_THAT(Dialogs(), Contains("دوباره تلاش کنید"));
+}
+
+// A question asked while the server is out of reach waits on disk: the
+// form empties and the archive shows it as waiting; once the server answers
+// again it goes once, under its send id, and shows no more as waiting.
+TEST_F(SupportTest, AQuestionAskedOfflineWaitsInTheArchiveAndGoesOnce) {
+  Serve("AskMeQuestionsAnswers", "[]");
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  server.Unreachable(true);
+  page.Clear();
+  Dispatch("AskMeQuestionInsert", {"offline <b>question</b>"});
+  EXPECT_THAT(Toasts(), Contains(HasSubstr("پس از اتصال")));
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"),
+              AllOf(HasSubstr("offline &lt;b&gt;question"), HasSubstr("در انتظار ارسال"),
+                    HasSubstr("id=\"AskMeQuestion\"")));
+
+  server.Unreachable(false);
+  Serve("AskMeQuestionsInsertQuestions", "OK");
+  form.ServerBackFeatures();
+  Settle();
+  const auto procedures = Procedures();
+  EXPECT_EQ(std::count(procedures.begin(), procedures.end(), "AskMeQuestionsInsertQuestions"), 1);
+  EXPECT_EQ(Last("AskMeQuestionsInsertQuestions").Field("AskMeQuestion"), "offline <b>question</b>");
+  EXPECT_EQ(Last("AskMeQuestionsInsertQuestions").Field("ClientSendId").size(), 32u);
+  page.Clear();
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"), Not(HasSubstr("offline")));
+}
+
+// Refused when it went by itself, the question is held in the archive, never
+// sent again by itself, until its user deletes it.
+TEST_F(SupportTest, AQuestionRefusedLaterIsHeldUntilDeleted) {
+  Serve("AskMeQuestionsAnswers", "[]");
+  server.Unreachable(true);
+  Dispatch("AskMeQuestionInsert", {"refused later"});
+  server.Unreachable(false);
+  Serve("AskMeQuestionsInsertQuestions", "Err: empty question");
+  form.ServerBackFeatures();
+  Settle();
+  const auto tries = Procedures().size();
+  form.ServerBackFeatures();
+  Settle();
+  EXPECT_EQ(Procedures().size(), tries) << "a held question is not sent by itself";
+
+  page.Clear();
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  const std::string archive = ArgOf("JsRun", "panel-popup-page");
+  EXPECT_THAT(archive, AllOf(HasSubstr("refused later"), HasSubstr("ارسال نشد")));
+  const auto commands = test::CommandsIn(archive);
+  const auto del = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
+    return c.rfind("SupportUnsentDelete(", 0) == 0;
+  });
+  ASSERT_NE(del, commands.end());
+  Dispatch("SupportUnsentDelete", {del->substr(20, del->size() - 21)});
+  page.Clear();
+  Dispatch("CreatePanelPoshtibaniButtons", {"1"});
+  EXPECT_THAT(ArgOf("JsRun", "panel-popup-page"), Not(HasSubstr("refused later")));
 }
 
 TEST_F(SupportTest, ContactEntriesOpenTheirAddressAndOthersNothing) {
