@@ -17,23 +17,29 @@ class TAttachmentUpload {
 
   // With a chosen file (files.FileNameTemp): uploads it under a new name and
   // saves once the upload is done (Done). Without one: saves at once with
-  // the name uploaded for this form before, else with keep.
-  void Send(TFileTransfer& files, const std::string& keep, Save save);
+  // the name uploaded for this form before, else with keep. A file server
+  // that cannot be reached runs unreached, when given, with the new name,
+  // unless the form was left meanwhile.
+  void Send(TFileTransfer& files, const std::string& keep, Save save, Save unreached = nullptr);
   // The upload ended well: runs the save that waits for it. False when none
   // waits (an upload the transfer finishes on its own).
   bool Done();
   // The form is left: its upload, should it still end, saves nothing.
-  void DropPending() { pending_ = nullptr; }
+  void DropPending() {
+    pending_ = nullptr;
+    unreached_ = nullptr;
+  }
   // The form was saved: a next save names its own file.
   void Saved() { uploaded_.clear(); }
   // Another form, or another user: nothing of this one is kept.
   void Forget() {
-    pending_ = nullptr;
+    DropPending();
     uploaded_.clear();
   }
 
  private:
   std::function<void()> pending_;
+  std::function<void()> unreached_;
   std::string uploaded_;
 };
 

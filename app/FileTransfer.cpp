@@ -72,6 +72,24 @@ bool CopyWhole(const std::string& src, const std::string& dest) {
   return ok;
 }
 
+// What runs once an upload has ended: the caller's on success, its own for
+// an unreached server, none for another failure (the toast says it).
+std::function<void()> UploadAction(SimpleUploadResult result, const std::function<void()>& then,
+                                   const std::function<void()>& unreached) {
+  switch (result) {
+    case SimpleUploadResult::Sent:
+    case SimpleUploadResult::AlreadyOnServer:
+      return then;
+    case SimpleUploadResult::Unreached:
+      return unreached;
+    case SimpleUploadResult::Failed:
+      break;
+  }
+  return nullptr;
+}
+
+constexpr const char* kKeptUploadsFolder = "unsent-files";
+
 }  // namespace
 
 std::string AttachmentName(std::int64_t userId, std::chrono::system_clock::time_point localNow,
@@ -306,7 +324,7 @@ void TFileTransfer::FileUpload(const std::string& APath, const std::string& File
 }
 
 void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
-                                   std::function<void()> then) {
+                                   std::function<void()> then, std::function<void()> unreached) {
   if (!AcceptUploadSource(APath, "FileUpload") ||
       !AcceptRemoteName(FileDatabaseName, "FileUpload")) {
     form_.Functions.PreLoader(0);
@@ -317,15 +335,63 @@ void TFileTransfer::FileUploadThen(const std::string& APath, const std::string& 
   uploadOutcome_ = UploadOutcome::None;
   UploadTimer.Tag = 0;
   UploadTimer.SetEnabled(true);
-  RunSimpleTask([this, APath, FileDatabaseName, then = std::move(then)](
-                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+  RunSimpleTask([this, APath, FileDatabaseName, then = std::move(then),
+                 unreached = std::move(unreached)](const std::shared_ptr<SimpleState>&,
+                                                   TFtpClient& client) {
     AttachWorkEvents(client);
-    const bool failed =
-        FtpSimpleUpload(client, APath, FileDatabaseName) == SimpleUploadResult::Failed;
-    return [this, APath, FileDatabaseName, failed, then] {
-      SimpleUploadDone(APath, FileDatabaseName, failed, then);
+    const SimpleUploadResult result = FtpSimpleUpload(client, APath, FileDatabaseName);
+    return [this, APath, FileDatabaseName, result, then, unreached] {
+      SimpleUploadDone(APath, FileDatabaseName, result, UploadAction(result, then, unreached));
     };
   });
+}
+
+// ---- files kept for sends that wait ----
+
+std::string TFileTransfer::KeptUploadPath(const std::string& FileDatabaseName) const {
+  return bufferFolder_ + kKeptUploadsFolder + "/" + FileDatabaseName;
+}
+
+bool TFileTransfer::KeepChosenForLater(const std::string& FileDatabaseName) {
+  if (!AcceptUploadSource(FileNameTemp, "KeepChosenForLater") ||
+      !AcceptRemoteName(FileDatabaseName, "KeepChosenForLater"))
+    return false;
+  const std::string folder = bufferFolder_ + kKeptUploadsFolder;
+  std::error_code ec;
+  if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, ec);
+  return CopyWhole(FileNameTemp, KeptUploadPath(FileDatabaseName));
+}
+
+void TFileTransfer::SendKeptUpload(const std::string& FileDatabaseName,
+                                   std::function<void(bool stored)> done) {
+  const std::string path = KeptUploadPath(FileDatabaseName);
+  std::error_code ec;
+  if (FileDatabaseName.empty() || !AcceptRemoteName(FileDatabaseName, "SendKeptUpload") ||
+      !fs::is_regular_file(path, ec)) {
+    done(true);
+    return;
+  }
+  RunSimpleTask([this, path, FileDatabaseName, done = std::move(done)](
+                    const std::shared_ptr<SimpleState>&, TFtpClient& client) {
+    const SimpleUploadResult result = FtpSimpleUpload(client, path, FileDatabaseName);
+    return [this, path, FileDatabaseName, result, done] {
+      const bool stored =
+          result == SimpleUploadResult::Sent || result == SimpleUploadResult::AlreadyOnServer;
+      if (stored) {
+        // Opened from its card later, the file is here already.
+        MakeLocalFolder();
+        if (CopyWhole(path, LocalPath(FileDatabaseName))) RecordFileSize(FileDatabaseName, LocalFileSize(path));
+        ForgetKeptUpload(FileDatabaseName);
+      }
+      done(stored);
+    };
+  });
+}
+
+void TFileTransfer::ForgetKeptUpload(const std::string& FileDatabaseName) {
+  if (FileDatabaseName.empty() || !AcceptRemoteName(FileDatabaseName, "ForgetKeptUpload")) return;
+  std::error_code ec;
+  fs::remove(KeptUploadPath(FileDatabaseName), ec);
 }
 
 void TFileTransfer::FetchInBackground(const std::string& name,
@@ -379,9 +445,14 @@ void TFileTransfer::RunSimpleTask(SimpleWork work) {
 }
 
 void TFileTransfer::SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
-                                     bool failed, std::function<void()> then) {
+                                     SimpleUploadResult result, std::function<void()> then) {
+  const bool failed =
+      result == SimpleUploadResult::Failed || result == SimpleUploadResult::Unreached;
   uploadOutcome_ = failed ? UploadOutcome::Failed : UploadOutcome::Sent;
   pendingUploadAction_ = nullptr;
+  // A failure's own action: a file server out of reach, which the caller
+  // takes in hand (and says so).
+  if (failed) pendingUploadAction_ = std::move(then);
   if (!failed) {
     // The path this upload was given: the user may have chosen another file
     // since it started.
@@ -450,8 +521,11 @@ void TFileTransfer::FinishSimpleTransfer() {
   UploadTimer.SetEnabled(false);
   f.CallPage(PageCallText("UploadeDialogClose", {}));
   if (!DownloadFlag) {
-    f.Toast(uploadOutcome_ == UploadOutcome::Failed ? kTryAgainToast : kUploadSavedToast);
-    if (auto run = std::exchange(pendingUploadAction_, nullptr)) run();
+    auto run = std::exchange(pendingUploadAction_, nullptr);
+    const bool failed = uploadOutcome_ == UploadOutcome::Failed;
+    // A failure with an action of its own is said by that action.
+    if (!failed || !run) f.Toast(failed ? kTryAgainToast : kUploadSavedToast);
+    if (run) run();
     return;
   }
   if (!DownloadedFile.empty())

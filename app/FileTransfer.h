@@ -87,8 +87,23 @@ class TFileTransfer : public TFeature {
   void FileUpload(const std::string& APath, const std::string& FileDatabaseName);
   // The same upload whose success runs `then` instead of the action of the
   // place on top: the caller's screen may be gone or covered by another by then.
+  // With `unreached`, a file server that could not be reached runs it instead
+  // of the "try again" toast: the caller keeps the file to send later.
   void FileUploadThen(const std::string& APath, const std::string& FileDatabaseName,
-                      std::function<void()> then);
+                      std::function<void()> then, std::function<void()> unreached = nullptr);
+
+  // A file chosen for a send that waits for the server is copied aside, in
+  // the data folder, under the name it will have on the file server: the
+  // user may move or change the chosen one meanwhile. False when it could
+  // not be copied (logged); nothing is kept then.
+  bool KeepChosenForLater(const std::string& FileDatabaseName);
+  // The copy kept under that name goes to the file server, with no dialog
+  // and nothing of a dialog transfer touched, and is let go once the server
+  // holds it. `done` says whether the server holds it now (true too when no
+  // copy is kept: it went before).
+  void SendKeptUpload(const std::string& FileDatabaseName, std::function<void(bool stored)> done);
+  // The send that would have named it was given up.
+  void ForgetKeptUpload(const std::string& FileDatabaseName);
   // A picture fetched for a screen that stays where it is (the home card, the
   // side panel): no dialog and no place's completion; `done` alone runs, with
   // the local copy's path, once the file is here. A name the server lacks, a
@@ -246,7 +261,8 @@ class TFileTransfer : public TFeature {
   // attachment, its name shown in element Id.
   void TakeChosenFile(const std::string& path, const std::string& Id);
   void ShowProgressBar(const std::string& ProgPId);
-  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName, bool failed,
+  void SimpleUploadDone(const std::string& APath, const std::string& FileDatabaseName,
+                        SimpleUploadResult result,
                         std::function<void()> then);
   void FinishSimpleTransfer();
 
@@ -254,6 +270,7 @@ class TFileTransfer : public TFeature {
   TNavigation& navigation_;
   // The bundle folder, where the file-size table lies.
   std::string bufferFolder_;
+  std::string KeptUploadPath(const std::string& FileDatabaseName) const;
   std::string localFolder_;
   std::shared_ptr<SimpleState> simple_ = std::make_shared<SimpleState>();
   UploadOutcome uploadOutcome_ = UploadOutcome::None;

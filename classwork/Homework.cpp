@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kTeacherList = "homeworkteacher";
 constexpr std::string_view kAnswerProcedure = "HomwrkAnswerInUp";
 constexpr std::string_view kHomeworkIdField = "HomwrkId";
+constexpr std::string_view kAnswerFileField = "HomwrkAnswrFile";
 constexpr const char* kAnswerWaitsToast =
     "اتصال برقرار نیست؛ پاسخ شما پس از اتصال ارسال "
     "می‌شود.";
@@ -409,6 +410,9 @@ THomework::THomework(const TFeatureShell& shell)
           [this](const TQueuedSend& send, SendEnd end, bool asked) {
             AnswerEnded(send, end, asked);
           }) {
+  answers_.SetPrepare([this](const TQueuedSend& send, std::function<void(bool)> ready) {
+    files_.SendKeptUpload(ParamOf(send.Request, kAnswerFileField), std::move(ready));
+  });
   RegisterCommands();
   RegisterSections();
   AddPlaces();
@@ -786,21 +790,35 @@ void THomework::SabtOrEditStdTaklifAnswer(const std::string& Description,
   const std::string text = Description == "NULL" ? "" : Description;
   const std::string keep = HmwAnswFileN == kNoFileChosen ? "" : Trimmed(HmwAnswFileN);
   const std::string student = AnsweringStudent();
-  attachment_.Send(files_, keep,
-                   [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
-                     // An answer to the same homework still kept is superseded by this one.
-                     for (const auto& kept : answers_.Kept())
-                       if (ParamOf(kept.Request, kHomeworkIdField) == HmwkId)
-                         answers_.Delete(kept.Number);
-                     // Kept on disk before it leaves: stored by the server or still here.
-                     answers_.Send({std::string(kAnswerProcedure),
-                                    {{std::string(kHomeworkIdField), HmwkId},
-                                     {"HomwrkAnswrId", HmwkAnswerId},
-                                     {"HomwrkAnswrStdId", student},
-                                     {"HomwrkAnswrText", text},
-                                     {"HomwrkAnswrFile", file}},
-                                    kKindEx});
-                   });
+  const auto queue = [this, text, HmwkAnswerId, HmwkId, student](const std::string& file) {
+    // An answer to the same homework still kept is superseded by this one.
+    for (const auto& kept : answers_.Kept()) {
+      if (ParamOf(kept.Request, kHomeworkIdField) != HmwkId || !answers_.Delete(kept.Number))
+        continue;
+      if (const std::string old = ParamOf(kept.Request, kAnswerFileField); old != file)
+        files_.ForgetKeptUpload(old);
+    }
+    // Kept on disk before it leaves: stored by the server or still here.
+    answers_.Send({std::string(kAnswerProcedure),
+                   {{std::string(kHomeworkIdField), HmwkId},
+                    {"HomwrkAnswrId", HmwkAnswerId},
+                    {"HomwrkAnswrStdId", student},
+                    {"HomwrkAnswrText", text},
+                    {std::string(kAnswerFileField), file}},
+                   kKindEx});
+  };
+  // Without a server the chosen file waits on disk with the answer, and
+  // reaches the file server before the answer goes.
+  const auto keepForLater = [this, queue](const std::string& name) {
+    if (!files_.KeepChosenForLater(name)) {
+      form_.Functions.Toast(kTryAgainToast);
+      return;
+    }
+    queue(name);
+  };
+  if (!files_.FileNameTemp.empty() && form_.Requester.OutOfReach())
+    return keepForLater(files_.NewAttachmentName());
+  attachment_.Send(files_, keep, queue, keepForLater);
 }
 
 void THomework::AnswerEnded(const TQueuedSend& send, SendEnd end, bool asked) {

@@ -396,6 +396,11 @@ SimpleUploadResult FtpSimpleUpload(TFtpClient& client, const std::string& localP
                                    const std::string& name) {
   try {
     client.Connect();
+  } catch (const std::exception& e) {
+    LogError("FileUpload", e.what());
+    return SimpleUploadResult::Unreached;
+  }
+  try {
     if (client.Size(name) != -1) return SimpleUploadResult::AlreadyOnServer;
     client.Put(localPath, name);
     return SimpleUploadResult::Sent;

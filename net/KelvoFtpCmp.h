@@ -159,8 +159,9 @@ SimpleDownloadResult FtpSimpleDownload(TFtpClient& client, const std::vector<std
                                        const std::function<void(std::int64_t)>& onServerSize);
 
 // The simple upload: stores localPath as name unless the server holds that
-// name already. Never throws.
-enum class SimpleUploadResult { Sent, AlreadyOnServer, Failed };
+// name already. Never throws. Unreached: no connection to the file server,
+// so the same upload may well go later; Failed: any other failure.
+enum class SimpleUploadResult { Sent, AlreadyOnServer, Unreached, Failed };
 SimpleUploadResult FtpSimpleUpload(TFtpClient& client, const std::string& localPath,
                                    const std::string& name);
 

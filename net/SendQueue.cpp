@@ -130,6 +130,18 @@ std::vector<TQueuedSend> TQueuedSender::Kept() {
 
 void TQueuedSender::SendOne(const TQueuedSend& send) {
   sending_ = send.Number;
+  if (!prepare_) return Go(send);
+  prepare_(send, [this, send](bool ready) {
+    // The account was left meanwhile: the send stays on disk for its next turn.
+    if (sending_ != send.Number) return;
+    if (ready)
+      Go(send);
+    else
+      Finish(send, SendEnd::Waits);
+  });
+}
+
+void TQueuedSender::Go(const TQueuedSend& send) {
   TFunctions& functions = requester_.Functions();
   requester_
       .Request(WithSendId(send.Request, send.SendId))

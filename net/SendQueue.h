@@ -181,6 +181,12 @@ class TQueuedSender {
   TQueuedSender(ApiRequester& requester, std::function<std::string()> path,
                 std::function<std::int64_t()> account, Ended ended);
 
+  // What must be done before a send goes (a file it names reaches the file
+  // server first): the send goes once ready(true) is called, and waits for
+  // the server with ready(false).
+  using Prepare = std::function<void(const TQueuedSend&, std::function<void(bool ready)>)>;
+  void SetPrepare(Prepare prepare) { prepare_ = std::move(prepare); }
+
   // Keeps the request on disk and sends it after the ones waiting before it;
   // its number.
   int Send(ApiRequest request);
@@ -198,12 +204,14 @@ class TQueuedSender {
 
  private:
   void SendOne(const TQueuedSend& send);
+  void Go(const TQueuedSend& send);
   void Finish(const TQueuedSend& send, SendEnd end);
 
   ApiRequester& requester_;
   TSendQueue queue_;
   std::function<std::int64_t()> account_;
   Ended ended_;
+  Prepare prepare_;
   int sending_ = 0;  // the send on its way, 0 when none
   int asked_ = 0;    // the send just made, until its first answer
 };

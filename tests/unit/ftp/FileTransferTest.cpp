@@ -349,6 +349,85 @@ TEST_F(FileTransferTest, AFailedSimpleUploadKeepsTheFormOpenToSendAgain) {
   EXPECT_FALSE(fs::exists(Local("57-1.pdf")));
 }
 
+// An answer whose file cannot reach the file server waits with a copy of
+// the file taken at once (the user may change the chosen one meanwhile); the
+// answer never goes before its file, and once the servers answer again the
+// copy goes first, then the answer naming it, and the copy is let go.
+class WaitingAnswerFileTest : public FileTransferTest {
+ protected:
+  void SetUp() override {
+    FileTransferTest::SetUp();
+    Form().UserID = 57;
+    Form().CurentUser = 3;
+    api.On("HomwrkAnswerInUp", [](const ReceivedRequest&) { return "OK"; });
+    WriteFile(chosen, "answer");
+    Ft().FileNameTemp = chosen;
+    Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 153});
+  }
+  void Answer() {
+    Command(R"(SabtOrEditStdTaklifAnswer("my text","Nil","0","31"))");
+    ui.RunPending();
+  }
+  std::vector<fs::path> Kept() {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder / "run" / "bin" / "unsent-files", ec))
+      out.push_back(e.path());
+    return out;
+  }
+  std::vector<ReceivedRequest> Answers() {
+    std::vector<ReceivedRequest> out;
+    for (const auto& r : api.Received())
+      if (r.Field("SP") == "HomwrkAnswerInUp") out.push_back(r);
+    return out;
+  }
+  // The servers answer again: the copy goes, then the answer.
+  void ServersBack() {
+    Ft().Account.Port = ftp.Port();
+    api.Unreachable(false);
+    Form().ServerBackFeatures();
+    ASSERT_TRUE(ui.RunUntil([&] { return !Answers().empty(); }));
+    ui.RunPending();
+  }
+  const std::string chosen = (folder / "chosen.pdf").string();
+};
+
+TEST_F(WaitingAnswerFileTest, AFileServerOutOfReachKeepsACopyAndTheAnswerWaitsForIt) {
+  Ft().Account.Port = UnusedLoopbackPort();
+  Answer();
+  FinishSimpleTransfer();
+  ui.RunPending();
+  EXPECT_THAT(Toasts(), ElementsAre(::testing::HasSubstr("پس از اتصال")));
+  EXPECT_TRUE(Answers().empty()) << "the answer went before its file";
+  const auto kept = Kept();
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string name = kept[0].filename().string();
+  WriteFile(chosen, "changed since");
+
+  ServersBack();
+  ASSERT_EQ(Answers().size(), 1u);
+  EXPECT_EQ(Answers()[0].Field("HomwrkAnswrFile"), name);
+  EXPECT_EQ(ReadFile(Remote(name)), "answer");
+  EXPECT_EQ(ReadFile(Local(name)), "answer");
+  EXPECT_TRUE(Kept().empty());
+}
+
+// Known to be offline already, the answer does not try the file server first.
+TEST_F(WaitingAnswerFileTest, KnownOfflineTheAnswerWaitsWithItsCopyAtOnce) {
+  api.Unreachable(true);
+  Form().Requester.Request({"BadgeCountSelect", {{"UserId", "57"}}, kKindOp}).Quiet().Send();
+  ui.RunPending();
+  ASSERT_TRUE(Form().Requester.OutOfReach());
+  Ft().Account.Port = UnusedLoopbackPort();
+  Answer();
+  EXPECT_FALSE(Ft().UploadTimer.Enabled()) << "no upload dialog";
+  EXPECT_THAT(page.CallsOf("uploade"), IsEmpty());
+  ASSERT_EQ(Kept().size(), 1u);
+  ServersBack();
+  EXPECT_EQ(ReadFile(Remote(Answers()[0].Field("HomwrkAnswrFile"))), "answer");
+  EXPECT_TRUE(Kept().empty());
+}
+
 TEST_F(FileTransferTest, ASimpleUploadRunsTheFormsBackStepOnceTheDialogHasEnded) {
   WriteFile(Local("mine.pdf"), "mine");
   Form().Feature<TNavigation>()->ResetStack({0, 1, 2, 152});

@@ -165,9 +165,11 @@ TEST_F(FtpTest, SimpleDownloadRefusesHostileNamesWithoutTouchingTheirPaths) {
   EXPECT_TRUE(fs::is_empty(tmp.Path("outside")));
 }
 
-TEST(FtpRefused, SimpleDownloadReportsTheFailedConnection) {
+TEST(FtpRefused, SimpleTransfersReportTheFailedConnection) {
   TFtpClient client(FtpAccount{"127.0.0.1", test::UnusedLoopbackPort()}, kSimpleFtpTimeouts);
   EXPECT_TRUE(FtpSimpleDownload(client, {"a.pdf"}, "/nonexistent/", nullptr).connectFailed);
+  TFtpClient uploader(FtpAccount{"127.0.0.1", test::UnusedLoopbackPort()}, kSimpleFtpTimeouts);
+  EXPECT_EQ(FtpSimpleUpload(uploader, "/nonexistent/a.pdf", "a.pdf"), SimpleUploadResult::Unreached);
 }
 
 TEST_F(FtpTest, SimpleUploadLeavesAnExistingRemoteFile) {
