@@ -52,16 +52,23 @@ Html Mark(std::string_view letter, std::string_view kind) {
   return Element("span").Class("kv-cal-mark").Class(kind).Attr("aria-hidden", "true").Add(letter);
 }
 
+std::string DateDigitsOf(TShamsiMonth m, int day) {
+  return std::to_string((m.year * 100 + m.month) * 100 + day);
+}
+
 Html DayCell(int day, TShamsiMonth m, const TDayMarks* marks) {
   Element cell("td");
   cell.Class("kv-cal-day");
-  Element inside("span");
+  Element inside(marks ? "button" : "span");
   inside.Class("kv-cal-day-inside");
   inside.Child(Element("span").Class("kv-cal-number").Add(std::to_string(day)));
   if (marks) {
     const std::string name = DayName(day, m, *marks);
     cell.ClassIf(marks->Absent(), "kv-cal-absent").ClassIf(marks->latePeriods > 0, "kv-cal-late");
-    inside.Attr("role", "img").Attr("aria-label", name).Attr("title", name);
+    inside.Attr("type", "button")
+        .Attr("aria-label", name)
+        .Attr("title", name)
+        .On("click", Action::Page("ShowAndMark", {AbsenceRowId(DateDigitsOf(m, day))}));
     Element letters("span");
     letters.Class("kv-cal-marks");
     if (marks->Absent()) letters.Child(Mark("غ", marks->wholeDay ? "kv-absent kv-whole" : "kv-absent"));
@@ -130,6 +137,10 @@ Html Legend() {
 }
 
 }  // namespace
+
+std::string AbsenceRowId(std::string_view yyyymmdd) {
+  return "AbsDay-" + Trimmed(WesternDigits(yyyymmdd));
+}
 
 std::optional<TShamsiDay> ShamsiDayOf(std::string_view yyyymmdd) {
   const std::string digits = Trimmed(WesternDigits(yyyymmdd));

@@ -62,6 +62,10 @@ std::optional<TMonthSpan> CalendarSpan(const std::vector<TAbsence>& records,
 // The calendar's inside for one month of the span: the month's name between
 // the steps to the months before and after (off at the span's ends), then the
 // weeks of the month, or, for a month without a record, words that say so.
+// A marked day is a button to its row in the list.
+// The id of a date's row in the list below the calendar, where a tap on the
+// day leads.
+std::string AbsenceRowId(std::string_view yyyymmdd);
 std::string AbsenceCalendarMonth(const std::vector<TAbsence>& records, const TMonthSpan& span,
                                  TShamsiMonth shown);
 

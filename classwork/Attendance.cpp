@@ -262,7 +262,8 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
   // A header for every period a row draws a cell for.
   for (int p = 1; p <= highest; ++p) grid.headers.push_back("زنگ " + PeriodName(p));
   for (const auto& date : dates) {
-    std::vector<Html> cells{Element("span").Class("kv-ltr").Add(HomeworkDateText(date))};
+    std::vector<Html> cells{
+        Element("span").Id(AbsenceRowId(date)).Class("kv-ltr").Add(HomeworkDateText(date))};
     for (int p = 1; p <= highest; ++p) {
       auto recorded = [&](bool late) {
         return std::any_of(absences.begin(), absences.end(), [&](const TAbsence& a) {

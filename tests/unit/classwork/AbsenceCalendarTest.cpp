@@ -105,11 +105,15 @@ TEST(AbsenceCalendar, ADaysMarkIsSaidInWordsAndLettersNotColourAlone) {
   EXPECT_TRUE(Has(html, "aria-label=\"3 مهر: غیبت تمام روز\""));
   EXPECT_TRUE(Has(html, "aria-label=\"5 مهر: غیبت یک زنگ، تأخیر\""));
   EXPECT_TRUE(Has(html, "aria-label=\"6 مهر: تأخیر\""));
-  // Three marked days, each with its letters; the legend names them.
-  EXPECT_EQ(Count(html, "role=\"img\""), 3u);
+  // Three marked days, each with its letters, each a way to its row in the
+  // list; the legend names the letters.
   EXPECT_EQ(Count(html, ">غ</span>"), 3u);
   EXPECT_EQ(Count(html, ">ت</span>"), 3u);
-  EXPECT_TRUE(Has(html, "غیبت") && Has(html, "تأخیر"));
+  EXPECT_THAT(CommandsIn(html),
+              ElementsAre("AbsenceCalendarStep(-1)", "AbsenceCalendarStep(1)",
+                          "ShowAndMark(\"AbsDay-14050703\")", "ShowAndMark(\"AbsDay-14050705\")",
+                          "ShowAndMark(\"AbsDay-14050706\")"));
+  EXPECT_EQ(AbsenceRowId(" ۱۴۰۵۰۷۰۳"), "AbsDay-14050703");
 }
 
 // From the earliest record's month to the latest's, or to today's when
