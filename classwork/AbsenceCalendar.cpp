@@ -175,8 +175,9 @@ std::map<int, TDayMarks> MarksOfMonth(const std::vector<TAbsence>& records, TSha
   }
   std::map<int, TDayMarks> marks;
   for (const auto& [day, b] : bits)
-    marks[day] = {b.wholeDay, std::popcount(b.absent),
-                  b.wholeDay ? 0 : std::popcount(b.late & ~b.absent)};
+    marks[day] = b.wholeDay ? TDayMarks{true, 0, 0}
+                            : TDayMarks{false, std::popcount(b.absent),
+                                        std::popcount(b.late & ~b.absent)};
   return marks;
 }
 

@@ -40,13 +40,13 @@ std::optional<TShamsiDay> ShamsiDayOf(std::string_view yyyymmdd);
 // What one day of the calendar says.
 struct TDayMarks {
   bool wholeDay = false;
-  int absentPeriods = 0;  // periods absent, besides a whole day
+  int absentPeriods = 0;  // periods absent on a day not missed whole
   int latePeriods = 0;    // periods come late to, where not absent
   bool Absent() const { return wholeDay || absentPeriods > 0; }
 };
 // The days of one month that hold a record, by day of month. A period
-// recorded twice counts once; a late to a period the student missed, or on a
-// day missed whole, is no late.
+// recorded twice counts once; a day missed whole says only that, and a late
+// to a period the student missed is no late.
 std::map<int, TDayMarks> MarksOfMonth(const std::vector<TAbsence>& records, TShamsiMonth month);
 
 // The months the calendar steps through: from the earliest record's month to

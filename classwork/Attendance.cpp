@@ -504,6 +504,7 @@ void TAttendance::AbsenceCalendarStep(int by) {
 
 void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
   TFunctions& f = form_.Functions;
+  calendar_.Clear();
   auto absences = std::make_shared<std::vector<TAbsence>>();
   // The gate's day is asked only once the absences are in: without them the
   // screen shows the failure card alone, and its retry starts over here.
@@ -538,6 +539,7 @@ void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
 
 void TAttendance::DrowPresentAbsentStd() {
   TFunctions& f = form_.Functions;
+  calendar_.Clear();
   form_.Requester
       .Request({"StdAbsentSDate", {{"StdUserId", std::to_string(form_.UserID)}}, kKindOp})
       .OnEmpty([&f, this] { f.SimpleJsRun(AbsencesPage({}, ""), kFirstTabContent); })

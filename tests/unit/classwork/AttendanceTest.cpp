@@ -293,6 +293,14 @@ TEST_F(AttendanceTest, TheCalendarStepsThroughTheLoadedMonths) {
   EXPECT_EQ(this->page.calls.size(), drawn);
   EXPECT_EQ(server.Received().size(), asked);
 
+  // A load that failed leaves nothing of the one before to step through.
+  server.On("StdAbsentSDate", [](const ReceivedRequest&) { return std::string("Err"); });
+  attendance().DrowPresentAbsentStd();
+  Settle();
+  const auto failed = this->page.calls.size();
+  Dispatch("AbsenceCalendarStep", {"1"});
+  EXPECT_EQ(this->page.calls.size(), failed);
+
   nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
   const auto calls = this->page.calls.size();
   Dispatch("AbsenceCalendarStep", {"1"});
