@@ -132,6 +132,8 @@ Html Legend() {
       .Class("kv-cal-legend kv-meta")
       .Child(Mark("غ", "kv-absent"))
       .Add("غیبت")
+      .Child(Mark("غ", "kv-absent kv-whole"))
+      .Add("غیبت تمام روز")
       .Child(Mark("ت", "kv-late"))
       .Add("تأخیر");
 }

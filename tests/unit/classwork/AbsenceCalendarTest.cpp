@@ -108,7 +108,7 @@ TEST(AbsenceCalendar, ADaysMarkIsSaidInWordsAndLettersNotColourAlone) {
   EXPECT_TRUE(Has(html, "aria-label=\"6 مهر: تأخیر\""));
   // Three marked days, each with its letters, each a way to its row in the
   // list; the legend names the letters.
-  EXPECT_EQ(Count(html, ">غ</span>"), 3u);
+  EXPECT_EQ(Count(html, ">غ</span>"), 4u);
   EXPECT_EQ(Count(html, ">ت</span>"), 3u);
   EXPECT_THAT(CommandsIn(html),
               ElementsAre("AbsenceCalendarStep(-1)", "AbsenceCalendarStep(1)",
