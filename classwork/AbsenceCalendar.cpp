@@ -71,7 +71,8 @@ Html DayCell(int day, TShamsiMonth m, const TDayMarks* marks) {
         .On("click", Action::Page("ShowAndMark", {AbsenceRowId(DateDigitsOf(m, day))}));
     Element letters("span");
     letters.Class("kv-cal-marks");
-    if (marks->Absent()) letters.Child(Mark("غ", marks->wholeDay ? "kv-absent kv-whole" : "kv-absent"));
+    if (marks->Absent())
+      letters.Child(Mark("غ", marks->wholeDay ? "kv-absent kv-whole" : "kv-absent"));
     if (marks->latePeriods > 0) letters.Child(Mark("ت", "kv-late"));
     inside.Child(letters);
   }
@@ -94,8 +95,8 @@ Html WeekHeader() {
 Html MonthGrid(TShamsiMonth m, const std::map<int, TDayMarks>& marks) {
   const int days = DaysOfMonth(CalendarKind::Shamsi, static_cast<std::uint16_t>(m.year),
                                static_cast<std::uint16_t>(m.month));
-  const int lead = ShamsiWeekColumn(static_cast<std::uint16_t>(m.year),
-                                    static_cast<std::uint16_t>(m.month), 1);
+  const int lead =
+      ShamsiWeekColumn(static_cast<std::uint16_t>(m.year), static_cast<std::uint16_t>(m.month), 1);
   Element body("tbody");
   Element week("tr");
   int column = 0;
@@ -177,9 +178,9 @@ std::map<int, TDayMarks> MarksOfMonth(const std::vector<TAbsence>& records, TSha
   }
   std::map<int, TDayMarks> marks;
   for (const auto& [day, b] : bits)
-    marks[day] = b.wholeDay ? TDayMarks{true, 0, 0}
-                            : TDayMarks{false, std::popcount(b.absent),
-                                        std::popcount(b.late & ~b.absent)};
+    marks[day] = b.wholeDay
+                     ? TDayMarks{true, 0, 0}
+                     : TDayMarks{false, std::popcount(b.absent), std::popcount(b.late & ~b.absent)};
   return marks;
 }
 
@@ -204,19 +205,19 @@ std::string AbsenceCalendarMonth(const std::vector<TAbsence>& records, const TMo
                                  TShamsiMonth shown) {
   const auto marks = MarksOfMonth(records, shown);
   // In a right-to-left row the earlier month stands at the start, the right.
-  const Html head =
-      Element("div")
-          .Class("kv-cal-head")
-          .Child(StepButton("AbsenceCalendarPrev", "chevron_right", "ماه قبل", -1,
-                            shown > span.first))
-          .Child(Element("span").Class("kv-cal-title").Attr("aria-live", "polite").Add(
-              MonthTitle(shown)))
-          .Child(StepButton("AbsenceCalendarNext", "chevron_left", "ماه بعد", 1,
-                            shown < span.last));
+  const Html head = Element("div")
+                        .Class("kv-cal-head")
+                        .Child(StepButton("AbsenceCalendarPrev", "chevron_right", "ماه قبل", -1,
+                                          shown > span.first))
+                        .Child(Element("span")
+                                   .Class("kv-cal-title")
+                                   .Attr("aria-live", "polite")
+                                   .Add(MonthTitle(shown)))
+                        .Child(StepButton("AbsenceCalendarNext", "chevron_left", "ماه بعد", 1,
+                                          shown < span.last));
   if (marks.empty())
-    return (head +
-            EmptyState("در " + MonthTitle(shown) + " غیبت یا تأخیری ثبت نشده است.",
-                       "event_available"))
+    return (head + EmptyState("در " + MonthTitle(shown) + " غیبت یا تأخیری ثبت نشده است.",
+                              "event_available"))
         .Str();
   return (head + MonthGrid(shown, marks) + Legend()).Str();
 }
@@ -248,11 +249,9 @@ std::string TAbsenceCalendar::Month() const {
 
 std::string TAbsenceCalendar::Card() const {
   if (!span_) return "";
-  return CardHtml({.title = kTitle,
-                   .body = Element("div")
-                               .Id(kPlaceId)
-                               .Class("kv-calendar")
-                               .Child(Trusted(Month()))})
+  return CardHtml(
+             {.title = kTitle,
+              .body = Element("div").Id(kPlaceId).Class("kv-calendar").Child(Trusted(Month()))})
       .Str();
 }
 

@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr TMonthSpan kAllOf1405{{1400, 1}, {1410, 12}};
+constexpr TMonthSpan kWideSpan{{1400, 1}, {1410, 12}};
 
 // The cells of the month's weeks, in document order: "_" for a blank, the
 // day's number otherwise.
@@ -46,20 +46,19 @@ TEST(AbsenceCalendar, AMonthsWeeksStartOnSaturdayAndHoldEveryDay) {
   };
   for (const auto& c : cases) {
     const std::string date = std::to_string(c.month.year * 10000 + c.month.month * 100 + 1);
-    const std::string html = AbsenceCalendarMonth({{date, 1, false, false}}, kAllOf1405, c.month);
+    const std::string html = AbsenceCalendarMonth({{date, 1, false, false}}, kWideSpan, c.month);
     const auto cells = Cells(html);
     ASSERT_EQ(cells.size() % 7, 0u) << date;
     EXPECT_EQ(cells.size() / 7, c.weeks) << date;
     const auto first = std::find(cells.begin(), cells.end(), "1");
     EXPECT_EQ(static_cast<std::size_t>(first - cells.begin()), c.blanksBefore) << date;
-    EXPECT_EQ(std::count(cells.begin(), cells.end(), "_"),
-              static_cast<long>(cells.size() - c.days))
+    EXPECT_EQ(std::count(cells.begin(), cells.end(), "_"), static_cast<long>(cells.size() - c.days))
         << date;
     EXPECT_EQ(cells[c.blanksBefore + c.days - 1], std::to_string(c.days)) << date;
   }
   // The columns' heads, Saturday first; a reader hears the whole name.
-  const std::string html = AbsenceCalendarMonth({{"14050101", 1, false, false}}, kAllOf1405,
-                                                {1405, 1});
+  const std::string html =
+      AbsenceCalendarMonth({{"14050101", 1, false, false}}, kWideSpan, {1405, 1});
   EXPECT_LT(html.find("abbr=\"شنبه\""), html.find("abbr=\"جمعه\""));
 }
 
@@ -72,17 +71,31 @@ TEST(AbsenceCalendar, TheMarksOfADay) {
   };
   const Case cases[] = {
       {"two periods", {{"14050903", 2, false, false}, {"14050903", 4, false, false}}, false, 2, 0},
-      {"one period twice", {{"14050903", 2, false, false}, {"14050903", 2, false, false}}, false,
-       1, 0},
-      {"late and absent", {{"14050903", 1, false, true}, {"14050903", 3, false, false}}, false, 1,
+      {"one period twice",
+       {{"14050903", 2, false, false}, {"14050903", 2, false, false}},
+       false,
+       1,
+       0},
+      {"late and absent",
+       {{"14050903", 1, false, true}, {"14050903", 3, false, false}},
+       false,
+       1,
        1},
-      {"late to a period missed", {{"14050903", 3, false, true}, {"14050903", 3, false, false}},
-       false, 1, 0},
+      {"late to a period missed",
+       {{"14050903", 3, false, true}, {"14050903", 3, false, false}},
+       false,
+       1,
+       0},
       {"a day missed whole",
        {{"14050903", 0, true, false}, {"14050903", 1, false, true}, {"14050903", 2, false, false}},
-       true, 0, 0},
-      {"a period out of the day", {{"14050903", 99, false, false}, {"14050903", -3, false, true}},
-       false, 1, 1},
+       true,
+       0,
+       0},
+      {"a period out of the day",
+       {{"14050903", 99, false, false}, {"14050903", -3, false, true}},
+       false,
+       1,
+       1},
   };
   for (const auto& c : cases) {
     const auto marks = MarksOfMonth(c.records, {1405, 9});
@@ -93,16 +106,19 @@ TEST(AbsenceCalendar, TheMarksOfADay) {
     EXPECT_EQ(m.latePeriods, c.late) << c.what;
   }
   // Only the month's own days, and only dates that exist.
-  const std::vector<TAbsence> others{{"14050803", 1, false, false}, {"14050931", 1, false, false},
-                                     {"1405093", 1, false, false}, {"x", 1, false, false}};
+  const std::vector<TAbsence> others{{"14050803", 1, false, false},
+                                     {"14050931", 1, false, false},
+                                     {"1405093", 1, false, false},
+                                     {"x", 1, false, false}};
   EXPECT_THAT(MarksOfMonth(others, {1405, 9}), IsEmpty());
 }
 
 TEST(AbsenceCalendar, ADaysMarkIsSaidInWordsAndLettersNotColourAlone) {
-  const std::string html = AbsenceCalendarMonth(
-      {{"14050703", 0, true, false}, {"14050705", 2, false, false}, {"14050705", 1, false, true},
-       {"14050706", 1, false, true}},
-      kAllOf1405, {1405, 7});
+  const std::string html = AbsenceCalendarMonth({{"14050703", 0, true, false},
+                                                 {"14050705", 2, false, false},
+                                                 {"14050705", 1, false, true},
+                                                 {"14050706", 1, false, true}},
+                                                kWideSpan, {1405, 7});
   EXPECT_TRUE(Has(html, "aria-label=\"3 مهر: غیبت تمام روز\""));
   EXPECT_TRUE(Has(html, "aria-label=\"5 مهر: غیبت یک زنگ، تأخیر\""));
   EXPECT_TRUE(Has(html, "aria-label=\"6 مهر: تأخیر\""));
@@ -153,11 +169,11 @@ TEST(AbsenceCalendar, MonthsStepWithinTheSpan) {
     const bool moved = calendar.Step(by);
     steps.push_back({moved, calendar.Shown().year * 100 + calendar.Shown().month});
   }
-  EXPECT_THAT(steps, ElementsAre(std::pair{false, 140602}, std::pair{true, 140601},
-                                 std::pair{true, 140512}, std::pair{true, 140511},
-                                 std::pair{false, 140511}, std::pair{false, 140511},
-                                 std::pair{false, 140511}, std::pair{true, 140602},
-                                 std::pair{false, 140602}));
+  EXPECT_THAT(
+      steps,
+      ElementsAre(std::pair{false, 140602}, std::pair{true, 140601}, std::pair{true, 140512},
+                  std::pair{true, 140511}, std::pair{false, 140511}, std::pair{false, 140511},
+                  std::pair{false, 140511}, std::pair{true, 140602}, std::pair{false, 140602}));
   // The ends of the span have their step off.
   const std::string last = calendar.Month();
   auto off = [&last](const std::string& id) {
@@ -171,8 +187,8 @@ TEST(AbsenceCalendar, MonthsStepWithinTheSpan) {
 
 TEST(AbsenceCalendar, WithoutRecordsItSaysSoInWords) {
   // A month of the span without a record: words, no empty grid.
-  const std::string month = AbsenceCalendarMonth({{"14050705", 1, false, false}},
-                                                 {{1405, 7}, {1405, 9}}, {1405, 8});
+  const std::string month =
+      AbsenceCalendarMonth({{"14050705", 1, false, false}}, {{1405, 7}, {1405, 9}}, {1405, 8});
   EXPECT_TRUE(Has(month, "در آبان 1405 غیبت یا تأخیری ثبت نشده است."));
   EXPECT_FALSE(Has(month, "kv-cal-grid"));
   EXPECT_TRUE(Has(month, "آبان 1405"));
