@@ -15,6 +15,7 @@
 #include "net/SendQueue.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
@@ -131,9 +132,11 @@ std::vector<TStudentDay> ReadStudentDays(TMemTable& t) {
 
 std::vector<TAbsence> ReadAbsences(TMemTable& t) {
   std::vector<TAbsence> out;
-  for (t.First(); !t.Eof(); t.Next())
+  for (t.First(); !t.Eof(); t.Next()) {
+    const bool late = t.AsBoolean("AbsLate");
     out.push_back({Trimmed(t.AsString("AbsDATE")), static_cast<int>(t.AsInteger("TtableZang")),
-                   Trimmed(t.AsString("AbsCrstechID")) == "-1"});
+                   !late && Trimmed(t.AsString("AbsCrstechID")) == "-1", late});
+  }
   t.First();
   return out;
 }
@@ -259,14 +262,21 @@ std::string CreatePresentAbsentParent(const std::vector<TAbsence>& absences, boo
   // A header for every period a row draws a cell for.
   for (int p = 1; p <= highest; ++p) grid.headers.push_back("زنگ " + PeriodName(p));
   for (const auto& date : dates) {
-    std::vector<Html> cells{Element("span").Class("kv-ltr").Add(HomeworkDateText(date))};
+    std::vector<Html> cells{
+        Element("span").Id(AbsenceRowId(date)).Class("kv-ltr").Add(HomeworkDateText(date))};
     for (int p = 1; p <= highest; ++p) {
-      const bool absent = std::any_of(absences.begin(), absences.end(), [&](const TAbsence& a) {
-        return a.date == date && (a.wholeDay || a.zang == p);
-      });
+      auto recorded = [&](bool late) {
+        return std::any_of(absences.begin(), absences.end(), [&](const TAbsence& a) {
+          return a.date == date && a.late == late && (a.wholeDay || a.zang == p);
+        });
+      };
+      // Absent outweighs late in one period.
       cells.push_back(
-          absent ? Element("span").Class("kv-day-mark kv-absent").Attr("title", "غایب").Add("غ")
-                 : Element("span").Class("kv-day-mark").Attr("title", "حاضر").Add(""));
+          recorded(false)
+              ? Element("span").Class("kv-day-mark kv-absent").Attr("title", "غایب").Add("غ")
+          : recorded(true)
+              ? Element("span").Class("kv-day-mark kv-late").Attr("title", "تأخیر").Add("ت")
+              : Element("span").Class("kv-day-mark").Attr("title", "حاضر").Add(""));
     }
     grid.rows.push_back(std::move(cells));
   }
@@ -321,6 +331,7 @@ void TAttendance::RegisterCommands() {
   c.Register("PresentAbsentList", this, &TAttendance::PresentAbsentList);
   c.Register("EntExitUpdate", this, &TAttendance::EntExitUpdate);
   c.Register("EntExitListDrow", this, &TAttendance::EntExitListDrow);
+  c.Register("AbsenceCalendarStep", this, &TAttendance::AbsenceCalendarStep);
 }
 
 void TAttendance::RegisterPlaces() {
@@ -340,10 +351,12 @@ void TAttendance::RegisterPlaces() {
 void TAttendance::SignOut() {
   entryDate_.clear();
   TmpMemTable.EmptyDataSet();
+  calendar_.Clear();
 }
 
 void TAttendance::ClassOrChildChanged() {
   if (!TmpMemTable.IsEmpty()) TmpMemTable.EmptyDataSet();
+  calendar_.Clear();
 }
 
 void TAttendance::RegisterSections() {
@@ -473,16 +486,32 @@ void TAttendance::UpdateHozourGhiyabStatus(int StdId, int index, const std::stri
 
 // ---- parents and students ----
 
+std::string TAttendance::AbsencesPage(std::vector<TAbsence> absences,
+                                      const std::string& studentName) {
+  const std::string today = DateDigits(
+      MiladiStrToShamsiStr(TodayMiladiStr(form_.Services().Clock, {form_.UTCH, form_.UTCM})));
+  const std::string list = CreatePresentAbsentParent(absences, true, studentName);
+  calendar_.Load(std::move(absences), today);
+  return calendar_.Card() + list;
+}
+
+void TAttendance::AbsenceCalendarStep(int by) {
+  // A late press of a screen that is gone moves nothing it could show.
+  if (form_.Stack.empty() || form_.Stack.back() != kPlaceAttendance) return;
+  if (calendar_.Step(by))
+    form_.Functions.SimpleJsRun(calendar_.Month(), TAbsenceCalendar::kPlaceId);
+}
+
 void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
   TFunctions& f = form_.Functions;
+  calendar_.Clear();
   auto absences = std::make_shared<std::vector<TAbsence>>();
   // The gate's day is asked only once the absences are in: without them the
   // screen shows the failure card alone, and its retry starts over here.
   auto gate = [this, &f, absences] {
     auto draw = [this, &f, absences](const TGateDay& day) {
-      f.SimpleJsRun(
-          CreateInterExit(day) + CreatePresentAbsentParent(*absences, true, form_.StudentName),
-          kFirstTabContent);
+      f.SimpleJsRun(CreateInterExit(day) + AbsencesPage(*absences, form_.StudentName),
+                    kFirstTabContent);
     };
     form_.Requester.Request({"EntExitTime", {{"StudenUserId", form_.CurentStudentId}}, kKindOp})
         .OnRows([&f, draw](TMemTable& t) {
@@ -510,11 +539,12 @@ void TAttendance::DrowPresentAbsentParent(const std::string& UserId) {
 
 void TAttendance::DrowPresentAbsentStd() {
   TFunctions& f = form_.Functions;
+  calendar_.Clear();
   form_.Requester
       .Request({"StdAbsentSDate", {{"StdUserId", std::to_string(form_.UserID)}}, kKindOp})
-      .OnEmpty([&f] { f.SimpleJsRun(CreatePresentAbsentParent({}, false, ""), kFirstTabContent); })
-      .OnRows([&f](TMemTable& t) {
-        f.SimpleJsRun(CreatePresentAbsentParent(ReadAbsences(t), true, ""), kFirstTabContent);
+      .OnEmpty([&f, this] { f.SimpleJsRun(AbsencesPage({}, ""), kFirstTabContent); })
+      .OnRows([&f, this](TMemTable& t) {
+        f.SimpleJsRun(AbsencesPage(ReadAbsences(t), ""), kFirstTabContent);
       })
       .OnFailCard(kListLoadFailed, kFirstTabContent)
       .Send();

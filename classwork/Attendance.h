@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Features.h"
+#include "classwork/AbsenceCalendar.h"
 #include "net/MemTable.h"
 
 namespace kelvo {
@@ -34,12 +35,7 @@ struct TStudentDay {
 // Consecutive rows of one student make one student; "-1" marks periods 1 to 8.
 std::vector<TStudentDay> ReadStudentDays(TMemTable& students);
 
-// One absence of the parent's and student's grid.
-struct TAbsence {
-  std::string date;  // yyyymmdd
-  int zang = 0;
-  bool wholeDay = false;
-};
+// The records of the parent's and student's list and calendar.
 std::vector<TAbsence> ReadAbsences(TMemTable& table);
 
 // ---- builders (pure) ----
@@ -86,6 +82,8 @@ class TAttendance : public TFeature {
   void EntExitUpdate(int StdId, int Paflag, int AllFlag, const std::string& date);
   // Opens the class's entry records of a day, with what the gate read.
   void EntExitListDrow(const std::string& date);
+  // The calendar of the absences on screen, `by` months on.
+  void AbsenceCalendarStep(int by);
 
   // Sections.
   void DrowAbsents(const std::string& UserId, const std::string& ClassId, const std::string& date);
@@ -101,12 +99,16 @@ class TAttendance : public TFeature {
   void RegisterPlaces();
   void ShowEntryCounts();
   std::string SchoolId() const;
+  // The absences' calendar and list under what is drawn before them.
+  std::string AbsencesPage(std::vector<TAbsence> absences, const std::string& studentName);
 
   TMainForm& form_;
   TNavigation& navigation_;
   TFileTransfer& files_;
   // The day of the entry records on screen; the grid comes back on it.
   std::string entryDate_;
+  // The absences a parent or student has on screen, by month.
+  TAbsenceCalendar calendar_;
 };
 
 }  // namespace kelvo

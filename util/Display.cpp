@@ -88,6 +88,13 @@ std::string_view WeekdayName(int fromSaturday) {
   return kWeekdays[static_cast<std::size_t>(fromSaturday)];
 }
 
+std::string_view ShamsiMonthName(int month) {
+  static constexpr std::string_view kMonths[] = {"فروردین", "اردیبهشت", "خرداد", "تیر",
+                                                 "مرداد",   "شهریور",   "مهر",   "آبان",
+                                                 "آذر",     "دی",       "بهمن",  "اسفند"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+}
+
 std::string_view WeekdayOfShamsi(std::string_view date) {
   // Shamsi: Friday 1, Saturday 2 .. Thursday 7.
   const int d = DayOfWeekStr(WesternDigits(date), CalendarKind::Shamsi);

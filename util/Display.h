@@ -23,6 +23,8 @@ std::string MoneyText(std::string_view amount);
 
 // Saturday first, as the Solar Hijri week: 0 "شنبه" .. 6 "جمعه"; "" outside.
 std::string_view WeekdayName(int fromSaturday);
+// The Solar Hijri months: 1 "فروردین" .. 12 "اسفند"; "" outside.
+std::string_view ShamsiMonthName(int month);
 // The weekday of a Solar Hijri "yyyy/mm/dd"; "" when the text is no date.
 std::string_view WeekdayOfShamsi(std::string_view date);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 
 namespace kelvo {
@@ -333,6 +334,12 @@ int DayOfWeekStr(std::string_view text, CalendarKind kind) {
   return w <= 5 ? w + 2 : w - 5;
 }
 
+int ShamsiWeekColumn(u16 year, u16 month, u16 day) {
+  if (!ShamsiToMiladi(year, month, day)) return -1;
+  // The ISO weekday runs Monday 1 .. Sunday 7; Saturday is 6.
+  return (IsoWeekday(DaysFromCivil(year, month, day)) + 1) % 7;
+}
+
 std::string TodayMiladiStr(const IClock& clock, UtcOffset offset) {
   using namespace std::chrono;
   const auto local = clock.Now() + minutes(offset.Minutes());
@@ -349,11 +356,8 @@ int GetDayOfWeek(std::string_view TmpDate, const IClock& clock, UtcOffset offset
 }
 
 std::string GetPersMonth(const IClock& clock, UtcOffset offset) {
-  static const char* const kNames[] = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
-                                       "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
   const std::string shamsi = MiladiStrToShamsiStr(TodayMiladiStr(clock, offset));
-  const int month = ToIntOr(CodePointCopy(shamsi, 6, 2), 0);
-  return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+  return std::string(ShamsiMonthName(ToIntOr(CodePointCopy(shamsi, 6, 2), 0)));
 }
 
 std::string ConSHamsiToMiladi(std::string_view d, std::string_view t, UtcOffset offset) {

@@ -45,6 +45,9 @@ int WeekOfYearStr(std::string_view text, CalendarKind kind);
 // Miladi: Sunday 1 .. Saturday 7. Shamsi: Friday 1, Saturday 2 .. Thursday 7.
 // 0 when the text holds no valid date.
 int DayOfWeekStr(std::string_view text, CalendarKind kind);
+// The column of a Shamsi date in a week that starts on Saturday: 0 Saturday
+// .. 6 Friday; -1 for a date that does not exist.
+int ShamsiWeekColumn(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 
 // Proleptic Gregorian dates as days since 1970-01-01, and back.
 struct CivilDate {

@@ -390,6 +390,18 @@
   window.ScrollPageTop = function (place) {
     withElement(place, 'ScrollPageTop', function (node) { node.scrollTop = 0; });
   };
+  // Brings an element's row (its table row or list item) into view and
+  // marks it, so the eye finds it; the mark moves with the next one.
+  window.ShowAndMark = function (place) {
+    withElement(place, 'ShowAndMark', function (node) {
+      var row = node.closest('tr, li') || node;
+      document.querySelectorAll('.kv-marked').forEach(function (other) {
+        other.classList.remove('kv-marked');
+      });
+      row.classList.add('kv-marked');
+      row.scrollIntoView({ block: 'center', behavior: 'smooth' });
+    });
+  };
   window.searchbar1 = function (element, container, searchIn) {
     var old = app.searchbar.get(element);
     if (old) old.destroy();

@@ -89,12 +89,18 @@ TEST(AttendanceParentGrid, AHeaderForEveryPeriodDrawnAndAtLeastFour) {
       // A whole day marks every period drawn, the ninth too.
       {{{"14050901", 9, false}, {"14050903", 0, true}}, 9, 10, 18},
       {{{"14050901", 2, false}, {"14050901", 4, false}, {"14050902", 1, false}}, 4, 3, 8},
+      // A late is no absence; an absence outweighs a late to the same period.
+      {{{"14050901", 1, false, true}, {"14050901", 2, false, true}, {"14050901", 2, false}},
+       4, 1, 4},
   };
   for (const auto& c : cases) {
     const std::string html = CreatePresentAbsentParent(c.absences, true, "Sara");
     EXPECT_EQ(Count(html, "<th scope=\"col\">زنگ "), c.headers);
     EXPECT_EQ(Count(html, ">غ</span>"), c.absent);
     EXPECT_EQ(Count(html, "kv-day-mark"), c.cells);
+    const auto lates = std::count_if(c.absences.begin(), c.absences.end(),
+                                     [](const TAbsence& a) { return a.late; });
+    EXPECT_EQ(Count(html, ">ت</span>"), lates ? 1u : 0u);
   }
   EXPECT_TRUE(Has(CreatePresentAbsentParent({}, true, "Sara"), "غیبتی برای Sara ثبت نشده است."));
   EXPECT_TRUE(Has(CreatePresentAbsentParent({}, false, ""), "غیبتی برای شما ثبت نشده است."));
@@ -252,6 +258,63 @@ TEST_F(AttendanceTest, ParentSeesTheChildsGateTimesAndAbsences) {
   EXPECT_TRUE(Has(html, "-- : --"));
   EXPECT_TRUE(Has(html, "1405/09/10"));
   EXPECT_EQ(page.CallsOf("ShowDialogMsg").size(), 1u);  // no tag registered
+}
+
+// The calendar opens on the month of the latest record and steps through
+// the months from what was loaded, never asking again; a late step of a
+// screen that is gone draws nothing.
+TEST_F(AttendanceTest, TheCalendarStepsThroughTheLoadedMonths) {
+  SignIn(3, kAll);
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool, kPlaceAttendance});
+  ui.SetNow(std::chrono::sys_days{std::chrono::year{2026} / 12 / 14} + std::chrono::hours(8));
+  server.On("StdAbsentSDate", [](const ReceivedRequest& r) {
+    EXPECT_EQ(r.Field("StdUserId"), "17");
+    return "_[{\"AbsDATE\":14050910,\"TtableZang\":2,\"AbsCrstechID\":12},"
+           "{\"AbsDATE\":14050910,\"TtableZang\":1,\"AbsCrstechID\":0,\"AbsLate\":1},"
+           "{\"AbsDATE\":14050703,\"TtableZang\":0,\"AbsCrstechID\":-1,\"AbsLate\":0}]";
+  });
+  attendance().DrowPresentAbsentStd();
+  Settle();
+  const std::string page = Content("FirstTab-pagecontent");
+  // The calendar stands above the list of dates.
+  ASSERT_LT(page.find("id=\"AbsenceCalendar\""), page.find("kelvo-absence-grid"));
+  EXPECT_TRUE(Has(page, "آذر 1405"));
+  EXPECT_TRUE(Has(page, "aria-label=\"10 آذر: غیبت یک زنگ، تأخیر\""));
+  // A tap on the day leads to its row in the list.
+  EXPECT_THAT(CommandsIn(page), Contains("ShowAndMark(\"AbsDay-14050910\")"));
+  EXPECT_TRUE(Has(page, "id=\"AbsDay-14050910\""));
+  const auto asked = server.Received().size();
+  Dispatch("AbsenceCalendarStep", {"-1"});
+  EXPECT_TRUE(Has(Content("AbsenceCalendar"), "در آبان 1405 غیبت یا تأخیری ثبت نشده است."));
+  Dispatch("AbsenceCalendarStep", {"-1"});
+  EXPECT_TRUE(Has(Content("AbsenceCalendar"), "aria-label=\"3 مهر: غیبت تمام روز\""));
+  const auto drawn = this->page.calls.size();
+  Dispatch("AbsenceCalendarStep", {"-1"});  // before the first month: nothing
+  EXPECT_EQ(this->page.calls.size(), drawn);
+  EXPECT_EQ(server.Received().size(), asked);
+
+  // A load that failed leaves nothing of the one before to step through.
+  server.On("StdAbsentSDate", [](const ReceivedRequest&) { return std::string("Err"); });
+  attendance().DrowPresentAbsentStd();
+  Settle();
+  const auto failed = this->page.calls.size();
+  Dispatch("AbsenceCalendarStep", {"1"});
+  EXPECT_EQ(this->page.calls.size(), failed);
+
+  nav().ResetStack({kPlaceFirstPage, kPlaceMainPage, kPlaceSchool});
+  const auto calls = this->page.calls.size();
+  Dispatch("AbsenceCalendarStep", {"1"});
+  EXPECT_EQ(this->page.calls.size(), calls);
+}
+
+TEST_F(AttendanceTest, WithoutAbsencesTheStudentReadsWordsNotAnEmptyCalendar) {
+  SignIn(3, kAll);
+  Serve("StdAbsentSDate", "[]");
+  attendance().DrowPresentAbsentStd();
+  Settle();
+  const std::string page = Content("FirstTab-pagecontent");
+  EXPECT_TRUE(Has(page, "غیبتی برای شما ثبت نشده است."));
+  EXPECT_FALSE(Has(page, "AbsenceCalendar"));
 }
 
 // The absences that did not load end the screen at once in a card whose

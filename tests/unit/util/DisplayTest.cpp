@@ -39,6 +39,9 @@ TEST(Display, WeekdaysInWordsAndUnitsInPersian) {
   EXPECT_EQ(WeekdayName(0), "شنبه");
   EXPECT_EQ(WeekdayName(7), "");
   EXPECT_EQ(WeekdayOfShamsi("1405/13/01"), "");
+  EXPECT_EQ(ShamsiMonthName(1), "فروردین");
+  EXPECT_EQ(ShamsiMonthName(12), "اسفند");
+  EXPECT_EQ(ShamsiMonthName(13), "");
   EXPECT_EQ(WesternDigits("۱۴۰۵/۰۹/۲۳ ٣"), "1405/09/23 3");
   EXPECT_EQ(SizeInWords(1536 * 1024), "1.5 مگابایت");
   EXPECT_EQ(SizeInWords(12), "12 بایت");

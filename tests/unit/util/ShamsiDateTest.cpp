@@ -142,6 +142,24 @@ TEST(WeekAndWeekday, Numbers) {
   EXPECT_EQ(DayOfWeekStr("1404/12/30", Sh), 0);
 }
 
+// A month calendar's first row: where day 1 stands in a Saturday-first week.
+TEST(WeekAndWeekday, ColumnInASaturdayFirstWeek) {
+  struct Case {
+    u16 year, month, day;
+    int column;
+  } cases[] = {
+      {1405, 1, 1, 0},    // 2026-03-21, a Saturday
+      {1404, 1, 1, 6},    // 2025-03-21, a Friday
+      {1405, 7, 1, 4},    // 2026-09-23, a Wednesday
+      {1405, 9, 23, 2},   // 2026-12-14, a Monday
+      {1403, 12, 30, 5},  // 2025-03-20, a Thursday: Esfand's 30th of a leap year
+      {1404, 12, 30, -1}, {1405, 13, 1, -1}, {0, 1, 1, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShamsiWeekColumn(c.year, c.month, c.day), c.column)
+        << c.year << "/" << c.month << "/" << c.day;
+}
+
 TEST(LocalTime, TodayComesFromTheClock) {
   test::TestDispatcher clock;
   using namespace std::chrono;
