@@ -669,6 +669,30 @@ TEST_F(OfflineTest, TheBannersRetryAsksTheServerFromAnyScreen) {
   EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول")) << "the left screen is not drawn";
 }
 
+// A badge poll answered from what was kept draws nothing: its counts are
+// older than those shown, and a badge cleared since would come back.
+TEST_F(OfflineTest, ABadgePollAnsweredFromMemoryDrawsNothing) {
+  server.On("BadgeCountSelect", [](const ReceivedRequest&) {
+    return Answer(json::array({{{"BgNews", 2}}}));
+  });
+  SignIn();
+  Form().Feature<TNavigation>()->ResetStack({0, 1, 2});
+  const auto poll = [this] {
+    auto& polling = *Form().Feature<TMessagePolling>();
+    polling.NewMassageTimer.Tag = 1;
+    polling.NewMassageTimerTimer();
+    ui.RunPending();
+  };
+  poll();
+  const std::size_t drawn = page.CallsOf("badgenumder").size();
+  ASSERT_GT(drawn, 0u);
+  Form().BgArray.At(11)->BgValue = 0;  // the announcements were opened since
+  server.Unreachable(true);
+  poll();
+  EXPECT_EQ(page.CallsOf("badgenumder").size(), drawn);
+  EXPECT_EQ(Form().BgArray.At(11)->BgValue, 0);
+}
+
 // The desktop's network going shows the banner at once; its coming back
 // asks the server again for the screen kept.
 TEST_F(OfflineTest, TheDesktopsNetworkMonitorIsHeard) {
