@@ -160,6 +160,8 @@
     readingAxis: readingAxis,
     valueAxis: valueAxis,
     NO_DATA: NO_DATA,
+    fontSize: function () { return window.Chart.defaults.font.size; },
+    textColor: function () { return token('--kv-text', '#1f2328'); },
     // The chart drawn on a canvas, for the screens' tests.
     of: function (canvasId) {
       var canvas = document.getElementById(canvasId);
