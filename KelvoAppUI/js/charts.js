@@ -32,6 +32,12 @@
     return (negative ? '-' : '') + whole + (parts[1] ? '.' + parts[1] : '');
   }
 
+  // A number, date or share kept in its own direction inside a right-to-left
+  // line of a tooltip or label ("85%" stays "85%").
+  function ltr(text) {
+    return '\u2066' + western(text) + '\u2069';
+  }
+
   // The series colours, from the tokens: the n-th series keeps its colour on
   // every chart.
   var PALETTE = ['--kv-chart-1', '--kv-chart-2', '--kv-chart-3', '--kv-chart-4', '--kv-chart-5',
@@ -151,11 +157,35 @@
       ticks: { callback: function (v) { return format ? format(v) : number(v); } } };
   }
 
+  // The axis of a primary class's descriptive levels: level 1, the best, at
+  // the top; a tick on each level, the room around them kept.
+  function levelAxis(levels) {
+    return { position: 'right', reverse: true, min: 0.5, max: 4.5,
+      afterBuildTicks: function (axis) {
+        axis.ticks = levels.map(function (name, i) { return { value: i + 1 }; });
+      },
+      ticks: { autoSkip: false, callback: function (v) { return western(levels[v - 1] || ''); } } };
+  }
+  // Marks out of twenty.
+  function twentyAxis() {
+    var axis = valueAxis();
+    axis.min = 0;
+    axis.max = 20;
+    axis.ticks.stepSize = 4;
+    return axis;
+  }
+  // A mark's axis: the levels when there are, else out of twenty.
+  function markAxis(levels) {
+    return levels && levels.length ? levelAxis(levels) : twentyAxis();
+  }
+
   window.KelvoChart = {
+    markAxis: markAxis,
     draw: draw,
     data: data,
     number: number,
     western: western,
+    ltr: ltr,
     color: color,
     readingAxis: readingAxis,
     valueAxis: valueAxis,

@@ -157,7 +157,10 @@
     input.kelvoPickMonth(String(month));
   };
 
-  function markText(raw) { return window.KelvoChart.western(raw.text) + ' · ' + raw.date; }
+  function markText(raw) {
+    var K = window.KelvoChart;
+    return K.ltr(raw.text) + ' · ' + K.ltr(raw.date);
+  }
 
   // Each course's marks of the school year as a line (out of twenty, or the
   // descriptive levels), the class's average dashed beside it where given.
@@ -188,21 +191,19 @@
     x.type = 'linear';
     x.min = first;
     x.max = last;
-    x.grid = { display: true };
-    x.ticks.stepSize = 1;
+    // Each month named in its middle.
+    x.afterBuildTicks = function (axis) {
+      axis.ticks = [];
+      for (var m = first; m < last; m++) axis.ticks.push({ value: m + 0.5 });
+    };
     x.ticks.autoSkip = false;
-    x.ticks.callback = function (v) { return v === Math.floor(v) && v < last ? months[v] : ''; };
-    var y = levels.length
-      ? { position: 'right', reverse: true, min: 0.5, max: 4.5, ticks: { stepSize: 1,
-        callback: function (v) { return v === Math.floor(v) ? levels[v - 1] || '' : ''; } } }
-      : K.valueAxis();
-    if (!levels.length) { y.min = 0; y.max = 20; y.ticks.stepSize = 4; }
+    x.ticks.callback = function (v) { return months[Math.floor(v)] || ''; };
     K.draw(canvasId, {
       type: 'line',
       data: { datasets: datasets },
       options: {
         interaction: { mode: 'nearest', intersect: true },
-        scales: { x: x, y: y },
+        scales: { x: x, y: K.markAxis(levels) },
         plugins: {
           legend: { position: 'top', align: 'start' },
           tooltip: { callbacks: {

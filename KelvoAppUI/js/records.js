@@ -67,7 +67,8 @@
           tooltip: { callbacks: {
             title: function (items) { return K.western(items[0].label); },
             label: function (item) {
-              return K.number(item.raw) + ' پاسخ (' + K.number(percents[item.dataIndex] || 0) + '%)';
+              return 'پاسخ: ' + K.ltr(K.number(item.raw)) + '، ' +
+                K.ltr(K.number(percents[item.dataIndex] || 0) + '%');
             },
           } },
         },

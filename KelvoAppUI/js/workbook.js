@@ -38,18 +38,13 @@
     var texts = d && Array.isArray(d.texts) ? d.texts : [];
     var levels = d && Array.isArray(d.levels) ? d.levels : [];
     if (!values.some(function (v) { return typeof v === 'number'; })) return K.draw(canvasId, null);
-    var y = levels.length
-      ? { position: 'right', reverse: true, min: 0.5, max: 4.5, ticks: { stepSize: 1,
-        callback: function (v) { return v === Math.floor(v) ? levels[v - 1] || '' : ''; } } }
-      : K.valueAxis();
-    if (!levels.length) { y.min = 0; y.max = 20; y.ticks.stepSize = 4; }
     K.draw(canvasId, {
       type: 'line',
       data: { labels: d.labels.map(String), datasets: [{ label: 'معدل کل ماهانه', data: values,
         borderColor: K.color(0), backgroundColor: K.color(0), pointRadius: 4, spanGaps: true,
         tension: 0.2 }] },
       options: {
-        scales: { x: K.readingAxis(true), y: y },
+        scales: { x: K.readingAxis(true), y: K.markAxis(levels) },
         plugins: {
           legend: { display: false },
           tooltip: { callbacks: {
