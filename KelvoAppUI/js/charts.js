@@ -148,7 +148,11 @@
   // labels: the axis names its categories (wrapped), else numbers.
   function readingAxis(labels) {
     var axis = { reverse: true, grid: { display: false }, ticks: { maxRotation: 0 } };
-    if (labels) axis.ticks.callback = function (v) { return wrap(this.getLabelForValue(v), 14); };
+    if (labels) {
+      // Every category named: a name too long for its room wraps instead.
+      axis.ticks.autoSkip = false;
+      axis.ticks.callback = function (v) { return wrap(this.getLabelForValue(v), 12); };
+    }
     return axis;
   }
   // The axis of values, on the right where the reading starts.
