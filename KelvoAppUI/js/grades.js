@@ -229,15 +229,19 @@
     if (!total) return K.draw(canvasId, null);
     var y = K.valueAxis();
     y.ticks.precision = 0;
+    // Ten bands are too many names for the width: every other one is named,
+    // each whole in its tooltip.
+    var x = K.readingAxis(false);
     K.draw(canvasId, {
       type: 'bar',
-      data: { labels: d.labels, datasets: [{ label: 'تعداد', data: counts,
+      data: { labels: d.labels.map(String), datasets: [{ label: 'تعداد', data: counts,
         backgroundColor: K.color(0), borderRadius: 3, maxBarThickness: 28 }] },
       options: {
-        scales: { x: K.readingAxis(true), y: y },
+        scales: { x: x, y: y },
         plugins: {
           legend: { display: false },
-          title: { display: true, align: 'start', text: 'میانگین کلاس: ' + K.western(d.averageText) },
+          // At the right, where the page's lines start.
+          title: { display: true, align: 'end', text: 'میانگین کلاس: ' + K.western(d.averageText) },
           tooltip: { callbacks: {
             label: function (item) { return 'تعداد: ' + K.number(item.raw); },
           } },

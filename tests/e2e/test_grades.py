@@ -111,6 +111,11 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
                  message="the students not saved were not named")
         save_screenshot(driver, "grades_teacher_not_saved")
         assert "رضایی" not in dialog_text(driver)
+        # The spread of what the list saved: Sara's 18 of a hundred, alone.
+        spread = driver.execute_script(
+            "var c = KelvoChart.of('GradeSpreadChart');"
+            "return c && [c.data.datasets[0].data, c.options.plugins.title.text];")
+        assert spread == [[0, 1, 0, 0, 0, 0, 0, 0, 0, 0], "میانگین کلاس: 18"], spread
         saved = query(demo, "SELECT GrdValue, GrdType FROM Grades WHERE GrdStdUserId = ? "
                       "ORDER BY GrdId DESC LIMIT 1", SARA)
         assert saved == [(18.0, 1)]
@@ -122,6 +127,9 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         assert driver.find_element(By.ID, "GrdIn-%d" % MAHDI).get_attribute("value") == smuggled
         assert driver.find_element(By.ID, "GrdIn-%d" % SARA).get_attribute("value") == ""
         click_when_free(driver, ".dialog.modal-in .dialog-button")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
+                 message="the dialog stayed")
+        save_screenshot(driver, "grades_teacher_spread")
 
         # The student's archive shows the new grade.
         click_when_free(driver, "#GrdArchive-%d" % SARA)
