@@ -181,8 +181,8 @@ std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
     payments += sep + std::to_string(rows[i].Paid);
     labels.push_back(std::to_string(i + 1) + ". " + rows[i].KindName);
   }
-  return PageCallText("chart", {Quoted(kChartId), Quoted(amounts), Quoted(payments),
-                                Quoted(ChartJson(labels))});
+  return PageCallText(
+      "chart", {Quoted(kChartId), Quoted(amounts), Quoted(payments), Quoted(ChartJson(labels))});
 }
 
 Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {

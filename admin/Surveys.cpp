@@ -194,8 +194,9 @@ Html ChoiceResults(const TSurveyResult& r) {
 }
 
 Html ChartedResults(const TSurveyResult& r) {
-  return Element("div").Class("survey-chart").Child(
-      ChartCanvas(SurveyChartId(r), "نمودار نتیجه سوال: " + OneLine(r.Text)));
+  return Element("div")
+      .Class("survey-chart")
+      .Child(ChartCanvas(SurveyChartId(r), "نمودار نتیجه سوال: " + OneLine(r.Text)));
 }
 
 Html ScaleResult(const TSurveyResult& r) {

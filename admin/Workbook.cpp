@@ -429,8 +429,8 @@ void TWorkbook::WorkbookListDrow() {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
           monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = t.AsString("WrkTypeName");
-        const Html chart = CardHtml({.title = "روند معدل ماهانه",
-                                     .body = ChartCanvas(kChart, "نمودار معدل کل ماهانه")});
+        const Html chart = CardHtml(
+            {.title = "روند معدل ماهانه", .body = ChartCanvas(kChart, "نمودار معدل کل ماهانه")});
         f.JsRun((chart + WorkbookListCreate(t)).Str(), kFirstTabContent, true, false);
         f.CallPage(ChartCall("WorkbookChart", kChart, WorkbookChartData(t)));
       })

@@ -19,8 +19,8 @@
 #include "net/SendQueue.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
-#include "util/Log.h"
 #include "util/Display.h"
+#include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
 #include "web/Chart.h"
@@ -330,7 +330,8 @@ nlohmann::json GradeSpreadChartData(const std::vector<double>& marks, const TGra
     for (double m : marks) {
       // The top of the range falls into the last band.
       const int band = static_cast<int>(std::floor((m - low) / width));
-      if (m >= low && m <= high) ++counts[static_cast<std::size_t>(std::min(band, kSpreadBands - 1))];
+      if (m >= low && m <= high)
+        ++counts[static_cast<std::size_t>(std::min(band, kSpreadBands - 1))];
     }
   }
   for (double m : marks) sum += m;
@@ -509,7 +510,8 @@ std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>
                         .Child(SectionHeader("لیست دانش آموزان"))
                         .Child(Element("div").Id("ButtonSabtHame"));
   // The spread of the marks the list saves is drawn here once it has.
-  const Html spread = Element("div").Id(kSpreadHolder).Class("kv-grade-spread searchbar-hide-on-search");
+  const Html spread =
+      Element("div").Id(kSpreadHolder).Class("kv-grade-spread searchbar-hide-on-search");
   return (Element("div").Class("searchbar-hide-on-search").Child(CardHtml({.body = form})).Done() +
           spread + head)
       .Str();
@@ -908,9 +910,9 @@ void TGrades::DrawSpreadChart() {
                           .body = ChartCanvas(kSpreadChart, "نمودار پراکندگی نمرات ثبت شده")})
                     .Str(),
                 kSpreadHolder);
-  f.CallPage(ChartCall("GradeSpreadChart", kSpreadChart,
-                       GradeSpreadChartData(savedMarks_, TypeOf(listKind_),
-                                            CurrentClassLevel(form_))));
+  f.CallPage(
+      ChartCall("GradeSpreadChart", kSpreadChart,
+                GradeSpreadChartData(savedMarks_, TypeOf(listKind_), CurrentClassLevel(form_))));
 }
 
 // ---- archive ----
@@ -1008,7 +1010,9 @@ void TGrades::DrawYearChart(const std::string& userId, const std::string& role) 
       .OnRows([this, draw](TMemTable& t) {
         draw(GradeYearChartData(ReadGradeRows(t), CurrentClassLevel(form_)));
       })
-      .OnFail([draw] { draw({{"words", kYearChartFailed}}); })
+      .OnFail([draw] {
+        draw({{"words", kYearChartFailed}});
+      })
       .Send();
 }
 

@@ -5,8 +5,9 @@
 namespace kelvo {
 
 Html ChartCanvas(std::string_view canvasId, std::string_view label) {
-  return Element("div").Class("kv-chart").Child(
-      Element("canvas").Id(canvasId).Attr("role", "img").Attr("aria-label", label));
+  return Element("div")
+      .Class("kv-chart")
+      .Child(Element("canvas").Id(canvasId).Attr("role", "img").Attr("aria-label", label));
 }
 
 std::string ChartJson(const nlohmann::json& data) {
@@ -15,9 +16,7 @@ std::string ChartJson(const nlohmann::json& data) {
 
 std::string ChartCall(std::string_view function, std::string_view canvasId,
                       const nlohmann::json& data) {
-  return PageCallText(function,
-                      {Quoted(std::string(canvasId)),
-                       Quoted(ChartJson(data))});
+  return PageCallText(function, {Quoted(std::string(canvasId)), Quoted(ChartJson(data))});
 }
 
 }  // namespace kelvo

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "admin/Finance.h"
-#include "web/CommaText.h"
 #include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/CommaText.h"
 
 namespace kelvo::test {
 namespace {
@@ -89,8 +89,9 @@ TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
   const auto call = ParsePageCall(FinanceChartCall(rows));
   ASSERT_TRUE(call);
   ASSERT_EQ(call->args.size(), 4u);
-  EXPECT_EQ(call->args[1], "3000000000|3000000000|3000000000|3000000000|3000000000|3000000000|"
-                           "3000000000|3000000000|3000000000");
+  EXPECT_EQ(call->args[1],
+            "3000000000|3000000000|3000000000|3000000000|3000000000|3000000000|"
+            "3000000000|3000000000|3000000000");
   const auto labels = nlohmann::json::parse(call->args[3]);
   ASSERT_EQ(labels.size(), 9u);
   EXPECT_EQ(labels[0], "1. <b>Fee</b>");
@@ -180,9 +181,9 @@ TEST_F(FinanceTest, FeesOfTheSelectedChildWithChartAndHistoryButton) {
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "5,000,000,010 ریال"));
   EXPECT_FALSE(Content("FirstTabFab").empty());
   ASSERT_EQ(page.CallsOf("chart").size(), 1u);
-  EXPECT_EQ(page.CallsOf("chart")[0].args,
-            (std::vector<std::string>{"chartjs-1", "5000000000|10", "1000|10",
-                                      R"(["1. T","2. S"])"}));
+  EXPECT_EQ(
+      page.CallsOf("chart")[0].args,
+      (std::vector<std::string>{"chartjs-1", "5000000000|10", "1000|10", R"(["1. T","2. S"])"}));
 }
 
 TEST_F(FinanceTest, NoFeesShowTheCardAndAFailureKeepsTheScreen) {

@@ -242,8 +242,7 @@ TEST_F(WorkbookTest, ParentListsTheChildsWorkbooksAndOpensOneByMonth) {
   EXPECT_TRUE(Has(list, "id=\"WorkbookChart\""));
   const auto chart = page.CallsOf("WorkbookChart");
   ASSERT_EQ(chart.size(), 1u);
-  EXPECT_EQ(nlohmann::json::parse(chart[0].args.at(1))["labels"],
-            nlohmann::json({"Aban"}));
+  EXPECT_EQ(nlohmann::json::parse(chart[0].args.at(1))["labels"], nlohmann::json({"Aban"}));
 
   OpenCard();
   Dispatch("WorkbookDrow", {"0", "whatever", "77"});

@@ -178,8 +178,7 @@ TEST(GradeCharts, PrimaryClassesChartTheirLevels) {
       YearRow("3", "4", "1", "14050901", "Art", "9"),
   };
   const nlohmann::json d = GradeYearChartData(rows, 5);
-  EXPECT_EQ(d["levels"],
-            nlohmann::json({"خیلی خوب", "خوب", "قابل قبول", "نیاز به آموزش"}));
+  EXPECT_EQ(d["levels"], nlohmann::json({"خیلی خوب", "خوب", "قابل قبول", "نیاز به آموزش"}));
   const auto& art = d["courses"].at(0);
   ASSERT_EQ(art["marks"].size(), 2u);
   EXPECT_DOUBLE_EQ(art["marks"][0]["y"].get<double>(), 2);
@@ -217,8 +216,8 @@ TEST(GradeBuilders, EntryRowsSendTheirStudentAsANumber) {
   EXPECT_TRUE(Has(entry, "id=\"GrdIn-3\""));
   EXPECT_TRUE(Has(entry, "id='grdli-3'")) << entry;
   EXPECT_TRUE(Has(entry, "id='ImgGrade-3'")) << entry;
-  EXPECT_THAT(Handlers(entry), ElementsAre("KeyPad(\"#GrdIn-3\")", "SabtNomre(3)",
-                                             "TeacherArchivGrade(3)"));
+  EXPECT_THAT(Handlers(entry),
+              ElementsAre("KeyPad(\"#GrdIn-3\")", "SabtNomre(3)", "TeacherArchivGrade(3)"));
   EXPECT_THAT(Handlers(CreateRecordGrade2(students, false, 9, {})),
               ElementsAre("TeacherArchivGrade(3)"));
   EXPECT_THAT(Handlers(SaveAllGradesButton({{"3", "a", ""}, {"x", "b", ""}, {"12", "c", ""}})),
@@ -250,19 +249,26 @@ TEST(GradeBuilders, RowsWhoseIdIsNoNumberAreLeftOut) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, true, 9, {}), "Sara"));
     EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, false, 9, {}), "Sara"));
-    EXPECT_TRUE(Handlers(CreateArchiveGrade({{id, "18", "14", "T", "14050910", "M"}}, true, 9,
-                                              true))
-                    .empty());
+    EXPECT_TRUE(
+        Handlers(CreateArchiveGrade({{id, "18", "14", "T", "14050910", "M"}}, true, 9, true))
+            .empty());
     EXPECT_FALSE(Has(CreateArchiveGrade({{"3", "18", id, "T", "14050910", "M"}}, true, 9, true),
-                     "GradeUpdate(3,\"18\",9,\"")) << "a type id is a number too";
+                     "GradeUpdate(3,\"18\",9,\""))
+        << "a type id is a number too";
   }
 }
 
 TEST(GradeBuilders, ServerTextNeverBecomesMarkup) {
   const std::function<std::string(const std::string&)> builders[] = {
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 9, {}); },
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 4, {}); },
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, false, 9, {}); },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, true, 9, {});
+      },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, true, 4, {});
+      },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, false, 9, {});
+      },
       [](const std::string& v) {
         return CreateArchiveGrade({{"3", v, "1", v, v, v}}, true, 9, true);
       },
@@ -529,8 +535,7 @@ TEST_F(GradesTest, TeacherArchiveOpensThePopupWithTheMonthOfTheStudent) {
   // The month's list and the school year's chart, both of the student.
   EXPECT_THAT(Sent("GetGrade", "StartTim"),
               ::testing::UnorderedElementsAre("14050901", "14050701"));
-  EXPECT_THAT(Sent("GetGrade", "EndTime"),
-              ::testing::UnorderedElementsAre("14050931", "14060631"));
+  EXPECT_THAT(Sent("GetGrade", "EndTime"), ::testing::UnorderedElementsAre("14050931", "14060631"));
   EXPECT_THAT(Sent("GetGrade", "ID"), ElementsAre("33", "33"));
   EXPECT_THAT(Sent("GetGrade", "Rool"), ElementsAre("3", "3"));
   EXPECT_THAT(Sent("GetGrade", "Course"), ElementsAre("-1", "-1"));
@@ -610,8 +615,7 @@ TEST_F(GradesTest, ParentArchiveAsksForTheChildsGradesOfTheMonth) {
   });
   grades().GraidDrowForStd();
   Settle();
-  EXPECT_EQ(RecentProcedures(),
-            (std::vector<std::string>{"COURSELIST", "GetGrade", "GetGrade"}));
+  EXPECT_EQ(RecentProcedures(), (std::vector<std::string>{"COURSELIST", "GetGrade", "GetGrade"}));
   // A year without grades says so on the chart.
   const auto chart = page.CallsOf("GradeYearChart");
   ASSERT_EQ(chart.size(), 1u);
