@@ -3,6 +3,10 @@
 -- share assessments (the class's average is theirs), Sara's sister (1004) of
 -- class 102 with Mohammad (1021), and Nazanin (1012) of the primary class 103
 -- with descriptive levels. A few marks have no classmate's beside them.
+
+-- The class's average of an assessment (GetGrade) finds its classmates' marks
+-- by this index, also in a school of real size.
+CREATE INDEX GradesOfAnAssessment ON Grades (GrdClassId, GrdCrsId, GrdType, GrdRegDate);
 INSERT INTO Grades (GrdStdUserId, GrdTeacherId, GrdCrsId, GrdClassId, GrdType, GrdValue,
                     GrdRegDate) VALUES
   (1003, 1001, 201, 101, 14, 16, kelvo_shamsi_today(-75)),
