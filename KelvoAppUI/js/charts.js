@@ -61,6 +61,9 @@
     d.animation = false;
     d.responsive = true;
     d.maintainAspectRatio = false;
+    // Lines bend a little between marks, never past them.
+    d.elements.line.tension = 0.2;
+    d.elements.line.cubicInterpolationMode = 'monotone';
     d.plugins.legend.rtl = true;
     d.plugins.legend.textDirection = 'rtl';
     d.plugins.legend.labels.boxWidth = 12;

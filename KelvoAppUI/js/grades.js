@@ -178,11 +178,11 @@
       var colour = K.color(i);
       c.marks.forEach(function (m) { xs.push(m.x); });
       datasets.push({ label: String(c.name), data: c.marks, borderColor: colour,
-        backgroundColor: colour, pointRadius: 4, pointHoverRadius: 6, tension: 0.2 });
+        backgroundColor: colour, pointRadius: 4, pointHoverRadius: 6 });
       if (Array.isArray(c.average) && c.average.length) {
         datasets.push({ label: 'میانگین کلاس ' + String(c.name), data: c.average,
           borderColor: colour, backgroundColor: colour, borderDash: [5, 4], borderWidth: 1.5,
-          pointRadius: 2, pointStyle: 'rectRot', tension: 0.2, kelvoAverage: true });
+          pointRadius: 2, pointStyle: 'rectRot' });
       }
     });
     var first = Math.floor(Math.min.apply(null, xs));

@@ -41,8 +41,7 @@
     K.draw(canvasId, {
       type: 'line',
       data: { labels: d.labels.map(String), datasets: [{ label: 'معدل کل ماهانه', data: values,
-        borderColor: K.color(0), backgroundColor: K.color(0), pointRadius: 4, spanGaps: true,
-        tension: 0.2 }] },
+        borderColor: K.color(0), backgroundColor: K.color(0), pointRadius: 4, spanGaps: true }] },
       options: {
         scales: { x: K.readingAxis(true), y: K.markAxis(levels) },
         plugins: {

@@ -322,3 +322,20 @@ def test_parent_sees_the_year_chart_of_each_child(demo, tmp_path_factory):
         raise
     finally:
         driver.quit()
+
+
+def test_primary_student_sees_the_levels_of_the_year(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("primary"), "3333333334", "student4")
+    try:
+        open_tile(driver, GRADES_TILE, "#Karname .timeline-item")
+        wait_for(driver, year_chart, timeout=30, message="the year chart was not drawn")
+        assert [name for name, _, dashed in year_chart(driver) if not dashed] == ["زبان انگلیسی"]
+        # The descriptive levels, the best at the top, in place of numbers.
+        axis = driver.execute_script(
+            "var y = KelvoChart.of('GradeYearChart').scales.y;"
+            "return [y.options.reverse, y.ticks.map(function (t) { return t.label; })];")
+        assert axis[0] and set(axis[1]) == {"خیلی خوب", "خوب", "قابل قبول", "نیاز به آموزش"}, axis
+        assert chart_inside_window(driver)
+        save_screenshot(driver, "grades_primary_year_chart")
+    finally:
+        driver.quit()
