@@ -176,15 +176,17 @@
     var datasets = [], xs = [];
     courses.forEach(function (c, i) {
       var colour = K.color(i);
+      var course = datasets.length;
       c.marks.forEach(function (m) { xs.push(m.x); });
       datasets.push({ label: String(c.name), data: c.marks, borderColor: colour,
         backgroundColor: colour, pointRadius: 4, pointHoverRadius: 6 });
       if (Array.isArray(c.average) && c.average.length) {
         datasets.push({ label: 'میانگین کلاس ' + String(c.name), data: c.average,
           borderColor: colour, backgroundColor: colour, borderDash: [5, 4], borderWidth: 1.5,
-          pointRadius: 2, pointStyle: 'rectRot' });
+          pointRadius: 2, pointStyle: 'rectRot', averageOf: course });
       }
     });
+    var averaged = datasets.some(function (set) { return set.averageOf !== undefined; });
     var first = Math.floor(Math.min.apply(null, xs));
     var last = Math.max(Math.floor(Math.max.apply(null, xs)) + 1, first + 1);
     var x = K.readingAxis(false);
@@ -205,7 +207,23 @@
         interaction: { mode: 'nearest', intersect: true },
         scales: { x: x, y: K.markAxis(levels) },
         plugins: {
-          legend: { position: 'top', align: 'start' },
+          // The courses alone name the lines; a course's average is its own
+          // colour dashed, said once below them, and goes and comes with it.
+          legend: { position: 'top', align: 'start',
+            labels: { filter: function (item, data) {
+              return data.datasets[item.datasetIndex].averageOf === undefined;
+            } },
+            onClick: function (event, item, legend) {
+              var chart = legend.chart, shown = !chart.isDatasetVisible(item.datasetIndex);
+              chart.data.datasets.forEach(function (set, k) {
+                if (k === item.datasetIndex || set.averageOf === item.datasetIndex) {
+                  chart.setDatasetVisibility(k, shown);
+                }
+              });
+              chart.update();
+            } },
+          subtitle: { display: averaged, position: 'bottom', align: 'end',
+            text: 'خط\u200cچین: میانگین کلاس' },
           tooltip: { callbacks: {
             title: function (items) { return items[0].dataset.label; },
             label: function (item) { return markText(item.raw); },

@@ -177,6 +177,17 @@ def test_grade_year_chart_draws_each_course_with_the_class_average_where_given(m
     assert [(d["label"], d["dashed"]) for d in c["datasets"]] == [
         ("ریاضی <b>", False), ("میانگین کلاس ریاضی <b>", True), ("علوم", False)]
     assert [p["y"] for p in c["datasets"][0]["data"]] == [16, 17]
+    # The legend names the courses; the dashed average is said once, and a
+    # course hidden from the legend takes its average with it.
+    assert js(main_page, "KelvoChart.of('GradeYearChart').legend.legendItems"
+                         ".map(function (i) { return i.text; })") == ["ریاضی <b>", "علوم"]
+    assert js(main_page, "KelvoChart.of('GradeYearChart').options.plugins.subtitle.display")
+    assert js(main_page, """(function () {
+        var c = KelvoChart.of('GradeYearChart'), item = c.legend.legendItems[0];
+        c.options.plugins.legend.onClick(null, item, c.legend);
+        var hidden = [0, 1, 2].map(function (k) { return c.isDatasetVisible(k); });
+        c.options.plugins.legend.onClick(null, item, c.legend);
+        return hidden; })()""") == [False, False, True]
     x, y = c["scales"]["x"], c["scales"]["y"]
     # مهر at the right; only the months that have marks, each named.
     assert x["reverse"] and (x["min"], x["max"]) == (0, 3)
