@@ -64,6 +64,8 @@
     // Lines bend a little between marks, never past them.
     d.elements.line.tension = 0.2;
     d.elements.line.cubicInterpolationMode = 'monotone';
+    d.elements.bar.borderRadius = 3;
+    d.datasets.bar.maxBarThickness = 28;
     d.plugins.legend.rtl = true;
     d.plugins.legend.textDirection = 'rtl';
     d.plugins.legend.labels.boxWidth = 12;
@@ -159,9 +161,8 @@
     return axis;
   }
   // The axis of values, on the right where the reading starts.
-  function valueAxis(format) {
-    return { position: 'right', beginAtZero: true,
-      ticks: { callback: function (v) { return format ? format(v) : number(v); } } };
+  function valueAxis() {
+    return { position: 'right', beginAtZero: true, ticks: { callback: number } };
   }
 
   // The axis of a primary class's descriptive levels: level 1, the best, at
@@ -187,7 +188,6 @@
   }
 
   window.KelvoChart = {
-    markAxis: markAxis,
     draw: draw,
     data: data,
     number: number,
@@ -196,7 +196,7 @@
     color: color,
     readingAxis: readingAxis,
     valueAxis: valueAxis,
-    NO_DATA: NO_DATA,
+    markAxis: markAxis,
     fontSize: function () { return window.Chart.defaults.font.size; },
     textColor: function () { return token('--kv-text', '#1f2328'); },
     // The chart drawn on a canvas, for the screens' tests.

@@ -26,8 +26,7 @@
     var fees = numbersOf(amounts), paid = numbersOf(payments);
     if (!fees.length) return K.draw(canvasId, null);
     var bar = function (label, values, n) {
-      return { label: label, data: values, backgroundColor: K.color(n), borderRadius: 3,
-        maxBarThickness: 28 };
+      return { label: label, data: values, backgroundColor: K.color(n) };
     };
     var y = K.valueAxis();
     y.title = { display: true, text: RIAL };

@@ -253,7 +253,7 @@
     K.draw(canvasId, {
       type: 'bar',
       data: { labels: d.labels.map(String), datasets: [{ label: 'تعداد', data: counts,
-        backgroundColor: K.color(0), borderRadius: 3, maxBarThickness: 28 }] },
+        backgroundColor: K.color(0) }] },
       options: {
         scales: { x: x, y: y },
         plugins: {

@@ -58,7 +58,7 @@
     K.draw(canvasId, {
       type: 'bar',
       data: { labels: d.labels.map(String), datasets: [{ label: 'تعداد پاسخ', data: counts,
-        backgroundColor: K.color(0), borderRadius: 3, maxBarThickness: 22 }] },
+        backgroundColor: K.color(0), maxBarThickness: 22 }] },
       options: {
         indexAxis: 'y',
         scales: { x: x, y: y },
