@@ -208,27 +208,26 @@ nlohmann::json WorkbookChartData(TMemTable& t) {
   struct TCard {
     int month;
     std::string name, total;
-    bool descriptive;
+    int level;
   };
   std::vector<TCard> cards;
   for (t.First(); !t.Eof(); t.Next())
     cards.push_back({static_cast<int>(t.AsInteger("WrkType")), t.AsString("WrkTypeName"),
-                     t.AsString("WrkTotalAverage"),
-                     DescriptiveLevel(static_cast<int>(t.AsInteger("ClassLev")))});
+                     t.AsString("WrkTotalAverage"), static_cast<int>(t.AsInteger("ClassLev"))});
   t.First();
   std::stable_sort(cards.begin(), cards.end(),
                    [](const TCard& a, const TCard& b) { return a.month < b.month; });
-  const bool descriptive = !cards.empty() && cards.back().descriptive;
+  const bool descriptive = !cards.empty() && DescriptiveLevel(cards.back().level);
   nlohmann::json labels = nlohmann::json::array(), values = nlohmann::json::array(),
                  texts = nlohmann::json::array(), levels = nlohmann::json::array();
   for (const auto& c : cards) {
-    if (c.descriptive != descriptive) continue;
+    if (DescriptiveLevel(c.level) != descriptive) continue;
     char* end = nullptr;
     const double v = std::strtod(c.total.c_str(), &end);
     const bool number = !c.total.empty() && *end == '\0' && std::isfinite(v);
     labels.push_back(c.name);
     values.push_back(number ? nlohmann::json(v) : nlohmann::json());
-    texts.push_back(WorkbookMark(c.total, descriptive ? 1 : kLastPrimaryLevel + 1, false));
+    texts.push_back(WorkbookMark(c.total, c.level, false));
   }
   if (descriptive)
     for (const auto& l : kLevels) levels.push_back(l.list);
