@@ -15,6 +15,7 @@
 #include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/Chart.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
 
@@ -162,24 +163,26 @@ Html FinancePaymentChartCreate(const std::vector<TFeeRow>& rows) {
     // A single fee is the totals card already.
     if (rows.size() > 1) cards += FeeCard(rows[i], i + 1);
   }
-  const Html chart = Element("div")
-                         .Class("chartjs-wrapper finance-chart")
-                         .Child(Element("canvas").Id(kChartId).Class("chartjs"));
+  const Html chart =
+      Element("div").Class("finance-chart").Child(ChartCanvas(kChartId, "نمودار هزینه و پرداختی"));
   return Element("div")
       .Class("finance-fees")
       .Child(chart + TotalsCard(amount, discount, paid, due) + cards);
 }
 
 std::string FinanceChartCall(const std::vector<TFeeRow>& rows) {
-  std::string amounts, payments, numbers;
+  std::string amounts, payments;
+  // The fees' names, as the cards below the chart are numbered: a bar reads
+  // as its card. A JSON array, since a name may hold the lists' "|".
+  nlohmann::json labels = nlohmann::json::array();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const char* sep = i ? "|" : "";
     amounts += sep + std::to_string(rows[i].Amount);
     payments += sep + std::to_string(rows[i].Paid);
-    numbers += sep + std::to_string(i + 1);
+    labels.push_back(std::to_string(i + 1) + ". " + rows[i].KindName);
   }
-  return PageCallText("chart",
-                      {Quoted(kChartId), Quoted(amounts), Quoted(payments), Quoted(numbers)});
+  return PageCallText(
+      "chart", {Quoted(kChartId), Quoted(amounts), Quoted(payments), Quoted(ChartJson(labels))});
 }
 
 Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows) {

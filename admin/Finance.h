@@ -56,7 +56,8 @@ std::vector<TDueChequeRow> ReadDueChequeRows(TMemTable& table);
 // The fee screen's markup (chart area, totals card, fee cards).
 Html FinancePaymentChartCreate(const std::vector<TFeeRow>& rows);
 // The page call that draws the chart of the fees: chart("chartjs-1", amounts,
-// payments, numbers), each list "|"-joined.
+// payments, labels), the amounts "|"-joined, the labels (each fee's number
+// and name) a JSON array.
 std::string FinanceChartCall(const std::vector<TFeeRow>& rows);
 Html FinancePaymentStdHistoryCreate(const std::vector<TPaymentRow>& rows);
 // The notice's text (markup), one sentence per cheque; "" for none.

@@ -15,6 +15,7 @@
 #include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
+#include "web/Chart.h"
 #include "web/CommandTable.h"
 #include "web/PageCommand.h"
 #include "web/PageElements.h"
@@ -190,6 +191,12 @@ Html ChoiceResults(const TSurveyResult& r) {
             .Child(ResultBar(r.QstId + std::to_string(k), percent, OneLine(option))));
   }
   return Element("div").Class("survey-options").Children(options);
+}
+
+Html ChartedResults(const TSurveyResult& r) {
+  return Element("div")
+      .Class("survey-chart")
+      .Child(ChartCanvas(SurveyChartId(r), "نمودار نتیجه سوال: " + OneLine(r.Text)));
 }
 
 Html ScaleResult(const TSurveyResult& r) {
@@ -407,7 +414,9 @@ Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager
     if (r.Kind == kFreeText && !manager) continue;
     Element block("div");
     block.Class("block survey-question").Id(r.QstId).Child(QuestionHead(n, r.Text));
-    if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice)
+    if (manager && SurveyResultCharted(r))
+      block.Child(ChartedResults(r));
+    else if (r.Kind == kSingleChoice || r.Kind == kMultipleChoice)
       block.Child(ChoiceResults(r));
     else if (r.Kind == kScale)
       block.Child(ScaleResult(r));
@@ -416,6 +425,26 @@ Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager
     html += block;
   }
   return html;
+}
+
+bool SurveyResultCharted(const TSurveyResult& r) {
+  return r.Kind == kSingleChoice || r.Kind == kMultipleChoice;
+}
+
+std::string SurveyChartId(const TSurveyResult& r) {
+  return "SurveyChart-" + r.QstId;
+}
+
+nlohmann::json SurveyResultChartData(const TSurveyResult& r) {
+  nlohmann::json labels = nlohmann::json::array(), counts = nlohmann::json::array(),
+                 percents = nlohmann::json::array();
+  for (int k = 0; k < 5; ++k) {
+    if (r.Options[k].empty()) continue;
+    labels.push_back(OneLine(r.Options[k]));
+    counts.push_back(r.Rop[k]);
+    percents.push_back(std::round(OptionPercent(r, k) * 10) / 10);
+  }
+  return {{"labels", labels}, {"counts", counts}, {"percents", percents}};
 }
 
 // The rows of one or more survey lists in one list.
@@ -692,6 +721,10 @@ void TSurveys::ShowResults(const std::string& SrvId, const std::string& caseUser
       .OnRows([&f, manager](TMemTable& t) {
         const auto rows = ReadSurveyResults(t);
         f.SimpleJsRun(SurveyResultShowCreate(rows, manager).Str(), kEditPopupContent);
+        if (!manager) return;
+        for (const auto& r : rows)
+          if (SurveyResultCharted(r))
+            f.CallPage(ChartCall("SurveyResultChart", SurveyChartId(r), SurveyResultChartData(r)));
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kAskSupport, kEditPopupContent); })
       .Send();

@@ -12,6 +12,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,8 +113,16 @@ Html SurveyTotalQuestionCreateForResponder(const std::vector<TSurveyQuestion>& q
 // "bank id/value/..." for the page's scales: a stored number or 1.
 std::string SurveyScaleList(const std::vector<TSurveyQuestion>& questions);
 // Each option's share as a bar (".progressbar<id><k>", the scale's
-// ".progressbar<id>") that fills from the right; a zero divisor gives 0.
+// ".progressbar<id>") that fills from the right; a zero divisor gives 0. The
+// manager reads a choice question's results as a chart instead
+// (SurveyChartId, drawn from SurveyResultChartData).
 Html SurveyResultShowCreate(const std::vector<TSurveyResult>& rows, bool manager);
+// Whether the manager's results draw this question as a chart.
+bool SurveyResultCharted(const TSurveyResult& r);
+std::string SurveyChartId(const TSurveyResult& r);
+// A choice question's options that have a text, each with its count and its
+// share in percent (one decimal; 0 when nobody answered).
+nlohmann::json SurveyResultChartData(const TSurveyResult& r);
 
 class TSurveys : public TFeature {
  public:

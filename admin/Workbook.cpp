@@ -18,6 +18,7 @@
 #include "util/Display.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/Chart.h"
 #include "web/CommandTable.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
@@ -31,6 +32,8 @@ constexpr std::array<const char*, kSchoolMonths> kMonthNames = {
 // The history and the teacher's select cover the months that carry marks.
 constexpr int kHistoryMonths = 8;
 constexpr int kTeacherLastMonth = 8;
+constexpr int kLastPrimaryLevel = 6;
+constexpr const char* kChart = "WorkbookChart";
 
 constexpr const char* kWorkbookTitle = "کارنامه";
 constexpr const char* kNoWorkbookForYou = "برای شما کارنامه ای ثبت نشده است!";
@@ -184,7 +187,7 @@ int SchoolMonthOfShamsiMonth(int shamsiMonth) {
 }
 
 bool DescriptiveLevel(int classLevel) {
-  return classLevel >= 1 && classLevel <= 6;
+  return classLevel >= 1 && classLevel <= kLastPrimaryLevel;
 }
 
 std::string WorkbookMarkLabel(double mark, bool onCard) {
@@ -199,6 +202,36 @@ std::string WorkbookMark(const std::string& mark, int classLevel, bool onCard) {
   const double v = std::strtod(mark.c_str(), &end);
   if (mark.empty() || end == mark.c_str()) return "";
   return WorkbookMarkLabel(v, onCard);
+}
+
+nlohmann::json WorkbookChartData(TMemTable& t) {
+  struct TCard {
+    int month;
+    std::string name, total;
+    int level;
+  };
+  std::vector<TCard> cards;
+  for (t.First(); !t.Eof(); t.Next())
+    cards.push_back({static_cast<int>(t.AsInteger("WrkType")), t.AsString("WrkTypeName"),
+                     t.AsString("WrkTotalAverage"), static_cast<int>(t.AsInteger("ClassLev"))});
+  t.First();
+  std::stable_sort(cards.begin(), cards.end(),
+                   [](const TCard& a, const TCard& b) { return a.month < b.month; });
+  const bool descriptive = !cards.empty() && DescriptiveLevel(cards.back().level);
+  nlohmann::json labels = nlohmann::json::array(), values = nlohmann::json::array(),
+                 texts = nlohmann::json::array(), levels = nlohmann::json::array();
+  for (const auto& c : cards) {
+    if (DescriptiveLevel(c.level) != descriptive) continue;
+    char* end = nullptr;
+    const double v = std::strtod(c.total.c_str(), &end);
+    const bool number = !c.total.empty() && *end == '\0' && std::isfinite(v);
+    labels.push_back(c.name);
+    values.push_back(number ? nlohmann::json(v) : nlohmann::json());
+    texts.push_back(WorkbookMark(c.total, c.level, false));
+  }
+  if (descriptive)
+    for (const auto& l : kLevels) levels.push_back(l.list);
+  return {{"labels", labels}, {"values", values}, {"texts", texts}, {"levels", levels}};
 }
 
 Html WorkbookListCreate(TMemTable& t) {
@@ -395,7 +428,10 @@ void TWorkbook::WorkbookListDrow() {
         monthNames_.clear();
         for (t.First(); !t.Eof(); t.Next())
           monthNames_[static_cast<int>(t.AsInteger("WrkType"))] = t.AsString("WrkTypeName");
-        f.JsRun(WorkbookListCreate(t).Str(), kFirstTabContent, true, false);
+        const Html chart = CardHtml(
+            {.title = "روند معدل ماهانه", .body = ChartCanvas(kChart, "نمودار معدل کل ماهانه")});
+        f.JsRun((chart + WorkbookListCreate(t)).Str(), kFirstTabContent, true, false);
+        f.CallPage(ChartCall("WorkbookChart", kChart, WorkbookChartData(t)));
       })
       .OnFail([&f] { f.CardConnectproblemCreate(kListLoadFailed, kFirstTabContent); })
       .Send();

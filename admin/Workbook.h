@@ -9,6 +9,7 @@
 // was drawn from, so no name ever travels through a command address.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Features.h"
@@ -34,6 +35,11 @@ std::string WorkbookMark(const std::string& mark, int classLevel, bool onCard);
 
 // ---- builders (pure); every text from the server is escaped ----
 Html WorkbookListCreate(TMemTable& rows);
+// The monthly averages of the list's cards as a line, in the school year's
+// order: each card's month name, its total (null where it is no number) and
+// the total as the list shows it. A primary class's totals stand on its four
+// levels; cards of the other kind of class than the latest are left out.
+nlohmann::json WorkbookChartData(TMemTable& rows);
 // Index 1 header, 2 courses, 3 history.
 Html WorkbookCreate(TMemTable& rows, int Index, int ClassLev);
 Html WorkbookMonthComboCreate(TMemTable& months, int chosenMonth);

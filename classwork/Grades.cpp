@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "app/FileTransfer.h"
@@ -18,9 +19,11 @@
 #include "net/SendQueue.h"
 #include "screens/Roles.h"
 #include "screens/ScreenText.h"
+#include "util/Display.h"
 #include "util/Log.h"
 #include "util/RequiredFuncPackage.h"
 #include "util/UShamsiDate.h"
+#include "web/Chart.h"
 #include "web/CommandTable.h"
 #include "web/PageElements.h"
 #include "web/Pieces.h"
@@ -52,6 +55,12 @@ constexpr const char* kNotSavedFor = "نمره این دانش آموزان ثب
 constexpr const char* kDeleted = "حذف شد";
 // The entry row's mark while its value is refused or was not saved.
 constexpr const char* kRefusedRow = "kv-grade-error";
+constexpr const char* kYearChart = "GradeYearChart";
+constexpr const char* kSpreadChart = "GradeSpreadChart";
+constexpr const char* kSpreadHolder = "GradeSpread";
+constexpr const char* kYearChartFailed = "نمودار نمرات بارگیری نشد.";
+constexpr double kOutOfTwenty = 20;
+constexpr int kSpreadBands = 10;
 
 struct TDescriptive {
   int value;
@@ -67,6 +76,20 @@ constexpr TDescriptive kDescriptive[] = {
 
 constexpr const char* kMonthNames[] = {"فروردین", "اردیبهشت", "خرداد", "تیر", "مرداد", "شهریور",
                                        "مهر",     "آبان",     "آذر",   "دی",  "بهمن",  "اسفند"};
+
+bool Descriptive(int classLevel) {
+  return classLevel >= 0 && classLevel <= kLastDescriptiveLevel;
+}
+
+// Months of the school year from مهر (0) to شهریور (11), of a Shamsi month 1-12.
+int SchoolMonthIndex(int shamsiMonth) {
+  return (shamsiMonth + 5) % 12;
+}
+// The Shamsi year of month m in the school year that holds today.
+int SchoolYearOfMonth(int todayYear, int todayMonth, int month) {
+  const int firstYear = todayMonth >= 7 ? todayYear : todayYear - 1;
+  return month >= 7 ? firstYear : firstYear + 1;
+}
 
 std::string OneLine(std::string s) {
   s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }),
@@ -202,6 +225,127 @@ std::string ShamsiMonthName(const std::string& shamsi) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
 }
 
+std::pair<std::string, std::string> SchoolYearRange(const std::string& todayShamsi) {
+  const std::string digits = DateForServer(todayShamsi);
+  if (digits.size() != 8) return {"", ""};
+  const int year = std::stoi(digits.substr(0, 4));
+  const int first = SchoolYearOfMonth(year, std::stoi(digits.substr(4, 2)), 7);
+  return {std::to_string(first) + "0701", std::to_string(first + 1) + "0631"};
+}
+
+namespace {
+
+// Where a mark stands on the chart's scale: a descriptive level 1-4, or out
+// of twenty (the percentages scaled); nullopt off the scale.
+std::optional<double> ChartValue(double value, bool descriptive, const std::string& type,
+                                 bool level) {
+  if (descriptive) {
+    if (value < 1 || value >= 5) return std::nullopt;
+    // A mark is its level; the class's average stands between levels.
+    return level ? std::floor(value) : value;
+  }
+  const double y = Trimmed(type) == kGradeTypeOutOfTwenty ? value : value * kOutOfTwenty / 100;
+  if (y < 0 || y > kOutOfTwenty) return std::nullopt;
+  return y;
+}
+
+// A date yyyymmdd as its place on the school year's axis: the month's index
+// and the day's share of it.
+std::optional<double> SchoolYearPlace(const std::string& date) {
+  const std::string digits = DateForServer(date);
+  if (digits.size() != 8 || !IsInteger(digits)) return std::nullopt;
+  const int month = std::stoi(digits.substr(4, 2)), day = std::stoi(digits.substr(6, 2));
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  return SchoolMonthIndex(month) + (day - 1) / 31.0;
+}
+
+nlohmann::json Levels(bool descriptive) {
+  nlohmann::json levels = nlohmann::json::array();
+  if (descriptive)
+    for (const auto& d : kDescriptive) levels.push_back(d.archive);
+  return levels;
+}
+
+}  // namespace
+
+nlohmann::json GradeYearChartData(const std::vector<TGradeRow>& rows, int classLevel) {
+  const bool descriptive = Descriptive(classLevel);
+  std::vector<const TGradeRow*> sorted;
+  for (const auto& r : rows) sorted.push_back(&r);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const TGradeRow* a, const TGradeRow* b) {
+    return DateForServer(a->date) < DateForServer(b->date);
+  });
+  // Courses in the order of their first mark of the year.
+  std::vector<std::string> names;
+  std::map<std::string, nlohmann::json> marks, averages;
+  for (const TGradeRow* r : sorted) {
+    const auto value = ReadGradeNumber(r->value);
+    const auto x = SchoolYearPlace(r->date);
+    const auto y = value ? ChartValue(*value, descriptive, r->type, true) : std::nullopt;
+    if (!x || !y) continue;
+    if (!marks.count(r->course)) names.push_back(r->course);
+    const std::string date = ShamsiDateText(DateForServer(r->date));
+    marks[r->course].push_back({{"id", r->id},
+                                {"x", *x},
+                                {"y", *y},
+                                {"text", GradeTitleText(r->value, classLevel, r->type)},
+                                {"date", date}});
+    const auto average = ReadGradeNumber(r->classAverage);
+    const auto ay = average ? ChartValue(*average, descriptive, r->type, false) : std::nullopt;
+    if (!ay) continue;
+    const std::string shown = descriptive ? GradeNumberText(std::round(*average * 100) / 100)
+                                          : GradeTitleText(r->classAverage, classLevel, r->type);
+    averages[r->course].push_back({{"x", *x}, {"y", *ay}, {"text", shown}, {"date", date}});
+  }
+  nlohmann::json courses = nlohmann::json::array();
+  for (const auto& name : names) {
+    nlohmann::json course{{"name", name}, {"marks", marks[name]}};
+    course["average"] = averages.count(name) ? averages[name] : nlohmann::json::array();
+    courses.push_back(std::move(course));
+  }
+  nlohmann::json months = nlohmann::json::array();
+  for (int i = 0; i < 12; ++i) months.push_back(kMonthNames[(i + 6) % 12]);
+  return {{"months", months}, {"levels", Levels(descriptive)}, {"courses", courses}};
+}
+
+nlohmann::json GradeSpreadChartData(const std::vector<double>& marks, const TGradeType* type,
+                                    int classLevel) {
+  const bool descriptive = Descriptive(classLevel);
+  nlohmann::json labels = nlohmann::json::array();
+  std::vector<int> counts;
+  double sum = 0;
+  if (descriptive) {
+    counts.assign(std::size(kDescriptive), 0);
+    for (const auto& d : kDescriptive) labels.push_back(d.archive);
+    for (double m : marks)
+      if (m >= 1 && m < 5) ++counts[static_cast<std::size_t>(m) - 1];
+  } else {
+    const double low = type ? type->min : 0;
+    const double high = type && type->max > low ? type->max : kOutOfTwenty;
+    const double width = (high - low) / kSpreadBands;
+    counts.assign(kSpreadBands, 0);
+    for (int i = 0; i < kSpreadBands; ++i)
+      labels.push_back(GradeNumberText(low + i * width) + "–" +
+                       GradeNumberText(low + (i + 1) * width));
+    for (double m : marks) {
+      // The top of the range falls into the last band.
+      const int band = static_cast<int>(std::floor((m - low) / width));
+      if (m >= low && m <= high)
+        ++counts[static_cast<std::size_t>(std::min(band, kSpreadBands - 1))];
+    }
+  }
+  for (double m : marks) sum += m;
+  nlohmann::json data{{"labels", labels}, {"counts", counts}};
+  if (!marks.empty()) {
+    const double average = std::round(sum / static_cast<double>(marks.size()) * 100) / 100;
+    data["average"] = average;
+    data["averageText"] =
+        descriptive ? GradeNumberText(average) + " (" + DescriptiveGradeText(average) + ")"
+                    : GradeNumberText(average);
+  }
+  return data;
+}
+
 std::vector<TGradeType> ReadGradeTypes(TMemTable& t) {
   std::vector<TGradeType> types;
   for (t.First(); !t.Eof(); t.Next())
@@ -231,7 +375,8 @@ std::vector<TGradeRow> ReadGradeRows(TMemTable& t) {
     if (!id || !type) continue;
     rows.push_back({std::to_string(*id), t.AsString("GrdValue"), std::to_string(*type),
                     OneLine(t.AsString("GradTypeName")), t.AsString("GrdRegDate"),
-                    t.AsString("CrsName")});
+                    t.AsString("CrsName"),
+                    t.FindField("GrdClassAvg") ? t.AsString("GrdClassAvg") : std::string()});
   }
   t.First();
   return rows;
@@ -252,10 +397,6 @@ std::string GradeRowId(const std::string& studentId) {
 }
 
 namespace {
-
-bool Descriptive(int classLevel) {
-  return classLevel >= 0 && classLevel <= kLastDescriptiveLevel;
-}
 
 // The entry field of one student: the four levels for a primary class, else
 // a number typed with either digits.
@@ -368,8 +509,11 @@ std::string CreateRecordGrade1(TMemTable& courses, const std::vector<TGradeType>
                         .Class("kv-grade-head searchbar-hide-on-search")
                         .Child(SectionHeader("لیست دانش آموزان"))
                         .Child(Element("div").Id("ButtonSabtHame"));
+  // The spread of the marks the list saves is drawn here once it has.
+  const Html spread =
+      Element("div").Id(kSpreadHolder).Class("kv-grade-spread searchbar-hide-on-search");
   return (Element("div").Class("searchbar-hide-on-search").Child(CardHtml({.body = form})).Done() +
-          head)
+          spread + head)
       .Str();
 }
 
@@ -424,10 +568,13 @@ std::string CreateArchiveGradePicker() {
                           .Flag("readonly")
                           .Attr("placeholder", "انتخاب ماه و درس")
                           .Attr("aria-label", "انتخاب ماه و درس");
+  // The year at a glance above the month's list; a point opens its grade.
+  const Html chart = CardHtml({.title = "روند نمرات سال تحصیلی",
+                               .body = ChartCanvas(kYearChart, "نمودار نمرات سال تحصیلی")});
   return (CardHtml(
               {.body =
                    Element("div").Class("kv-picker-row").Child(Icon("date_range")).Child(picker)}) +
-          Element("div").Id(kKarname).Done())
+          Element("div").Class("kv-grade-year").Child(chart) + Element("div").Id(kKarname).Done())
       .Str();
 }
 
@@ -448,7 +595,11 @@ std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_v
   const bool twoDigits = month.size() == 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
                          std::isdigit(static_cast<unsigned char>(month[1]));
   if (!twoDigits || course.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
-  const std::string year(today.substr(0, 4));
+  int todayYear = 0, todayMonth = 0;
+  std::from_chars(today.data(), today.data() + 4, todayYear);
+  std::from_chars(today.data() + 5, today.data() + 7, todayMonth);
+  const int m = (month[0] - '0') * 10 + (month[1] - '0');
+  const std::string year = std::to_string(SchoolYearOfMonth(todayYear, todayMonth, m));
   return TArchivePick{year + std::string(month) + "01", year + std::string(month) + "31",
                       std::string(course)};
 }
@@ -710,7 +861,11 @@ void TGrades::GradeInsertList(const std::string& StdAndGradeList, const std::str
     }
     queue_.push_back({item, CrsId, Kind, Date});
   }
-  if (!listRunning_) notSaved_.clear();
+  if (!listRunning_) {
+    notSaved_.clear();
+    savedMarks_.clear();
+    listKind_ = Kind;
+  }
   notSaved_.insert(notSaved_.end(), unlisted.begin(), unlisted.end());
   if (listRunning_) return;
   listRunning_ = true;
@@ -729,19 +884,35 @@ void TGrades::SendNextEntry() {
       notSaved_.push_back({id, std::move(why)});
       continue;
     }
-    SendGrade(entry, [this, id](bool saved) {
-      if (!saved) notSaved_.push_back({id, ""});
+    SendGrade(entry, [this, id, grade = entry.item.grade, kind = entry.kind](bool saved) {
+      if (!saved)
+        notSaved_.push_back({id, ""});
+      else if (kind == listKind_)
+        savedMarks_.push_back(ReadGradeNumber(grade).value_or(0));
       SendNextEntry();
     });
     return;
   }
   listRunning_ = false;
+  DrawSpreadChart();
   if (notSaved_.empty()) {
     f.Toast(std::string(kSavedToast));
     return;
   }
   f.Dialog(DialogText(NotSavedText()));
   notSaved_.clear();
+}
+
+void TGrades::DrawSpreadChart() {
+  if (savedMarks_.empty()) return;
+  TFunctions& f = form_.Functions;
+  f.SimpleJsRun(CardHtml({.title = "پراکندگی نمرات ثبت شده",
+                          .body = ChartCanvas(kSpreadChart, "نمودار پراکندگی نمرات ثبت شده")})
+                    .Str(),
+                kSpreadHolder);
+  f.CallPage(
+      ChartCall("GradeSpreadChart", kSpreadChart,
+                GradeSpreadChartData(savedMarks_, TypeOf(listKind_), CurrentClassLevel(form_))));
 }
 
 // ---- archive ----
@@ -814,7 +985,35 @@ void TGrades::ShowArchive(const std::string& place, const std::string& userId,
   form_.Functions.CallPage(
       PageCallText("JsRunPicker", {Quoted(CreateArchiveGradePicker()), Quoted(place), Quoted(names),
                                    Quoted(ShamsiMonthName(today) + " ماه"), Quoted(kAllCourses)}));
+  DrawYearChart(userId, role);
   DrowArchiveGrade(d1, d2, kAllCoursesId, userId, role);
+}
+
+void TGrades::DrawYearChart(const std::string& userId, const std::string& role) {
+  TFunctions& f = form_.Functions;
+  const auto [from, to] = SchoolYearRange(TodayShamsi(form_));
+  auto draw = [&f](const nlohmann::json& data) {
+    f.CallPage(ChartCall("GradeYearChart", kYearChart, data));
+  };
+  form_.Requester
+      .Request({"GetGrade",
+                {{"ID", userId},
+                 {"Rool", role},
+                 {"Course", kAllCoursesId},
+                 {"StartTim", from},
+                 {"EndTime", to},
+                 {"StudentUserId", form_.CurentStudentId}},
+                kKindOp})
+      .WithoutPreloader()
+      .Quiet()
+      .OnEmpty([draw] { draw(GradeYearChartData({}, -1)); })
+      .OnRows([this, draw](TMemTable& t) {
+        draw(GradeYearChartData(ReadGradeRows(t), CurrentClassLevel(form_)));
+      })
+      .OnFail([draw] {
+        draw({{"words", kYearChartFailed}});
+      })
+      .Send();
 }
 
 void TGrades::DrowArchiveGrade(const std::string& d1, const std::string& d2,

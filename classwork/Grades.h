@@ -8,6 +8,7 @@
 // instead of numbers; the level is that of the class the user works on.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,7 +85,25 @@ struct TGradeRow {
   std::string typeName;
   std::string date;
   std::string course;
+  // The class's average of the same course, type and day, where the server
+  // gives it (GrdClassAvg); empty where it does not.
+  std::string classAverage;
 };
+
+// The school year holding a Shamsi date "yyyy/mm/dd": from مهر 1 to the last
+// day of شهریور of the next year, as eight digits (day 31, as the month
+// ranges); empty strings for no date.
+std::pair<std::string, std::string> SchoolYearRange(const std::string& todayShamsi);
+
+// The year chart of a student's grades: each course's marks as a line, out of
+// twenty (percentages scaled), or a primary class's descriptive levels 1-4;
+// with the class's average for the course where the rows carry one. Marks
+// that are no number, or outside the scale, are left out.
+nlohmann::json GradeYearChartData(const std::vector<TGradeRow>& rows, int classLevel);
+// The spread of the marks of one grade entry: how many fell into each of ten
+// bands of the type's range (or each descriptive level), and their average.
+nlohmann::json GradeSpreadChartData(const std::vector<double>& marks, const TGradeType* type,
+                                    int classLevel);
 
 std::vector<TGradeType> ReadGradeTypes(TMemTable& table);
 std::vector<TGradeStudent> ReadGradeStudents(TMemTable& table);
@@ -115,8 +134,10 @@ struct TArchivePick {
   std::string to;          // yyyymm31, whatever the month's length
   std::string courseName;  // the rest of the text after the month
 };
-// today: the Shamsi date string "yyyy/mm/dd". nullopt for a text that does not
-// start with a month of two digits followed by a course.
+// today: the Shamsi date string "yyyy/mm/dd"; the month is the one of today's
+// school year (مهر to اسفند of its first year, فروردین to شهریور of the next).
+// nullopt for a text that does not start with a month of two digits
+// followed by a course.
 std::optional<TArchivePick> ReadArchivePick(std::string_view text, std::string_view today);
 
 class TGrades : public TFeature {
@@ -174,6 +195,10 @@ class TGrades : public TFeature {
   // Sends the queued list entries one after the other, in list order, then
   // says which students were not saved.
   void SendNextEntry();
+  // The year chart above an archive, of the same user and role.
+  void DrawYearChart(const std::string& userId, const std::string& role);
+  // The spread of the marks the list just saved, above the entry list.
+  void DrawSpreadChart();
 
   TMainForm& form_;
   TNavigation& navigation_;
@@ -187,6 +212,9 @@ class TGrades : public TFeature {
   };
   std::vector<TNotSaved> notSaved_;
   bool listRunning_ = false;
+  // What the running list saved, for its spread; all of one grade type.
+  std::vector<double> savedMarks_;
+  std::string listKind_;
 };
 
 }  // namespace kelvo

@@ -29,7 +29,8 @@ set(assets
   vazirmatn/fonts/webfonts
   leaflet/dist
   qrcode-generator/qrcode.js
-  qrcode-generator/qrcode_UTF8.js)
+  qrcode-generator/qrcode_UTF8.js
+  chart.js/dist/chart.umd.min.js)
 file(REMOVE_RECURSE ${out}/lib)
 foreach(asset IN LISTS assets)
   if(NOT EXISTS ${modules}/${asset})

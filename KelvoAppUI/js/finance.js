@@ -5,63 +5,52 @@
   var app = window.kelvoApp;
 
   function numbersOf(list) {
-    return String(list || '').split('|').map(function (v) { return parseFloat(v) || 0; });
+    var text = String(list || '');
+    return text ? text.split('|').map(function (v) { return parseFloat(v) || 0; }) : [];
   }
-  function grouped(n) {
-    return String(Math.round(n)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  // The bars' names: a JSON array of texts, or numbers joined by "|".
+  function labelsOf(list, count) {
+    var names = String(list || '');
+    var parsed = null;
+    if (names.charAt(0) === '[') parsed = window.KelvoChart.data(names);
+    var out = Array.isArray(parsed) ? parsed.map(String) : names.split('|');
+    for (var i = 0; i < count; i++) if (!out[i]) out[i] = String(i + 1);
+    return out.slice(0, count);
   }
+  var RIAL = 'ریال';
 
-  // Each fee as two bars, its amount and what was paid, numbered from the
-  // right as the page reads. The canvas takes its holder's width.
+  // Each fee as two bars, its amount and what was paid, the first fee at
+  // the right as the page reads; amounts grouped, with the currency.
   window.chart = function (canvasId, amounts, payments, labels) {
-    var canvas = document.getElementById(canvasId);
-    if (!canvas || !canvas.getContext) return;
+    var K = window.KelvoChart;
     var fees = numbersOf(amounts), paid = numbersOf(payments);
-    var names = String(labels || '').split('|');
-    var width = (canvas.parentNode && canvas.parentNode.clientWidth) || 340;
-    var height = 190;
-    var ratio = window.devicePixelRatio || 1;
-    canvas.width = width * ratio;
-    canvas.height = height * ratio;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    var ctx = canvas.getContext('2d');
-    ctx.scale(ratio, ratio);
-    ctx.clearRect(0, 0, width, height);
-    var top = 28, bottom = height - 22, left = 8, right = width - 8;
-    var max = Math.max.apply(null, fees.concat(paid, [1]));
-    var slot = (right - left) / Math.max(fees.length, 1);
-    var bar = Math.min(22, slot / 3);
-    ctx.font = '12px Vazirmatn, sans-serif';
-    ctx.textAlign = 'center';
-    ctx.strokeStyle = 'rgba(0, 0, 0, 0.15)';
-    ctx.beginPath();
-    ctx.moveTo(left, bottom + 0.5);
-    ctx.lineTo(right, bottom + 0.5);
-    ctx.stroke();
-    fees.forEach(function (fee, i) {
-      var centre = right - slot * (i + 0.5);
-      var bars = [[fee, 'rgba(54, 162, 235, 0.7)'], [paid[i] || 0, 'rgba(75, 192, 192, 0.9)']];
-      bars.forEach(function (b, k) {
-        var h = (bottom - top) * b[0] / max;
-        ctx.fillStyle = b[1];
-        ctx.fillRect(centre + (k === 0 ? 1 : -1 - bar) , bottom - h, bar, h);
-      });
-      ctx.fillStyle = '#333';
-      ctx.fillText(names[i] || String(i + 1), centre, height - 6);
+    if (!fees.length) return K.draw(canvasId, null);
+    var bar = function (label, values, n) {
+      return { label: label, data: values, backgroundColor: K.color(n) };
+    };
+    var y = K.valueAxis();
+    y.title = { display: true, text: RIAL };
+    K.draw(canvasId, {
+      type: 'bar',
+      data: {
+        labels: labelsOf(labels, fees.length),
+        datasets: [bar('هزینه', fees, 0), bar('پرداختی', fees.map(function (f, i) {
+          return paid[i] || 0;
+        }), 2)],
+      },
+      options: {
+        scales: { x: K.readingAxis(true), y: y },
+        plugins: {
+          legend: { position: 'top', align: 'start' },
+          tooltip: { callbacks: {
+            title: function (items) { return K.western(items[0].label); },
+            label: function (item) {
+              return item.dataset.label + ': ' + K.number(item.raw) + ' ' + RIAL;
+            },
+          } },
+        },
+      },
     });
-    ctx.textAlign = 'right';
-    ctx.fillStyle = 'rgba(54, 162, 235, 0.9)';
-    ctx.fillRect(right - 12, 6, 12, 12);
-    ctx.fillStyle = '#333';
-    ctx.fillText('هزینه', right - 16, 16);
-    ctx.fillStyle = 'rgba(75, 192, 192, 0.9)';
-    ctx.fillRect(right - 80, 6, 12, 12);
-    ctx.fillStyle = '#333';
-    ctx.fillText('پرداختی', right - 84, 16);
-    canvas.title = fees.map(function (f, i) {
-      return (names[i] || i + 1) + ': ' + grouped(f) + ' / ' + grouped(paid[i] || 0);
-    }).join('\n');
   };
 
   // The birth-date picker of the wizard's first step, starting at date

@@ -116,6 +116,156 @@
     });
     input.value = monthText + ' - ' + courseText;
     input.kelvoPicker = picker;
+    // Shows a month of all courses, as if chosen on the wheels.
+    input.kelvoPickMonth = function (month) {
+      picker.setValue([month, '0']);
+      chosen = month + ' 0';
+      input.value = MONTHS[parseInt(month, 10) - 1] + ' ماه - ' + names[0];
+      window.KelvoCommand('PickerValue', [month + ' ' + names[0]]);
+    };
+  };
+
+  // ---- charts ----
+
+  function gradeItem(id) { return document.getElementById('GrdItem-' + id); }
+
+  // Brings a grade's row of the list into view and marks it for a moment.
+  window.GradeRowShow = function (id) {
+    var item = gradeItem(id);
+    if (!item) return false;
+    document.querySelectorAll('.kv-grade-picked').forEach(function (node) {
+      node.classList.remove('kv-grade-picked');
+    });
+    item.classList.add('kv-grade-picked');
+    item.scrollIntoView({ block: 'center' });
+    return true;
+  };
+
+  // A point of the year chart: its row, in the month list shown or, in
+  // another month, once that month's list has been drawn.
+  window.GradeChartPoint = function (id, month) {
+    if (window.GradeRowShow(id)) return;
+    var input = document.getElementById('demo-picker-describe');
+    var list = document.getElementById('Karname');
+    if (!input || !input.kelvoPickMonth || !list || !/^\d{2}$/.test(String(month))) return;
+    var watch = new MutationObserver(function () {
+      if (window.GradeRowShow(id)) watch.disconnect();
+    });
+    watch.observe(list, { childList: true, subtree: true });
+    // A month that has no such row any more lets the watch go.
+    setTimeout(function () { watch.disconnect(); }, 30000);
+    input.kelvoPickMonth(String(month));
+  };
+
+  function markText(raw) {
+    var K = window.KelvoChart;
+    return K.ltr(raw.text) + ' · ' + K.ltr(raw.date);
+  }
+
+  // Each course's marks of the school year as a line (out of twenty, or the
+  // descriptive levels), the class's average dashed beside it where given.
+  window.GradeYearChart = function (canvasId, json) {
+    var K = window.KelvoChart;
+    var d = K.data(json);
+    var courses = d && Array.isArray(d.courses) ? d.courses.filter(function (c) {
+      return Array.isArray(c.marks) && c.marks.length;
+    }) : [];
+    if (!courses.length) return K.draw(canvasId, null, d && d.words);
+    var months = Array.isArray(d.months) ? d.months : [];
+    var levels = Array.isArray(d.levels) ? d.levels : [];
+    var datasets = [], xs = [];
+    courses.forEach(function (c, i) {
+      var colour = K.color(i);
+      var course = datasets.length;
+      c.marks.forEach(function (m) { xs.push(m.x); });
+      datasets.push({ label: String(c.name), data: c.marks, borderColor: colour,
+        backgroundColor: colour, pointRadius: 4, pointHoverRadius: 6 });
+      if (Array.isArray(c.average) && c.average.length) {
+        datasets.push({ label: 'میانگین کلاس ' + String(c.name), data: c.average,
+          borderColor: colour, backgroundColor: colour, borderDash: [5, 4], borderWidth: 1.5,
+          pointRadius: 2, pointStyle: 'rectRot', averageOf: course });
+      }
+    });
+    var averaged = datasets.some(function (set) { return set.averageOf !== undefined; });
+    var first = Math.floor(Math.min.apply(null, xs));
+    var last = Math.max(Math.floor(Math.max.apply(null, xs)) + 1, first + 1);
+    var x = K.readingAxis(false);
+    x.type = 'linear';
+    x.min = first;
+    x.max = last;
+    // Each month named in its middle.
+    x.afterBuildTicks = function (axis) {
+      axis.ticks = [];
+      for (var m = first; m < last; m++) axis.ticks.push({ value: m + 0.5 });
+    };
+    x.ticks.autoSkip = false;
+    x.ticks.callback = function (v) { return months[Math.floor(v)] || ''; };
+    K.draw(canvasId, {
+      type: 'line',
+      data: { datasets: datasets },
+      options: {
+        interaction: { mode: 'nearest', intersect: true },
+        scales: { x: x, y: K.markAxis(levels) },
+        plugins: {
+          // The courses alone name the lines; a course's average is its own
+          // colour dashed, said once below them, and goes and comes with it.
+          legend: { position: 'top', align: 'start',
+            labels: { filter: function (item, data) {
+              return data.datasets[item.datasetIndex].averageOf === undefined;
+            } },
+            onClick: function (event, item, legend) {
+              var chart = legend.chart, shown = !chart.isDatasetVisible(item.datasetIndex);
+              chart.data.datasets.forEach(function (set, k) {
+                if (k === item.datasetIndex || set.averageOf === item.datasetIndex) {
+                  chart.setDatasetVisibility(k, shown);
+                }
+              });
+              chart.update();
+            } },
+          subtitle: { display: averaged, position: 'bottom', align: 'end',
+            text: 'خط\u200cچین: میانگین کلاس' },
+          tooltip: { callbacks: {
+            title: function (items) { return items[0].dataset.label; },
+            label: function (item) { return markText(item.raw); },
+          } },
+        },
+        onClick: function (event, elements, chart) {
+          if (!elements.length) return;
+          var raw = chart.data.datasets[elements[0].datasetIndex].data[elements[0].index];
+          if (raw && raw.id) window.GradeChartPoint(raw.id, String(raw.date).substr(5, 2));
+        },
+      },
+    });
+  };
+
+  // How many of the marks just saved fell into each band, with their average.
+  window.GradeSpreadChart = function (canvasId, json) {
+    var K = window.KelvoChart;
+    var d = K.data(json);
+    var counts = d && Array.isArray(d.counts) ? d.counts : [];
+    var total = counts.reduce(function (a, b) { return a + (Number(b) || 0); }, 0);
+    if (!total) return K.draw(canvasId, null);
+    var y = K.valueAxis();
+    y.ticks.precision = 0;
+    // Ten bands are too many names for the width: every other one is named,
+    // each whole in its tooltip.
+    var x = K.readingAxis(false);
+    K.draw(canvasId, {
+      type: 'bar',
+      data: { labels: d.labels.map(String), datasets: [{ label: 'تعداد', data: counts,
+        backgroundColor: K.color(0) }] },
+      options: {
+        scales: { x: x, y: y },
+        plugins: {
+          legend: { display: false },
+          // At the right, where the page's lines start.
+          title: { display: true, align: 'end', text: 'میانگین کلاس: ' + K.western(d.averageText) },
+          tooltip: { callbacks: {
+            label: function (item) { return 'تعداد: ' + K.number(item.raw); },
+          } },
+        },
+      },
+    });
   };
 
   // ---- attendance ----

@@ -40,6 +40,61 @@
   };
 
   // A touch on a question marked unanswered clears the mark.
+  // A choice question's results: one horizontal bar per option, from the
+  // right, with its count and share; the options named beside their bars.
+  window.SurveyResultChart = function (canvasId, json) {
+    var K = window.KelvoChart;
+    var d = K.data(json);
+    var counts = d && Array.isArray(d.counts) ? d.counts : [];
+    var percents = d && Array.isArray(d.percents) ? d.percents : [];
+    if (!counts.length) return K.draw(canvasId, null);
+    var x = K.valueAxis();
+    x.reverse = true;
+    x.position = 'bottom';
+    x.ticks.precision = 0;
+    var y = K.readingAxis(true);
+    y.reverse = false;
+    y.position = 'right';
+    K.draw(canvasId, {
+      type: 'bar',
+      data: { labels: d.labels.map(String), datasets: [{ label: 'تعداد پاسخ', data: counts,
+        backgroundColor: K.color(0), maxBarThickness: 22 }] },
+      options: {
+        indexAxis: 'y',
+        scales: { x: x, y: y },
+        plugins: {
+          legend: { display: false },
+          tooltip: { callbacks: {
+            title: function (items) { return K.western(items[0].label); },
+            label: function (item) {
+              return 'پاسخ: ' + K.ltr(K.number(item.raw)) + '، ' +
+                K.ltr(K.number(percents[item.dataIndex] || 0) + '%');
+            },
+          } },
+        },
+      },
+      // Each bar says its count and share at its end, where the eye stops.
+      plugins: [{ id: 'kelvoBarValues', afterDatasetsDraw: function (chart) {
+        var ctx = chart.ctx;
+        ctx.save();
+        ctx.font = '600 ' + K.fontSize() + 'px Vazirmatn, sans-serif';
+        ctx.textBaseline = 'middle';
+        ctx.direction = 'ltr';
+        chart.getDatasetMeta(0).data.forEach(function (bar, i) {
+          var text = K.number(counts[i]) + ' (' + K.number(percents[i] || 0) + '%)';
+          var width = ctx.measureText(text).width;
+          // Past the bar's end when there is room, else inside it.
+          var room = bar.x - chart.chartArea.left;
+          var outside = room > width + 8;
+          ctx.textAlign = 'right';
+          ctx.fillStyle = outside ? K.textColor() : '#ffffff';
+          ctx.fillText(text, outside ? bar.x - 4 : bar.x + width + 4, bar.y);
+        });
+        ctx.restore();
+      } }],
+    });
+  };
+
   window.SurveyQuestionSeen = function (questionId) {
     var question = byId(questionId);
     if (question) question.classList.remove('survey-missing');

@@ -29,6 +29,32 @@
     if (month !== '') window.KelvoCommand('WorkbookDrowTeacher', [month]);
   };
 
+  // The monthly totals of the cards as a line across their months; a
+  // primary class's on its levels, the best at the top.
+  window.WorkbookChart = function (canvasId, json) {
+    var K = window.KelvoChart;
+    var d = K.data(json);
+    var values = d && Array.isArray(d.values) ? d.values : [];
+    var texts = d && Array.isArray(d.texts) ? d.texts : [];
+    var levels = d && Array.isArray(d.levels) ? d.levels : [];
+    if (!values.some(function (v) { return typeof v === 'number'; })) return K.draw(canvasId, null);
+    K.draw(canvasId, {
+      type: 'line',
+      data: { labels: d.labels.map(String), datasets: [{ label: 'معدل کل ماهانه', data: values,
+        borderColor: K.color(0), backgroundColor: K.color(0), pointRadius: 4, spanGaps: true }] },
+      options: {
+        scales: { x: K.readingAxis(true), y: K.markAxis(levels) },
+        plugins: {
+          legend: { display: false },
+          tooltip: { callbacks: {
+            title: function (items) { return K.western(items[0].label); },
+            label: function (item) { return 'معدل: ' + K.western(texts[item.dataIndex]); },
+          } },
+        },
+      },
+    });
+  };
+
   // ---- discipline ----
 
   function caseRadios() {

@@ -1,8 +1,14 @@
 -- One student's grades between two dates, of one course or (-1) of all: the
 -- student's own (Rool 3 with ID the student; staff ask so for the student
 -- they opened) or a parent's child (Rool 2). A role the account ID does not
--- have reads nothing.
-SELECT g.GrdId, g.GrdValue, g.GrdType, t.GradTypeName, g.GrdRegDate, c.CrsName
+-- have reads nothing. GrdClassAvg: the average of the class's marks of the
+-- same course, type and day, where classmates were graded beside the
+-- student; null where the student was graded alone.
+SELECT g.GrdId, g.GrdValue, g.GrdType, t.GradTypeName, g.GrdRegDate, c.CrsName,
+       (SELECT CASE WHEN COUNT(*) > 1 THEN ROUND(AVG(o.GrdValue), 2) END
+          FROM Grades o
+         WHERE o.GrdClassId = g.GrdClassId AND o.GrdCrsId = g.GrdCrsId
+           AND o.GrdType = g.GrdType AND o.GrdRegDate = g.GrdRegDate) AS GrdClassAvg
   FROM Grades g
   JOIN GradeTypes t ON t.GradTypeId = g.GrdType
   JOIN Courses c ON c.CrsId = g.GrdCrsId

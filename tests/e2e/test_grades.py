@@ -5,15 +5,18 @@ number and is refused, never saved for that other student), marks two
 students absent for today's first period and records the one the gate saw come
 in but staff had not recorded yet as present; the parent of one of them sees
 the grade and the absence; the student sees the week's timetable with today
-marked."""
+marked. A parent sees the school year's chart of grades of each child, and a
+tap on a point of an earlier month shows that grade in its month's list."""
 import os
 import pathlib
 import time
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 from conftest import query, save_screenshot, settled, wait_for
-from test_home import click_when_free, content_of, signed_in
+from test_home import (click_when_free, content_of, open_side_panel, signed_in,
+                       switch_in_side_panel)
 
 RUN_DIR = pathlib.Path(os.environ.get("KELVO_RUN_DIR", "."))
 
@@ -108,15 +111,25 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
                  message="the students not saved were not named")
         save_screenshot(driver, "grades_teacher_not_saved")
         assert "رضایی" not in dialog_text(driver)
+        # The spread of what the list saved: Sara's 18 of a hundred, alone.
+        spread = driver.execute_script(
+            "var c = KelvoChart.of('GradeSpreadChart');"
+            "return c && [c.data.datasets[0].data, c.options.plugins.title.text];")
+        assert spread == [[0, 1, 0, 0, 0, 0, 0, 0, 0, 0], "میانگین کلاس: 18"], spread
         saved = query(demo, "SELECT GrdValue, GrdType FROM Grades WHERE GrdStdUserId = ? "
                       "ORDER BY GrdId DESC LIMIT 1", SARA)
         assert saved == [(18.0, 1)]
+        # Neither the 18 nor the 20 behind the separators reached him (the
+        # demo gives him neither mark).
         assert query(demo, "SELECT COUNT(*) FROM Grades WHERE GrdStdUserId = ? AND "
-                     "GrdTeacherId = 1001 AND GrdValue NOT IN (70, 15.25)", MAHDI) == [(0,)]
+                     "GrdValue IN (18, 20)", MAHDI) == [(0,)]
         # What was refused stays for the teacher to correct; the saved field is empty.
         assert driver.find_element(By.ID, "GrdIn-%d" % MAHDI).get_attribute("value") == smuggled
         assert driver.find_element(By.ID, "GrdIn-%d" % SARA).get_attribute("value") == ""
         click_when_free(driver, ".dialog.modal-in .dialog-button")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
+                 message="the dialog stayed")
+        save_screenshot(driver, "grades_teacher_spread")
 
         # The student's archive shows the new grade.
         click_when_free(driver, "#GrdArchive-%d" % SARA)
@@ -245,5 +258,84 @@ def test_teacher_parent_and_student(demo, tmp_path_factory):
         save_screenshot(driver, "timetable_student")
         driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", today_rows[0])
         save_screenshot(driver, "timetable_student_today")
+    finally:
+        driver.quit()
+
+
+def year_chart(driver):
+    """Each line of the grades' year chart: its name, its points and whether
+    it is a class's average (dashed); None before the chart is drawn."""
+    return driver.execute_script("""
+        var c = KelvoChart.of('GradeYearChart');
+        return c && c.data.datasets.map(function (d) {
+          return [d.label, d.data.length, !!(d.borderDash && d.borderDash.length)]; });""")
+
+
+def chart_inside_window(driver):
+    return driver.execute_script("""
+        var r = document.getElementById('GradeYearChart').getBoundingClientRect();
+        return r.width > 200 && r.left >= 0 && r.right <= window.innerWidth;""")
+
+
+def test_parent_sees_the_year_chart_of_each_child(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("parent-chart"), "2222222222", "parent1")
+    try:
+        wait_for(driver, lambda d: "سارا" in (content_of(d, "ClassOrStdName") or ""),
+                 message="the first child was not chosen")
+        open_tile(driver, GRADES_TILE, "#Karname .timeline-item")
+        wait_for(driver, year_chart, timeout=30, message="the year chart was not drawn")
+        lines = year_chart(driver)
+        courses = {name for name, _, dashed in lines if not dashed}
+        assert courses == {"ریاضی", "علوم تجربی", "ادبیات فارسی"}, lines
+        # Each course's class average where classmates were graded beside her.
+        assert any(dashed and points for _, points, dashed in lines), lines
+        assert chart_inside_window(driver)
+        save_screenshot(driver, "grades_parent_year_chart")
+
+        # A tap on the course's first point: its grade's row in its month.
+        point = driver.execute_script("""
+            var c = KelvoChart.of('GradeYearChart'), p = c.getDatasetMeta(0).data[0];
+            var r = c.canvas.getBoundingClientRect();
+            return { x: p.x - r.width / 2, y: p.y - r.height / 2,
+                     id: c.data.datasets[0].data[0].id };""")
+        ActionChains(driver).move_to_element_with_offset(
+            driver.find_element(By.ID, "GradeYearChart"), int(point["x"]), int(point["y"])) \
+            .click().perform()
+        picked = "GrdItem-" + point["id"]
+        wait_for(driver, lambda d: d.execute_script(
+            "var n = document.getElementById(arguments[0]);"
+            "return !!n && n.classList.contains('kv-grade-picked');", picked), timeout=30,
+            message="the tapped grade's row was not shown")
+        save_screenshot(driver, "grades_parent_point_tapped")
+        close_tile(driver)
+
+        open_side_panel(driver)
+        switch_in_side_panel(driver, "امیر رضایی", "grades_parent_other_child")
+        open_tile(driver, GRADES_TILE, "#Karname .timeline-item")
+        wait_for(driver, lambda d: {n for n, _, dashed in year_chart(d) or [] if not dashed}
+                 == {"ریاضی", "ادبیات فارسی"}, timeout=30,
+                 message="the other child's year chart was not drawn")
+        assert chart_inside_window(driver)
+        save_screenshot(driver, "grades_parent_other_child_year_chart")
+    except Exception:
+        save_screenshot(driver, "grades_parent_chart_failed")
+        raise
+    finally:
+        driver.quit()
+
+
+def test_primary_student_sees_the_levels_of_the_year(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("primary"), "3333333334", "student4")
+    try:
+        open_tile(driver, GRADES_TILE, "#Karname .timeline-item")
+        wait_for(driver, year_chart, timeout=30, message="the year chart was not drawn")
+        assert [name for name, _, dashed in year_chart(driver) if not dashed] == ["زبان انگلیسی"]
+        # The descriptive levels, the best at the top, in place of numbers.
+        axis = driver.execute_script(
+            "var y = KelvoChart.of('GradeYearChart').scales.y;"
+            "return [y.options.reverse, y.ticks.map(function (t) { return t.label; })];")
+        assert axis[0] and set(axis[1]) == {"خیلی خوب", "خوب", "قابل قبول", "نیاز به آموزش"}, axis
+        assert chart_inside_window(driver)
+        save_screenshot(driver, "grades_primary_year_chart")
     finally:
         driver.quit()

@@ -142,14 +142,25 @@ def test_manager_reads_the_result_bars(demo, tmp_path_factory):
         assert_inside_window(driver, "#panel-popup-page")
 
         click_when_free(driver, "#panel-popup-page a[onclick*='\"MangerSurveyDetails\",[1,0]']")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".progressbar111"),
+        wait_for(driver, lambda d: d.execute_script("return !!KelvoChart.of('SurveyChart-11');"),
                  message="the results never showed")
         wait_for(driver, lambda d: slid_in(d, ".edit-popup"))
-        # One of the two respondents chose the first option of question 11.
-        wait_for(driver, lambda d: d.execute_script(
-            "var b = document.querySelector('.progressbar111 .kv-progress-fill');"
-            "return b && b.style.width === '50%';"),
-            message="the bars were never filled")
+        # Each choice question as bars with counts and shares: one of the two
+        # respondents chose the first option of question 11, the other the
+        # second; question 12 allowed several choices.
+        bars = driver.execute_script("""
+            return [11, 12].map(function (q) {
+              var c = KelvoChart.of('SurveyChart-' + q);
+              return { labels: c.data.labels, counts: c.data.datasets[0].data,
+                       horizontal: c.options.indexAxis === 'y' }; });""")
+        assert bars[0] == {"labels": ["عالی", "خوب", "متوسط", "ضعیف"], "counts": [1, 1, 0, 0],
+                           "horizontal": True}, bars
+        assert bars[1]["counts"] == [2, 1, 1, 1], bars
+        # The scale question keeps its bar of the mean.
+        assert driver.find_elements(By.CSS_SELECTOR, ".progressbar14 .kv-progress-fill")
+        assert driver.execute_script(
+            "var r = document.getElementById('SurveyChart-11').getBoundingClientRect();"
+            "return r.width > 200 && r.left >= 0 && r.right <= window.innerWidth;")
         assert content_of(driver, "edit-popup-title") == "کیفیت آموزش مجازی"
         assert "پنل مدیریتی" in content_of(driver, "edit-popup-pagecontent")
         save_screenshot(driver, "records_survey_results_manager")

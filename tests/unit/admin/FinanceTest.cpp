@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "admin/Finance.h"
 #include "unit/admin/AdminMarkup.h"
 #include "unit/screens/ScreenFixture.h"
+#include "web/CommaText.h"
 
 namespace kelvo::test {
 namespace {
@@ -65,7 +67,8 @@ TEST(FinanceScreen, OneFeeIsTheTotalsCardAlone) {
   EXPECT_TRUE(Has(html, "48,000,000 ریال"));
   EXPECT_TRUE(Has(html, "18,000,000 ریال"));
   EXPECT_FALSE(Has(html, "تخفیف"));
-  EXPECT_EQ(FinanceChartCall(rows), "chart(\"chartjs-1\",\"48000000\",\"30000000\",\"1\")");
+  EXPECT_EQ(FinanceChartCall(rows),
+            R"(chart("chartjs-1","48000000","30000000","[""1. Tuition""]"))");
 }
 
 TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
@@ -81,7 +84,19 @@ TEST(FinanceScreen, FeeCardsInTheirOrderAndTotalsDoNotWrap) {
   EXPECT_FALSE(Has(html, "<b>Fee"));
   // The client takes no payment: the fee's button says so by being off.
   EXPECT_EQ(Count(html, "disabled"), 9u);
-  EXPECT_TRUE(Has(FinanceChartCall(rows), "\"1|2|3|4|5|6|7|8|9\""));
+  // A name is data inside the labels' JSON: its markup and a "|" stay text.
+  rows[2].KindName = "a|b\"";
+  const auto call = ParsePageCall(FinanceChartCall(rows));
+  ASSERT_TRUE(call);
+  ASSERT_EQ(call->args.size(), 4u);
+  EXPECT_EQ(call->args[1],
+            "3000000000|3000000000|3000000000|3000000000|3000000000|3000000000|"
+            "3000000000|3000000000|3000000000");
+  const auto labels = nlohmann::json::parse(call->args[3]);
+  ASSERT_EQ(labels.size(), 9u);
+  EXPECT_EQ(labels[0], "1. <b>Fee</b>");
+  EXPECT_EQ(labels[2], "3. a|b\"");
+  EXPECT_EQ(labels[8], "9. <b>Fee</b>");
 }
 
 TEST(FinanceHistory, ChequeItemsOnlyForChequesAndUnknownMeansSaySo) {
@@ -166,8 +181,9 @@ TEST_F(FinanceTest, FeesOfTheSelectedChildWithChartAndHistoryButton) {
   EXPECT_TRUE(Has(Content("FirstTab-pagecontent"), "5,000,000,010 ریال"));
   EXPECT_FALSE(Content("FirstTabFab").empty());
   ASSERT_EQ(page.CallsOf("chart").size(), 1u);
-  EXPECT_EQ(page.CallsOf("chart")[0].args,
-            (std::vector<std::string>{"chartjs-1", "5000000000|10", "1000|10", "1|2"}));
+  EXPECT_EQ(
+      page.CallsOf("chart")[0].args,
+      (std::vector<std::string>{"chartjs-1", "5000000000|10", "1000|10", R"(["1. T","2. S"])"}));
 }
 
 TEST_F(FinanceTest, NoFeesShowTheCardAndAFailureKeepsTheScreen) {

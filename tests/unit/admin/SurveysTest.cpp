@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "admin/Surveys.h"
@@ -93,7 +94,7 @@ TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
   TSurveyResult empty{"45", "E", 1, {"a", "", "", "", ""}, 0, 0, {}, 0};
   TSurveyResult emptyScale{"46", "Z", 4, {}, 0, 0, {}, 0};
   const std::string html =
-      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, true).Str();
+      SurveyResultShowCreate({single, multiple, scale, empty, emptyScale}, false).Str();
   EXPECT_TRUE(Has(html, "b <span class=\"survey-percent kv-ltr\">75.0%"));
   EXPECT_TRUE(Has(html, ">7.5</span>"));
   EXPECT_TRUE(Has(html, "a <span class=\"survey-percent kv-ltr\">0%"));
@@ -102,6 +103,35 @@ TEST(SurveyResults, PercentagesMeansAndBarsNeverDivideByZero) {
   for (const auto& [bar, value] : bars) EXPECT_EQ(BarValue(html, bar), value) << bar;
   EXPECT_EQ(html.find("nan"), std::string::npos);
   EXPECT_EQ(html.find("inf"), std::string::npos);
+}
+
+TEST(SurveyResults, TheManagerReadsChoiceQuestionsAsCharts) {
+  TSurveyResult single{"41", "S", 1, {"a", "b\n<i>", "", "", ""}, 0, 4, {1, 3, 0, 0, 0}, 0};
+  TSurveyResult multiple{"42", "M", 2, {"a", "", "", "", "e"}, 0, 2, {1, 0, 0, 0, 3}, 0};
+  TSurveyResult scale{"44", "R", 4, {}, 10, 4, {}, 30};
+  TSurveyResult empty{"45", "E", 1, {"a", "", "", "", ""}, 0, 0, {}, 0};
+  const std::string html = SurveyResultShowCreate({single, multiple, scale, empty}, true).Str();
+  for (const char* id : {"SurveyChart-41", "SurveyChart-42", "SurveyChart-45"})
+    EXPECT_TRUE(Has(html, std::string("<canvas id=\"") + id + "\"")) << id;
+  EXPECT_EQ(BarValue(html, "411"), "none");
+  EXPECT_EQ(BarValue(html, "44"), "75");
+  EXPECT_FALSE(SurveyResultCharted(scale));
+  struct Case {
+    TSurveyResult r;
+    nlohmann::json labels, counts, percents;
+  };
+  const Case cases[] = {
+      {single, {"a", "b <i>"}, {1, 3}, {25.0, 75.0}},
+      // Several choices each: shares of all the choices made.
+      {multiple, {"a", "e"}, {1, 3}, {25.0, 75.0}},
+      {empty, {"a"}, {0}, {0.0}},
+  };
+  for (const auto& c : cases) {
+    const auto d = SurveyResultChartData(c.r);
+    EXPECT_EQ(d["labels"], c.labels) << c.r.QstId;
+    EXPECT_EQ(d["counts"], c.counts) << c.r.QstId;
+    EXPECT_EQ(d["percents"], c.percents) << c.r.QstId;
+  }
 }
 
 TEST(SurveyResults, TextQuestionsAreHiddenFromOthersButKeepTheirNumber) {
@@ -377,7 +407,12 @@ TEST_F(SurveysTest, ManagerOpensCasesThenResultsAndBackReturnsToTheCases) {
   EXPECT_EQ(nav().Top(), kPlaceSurveyDetails);
   Dispatch("SurveyResultShow", {"2", "1001"});
   EXPECT_EQ(Content("edit-popup-title"), "Teachers, all _ Maryam  A");
-  EXPECT_EQ(BarValue(Content("edit-popup-pagecontent"), "211"), "50");
+  // The manager's chart of the question, drawn into its canvas.
+  EXPECT_TRUE(Has(Content("edit-popup-pagecontent"), "<canvas id=\"SurveyChart-21\""));
+  const auto charts = page.CallsOf("SurveyResultChart");
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_EQ(charts[0].args.at(0), "SurveyChart-21");
+  EXPECT_EQ(nlohmann::json::parse(charts[0].args.at(1))["percents"], nlohmann::json({50.0}));
   EXPECT_EQ(nav().Top(), kPlaceSurveyQuestions);
   nav().BackFunc();
   Settle();

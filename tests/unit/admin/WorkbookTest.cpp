@@ -169,6 +169,29 @@ TEST(WorkbookMarkup, NoValueChangesTheMarkupOrItsHandlers) {
 }
 
 // A list whose month name holds every byte a command address would break on.
+TEST(WorkbookChart, MonthlyTotalsInSchoolOrderOnTheLatestCardsScale) {
+  // Out of order, one total no number, one card of a primary class before
+  // the student moved up.
+  auto t = Table(R"([{"WrkType":2,"WrkTypeName":"Azar","WrkTotalAverage":17.5,"ClassLev":7},
+    {"WrkType":0,"WrkTypeName":"Mehr <b>","WrkTotalAverage":18.25,"ClassLev":7},
+    {"WrkType":1,"WrkTypeName":"Aban","WrkTotalAverage":"x","ClassLev":7},
+    {"WrkType":11,"WrkTypeName":"Shahrivar","WrkTotalAverage":2,"ClassLev":6}])");
+  // The last card's class is primary: only its card, on the levels.
+  nlohmann::json d = WorkbookChartData(t);
+  EXPECT_EQ(d["labels"], nlohmann::json({"Shahrivar"}));
+  EXPECT_EQ(d["texts"], nlohmann::json({"خوب"}));
+  EXPECT_EQ(d["levels"].size(), 4u);
+  auto numbers = Table(R"([{"WrkType":2,"WrkTypeName":"Azar","WrkTotalAverage":17.5,"ClassLev":7},
+    {"WrkType":0,"WrkTypeName":"Mehr <b>","WrkTotalAverage":18.25,"ClassLev":7},
+    {"WrkType":1,"WrkTypeName":"Aban","WrkTotalAverage":"x","ClassLev":7}])");
+  d = WorkbookChartData(numbers);
+  EXPECT_EQ(d["labels"], nlohmann::json({"Mehr <b>", "Aban", "Azar"}));
+  EXPECT_EQ(d["values"], nlohmann::json({18.25, nullptr, 17.5}));
+  EXPECT_TRUE(d["levels"].empty());
+  TMemTable none;
+  EXPECT_TRUE(WorkbookChartData(none)["values"].empty());
+}
+
 const char* kList =
     "_[{\"WrkType\":0,\"WrkTypeName\":\"Mehr, (1) 'x' <b>\",\"WrkTotalAverage\":18.17,"
     "\"ClassLev\":7},"
@@ -215,6 +238,11 @@ TEST_F(WorkbookTest, ParentListsTheChildsWorkbooksAndOpensOneByMonth) {
   // Primary totals show their level.
   EXPECT_TRUE(Has(list, "kv-ltr\">18.17</strong>"));
   EXPECT_TRUE(Has(list, "kv-ltr\">خوب</strong>"));
+  // The chart above the list draws the months' totals.
+  EXPECT_TRUE(Has(list, "id=\"WorkbookChart\""));
+  const auto chart = page.CallsOf("WorkbookChart");
+  ASSERT_EQ(chart.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(chart[0].args.at(1))["labels"], nlohmann::json({"Aban"}));
 
   OpenCard();
   Dispatch("WorkbookDrow", {"0", "whatever", "77"});

@@ -104,14 +104,120 @@ TEST(GradeText, ArchiveMonthAlwaysEndsOnDay31) {
   EXPECT_EQ(ShamsiMonthName("1405/09/21"), "آذر");
 }
 
+TEST(GradeText, SchoolYearAndPickedMonthsBelongToTodaysSchoolYear) {
+  using Range = std::pair<std::string, std::string>;
+  EXPECT_EQ(SchoolYearRange("1405/09/23"), (Range{"14050701", "14060631"}));
+  EXPECT_EQ(SchoolYearRange("1405/07/01"), (Range{"14050701", "14060631"}));
+  EXPECT_EQ(SchoolYearRange("1405/06/31"), (Range{"14040701", "14050631"}));
+  EXPECT_EQ(SchoolYearRange("1405/01/01"), (Range{"14040701", "14050631"}));
+  EXPECT_EQ(SchoolYearRange(""), (Range{"", ""}));
+  // A month picked in spring is of the school year that began last autumn,
+  // one picked in autumn of the year to come, as the picker lists them.
+  struct Case {
+    std::string today, text, from;
+  };
+  const Case cases[] = {
+      {"1405/09/23", "08 X", "14050801"}, {"1405/09/23", "02 X", "14060201"},
+      {"1405/03/10", "08 X", "14040801"}, {"1405/03/10", "02 X", "14050201"},
+      {"1405/07/01", "06 X", "14060601"}, {"1405/06/31", "07 X", "14040701"},
+  };
+  for (const auto& c : cases) {
+    const auto pick = ReadArchivePick(c.text, c.today);
+    ASSERT_TRUE(pick) << c.text;
+    EXPECT_EQ(pick->from, c.from) << c.today << " " << c.text;
+    EXPECT_EQ(pick->to, c.from.substr(0, 6) + "31");
+  }
+}
+
+// A row of the year: id, value, type, date, course and the class's average.
+TGradeRow YearRow(std::string id, std::string value, std::string type, std::string date,
+                  std::string course, std::string average = "") {
+  return {id, value, type, "T", date, course, average};
+}
+
+TEST(GradeCharts, YearLinesPerCourseInDateOrderOutOfTwenty) {
+  // As the server sends them: newest first.
+  const std::vector<TGradeRow> rows{
+      YearRow("5", "17", "14", "14050921", "Sci"),
+      YearRow("4", "85", "1", "14050903", "Math", "77.5"),
+      YearRow("3", "abc", "14", "14050815", "Math"),  // no number: no point
+      YearRow("2", "150", "1", "14050810", "Math"),   // off the scale
+      YearRow("7", "12", "14", "1405", "Math"),       // no date
+      YearRow("1", "16", "14", "14050708", "Math", "15"),
+  };
+  const nlohmann::json d = GradeYearChartData(rows, 9);
+  EXPECT_EQ(d["months"].size(), 12u);
+  EXPECT_EQ(d["months"][0], "مهر");
+  EXPECT_EQ(d["months"][11], "شهریور");
+  EXPECT_TRUE(d["levels"].empty());
+  ASSERT_EQ(d["courses"].size(), 2u);
+  const auto& math = d["courses"][0];
+  EXPECT_EQ(math["name"], "Math");
+  ASSERT_EQ(math["marks"].size(), 2u);
+  EXPECT_EQ(math["marks"][0]["id"], "1");
+  EXPECT_DOUBLE_EQ(math["marks"][0]["x"].get<double>(), 7 / 31.0);
+  EXPECT_DOUBLE_EQ(math["marks"][0]["y"].get<double>(), 16);
+  EXPECT_EQ(math["marks"][0]["date"], "1405/07/08");
+  // A percentage stands out of twenty; its text stays as the list shows it.
+  EXPECT_DOUBLE_EQ(math["marks"][1]["x"].get<double>(), 2 + 2 / 31.0);
+  EXPECT_DOUBLE_EQ(math["marks"][1]["y"].get<double>(), 17);
+  EXPECT_EQ(math["marks"][1]["text"], "85%");
+  ASSERT_EQ(math["average"].size(), 2u);
+  EXPECT_DOUBLE_EQ(math["average"][0]["y"].get<double>(), 15);
+  EXPECT_DOUBLE_EQ(math["average"][1]["y"].get<double>(), 15.5);
+  EXPECT_EQ(math["average"][1]["text"], "77.5%");
+  // No average given: none drawn.
+  EXPECT_EQ(d["courses"][1]["name"], "Sci");
+  EXPECT_TRUE(d["courses"][1]["average"].empty());
+}
+
+TEST(GradeCharts, PrimaryClassesChartTheirLevels) {
+  const std::vector<TGradeRow> rows{
+      YearRow("1", "2.5", "1", "14050722", "Art", "1.5"),
+      YearRow("2", "0", "1", "14050801", "Art"),  // no level
+      YearRow("3", "4", "1", "14050901", "Art", "9"),
+  };
+  const nlohmann::json d = GradeYearChartData(rows, 5);
+  EXPECT_EQ(d["levels"], nlohmann::json({"خیلی خوب", "خوب", "قابل قبول", "نیاز به آموزش"}));
+  const auto& art = d["courses"].at(0);
+  ASSERT_EQ(art["marks"].size(), 2u);
+  EXPECT_DOUBLE_EQ(art["marks"][0]["y"].get<double>(), 2);
+  EXPECT_EQ(art["marks"][0]["text"], "خوب%");
+  EXPECT_DOUBLE_EQ(art["marks"][1]["y"].get<double>(), 4);
+  // The class's average stands between the levels; one off the scale is none.
+  ASSERT_EQ(art["average"].size(), 1u);
+  EXPECT_DOUBLE_EQ(art["average"][0]["y"].get<double>(), 1.5);
+  EXPECT_TRUE(GradeYearChartData({}, 9)["courses"].empty());
+}
+
+TEST(GradeCharts, SpreadCountsEachBandAndTheAverage) {
+  const TGradeType twenty{"14", "Of twenty", 0, 20};
+  nlohmann::json d = GradeSpreadChartData({20, 18.5, 0, 9.99}, &twenty, 9);
+  EXPECT_EQ(d["labels"].size(), 10u);
+  EXPECT_EQ(d["labels"][0], "0–2");
+  EXPECT_EQ(d["labels"][9], "18–20");
+  EXPECT_EQ(d["counts"], nlohmann::json({1, 0, 0, 0, 1, 0, 0, 0, 0, 2}));
+  EXPECT_DOUBLE_EQ(d["average"].get<double>(), 12.12);
+  const TGradeType percent{"1", "Quiz", 0, 100};
+  d = GradeSpreadChartData({55, 100}, &percent, 9);
+  EXPECT_EQ(d["labels"][5], "50–60");
+  EXPECT_EQ(d["counts"][5], 1);
+  EXPECT_EQ(d["counts"][9], 1);
+  d = GradeSpreadChartData({1, 2, 2, 4}, &percent, 3);
+  EXPECT_EQ(d["labels"].size(), 4u);
+  EXPECT_EQ(d["counts"], nlohmann::json({1, 2, 0, 1}));
+  EXPECT_EQ(d["averageText"], "2.25 (خوب)");
+  EXPECT_FALSE(GradeSpreadChartData({}, &twenty, 9).contains("average"));
+}
+
 TEST(GradeBuilders, EntryRowsSendTheirStudentAsANumber) {
   const std::vector<TGradeStudent> students = {{"3", "Sara Rad", "p.png"}};
   const std::string entry = CreateRecordGrade2(students, true, 9, {});
   EXPECT_TRUE(Has(entry, "id=\"GrdIn-3\""));
   EXPECT_TRUE(Has(entry, "id='grdli-3'")) << entry;
   EXPECT_TRUE(Has(entry, "id='ImgGrade-3'")) << entry;
-  EXPECT_THAT(Handlers(entry), ElementsAre("KeyPad(\"#GrdIn-3\")", "SabtNomre(3)",
-                                             "TeacherArchivGrade(3)"));
+  EXPECT_THAT(Handlers(entry),
+              ElementsAre("KeyPad(\"#GrdIn-3\")", "SabtNomre(3)", "TeacherArchivGrade(3)"));
   EXPECT_THAT(Handlers(CreateRecordGrade2(students, false, 9, {})),
               ElementsAre("TeacherArchivGrade(3)"));
   EXPECT_THAT(Handlers(SaveAllGradesButton({{"3", "a", ""}, {"x", "b", ""}, {"12", "c", ""}})),
@@ -143,19 +249,26 @@ TEST(GradeBuilders, RowsWhoseIdIsNoNumberAreLeftOut) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, true, 9, {}), "Sara"));
     EXPECT_FALSE(Has(CreateRecordGrade2({{id, "Sara", "p.png"}}, false, 9, {}), "Sara"));
-    EXPECT_TRUE(Handlers(CreateArchiveGrade({{id, "18", "14", "T", "14050910", "M"}}, true, 9,
-                                              true))
-                    .empty());
+    EXPECT_TRUE(
+        Handlers(CreateArchiveGrade({{id, "18", "14", "T", "14050910", "M"}}, true, 9, true))
+            .empty());
     EXPECT_FALSE(Has(CreateArchiveGrade({{"3", "18", id, "T", "14050910", "M"}}, true, 9, true),
-                     "GradeUpdate(3,\"18\",9,\"")) << "a type id is a number too";
+                     "GradeUpdate(3,\"18\",9,\""))
+        << "a type id is a number too";
   }
 }
 
 TEST(GradeBuilders, ServerTextNeverBecomesMarkup) {
   const std::function<std::string(const std::string&)> builders[] = {
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 9, {}); },
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, true, 4, {}); },
-      [](const std::string& v) { return CreateRecordGrade2({{"3", v, v}}, false, 9, {}); },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, true, 9, {});
+      },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, true, 4, {});
+      },
+      [](const std::string& v) {
+        return CreateRecordGrade2({{"3", v, v}}, false, 9, {});
+      },
       [](const std::string& v) {
         return CreateArchiveGrade({{"3", v, "1", v, v, v}}, true, 9, true);
       },
@@ -356,6 +469,27 @@ TEST_F(GradesTest, WholeListGoesInOrderAndNamesTheStudentsNotSaved) {
   EXPECT_TRUE(Dialogs().empty());
 }
 
+TEST_F(GradesTest, ASavedListDrawsTheSpreadOfWhatWasSaved) {
+  TeacherWithEntryScreen();
+  server.On("GradeInsert",
+            [](const ReceivedRequest& r) { return r.Field("StdId") == "32" ? "Err" : "OK"; });
+  Dispatch("GradeInsertList", {R"([{"id":"31","grade":"۱۷"},{"id":"33","grade":"19.5"},)"
+                               R"({"id":"32","grade":"3"}])",
+                               "201", "14", "1405/09/21"});
+  EXPECT_TRUE(Has(Content("GradeSpread"), "id=\"GradeSpreadChart\""));
+  const auto calls = page.CallsOf("GradeSpreadChart");
+  ASSERT_EQ(calls.size(), 1u);
+  const auto d = nlohmann::json::parse(calls[0].args.at(1));
+  // The mark the server did not take is not among them.
+  EXPECT_EQ(d["counts"], nlohmann::json({0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+  EXPECT_DOUBLE_EQ(d["average"].get<double>(), 18.25);
+  // A list that saved nothing draws nothing.
+  page.calls.clear();
+  server.On("GradeInsert", [](const ReceivedRequest&) { return "Err"; });
+  Dispatch("GradeInsertList", {R"([{"id":"32","grade":"3"}])", "201", "14", "1405/09/21"});
+  EXPECT_TRUE(page.CallsOf("GradeSpreadChart").empty());
+}
+
 // "18|32*20" typed into student 31's field once saved 20 for student 32.
 TEST_F(GradesTest, SeparatorsTypedInAGradeNeverReachAnotherStudent) {
   TeacherWithEntryScreen();
@@ -398,13 +532,13 @@ TEST_F(GradesTest, TeacherArchiveOpensThePopupWithTheMonthOfTheStudent) {
   EXPECT_EQ(picker[0].args.at(1), "GradePopupContent");
   EXPECT_EQ(picker[0].args.at(2), "همه دروس\nMath, A\nSci");
   EXPECT_EQ(picker[0].args.at(3), "آذر ماه");
-  const auto r = Recent().back();
-  EXPECT_EQ(r.Field("SP"), "GetGrade");
-  EXPECT_EQ(r.Field("ID"), "33");
-  EXPECT_EQ(r.Field("Rool"), "3");
-  EXPECT_EQ(r.Field("Course"), "-1");
-  EXPECT_EQ(r.Field("StartTim"), "14050901");
-  EXPECT_EQ(r.Field("EndTime"), "14050931");
+  // The month's list and the school year's chart, both of the student.
+  EXPECT_THAT(Sent("GetGrade", "StartTim"),
+              ::testing::UnorderedElementsAre("14050901", "14050701"));
+  EXPECT_THAT(Sent("GetGrade", "EndTime"), ::testing::UnorderedElementsAre("14050931", "14060631"));
+  EXPECT_THAT(Sent("GetGrade", "ID"), ElementsAre("33", "33"));
+  EXPECT_THAT(Sent("GetGrade", "Rool"), ElementsAre("3", "3"));
+  EXPECT_THAT(Sent("GetGrade", "Course"), ElementsAre("-1", "-1"));
   const std::string archive = Content("Karname");
   EXPECT_THAT(Handlers(archive), ::testing::Contains("GradeDelete(9)"));
   EXPECT_TRUE(Has(archive, "Math, A"));
@@ -481,7 +615,12 @@ TEST_F(GradesTest, ParentArchiveAsksForTheChildsGradesOfTheMonth) {
   });
   grades().GraidDrowForStd();
   Settle();
-  EXPECT_EQ(RecentProcedures(), (std::vector<std::string>{"COURSELIST", "GetGrade"}));
+  EXPECT_EQ(RecentProcedures(), (std::vector<std::string>{"COURSELIST", "GetGrade", "GetGrade"}));
+  // A year without grades says so on the chart.
+  const auto chart = page.CallsOf("GradeYearChart");
+  ASSERT_EQ(chart.size(), 1u);
+  EXPECT_EQ(chart[0].args.at(0), "GradeYearChart");
+  EXPECT_TRUE(nlohmann::json::parse(chart[0].args.at(1))["courses"].empty());
   EXPECT_EQ(page.CallsOf("JsRunPicker").at(0).args.at(1), "FirstTab-pagecontent");
   EXPECT_FALSE(Has(Content("Karname"), "GradeDelete"));
   // A course filter that is not a number asks nothing.
