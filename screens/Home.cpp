@@ -88,19 +88,20 @@ Html ProfileCard(const THomeProfile& p) {
 }
 
 // A tile the role cannot use is shown dimmed and says so to a reader; a tap
-// still answers with the refusal toast.
+// still answers with the refusal toast. A reader hears the tile's badge
+// with its name.
 Html TileButton(const THomeTile& tile, int i, bool usable) {
   Element cell("div");
   cell.Class("kv-tile-cell").Id("HomePageBtn" + std::to_string(i));
-  cell.Child(
-      Element("button")
-          .Class("button kv-tile")
-          .ClassIf(!usable, "kv-tile-off")
-          .Attr("type", "button")
-          .Attr("aria-disabled", usable ? "false" : "true")
-          .On("click", Action::Command("HomeListClick", {tile.BgIndex, i}))
-          .Child(Element("img").Class("kv-tile-picture").Attr("src", tile.src).Attr("alt", ""))
-          .Child(Element("span").Class("kv-tile-caption").Add(tile.Caption)));
+  Element button("button");
+  button.Class("button kv-tile")
+      .ClassIf(!usable, "kv-tile-off")
+      .Attr("type", "button")
+      .Attr("aria-disabled", usable ? "false" : "true");
+  if (tile.BgIndex != 0) button.Attr("aria-describedby", BadgeFieldName(tile.BgIndex));
+  cell.Child(button.On("click", Action::Command("HomeListClick", {tile.BgIndex, i}))
+                 .Child(Element("img").Class("kv-tile-picture").Attr("src", tile.src).Attr("alt", ""))
+                 .Child(Element("span").Class("kv-tile-caption").Add(tile.Caption)));
   if (tile.BgIndex != 0)
     cell.Child(Element("div").Id(BadgeFieldName(tile.BgIndex)).Class("kv-tile-badge"));
   return cell;

@@ -194,8 +194,13 @@ Html AccordionHeading(std::string_view title, const Html& after) {
 }
 
 Html AccordionRow(const AccordionItem& item) {
+  // A link without an address is no stop for Tab: the heading says what it
+  // is, and the page works it with Enter and Space.
   Element heading("a");
-  heading.Class("item-content item-link");
+  heading.Class("item-content item-link")
+      .Attr("role", "button")
+      .Attr("tabindex", "0")
+      .Attr("aria-expanded", "false");
   if (!item.icon.empty()) heading.Child(Element("div").Class("item-media kv-row-icon").Child(Icon(item.icon)));
   Element row("li");
   row.Id(item.id).Class("accordion-item");

@@ -13,6 +13,8 @@
     var badge = document.createElement('span');
     badge.className = 'badge kv-badge kv-tone-bad kelvo-tile-badge';
     badge.textContent = count;
+    // What the tile's description says: the number alone would be a riddle.
+    badge.setAttribute('aria-label', count + ' مورد تازه');
     anchor.appendChild(badge);
   };
 

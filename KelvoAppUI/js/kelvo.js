@@ -47,6 +47,24 @@
   });
   app.views.create('.view-main');
   window.kelvoApp = app;
+
+  // What stands for a button without being one (a heading that folds, a
+  // row that opens) is worked with Enter and Space as a button is.
+  document.addEventListener('keydown', function (event) {
+    var el = event.target;
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    if (!el || el.getAttribute('role') !== 'button' || el.tagName === 'BUTTON') return;
+    event.preventDefault();
+    el.click();
+  });
+  function sayFolded(opened) {
+    return function (el) {
+      var heading = el && el.querySelector(':scope > .item-link[aria-expanded]');
+      if (heading) heading.setAttribute('aria-expanded', opened ? 'true' : 'false');
+    };
+  }
+  app.on('accordionOpen', sayFolded(true));
+  app.on('accordionClose', sayFolded(false));
   // The frame is the window: its pages scroll inside it, never the frame.
   // Something drawn past its edge for a moment (a ripple, a sheet sliding
   // in) would otherwise let a field scrolled into sight move the navbar out

@@ -1,0 +1,114 @@
+"""Keyboard and screen reader in the real window: every control on the
+screens walked has a name a reader can say (never an icon font's ligature
+word), Tab reaches the controls in reading order with a visible ring, and
+Enter or Space works what has the focus."""
+import re
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import press_on_window, save_screenshot, wait_for
+from test_home import click_when_free, signed_in
+
+# The controls a screen reader announces, and what it would say for each:
+# a label given, else the text shown (a hidden icon's ligature not said).
+CONTROLS = """
+var out = [];
+var sel = 'button, a, input, select, textarea, [onclick], [role=button], [tabindex]';
+document.querySelectorAll(sel).forEach(function (e) {
+  var r = e.getBoundingClientRect();
+  var style = getComputedStyle(e);
+  if (!r.width || !r.height || style.visibility === 'hidden') return;
+  if (e.closest('[aria-hidden=true], .display-none, .searchbar-expandable:not(.searchbar-enabled)'))
+    return;
+  if (r.bottom < 0 || r.top > innerHeight || r.right < 0 || r.left > innerWidth) return;
+  if (e.type === 'hidden') return;
+  function spoken(n) {
+    if (n.nodeType === 3) return n.textContent;
+    if (n.nodeType !== 1 || n.getAttribute('aria-hidden') === 'true') return '';
+    if (n.tagName === 'IMG') return n.getAttribute('alt') || '';
+    return Array.from(n.childNodes).map(spoken).join(' ');
+  }
+  var labelled = e.getAttribute('aria-labelledby');
+  var name = e.getAttribute('aria-label') ||
+    (labelled && document.getElementById(labelled) ? document.getElementById(labelled).textContent : '') ||
+    (e.labels && e.labels.length ? e.labels[0].textContent : '') ||
+    spoken(e) || e.getAttribute('title') || e.getAttribute('placeholder') || '';
+  var keyboard = e.tabIndex >= 0 ||
+    !!e.querySelector('button, a[href], input, select, textarea, [tabindex]:not([tabindex="-1"])');
+  out.push({tag: e.tagName.toLowerCase(), id: e.id, cls: String(e.className).slice(0, 60),
+            name: name.replace(/\\s+/g, ' ').trim(), keyboard: keyboard,
+            html: e.outerHTML.slice(0, 160)});
+});
+return out;
+"""
+
+
+LIGATURE = re.compile(r"^[a-z_0-9]+$")
+
+
+def faults(driver, where):
+    found = []
+    for c in driver.execute_script(CONTROLS):
+        if not c["name"]:
+            found.append("%s: no name: %s" % (where, c["html"]))
+        elif LIGATURE.match(c["name"]):
+            found.append("%s: named by an icon's ligature %r: %s" % (where, c["name"], c["html"]))
+        elif not c["keyboard"] and "onclick" in c["html"]:
+            found.append("%s: works by mouse only: %s" % (where, c["html"]))
+    return found
+
+
+@pytest.fixture(scope="module")
+def teacher(demo, tmp_path_factory):
+    driver = signed_in(demo, tmp_path_factory.mktemp("teacher"), "1111111111", "teacher1")
+    yield driver
+    driver.quit()
+
+
+def show_tab(driver, n):
+    click_when_free(driver, "#TabLink%d" % n)
+    wait_for(driver, lambda d: "tab-active" in d.find_element(By.ID, "tab-%d" % n).get_attribute(
+        "class"), message="tab %d never showed" % n)
+
+
+def test_every_control_of_the_school_part_has_a_name_a_reader_can_say(teacher):
+    found = []
+    for n, where in [(2, "profile"), (3, "chat"), (4, "help"), (1, "home")]:
+        show_tab(teacher, n)
+        wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
+        found += faults(teacher, where)
+    click_when_free(teacher, "[aria-label='منو']")
+    wait_for(teacher, lambda d: d.find_elements(By.CSS_SELECTOR, "#PanelEntries li"),
+             message="the side panel never filled")
+    found += faults(teacher, "side panel")
+    press_on_window("key", "Escape")
+    assert not found, "\n".join(found)
+
+
+def test_tab_reaches_a_tile_with_a_ring_and_enter_opens_it(teacher):
+    show_tab(teacher, 1)
+    teacher.execute_script("document.activeElement && document.activeElement.blur()")
+    homework = "#HomePageBtn6 button"
+    reached = False
+    for _ in range(40):
+        press_on_window("key", "Tab")
+        if teacher.execute_script("return document.activeElement === document.querySelector("
+                                  "arguments[0])", homework):
+            reached = True
+            break
+    assert reached, "Tab never reached the homework tile"
+    # The ring may grow in with the button's own transition.
+    ring = "return getComputedStyle(document.activeElement).outlineWidth"
+    wait_for(teacher, lambda d: d.execute_script(ring) not in ("0px", ""), timeout=5,
+             message="no visible focus ring")
+    # The tile's badge is said with its name.
+    described = teacher.execute_script(
+        "var e = document.getElementById(document.activeElement.getAttribute('aria-describedby'));"
+        "var b = e && e.querySelector('[aria-label]'); return b ? b.getAttribute('aria-label') : '';")
+    assert described.startswith("2 "), described
+    save_screenshot(teacher, "keyboard_tile_focused")
+    press_on_window("key", "Return")
+    wait_for(teacher, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
+             message="Enter did not open the homework")
+    press_on_window("key", "Escape")
