@@ -67,6 +67,7 @@ Html TileHtml(std::string_view id, const Action& action, std::string_view pictur
                  .Id(id)
                  .Class("button button-raised button-large kv-work-tile")
                  .Attr("role", "button")
+                 .Attr("tabindex", "0")
                  .On("click", action)
                  .Child(img)
                  .Child(Element("div").Attr("dir", "auto").Add(caption)));
@@ -166,6 +167,8 @@ std::string WorkModePageHtml(const std::string& schoolName, const std::string& l
                                Element("li").Child(Element("a")
                                                        .Id("WorkModeLogOut")
                                                        .Class("list-button item-link popover-close")
+                                                       .Attr("role", "button")
+                                                       .Attr("tabindex", "0")
                                                        .On("click", Action::Command("LogOut"))
                                                        .Add("خروج")))))),
                Element("div")

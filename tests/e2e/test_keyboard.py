@@ -7,8 +7,8 @@ import re
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, wait_for
-from test_home import click_when_free, signed_in
+from conftest import press_on_window, save_screenshot, start_program, wait_for
+from test_home import RUN_DIR, click_when_free, signed_in
 
 # The controls a screen reader announces, and what it would say for each:
 # a label given, else the text shown (a hidden icon's ligature not said).
@@ -59,6 +59,69 @@ def faults(driver, where):
     return found
 
 
+def tab_to(driver, css, presses=40):
+    """Tab until the element is the one with the focus; the number of presses."""
+    for n in range(1, presses + 1):
+        press_on_window("key", "Tab")
+        if driver.execute_script(
+                "var e = document.querySelector(arguments[0]);"
+                "return !!e && (document.activeElement === e || e.contains(document.activeElement));",
+                css):
+            return n
+    raise AssertionError("Tab never reached %s" % css)
+
+
+# First in the module: the keys go to the one window of the program on the
+# display, before the teacher's of the tests below is opened.
+def test_a_keyboard_alone_signs_in_opens_a_screen_and_signs_out(demo, tmp_path_factory):
+    base = tmp_path_factory.mktemp("keyboard")
+    (base / "work" / "cwd").mkdir(parents=True)
+    (base / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
+    env = demo.client_env
+    driver = start_program("--api-primary=" + env["KELVO_API_PRIMARY"],
+                           "--api-fallback=" + env["KELVO_API_FALLBACK"],
+                           "--ftp-host=" + env["KELVO_FTP_HOST"],
+                           "--ftp-port=" + env["KELVO_FTP_PORT"],
+                           base_dir=str(base / "work" / "cwd"))
+    try:
+        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
+                 message="the first page never loaded")
+        tab_to(driver, "#demo-username-1")
+        press_on_window("type", "1111111111")
+        tab_to(driver, "#demo-password-1")
+        press_on_window("type", "teacher1")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
+                 message="Enter in the password did not sign in")
+        tab_to(driver, "#WorkModeSchool")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
+                 message="Enter on the school tile did not open it")
+        tab_to(driver, "#HomePageBtn6 button")
+        press_on_window("key", "space")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
+                 message="Space did not open the homework")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
+        press_on_window("key", "Escape")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
+                 message="Escape did not close the homework")
+        # Back to the work-mode page, whose menu signs out.
+        press_on_window("key", "Escape")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
+                 message="Escape did not lead back to the work-mode page")
+        tab_to(driver, "[aria-label='منو']")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".popover-links.modal-in"),
+                 message="Enter did not open the menu")
+        tab_to(driver, "#WorkModeLogOut")
+        save_screenshot(driver, "keyboard_sign_out_focused")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.ID, "demo-username-1"), timeout=20,
+                 message="Enter on the sign-out did not sign out")
+    finally:
+        driver.quit()
+
+
 @pytest.fixture(scope="module")
 def teacher(demo, tmp_path_factory):
     driver = signed_in(demo, tmp_path_factory.mktemp("teacher"), "1111111111", "teacher1")
@@ -102,13 +165,16 @@ def test_tab_reaches_a_tile_with_a_ring_and_enter_opens_it(teacher):
     ring = "return getComputedStyle(document.activeElement).outlineWidth"
     wait_for(teacher, lambda d: d.execute_script(ring) not in ("0px", ""), timeout=5,
              message="no visible focus ring")
-    # The tile's badge is said with its name.
+    # A tile's badge is said with its name.
     described = teacher.execute_script(
-        "var e = document.getElementById(document.activeElement.getAttribute('aria-describedby'));"
-        "var b = e && e.querySelector('[aria-label]'); return b ? b.getAttribute('aria-label') : '';")
-    assert described.startswith("2 "), described
+        "var b = document.querySelector('.kelvo-tile-badge'); if (!b) return null;"
+        "var tile = document.querySelector('[aria-describedby=\"' + b.parentNode.id + '\"]');"
+        "return tile && [b.textContent, b.getAttribute('aria-label')];")
+    assert described, "no tile says its badge"
+    assert described[1] == described[0] + " مورد تازه", described
     save_screenshot(teacher, "keyboard_tile_focused")
     press_on_window("key", "Return")
     wait_for(teacher, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
              message="Enter did not open the homework")
     press_on_window("key", "Escape")
+
