@@ -57,6 +57,33 @@
     event.preventDefault();
     el.click();
   });
+  // Arrow keys move among the tiles of a grid and the tabs of a bar by where
+  // they stand on the screen, so the right-to-left order needs no table.
+  var kArrowGroups = ['.kv-tile', '.kv-work-tile', '.tab-link'];
+  var kArrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  document.addEventListener('keydown', function (event) {
+    var step = kArrows[event.key];
+    var el = event.target;
+    if (!step || !el || !el.matches || event.altKey || event.ctrlKey) return;
+    var group = kArrowGroups.filter(function (sel) { return el.matches(sel); })[0];
+    if (!group) return;
+    var from = el.getBoundingClientRect();
+    var best = null, bestScore = Infinity;
+    document.querySelectorAll(group).forEach(function (other) {
+      var r = other.getBoundingClientRect();
+      if (other === el || !r.width || !r.height) return;
+      var dx = (r.left + r.width / 2) - (from.left + from.width / 2);
+      var dy = (r.top + r.height / 2) - (from.top + from.height / 2);
+      var along = dx * step[0] + dy * step[1];
+      if (along <= 1) return;
+      var across = Math.abs(step[0] ? dy : dx);
+      var score = along + across * 2;
+      if (score < bestScore) { bestScore = score; best = other; }
+    });
+    if (!best) return;
+    event.preventDefault();
+    best.focus();
+  });
   function sayFolded(opened) {
     return function (el) {
       var heading = el && el.querySelector(':scope > .item-link[aria-expanded]');

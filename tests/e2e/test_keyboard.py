@@ -173,6 +173,15 @@ def test_tab_reaches_a_tile_with_a_ring_and_enter_opens_it(teacher):
     assert described, "no tile says its badge"
     assert described[1] == described[0] + " مورد تازه", described
     save_screenshot(teacher, "keyboard_tile_focused")
+    # Arrows move by where the tiles stand (three a row, the first on the
+    # right): homework ends its row, so right goes back along it.
+    at = "return document.activeElement.closest('.kv-tile-cell').id"
+    moves = [("Left", "HomePageBtn6"), ("Right", "HomePageBtn5"), ("Up", "HomePageBtn2"),
+             ("Down", "HomePageBtn5"), ("Down", "HomePageBtn8"), ("Left", "HomePageBtn9")]
+    for key, tile in moves:
+        press_on_window("key", key)
+        assert teacher.execute_script(at) == tile, "after %s" % key
+    tab_to(teacher, homework)
     press_on_window("key", "Return")
     wait_for(teacher, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
              message="Enter did not open the homework")
