@@ -84,6 +84,52 @@
     event.preventDefault();
     best.focus();
   });
+  // Toasts come and go by themselves: a reader hears them through one live
+  // region that stays in the page (one made with its text would be missed).
+  var announcer = document.createElement('div');
+  announcer.id = 'kv-announce';
+  announcer.className = 'kv-sr-only';
+  announcer.setAttribute('role', 'status');
+  announcer.setAttribute('aria-live', 'polite');
+  document.body.appendChild(announcer);
+  app.on('toastOpen', function (toast) {
+    var el = toast.$el && toast.$el[0];
+    if (!el) return;
+    announcer.textContent = '';
+    setTimeout(function () { announcer.textContent = el.textContent.trim(); }, 50);
+  });
+  // A dialog is a dialog to a reader, named by its title and said by its
+  // text; its buttons are Tab stops, the first takes the focus, and the focus
+  // goes back where it was once the dialog has gone.
+  var dialogCount = 0;
+  function idOf(el) {
+    if (!el.id) el.id = 'kv-dialog-part-' + (++dialogCount);
+    return el.id;
+  }
+  app.on('dialogOpen', function (dialog) {
+    var el = dialog.$el && dialog.$el[0];
+    if (!el) return;
+    dialog.kelvoFocusBack = document.activeElement;
+    el.setAttribute('role', 'alertdialog');
+    el.setAttribute('aria-modal', 'true');
+    var title = el.querySelector('.dialog-title');
+    var text = el.querySelector('.dialog-text');
+    if (title) el.setAttribute('aria-labelledby', idOf(title));
+    if (text) el.setAttribute('aria-describedby', idOf(text));
+    el.querySelectorAll('.dialog-button').forEach(function (b) {
+      b.setAttribute('role', 'button');
+      b.setAttribute('tabindex', '0');
+    });
+  });
+  app.on('dialogOpened', function (dialog) {
+    var el = dialog.$el && dialog.$el[0];
+    var first = el && el.querySelector('.dialog-button');
+    if (first && !el.contains(document.activeElement)) first.focus();
+  });
+  app.on('dialogClosed', function (dialog) {
+    var back = dialog.kelvoFocusBack;
+    if (back && back.focus && document.contains(back)) back.focus();
+  });
   function sayFolded(opened) {
     return function (el) {
       var heading = el && el.querySelector(':scope > .item-link[aria-expanded]');

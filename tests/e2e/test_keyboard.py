@@ -187,3 +187,30 @@ def test_tab_reaches_a_tile_with_a_ring_and_enter_opens_it(teacher):
              message="Enter did not open the homework")
     press_on_window("key", "Escape")
 
+
+
+def test_a_dialog_takes_the_focus_and_gives_it_back_and_a_toast_is_said(teacher):
+    show_tab(teacher, 1)
+    tab_to(teacher, "#HomePageBtn5 button")
+    teacher.execute_script("ShowDialogMsg('متن <b>آزمایشی</b>')")
+    wait_for(teacher, lambda d: d.execute_script(
+        "var e = document.activeElement; return !!e && !!e.closest('.dialog.modal-in');"),
+        message="the dialog's button never took the focus")
+    dialog = teacher.execute_script(
+        "var d = document.querySelector('.dialog.modal-in');"
+        "var by = function (a) { var e = document.getElementById(d.getAttribute(a));"
+        " return e ? e.textContent : null; };"
+        "return [d.getAttribute('role'), by('aria-labelledby'), by('aria-describedby')];")
+    assert dialog == ["alertdialog", "کلوو", "متن آزمایشی"], dialog
+    save_screenshot(teacher, "keyboard_dialog_focused")
+    press_on_window("key", "Return")
+    wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".dialog.modal-in"),
+             message="Enter on the dialog's button did not close it")
+    wait_for(teacher, lambda d: d.execute_script(
+        "return document.activeElement === document.querySelector('#HomePageBtn5 button')"),
+        message="the focus did not go back to the tile")
+
+    teacher.execute_script("ShowToastMsg('ذخیره شد', 'center')")
+    wait_for(teacher, lambda d: d.execute_script(
+        "return document.getElementById('kv-announce').textContent") == "ذخیره شد",
+        message="the toast was not said")
