@@ -146,6 +146,24 @@ def test_every_control_of_the_school_part_has_a_name_a_reader_can_say(teacher):
              message="the side panel never filled")
     found += faults(teacher, "side panel")
     press_on_window("key", "Escape")
+    wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".panel-in"),
+             message="the side panel stayed open")
+    for number, where in [(6, "homework"), (5, "grades"), (3, "attendance"), (7, "exams"),
+                          (12, "announcements"), (8, "report cards"), (1, "online classes")]:
+        tile = "#HomePageBtn%d button" % number
+        teacher.execute_script("arguments[0].scrollIntoView({block: 'center'})",
+                               teacher.find_element(By.CSS_SELECTOR, tile))
+        click_when_free(teacher, tile)
+        wait_for(teacher, lambda d: d.find_elements(By.CSS_SELECTOR, ".popup.modal-in")
+                 and not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"), timeout=30,
+                 message="%s never opened" % where)
+        wait_for(teacher, lambda d: d.execute_script(
+            "var p = document.querySelector('.popup.modal-in');"
+            "return p && p.getBoundingClientRect().top < 1;"), message="%s never slid in" % where)
+        found += faults(teacher, where)
+        press_on_window("key", "Escape")
+        wait_for(teacher, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup.modal-in"),
+                 message="%s stayed open" % where)
     assert not found, "\n".join(found)
 
 
@@ -165,12 +183,14 @@ def test_tab_reaches_a_tile_with_a_ring_and_enter_opens_it(teacher):
     ring = "return getComputedStyle(document.activeElement).outlineWidth"
     wait_for(teacher, lambda d: d.execute_script(ring) not in ("0px", ""), timeout=5,
              message="no visible focus ring")
-    # A tile's badge is said with its name.
+    # A tile's badge is said with its name (the walks above opened the tiles,
+    # which cleared their badges: the client draws one as a poll would).
+    teacher.execute_script("badgenumder('1', '3', 'BgHomework')")
     described = teacher.execute_script(
-        "var b = document.querySelector('.kelvo-tile-badge'); if (!b) return null;"
-        "var tile = document.querySelector('[aria-describedby=\"' + b.parentNode.id + '\"]');"
-        "return tile && [b.textContent, b.getAttribute('aria-label')];")
-    assert described, "no tile says its badge"
+        "var b = document.querySelector('#BgHomework .kelvo-tile-badge');"
+        "var tile = document.querySelector('[aria-describedby=\"BgHomework\"]');"
+        "return b && tile && [b.textContent, b.getAttribute('aria-label')];")
+    assert described, "the homework tile does not say its badge"
     assert described[1] == described[0] + " مورد تازه", described
     save_screenshot(teacher, "keyboard_tile_focused")
     # Arrows move by where the tiles stand (three a row, the first on the
