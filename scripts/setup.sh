@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libsimpleini-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   libgumbo-dev libbenchmark-dev libcpp-httplib-dev libsqlite3-dev sqlite3 libnotify-dev libgstreamer1.0-dev
   xvfb xauth webkit2gtk-driver python3-selenium python3-pyftpdlib python3-pytest python3-cryptography
-  python3-gi gir1.2-gtk-3.0
+  python3-gi gir1.2-gtk-3.0 python3-pyatspi at-spi2-core
   desktop-file-utils appstream dbus-daemon dpkg-dev
   nodejs npm curl fonts-noto-core fonts-noto-color-emoji tzdata gstreamer1.0-plugins-base xdotool
 )
