@@ -226,10 +226,12 @@ void PutTextRows(std::string& out, const Tf7ListRow& row) {
 }
 
 // The item's content element up to its picture; `link` makes it an anchor,
+// a Tab stop worked by Enter and Space as a button is (it has no address);
 // `gap` is the media kinds' extra blank.
 void PutContentOpen(std::string& out, const Tf7ListRow& row, bool link, bool gap) {
   std::string_view open =
-      link ? " <a class='item-content item-link ' "sv : " <div class='item-content  ' "sv;
+      link ? " <a class='item-content item-link ' role='button' tabindex='0' "sv
+           : " <div class='item-content  ' "sv;
   Put(out, open, gap ? " onclick='"sv : "onclick='"sv, row.AOnClick, "' >");
   PutMedia(out, row);
 }

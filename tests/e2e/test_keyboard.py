@@ -7,7 +7,7 @@ import re
 import pytest
 from selenium.webdriver.common.by import By
 
-from conftest import press_on_window, save_screenshot, start_program, wait_for
+from conftest import press_on_window, query, save_screenshot, start_program, wait_for
 from test_home import RUN_DIR, click_when_free, signed_in
 
 # The controls a screen reader announces, and what it would say for each:
@@ -73,7 +73,7 @@ def tab_to(driver, css, presses=40):
 
 # First in the module: the keys go to the one window of the program on the
 # display, before the teacher's of the tests below is opened.
-def test_a_keyboard_alone_signs_in_opens_a_screen_and_signs_out(demo, tmp_path_factory):
+def test_a_keyboard_alone_answers_homework_writes_in_chat_and_signs_out(demo, tmp_path_factory):
     base = tmp_path_factory.mktemp("keyboard")
     (base / "work" / "cwd").mkdir(parents=True)
     (base / "KelvoAppUI").symlink_to(RUN_DIR / "KelvoAppUI")
@@ -87,9 +87,9 @@ def test_a_keyboard_alone_signs_in_opens_a_screen_and_signs_out(demo, tmp_path_f
         wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
                  message="the first page never loaded")
         tab_to(driver, "#demo-username-1")
-        press_on_window("type", "1111111111")
+        press_on_window("type", "3333333331")
         tab_to(driver, "#demo-password-1")
-        press_on_window("type", "teacher1")
+        press_on_window("type", "student1")
         press_on_window("key", "Return")
         wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
                  message="Enter in the password did not sign in")
@@ -97,15 +97,51 @@ def test_a_keyboard_alone_signs_in_opens_a_screen_and_signs_out(demo, tmp_path_f
         press_on_window("key", "Return")
         wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
                  message="Enter on the school tile did not open it")
+
+        # Homework: open, answer the first one, save.
         tab_to(driver, "#HomePageBtn6 button")
         press_on_window("key", "space")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#homeworkparent [id^=TaklifJadidBtn]")
+                 and not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"), timeout=30,
                  message="Space did not open the homework")
-        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"))
+        tab_to(driver, "#homeworkparent [id^=TaklifJadidBtn]")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent #Description"),
+                 message="Enter did not open the answer form")
+        tab_to(driver, "#Description")
+        press_on_window("type", "keyboard answer")
+        tab_to(driver, "#edit-popup-pagecontent [onclick^='StdTaklifAnswInsert']")
+        save_screenshot(driver, "keyboard_answer_form")
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".edit-popup.modal-in"),
+                 timeout=30, message="Enter on the save did not send the answer")
         press_on_window("key", "Escape")
         wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
                  message="Escape did not close the homework")
+
+        # Chat: the tab, the first conversation, a message sent with Enter.
+        tab_to(driver, "#TabLink3")
+        press_on_window("key", "Return")
+        row = "#tab-3 a[onclick*='ListClick']"
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, row), timeout=30,
+                 message="the conversations never listed")
+        tab_to(driver, row)
+        press_on_window("key", "Return")
+        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#ShowMessages"), timeout=30,
+                 message="Enter did not open the conversation")
+        tab_to(driver, ".messagebar textarea")
+        press_on_window("type", "keyboard message")
+        # Enter alone breaks the line; Ctrl+Enter sends.
+        press_on_window("key", "ctrl+Return")
+        wait_for(driver, lambda d: "keyboard message" in (d.find_element(
+            By.ID, "ShowMessages").get_attribute("textContent") or ""), timeout=30,
+            message="Ctrl+Enter did not send the message")
+        save_screenshot(driver, "keyboard_chat_sent")
+        press_on_window("key", "Escape")
+
         # Back to the work-mode page, whose menu signs out.
+        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".popup.modal-in"),
+                 message="Escape did not close the conversation")
         press_on_window("key", "Escape")
         wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
                  message="Escape did not lead back to the work-mode page")
@@ -114,12 +150,13 @@ def test_a_keyboard_alone_signs_in_opens_a_screen_and_signs_out(demo, tmp_path_f
         wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".popover-links.modal-in"),
                  message="Enter did not open the menu")
         tab_to(driver, "#WorkModeLogOut")
-        save_screenshot(driver, "keyboard_sign_out_focused")
         press_on_window("key", "Return")
         wait_for(driver, lambda d: d.find_elements(By.ID, "demo-username-1"), timeout=20,
                  message="Enter on the sign-out did not sign out")
     finally:
         driver.quit()
+    assert query(demo, "SELECT count(*) FROM HomeworkAnswers WHERE HmwAnswTextAnswer = ?",
+                 "keyboard answer")[0][0] == 1
 
 
 @pytest.fixture(scope="module")

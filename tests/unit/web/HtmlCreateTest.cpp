@@ -227,7 +227,8 @@ TEST(F7ListCreate, LinkAndPlainItemsWithCells) {
       title + " </div><div class='item-after'>9</div> </div>";
   EXPECT_EQ(F7ListCreate(list),
             "<div class='list '  id=''  style=''><ul>"
-            "<li class='li' style='' id='r' > <a class='item-content item-link ' onclick='go()' >" +
+            "<li class='li' style='' id='r' > <a class='item-content item-link ' role='button' "
+            "tabindex='0' onclick='go()' >" +
                 inner + " </a></li>" +
                 "<li class='li' style='' id='r' > <div class='item-content  ' onclick='go()' >" +
                 inner + " </div></li></ul></div>");
@@ -341,7 +342,8 @@ TEST(F7ListCreate, MediaItemsWithTextRows) {
   list.Acount = 1;
   list.ARow = {row};
   const std::string expected =
-      " <a class='item-content item-link '  onclick='o()' ><div class='item-media'> <img "
+      " <a class='item-content item-link ' role='button' tabindex='0'  onclick='o()' ><div "
+      "class='item-media'> <img "
       "class=''   id='' style=''  src='p.png' width=''  height='' ></div> <div "
       "class='item-inner'> <div class='item-title-row'> <div class='item-title' style='' >T "
       "</div> </div> <div class='item-subtitle'>S </div> <div class='item-text-row'><label  "
@@ -451,7 +453,8 @@ TEST(Injection, EscapedServerTextStaysInertInAList) {
       EXPECT_TRUE(bare == "div" || bare == "ul" || bare == "li" || bare == "a" || bare == "br")
           << name << ": tag " << tag.name;
       for (const auto& [attr, value] : tag.attrs) {
-        EXPECT_TRUE(attr == "class" || attr == "id" || attr == "style" || attr == "onclick")
+        EXPECT_TRUE(attr == "class" || attr == "id" || attr == "style" || attr == "onclick" ||
+                    (attr == "role" && value == "button") || (attr == "tabindex" && value == "0"))
             << name << ": attribute " << attr;
         if (attr != "onclick" || value.empty()) continue;
         // A link: the address is one script string, closed only by the
