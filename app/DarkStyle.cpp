@@ -13,7 +13,13 @@ StyleChoice ReadStyleChoice(const std::string& text) {
   return StyleChoice::Auto;
 }
 
+// Once the first page is on its way: a style told before it would find no
+// page to take it, one told while it loads waits for it.
 TDarkStyle::TDarkStyle(TMainForm& form) : form_(form) {
+  form_.AddStartupStep(StartupPhase::PageStyle, [this] { Start(); });
+}
+
+void TDarkStyle::Start() {
   switch (ReadStyleChoice(form_.Config().Style)) {
     case StyleChoice::Dark:
       Follow(true);

@@ -23,6 +23,7 @@ class TDarkStyle : public TFeature {
   bool Dark() const { return dark_; }
 
  private:
+  void Start();
   void Follow(bool dark);
 
   TMainForm& form_;

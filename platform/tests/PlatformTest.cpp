@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DesktopStyle.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "util/Log.h"
@@ -118,6 +119,40 @@ TEST(EngineVersionFromUserAgent, TakesTheAppleWebKitTokenOrZero) {
       {"", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(EngineVersionFromUserAgent(c.agent), c.version) << c.agent;
+}
+
+// The portal answers ReadOne with (v), the older Read with (v) holding
+// another v; SettingChanged hands the value itself.
+TEST(DesktopStyle, ThePortalsColourSchemeReadsAsDarkLightOrNoPreference) {
+  struct Case {
+    const char* what;
+    GVariant* value;
+    std::optional<bool> dark;
+  };
+  const Case cases[] = {
+      {"ReadOne, prefer dark", g_variant_new("(v)", g_variant_new_uint32(1)), true},
+      {"Read, prefer light", g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(2))),
+       false},
+      {"changed, no preference", g_variant_new_uint32(0), std::nullopt},
+      {"a scheme not known yet", g_variant_new_uint32(7), std::nullopt},
+      {"not a number", g_variant_new("(v)", g_variant_new_string("dark")), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    GVariant* value = g_variant_ref_sink(c.value);
+    EXPECT_EQ(PortalSchemeIsDark(value), c.dark) << c.what;
+    g_variant_unref(value);
+  }
+  EXPECT_EQ(PortalSchemeIsDark(nullptr), std::nullopt);
+}
+
+TEST(DesktopStyle, GtkPrefersDarkByTheAskedVariantOrTheThemesName) {
+  EXPECT_TRUE(GtkPrefersDark(TRUE, "Adwaita"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Adwaita-dark"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Adwaita:dark"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Yaru-Dark"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, "Adwaita"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, "Darkness"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, nullptr));
 }
 
 }  // namespace

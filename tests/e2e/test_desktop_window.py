@@ -207,6 +207,22 @@ def test_the_window_grows_zooms_and_keeps_both(demo, base_root):
 
 
 @pytest.mark.parametrize("style", ["light", "dark"])
+def test_the_first_page_takes_the_style(style):
+    driver = start_program("--style=" + style)
+    try:
+        wait_for(driver, lambda d: d.find_element(By.ID, "FirstpageVrsion").text != "",
+                 message="the first page never loaded")
+        wait_for(driver, lambda d: d.execute_script(
+            "return document.documentElement.classList.contains('theme-dark');") == (style == "dark"),
+            message="the first page did not take the style")
+        save_screenshot(driver, "desktop_first_page_" + style)
+        faults = contrast_faults(driver, "first page")
+        assert faults == [], "\n".join(str(f) for f in faults)
+    finally:
+        driver.quit()
+
+
+@pytest.mark.parametrize("style", ["light", "dark"])
 def test_every_text_stands_out_from_its_ground(demo, base_root, style):
     driver = signed_in(demo, base_root, *TEACHER, extra_args=("--style=" + style,))
     try:

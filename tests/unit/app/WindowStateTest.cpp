@@ -126,10 +126,16 @@ TEST_F(WindowStateTest, AWindowThatNeverMovedStoresNothing) {
   EXPECT_EQ(Settings().Read(kSettingsWinW), "");
 }
 
+// The first page is told once it has loaded, since it has no page functions
+// before; later pages likewise, and a change while one shows at once.
 TEST_F(WindowStateTest, ThePageFollowsTheDesktopsStyleAsItChanges) {
   auto form = MakeForm();
+  EXPECT_FALSE(shell.darkStyleChanged);
+  form->FormCreate();
   ASSERT_TRUE(shell.darkStyleChanged);
   shell.darkStyleChanged(true);
+  EXPECT_TRUE(page.CallsOf("DarkStyle").empty());
+  form->firstPageloaded();
   EXPECT_EQ(page.CallsOf("DarkStyle"), (Calls{{"DarkStyle", {"-1"}}}));
   shell.darkStyleChanged(true);
   shell.darkStyleChanged(false);
@@ -145,6 +151,8 @@ TEST_F(WindowStateTest, AFixedStyleIsNotTheDesktops) {
     page.Clear();
     shell.darkStyleChanged = nullptr;
     auto form = MakeForm(style);
+    form->FormCreate();
+    form->firstPageloaded();
     EXPECT_FALSE(shell.darkStyleChanged) << style;
     EXPECT_EQ(page.CallsOf("DarkStyle"), calls) << style;
   }
