@@ -121,9 +121,26 @@ def tile_columns(driver):
         "return tops.filter(function (t) { return t === tops[0]; }).length;")
 
 
+def tile_screen(driver, tile, holder):
+    """Opens the section behind a home tile (a popup over the home screen)
+    and waits until its cards are drawn and it has slid in."""
+    to_middle(driver, driver.find_element(By.CSS_SELECTOR, "#%s button" % tile))
+    click_still(driver, "#%s button" % tile)
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#%s .card" % holder),
+             timeout=30, message="%s never showed its cards" % holder)
+    wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"), message="%s never slid in" % tile)
+
+
+def back_home(driver):
+    press_on_window("key", "Escape")
+    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".FirstTab-popup.modal-in"),
+             message="the section stayed open")
+
+
 def walk(driver, style):
     """The screens walked for the contrast check, each pictured: home, the
-    side panel, the announcements; the faults of them all."""
+    side panel, the announcements, the homework, the chat tab; the faults
+    of them all."""
     faults = contrast_faults(driver, "home")
     save_screenshot(driver, "desktop_home_" + style)
     open_side_panel(driver)
@@ -133,17 +150,17 @@ def walk(driver, style):
     press_on_window("key", "Escape")
     wait_for(driver, lambda d: not d.find_element(By.ID, "panel-right").is_displayed(),
              message="the side panel stayed open")
-    to_middle(driver, driver.find_element(By.CSS_SELECTOR, "#HomePageBtn12 button"))
-    click_still(driver, "#HomePageBtn12 button")
-    wait_for(driver, lambda d: slid_in(d, ".FirstTab-popup"), timeout=30,
-             message="the announcements never showed")
-    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#FirstTab-pagecontent .card"),
-             timeout=30, message="the announcement list never showed")
-    faults += contrast_faults(driver, "announcements")
-    save_screenshot(driver, "desktop_announcements_" + style)
-    press_on_window("key", "Escape")
-    wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".FirstTab-popup.modal-in"),
-             message="the announcements stayed open")
+    for tile, holder, name in (("HomePageBtn12", "FirstTab-pagecontent", "announcements"),
+                               ("HomePageBtn6", "homeworkteacher", "homework")):
+        tile_screen(driver, tile, holder)
+        faults += contrast_faults(driver, name)
+        save_screenshot(driver, "desktop_%s_%s" % (name, style))
+        back_home(driver)
+    click_still(driver, "#TabLink3")
+    wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#tab-3 .item-title"),
+             timeout=30, message="the conversations never showed")
+    faults += contrast_faults(driver, "chat")
+    save_screenshot(driver, "desktop_chat_" + style)
     return faults
 
 
