@@ -177,7 +177,8 @@ def test_the_window_grows_zooms_and_keeps_both(demo, base_root):
         # Not below the phone size the screens are laid out for.
         driver.set_window_size(300, 300)
         wait_for(driver, lambda d: window_size() != (300, 300))
-        assert window_size() >= (400, 600)
+        width, height = window_size()
+        assert width >= 400 and height >= 600, (width, height)
 
         press_on_window("windowsize", program_windows()[0], "800", "1000")
         wait_for(driver, lambda d: inner_width(d) == 800, message="the page kept its width")
@@ -188,6 +189,14 @@ def test_the_window_grows_zooms_and_keeps_both(demo, base_root):
         assert column[1] - column[0] <= 960 and abs((800 - column[1]) - column[0]) <= 1, column
         assert tile_columns(driver) > 3
         save_screenshot(driver, "desktop_800x1000")
+        # A section's cards in a column of a readable width, in the middle.
+        tile_screen(driver, "HomePageBtn12", "FirstTab-pagecontent")
+        cards = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#FirstTab-pagecontent .card'))"
+            "  .map(function (c) { var r = c.getBoundingClientRect(); return [r.left, r.right]; });")
+        assert all(right - left <= 640 and abs((800 - right) - left) <= 1 for left, right in cards), cards
+        save_screenshot(driver, "desktop_800x1000_announcements")
+        back_home(driver)
 
         press_on_window("key", "ctrl+plus")
         press_on_window("key", "ctrl+plus")
