@@ -14,6 +14,9 @@ from test_announcements import to_middle
 from test_home import open_side_panel, signed_in
 
 TEACHER = ("1111111111", "teacher1")
+# A card's ground and its text in each style (--kv-surface, --kv-text).
+STYLE_COLOURS = {"light": ["rgb(255, 255, 255)", "rgb(31, 35, 40)"],
+                 "dark": ["rgb(31, 34, 39)", "rgb(232, 234, 237)"]}
 
 # Each visible element with text of its own (icons are glyphs of an icon
 # font): its colour against the ground it is drawn on, the nearest opaque
@@ -255,14 +258,12 @@ def test_every_text_stands_out_from_its_ground(demo, base_root, style):
         dark = driver.execute_script(
             "return document.documentElement.classList.contains('theme-dark');")
         assert dark == (style == "dark")
+        # The profile card's ground and the name on it, from the style's tokens.
         colours = driver.execute_script(
-            "var card = getComputedStyle(document.querySelector('.kv-home-profile').closest('.card'));"
-            "var name = getComputedStyle(document.querySelector('.kv-home-name'));"
-            "var page = getComputedStyle(document.querySelector('.page-current .page-content')"
-            "  || document.querySelector('.page-content'));"
-            "return [card.backgroundColor, name.color, page.backgroundColor];")
-        light_card = colours[0] == "rgb(255, 255, 255)"
-        assert light_card != dark, colours
+            "var card = document.querySelector('.kv-home-profile').closest('.card');"
+            "return [getComputedStyle(card).backgroundColor,"
+            "        getComputedStyle(card.querySelector('.kv-home-name')).color];")
+        assert colours == STYLE_COLOURS[style], colours
         faults = walk(driver, style)
         assert faults == [], "\n".join(str(f) for f in faults)
     finally:
