@@ -45,6 +45,8 @@ const Setting kSettings[] = {
     {"map-tiles", "KELVO_MAP_TILES", &TKelvoConfig::MapTiles,
      "tile server of the bus map, an http(s) URL template with {z}, {x} and {y} "
      "(none: a plain background)"},
+    {"style", "KELVO_STYLE", &TKelvoConfig::Style,
+     "the page's style: auto (as the desktop prefers), dark or light (auto)"},
 };
 
 constexpr const char* kAutomationOption = "automation";

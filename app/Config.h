@@ -43,6 +43,8 @@ struct TKelvoConfig {
   std::string Page;
   // The bus map's tiles: a URL template with {z}, {x} and {y}; empty for none.
   std::string MapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+  // The page's style: "auto" follows the desktop, "dark" or "light" fixes it.
+  std::string Style = "auto";
 
   // In the one-folder layout the page bundle lies two levels above BaseDir.
   std::string KelvoAppUIFolder() const;

@@ -49,7 +49,7 @@ struct TMainFormServices {
 };
 
 // Start-up steps run in this order whatever order features add them in.
-enum class StartupPhase { UtcOffset, BufferTables };
+enum class StartupPhase { PageStyle, UtcOffset, BufferTables };
 
 inline constexpr const char* kVersionLabel = "ورژن 6.0.1";
 inline constexpr const char* kNotificationName = "کلوو";

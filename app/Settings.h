@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: the remembered credentials and the chosen account, each
+// The settings file: the remembered credentials and the chosen account, the
+// page's zoom and the window's place and size, each
 // value encrypted with the field cipher, in section "Set" of an INI file in
 // the base folder. A read never fails (a missing, unreadable or undecryptable
 // value is the empty text) and a write replaces the whole file or nothing.
@@ -16,6 +17,14 @@ inline constexpr const char* kSettingsSection = "Set";
 inline constexpr const char* kSettingsUser = "User";
 inline constexpr const char* kSettingsPass = "Pass";
 inline constexpr const char* kSettingsUId = "UId";
+// The desktop's own: the page's zoom in percent, and the window's place and
+// size when it last closed (WinMax "1" when it filled the screen).
+inline constexpr const char* kSettingsZoom = "Zoom";
+inline constexpr const char* kSettingsWinX = "WinX";
+inline constexpr const char* kSettingsWinY = "WinY";
+inline constexpr const char* kSettingsWinW = "WinW";
+inline constexpr const char* kSettingsWinH = "WinH";
+inline constexpr const char* kSettingsWinMax = "WinMax";
 
 class TSettings {
  public:

@@ -48,6 +48,11 @@ void GtkShellServices::WatchNetwork(std::function<void(bool available)> changed)
     networkSignal_ = g_signal_connect(monitor, "network-changed", G_CALLBACK(OnNetworkChanged), this);
 }
 
+void GtkShellServices::WatchDarkStyle(std::function<void(bool dark)> changed) {
+  styleWatch_.reset();
+  styleWatch_ = std::make_unique<DesktopStyleWatch>(std::move(changed));
+}
+
 void GtkShellServices::OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer self) {
   auto* services = static_cast<GtkShellServices*>(self);
   const bool now = available != FALSE;

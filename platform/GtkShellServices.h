@@ -5,6 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
+#include "platform/DesktopStyle.h"
 #include "platform/GObjectPtr.h"
 #include "util/ShellServices.h"
 
@@ -36,6 +39,8 @@ class GtkShellServices : public IShellServices {
   // Through GIO's network monitor; only a change of whether the network is
   // there is told, never a route change that leaves it as it was.
   void WatchNetwork(std::function<void(bool available)> changed) override;
+  // Through the settings portal and GTK's settings (DesktopStyleWatch).
+  void WatchDarkStyle(std::function<void(bool dark)> changed) override;
 
  private:
   static void OnNetworkChanged(GNetworkMonitor* monitor, gboolean available, gpointer self);
@@ -48,6 +53,7 @@ class GtkShellServices : public IShellServices {
   std::function<void(bool)> networkChanged_;
   gulong networkSignal_ = 0;
   bool networkAvailable_ = true;
+  std::unique_ptr<DesktopStyleWatch> styleWatch_;
 };
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include <memory>
+#include <optional>
 
 #include "util/Log.h"
 
@@ -105,6 +106,12 @@ KelvoWindow::KelvoWindow(const KelvoWindowOptions& options, KelvoWindowEvents ev
   window_ = GObjectPtr<GtkWindow>::Ref(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   gtk_window_set_title(window_.get(), "کلوو");
   gtk_window_set_default_size(window_.get(), kWidth, kHeight);
+  // The screens are laid out for at least the phone-sized window; larger,
+  // they follow its width.
+  GdkGeometry least{};
+  least.min_width = kWidth;
+  least.min_height = kHeight;
+  gtk_window_set_geometry_hints(window_.get(), nullptr, &least, GDK_HINT_MIN_SIZE);
 
   WebKitWebContext* context = webkit_web_context_get_default();
   // Every page is read afresh from disk: the bundle is part of the program.
@@ -148,13 +155,17 @@ void KelvoWindow::BuildSplash(const std::string& logoPath) {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* logo = gtk_image_new();
   if (!logoPath.empty()) {
+    // Drawn at the display's own scale, so that it is sharp on a 2x screen.
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
     GError* raw = nullptr;
     auto pixbuf = GObjectPtr<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_file_at_scale(
-        logoPath.c_str(), kWidth - 2 * kLogoMargin, -1, TRUE, &raw));
+        logoPath.c_str(), (kWidth - 2 * kLogoMargin) * scale, -1, TRUE, &raw));
     GErrorPtr error(raw);
-    if (pixbuf)
-      gtk_image_set_from_pixbuf(GTK_IMAGE(logo), pixbuf.get());
-    else
+    if (pixbuf) {
+      cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf.get(), scale, nullptr);
+      gtk_image_set_from_surface(GTK_IMAGE(logo), surface);
+      cairo_surface_destroy(surface);
+    } else
       LogError("window", "no logo: " + std::string(error ? error->message : logoPath));
   }
   gtk_widget_set_margin_start(logo, kLogoMargin);
@@ -186,6 +197,8 @@ void KelvoWindow::ConnectSignals() {
   // release there; the next press here must count again.
   g_signal_connect(window_.get(), "focus-out-event", G_CALLBACK(OnFocusOut), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
   // Before the view's own handlers, which would hand the drop to the page.
   g_signal_connect(view_.get(), "drag-drop", G_CALLBACK(OnDragDrop), this);
   g_signal_connect(view_.get(), "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
@@ -292,11 +305,51 @@ void KelvoWindow::BackKeyDown(bool& down) {
   Guarded("back key", events_.onBackKey);
 }
 
+namespace {
+
+// The zoom keys with Ctrl, as browsers take them: "=" is plus without Shift.
+struct ZoomKey {
+  guint keyval;
+  int step;
+};
+constexpr ZoomKey kZoomKeys[] = {
+    {GDK_KEY_plus, 1},  {GDK_KEY_equal, 1},       {GDK_KEY_KP_Add, 1},
+    {GDK_KEY_minus, -1}, {GDK_KEY_underscore, -1}, {GDK_KEY_KP_Subtract, -1},
+    {GDK_KEY_0, 0},      {GDK_KEY_KP_0, 0},        {GDK_KEY_Farsi_0, 0},
+};
+
+std::optional<int> ZoomStepOf(guint keyval) {
+  for (const ZoomKey& key : kZoomKeys)
+    if (key.keyval == keyval) return key.step;
+  return std::nullopt;
+}
+
+// A zoom key with Ctrl held, in the layout in use or, for a layout whose keys
+// say other things (Persian), in the first one.
+std::optional<int> ZoomStep(const GdkEventKey* event) {
+  if (!(event->state & GDK_CONTROL_MASK)) return std::nullopt;
+  if (auto step = ZoomStepOf(event->keyval)) return step;
+  guint first = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                           static_cast<GdkModifierType>(event->state), 0, &first,
+                                           nullptr, nullptr, nullptr))
+    return std::nullopt;
+  return ZoomStepOf(first);
+}
+
+}  // namespace
+
 // The X server repeats a held key as further presses (GDK asks it for
-// detectable auto-repeat, so no release comes between them).
+// detectable auto-repeat, so no release comes between them); a held zoom
+// key zooms on, as in a browser.
 gboolean KelvoWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
   auto* window = static_cast<KelvoWindow*>(self);
+  if (const std::optional<int> step = ZoomStep(event)) {
+    Guarded("zoom", window->events_.onZoomKey, *step);
+    return TRUE;
+  }
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
   window->BackKeyDown(window->backKeyDown_);
   return TRUE;
 }
@@ -326,6 +379,32 @@ gboolean KelvoWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
   window->backKeyDown_ = false;
   window->backButtonDown_ = false;
   return FALSE;
+}
+
+gboolean KelvoWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  static_cast<KelvoWindow*>(self)->TellGeometry();
+  return FALSE;
+}
+
+gboolean KelvoWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* window = static_cast<KelvoWindow*>(self);
+  window->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  window->fullScreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  window->TellGeometry();
+  return FALSE;
+}
+
+// Full screen is the exam's, not the user's; maximized, the window keeps
+// the size and place it returns to.
+void KelvoWindow::TellGeometry() {
+  if (destroyed_ || closing_ || fullScreen_ || !gtk_widget_get_visible(GTK_WIDGET(window_.get())))
+    return;
+  if (!maximized_) {
+    gtk_window_get_position(window_.get(), &geometry_.X, &geometry_.Y);
+    gtk_window_get_size(window_.get(), &geometry_.Width, &geometry_.Height);
+  }
+  geometry_.Maximized = maximized_;
+  Guarded("window", events_.onGeometryChanged, geometry_);
 }
 
 void KelvoWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -391,6 +470,25 @@ void KelvoWindow::ShowPageView() {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
   gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+void KelvoWindow::SetZoom(double level) {
+  webkit_web_view_set_zoom_level(view_.get(), level);
+}
+
+std::optional<TScreenArea> KelvoWindow::ScreenAreaAt(int x, int y) {
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_point(gtk_widget_get_display(GTK_WIDGET(window_.get())), x, y);
+  if (!monitor) return std::nullopt;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return TScreenArea{area.x, area.y, area.width, area.height};
+}
+
+void KelvoWindow::PlaceWindow(const TWindowGeometry& geometry, bool withPlace) {
+  gtk_window_resize(window_.get(), geometry.Width, geometry.Height);
+  if (withPlace) gtk_window_move(window_.get(), geometry.X, geometry.Y);
+  if (geometry.Maximized) gtk_window_maximize(window_.get());
 }
 
 void KelvoWindow::SetFullScreen(bool on) {

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/GObjectPtr.h"
@@ -37,6 +38,10 @@ struct KelvoWindowEvents {
   std::function<bool(const std::string& path)> onFileDropped;
   // Escape or the mouse's back button.
   std::function<void()> onBackKey;
+  // Ctrl+plus (+1), Ctrl+minus (-1) or Ctrl+0 (0).
+  std::function<void(int step)> onZoomKey;
+  // The window moved, was resized, maximized or given back its size.
+  std::function<void(const TWindowGeometry&)> onGeometryChanged;
   // A page finished loading (the address it loaded).
   std::function<void(const std::string& uri)> onPageLoaded;
   // The page's web process ended (a crash, the memory limit, a kill).
@@ -63,6 +68,9 @@ class KelvoWindow : public IWindowShell {
   void ShowPageView() override;
   void SetFullScreen(bool on) override;
   void Close() override;
+  void SetZoom(double level) override;
+  std::optional<TScreenArea> ScreenAreaAt(int x, int y) override;
+  void PlaceWindow(const TWindowGeometry& geometry, bool withPlace) override;
 
   // Calls done once the page's fonts have loaded and the frame after the
   // script calls sent so far has been drawn (also when the page cannot say).
@@ -85,6 +93,11 @@ class KelvoWindow : public IWindowShell {
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState*, gpointer self);
+  // The window's size and place as the user left it: while maximized, the
+  // ones it returns to.
+  void TellGeometry();
   // The back key acts once per press and release: a held key repeats its
   // press, which must not go back (or out) again.
   void BackKeyDown(bool& down);
@@ -114,6 +127,9 @@ class KelvoWindow : public IWindowShell {
   bool backKeyDown_ = false;
   bool backButtonDown_ = false;
   bool destroyed_ = false;
+  bool maximized_ = false;
+  bool fullScreen_ = false;
+  TWindowGeometry geometry_;
 };
 
 }  // namespace kelvo

@@ -12,8 +12,10 @@
 #include "app/LocalTime.h"
 #include "app/MainForm.h"
 #include "app/Connectivity.h"
+#include "app/DarkStyle.h"
 #include "app/Navigation.h"
 #include "app/Session.h"
+#include "app/WindowState.h"
 #include "bus/ServiceMap.h"
 #include "classes/OnlineClasses.h"
 #include "classes/PlatformClasses.h"
@@ -48,6 +50,8 @@ void CreateFeatures(TMainForm& form) {
   form.AddFeature<TLocalTime>(form);
   form.AddFeature<TConnectivity>(form);
   form.AddFeature<TClipboard>(form);
+  form.AddFeature<TWindowState>(form);
+  form.AddFeature<TDarkStyle>(form);
   const THomeScreens home = AddHomeScreens(shell, session);
   AddAccountPanels(form);
 

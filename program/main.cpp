@@ -13,6 +13,7 @@
 #include "app/Config.h"
 #include "app/FileTransfer.h"
 #include "app/MainForm.h"
+#include "app/WindowState.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "platform/KelvoWindow.h"
@@ -162,6 +163,13 @@ int RunClient(const kelvo::TKelvoConfig& config, kelvo::KelvoWindow** shown) {
   };
   events.onBackKey = [&] {
     if (form) form->BackKey();
+  };
+  events.onZoomKey = [&](int step) {
+    if (auto* state = form ? form->Feature<kelvo::TWindowState>() : nullptr) state->ZoomKey(step);
+  };
+  events.onGeometryChanged = [&](const kelvo::TWindowGeometry& geometry) {
+    if (auto* state = form ? form->Feature<kelvo::TWindowState>() : nullptr)
+      state->GeometryChanged(geometry);
   };
   events.onPageProcessEnded = [&] {
     if (form) form->PageProcessEnded();

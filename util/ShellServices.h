@@ -44,6 +44,10 @@ class IShellServices {
   // changed(available) runs on the UI thread whenever the desktop's network
   // comes or goes; where nothing watches the network, never.
   virtual void WatchNetwork(std::function<void(bool available)> changed) { (void)changed; }
+  // changed(dark) runs on the UI thread with whether the desktop prefers the
+  // dark style: once soon after the call, then at every change. Where
+  // nothing watches the desktop's style, never (the page stays light).
+  virtual void WatchDarkStyle(std::function<void(bool dark)> changed) { (void)changed; }
   // Starts argv[0] with the rest as its arguments, each handed over as it is
   // (no shell reads them); false when it could not be started.
   virtual bool StartProgram(const std::vector<std::string>& argv) {
@@ -52,7 +56,28 @@ class IShellServices {
   }
 };
 
-// The one window: splash versus web view, full screen, closing.
+// The window's size and place on the desktop, in the desktop's units;
+// Maximized: the window fills its screen (the size and place are the ones it
+// returns to).
+struct TWindowGeometry {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Maximized = false;
+  bool operator==(const TWindowGeometry&) const = default;
+};
+
+// A rectangle of the desktop: the part of a screen windows may take.
+struct TScreenArea {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+// The one window: splash versus web view, full screen, closing, its size,
+// place and zoom.
 class IWindowShell {
  public:
   virtual ~IWindowShell() = default;
@@ -61,6 +86,17 @@ class IWindowShell {
   virtual void SetFullScreen(bool on) = 0;
   // Closes the main window, which ends the program.
   virtual void Close() = 0;
+  // The page's zoom: 1 is its own size.
+  virtual void SetZoom(double level) { (void)level; }
+  // The screen area nearest the point (x, y); nullopt where it is not known.
+  virtual std::optional<TScreenArea> ScreenAreaAt(int x, int y) {
+    (void)x, (void)y;
+    return std::nullopt;
+  }
+  // Gives the window this size, and with withPlace this place too.
+  virtual void PlaceWindow(const TWindowGeometry& geometry, bool withPlace) {
+    (void)geometry, (void)withPlace;
+  }
 };
 
 }  // namespace kelvo

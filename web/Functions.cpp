@@ -81,7 +81,14 @@ void TFunctions::PreLoader(int Index) {
 
 void TFunctions::SetPageLoading(bool loading) {
   pageLoading_ = loading;
-  if (!loading && preloaderShown_) Send("ShowPreloader", {Quoted("1")});
+  if (loading) return;
+  if (darkStyle_) Send("DarkStyle", {Flag(true)});
+  if (preloaderShown_) Send("ShowPreloader", {Quoted("1")});
+}
+
+void TFunctions::DarkStyle(bool on) {
+  darkStyle_ = on;
+  if (!pageLoading_) Send("DarkStyle", {Flag(on)});
 }
 
 void TFunctions::Dialog(const std::string& Text) {

@@ -55,6 +55,9 @@ class TFunctions {
   // kept and shown once it has loaded: its functions do not exist before.
   void PreLoader(int Index);
   void SetPageLoading(bool loading);
+  // The page's dark style: told at once, and again to every page once it
+  // has loaded, since a page starts light.
+  void DarkStyle(bool on);
   void Dialog(const std::string& Text);
   // Every screen's toast stands in the middle; the exit warning alone is
   // low, over the tab bar.
@@ -142,6 +145,7 @@ class TFunctions {
   std::optional<RequestFailure> failure_;
   bool pageLoading_ = false;
   bool preloaderShown_ = false;
+  bool darkStyle_ = false;
 };
 
 // "file://" URI of an absolute path, bytes outside the unreserved set escaped.

@@ -515,6 +515,12 @@
     document.documentElement.classList.toggle('kv-is-offline', !!html);
   };
 
+  // The desktop's dark style: Framework7's dark theme and the bundle's dark
+  // tokens both hang on this one class of the document.
+  window.DarkStyle = function (on) {
+    document.documentElement.classList.toggle('theme-dark', Number(on) !== 0);
+  };
+
   // Long lists come a page at a time. The mark after the last row drawn asks
   // the client for the next page once it comes within a screen of view, and
   // for all the rest while a search runs, since a search needs every row.

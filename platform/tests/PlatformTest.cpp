@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DesktopStyle.h"
 #include "platform/GlibDispatcher.h"
 #include "platform/GtkShellServices.h"
 #include "util/Log.h"
@@ -118,6 +119,106 @@ TEST(EngineVersionFromUserAgent, TakesTheAppleWebKitTokenOrZero) {
       {"", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(EngineVersionFromUserAgent(c.agent), c.version) << c.agent;
+}
+
+// The portal answers ReadOne with (v), the older Read with (v) holding
+// another v; SettingChanged hands the value itself.
+TEST(DesktopStyle, ThePortalsColourSchemeReadsAsDarkLightOrNoPreference) {
+  struct Case {
+    const char* what;
+    GVariant* value;
+    std::optional<bool> dark;
+  };
+  const Case cases[] = {
+      {"ReadOne, prefer dark", g_variant_new("(v)", g_variant_new_uint32(1)), true},
+      {"Read, prefer light", g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(2))),
+       false},
+      {"changed, no preference", g_variant_new_uint32(0), std::nullopt},
+      {"a scheme not known yet", g_variant_new_uint32(7), std::nullopt},
+      {"not a number", g_variant_new("(v)", g_variant_new_string("dark")), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    GVariant* value = g_variant_ref_sink(c.value);
+    EXPECT_EQ(PortalSchemeIsDark(value), c.dark) << c.what;
+    g_variant_unref(value);
+  }
+  EXPECT_EQ(PortalSchemeIsDark(nullptr), std::nullopt);
+}
+
+// The settings portal on a session bus of the test's own: ReadOne answers
+// the colour scheme it holds, and a change is told by SettingChanged.
+class FakeSettingsPortal {
+ public:
+  explicit FakeSettingsPortal(guint32 scheme) : scheme_(scheme) {
+    bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_up(bus_);
+    connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    static constexpr const char* kInterface =
+        "<node><interface name='org.freedesktop.portal.Settings'>"
+        "<method name='ReadOne'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+        "<arg type='v' direction='out'/></method>"
+        "<signal name='SettingChanged'><arg type='s'/><arg type='s'/><arg type='v'/></signal>"
+        "</interface></node>";
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    static const GDBusInterfaceVTable vtable = {
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+           GDBusMethodInvocation* invocation, gpointer self) {
+          const guint32 scheme = static_cast<FakeSettingsPortal*>(self)->scheme_;
+          g_dbus_method_invocation_return_value(invocation,
+                                                g_variant_new("(v)", g_variant_new_uint32(scheme)));
+        },
+        nullptr, nullptr, {}};
+    g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this,
+                                      nullptr, nullptr);
+    g_dbus_node_info_unref(node);
+    GVariant* owned = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (owned) g_variant_unref(owned);
+  }
+  ~FakeSettingsPortal() {
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+    g_test_dbus_down(bus_);
+    g_object_unref(bus_);
+  }
+  void Change(guint32 scheme) {
+    scheme_ = scheme;
+    g_dbus_connection_emit_signal(
+        connection_, nullptr, kPath, "org.freedesktop.portal.Settings", "SettingChanged",
+        g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
+                      g_variant_new_uint32(scheme)),
+        nullptr);
+  }
+
+ private:
+  static constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+  GTestDBus* bus_;
+  GDBusConnection* connection_;
+  guint32 scheme_;
+};
+
+// Without a display GTK has no preference to give: the style starts light,
+// turns dark when the portal answers, and follows the portal's change.
+TEST(DesktopStyle, TheWatchFollowsThePortalAsItChanges) {
+  FakeSettingsPortal portal(1);
+  std::vector<bool> told;
+  DesktopStyleWatch watch([&](bool dark) { told.push_back(dark); });
+  ASSERT_TRUE(RunLoopUntil([&] { return told.size() == 2; }));
+  portal.Change(2);
+  ASSERT_TRUE(RunLoopUntil([&] { return told.size() == 3; }));
+  EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+}
+
+TEST(DesktopStyle, GtkPrefersDarkByTheAskedVariantOrTheThemesName) {
+  EXPECT_TRUE(GtkPrefersDark(TRUE, "Adwaita"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Adwaita-dark"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Adwaita:dark"));
+  EXPECT_TRUE(GtkPrefersDark(FALSE, "Yaru-Dark"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, "Adwaita"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, "Darkness"));
+  EXPECT_FALSE(GtkPrefersDark(FALSE, nullptr));
 }
 
 }  // namespace

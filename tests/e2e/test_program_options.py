@@ -18,7 +18,7 @@ def test_help_lists_the_options_and_settings():
     result = run_program("--help")
     assert result.returncode == 0
     for option in ("--automation", "--screenshot=", "--api-primary=", "--api-fallback=",
-                   "--ftp-host=", "--web-engine-version="):
+                   "--ftp-host=", "--web-engine-version=", "--style="):
         assert option in result.stdout
 
 

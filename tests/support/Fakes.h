@@ -125,13 +125,27 @@ class FakeShell : public IShellServices, public IWindowShell {
   void WatchNetwork(std::function<void(bool)> changed) override {
     networkChanged = std::move(changed);
   }
+  void WatchDarkStyle(std::function<void(bool)> changed) override {
+    darkStyleChanged = std::move(changed);
+  }
   void ShowPageView() override { ++pageViewShown; }
   void SetFullScreen(bool on) override { fullScreen = on; }
   void Close() override { closed = true; }
+  void SetZoom(double level) override { zoom = level; }
+  std::optional<TScreenArea> ScreenAreaAt(int, int) override { return screenArea; }
+  void PlaceWindow(const TWindowGeometry& geometry, bool withPlace) override {
+    placed = geometry;
+    placedWithPlace = withPlace;
+  }
 
   std::vector<std::string> opened, notifications, sounds;
   std::vector<std::function<void()>> notificationClicks;
   std::function<void(bool)> networkChanged;
+  std::function<void(bool)> darkStyleChanged;
+  double zoom = 1;
+  std::optional<TScreenArea> screenArea = TScreenArea{0, 0, 1920, 1080};
+  std::optional<TWindowGeometry> placed;
+  bool placedWithPlace = false;
   std::vector<TInstalledBrowser> browsers;
   std::vector<std::vector<std::string>> started;
   bool startSucceeds = true;

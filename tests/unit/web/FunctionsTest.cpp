@@ -178,6 +178,24 @@ TEST_F(FunctionsTest, TheWaitWaitsForALoadingPage) {
   EXPECT_TRUE(page.calls.empty());
 }
 
+// Every page starts light: a dark style chosen before or during a load is
+// told to the page that loaded, and again to the next one.
+TEST_F(FunctionsTest, TheDarkStyleReachesEveryPageThatLoads) {
+  f.DarkStyle(true);
+  EXPECT_EQ(page.calls, (Calls{{"DarkStyle", {"-1"}}}));
+  page.Clear();
+  f.SetPageLoading(true);
+  f.SetPageLoading(false);
+  EXPECT_EQ(page.calls, (Calls{{"DarkStyle", {"-1"}}}));
+  page.Clear();
+  f.SetPageLoading(true);
+  f.DarkStyle(false);
+  f.SetPageLoading(false);
+  EXPECT_TRUE(page.calls.empty());
+  f.DarkStyle(false);
+  EXPECT_EQ(page.calls, (Calls{{"DarkStyle", {"0"}}}));
+}
+
 TEST_F(FunctionsTest, QuotedTextRoundTripsThroughThePageCallReading) {
   const std::string texts[] = {
       "",
