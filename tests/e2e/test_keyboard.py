@@ -71,6 +71,21 @@ def tab_to(driver, css, presses=40):
     raise AssertionError("Tab never reached %s" % css)
 
 
+def work(driver, css, key, shown, message, timeout=20):
+    """Tab to the control, press the key on it, and wait for what it shows."""
+    tab_to(driver, css)
+    press_on_window("key", key)
+    wait_for(driver, shown, timeout=timeout, message=message)
+
+
+def present(css):
+    return lambda d: bool(d.find_elements(By.CSS_SELECTOR, css))
+
+
+def gone(css):
+    return lambda d: not d.find_elements(By.CSS_SELECTOR, css)
+
+
 # First in the module: the keys go to the one window of the program on the
 # display, before the teacher's of the tests below is opened.
 def test_a_keyboard_alone_answers_homework_writes_in_chat_and_signs_out(demo, tmp_path_factory):
@@ -93,42 +108,31 @@ def test_a_keyboard_alone_answers_homework_writes_in_chat_and_signs_out(demo, tm
         press_on_window("key", "Return")
         wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"), timeout=30,
                  message="Enter in the password did not sign in")
-        tab_to(driver, "#WorkModeSchool")
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: d.find_elements(By.ID, "HomePageBtn13"),
-                 message="Enter on the school tile did not open it")
+        work(driver, "#WorkModeSchool", "Return", present("#HomePageBtn13"),
+             "Enter on the school tile did not open it")
 
         # Homework: open, answer the first one, save.
-        tab_to(driver, "#HomePageBtn6 button")
-        press_on_window("key", "space")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#homeworkparent [id^=TaklifJadidBtn]")
-                 and not d.find_elements(By.CSS_SELECTOR, ".kelvo-wait"), timeout=30,
-                 message="Space did not open the homework")
-        tab_to(driver, "#homeworkparent [id^=TaklifJadidBtn]")
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#edit-popup-pagecontent #Description"),
-                 message="Enter did not open the answer form")
+        answer = "#homeworkparent [id^=TaklifJadidBtn]"
+        work(driver, "#HomePageBtn6 button", "space",
+             lambda d: present(answer)(d) and gone(".kelvo-wait")(d),
+             "Space did not open the homework", timeout=30)
+        work(driver, answer, "Return", present("#edit-popup-pagecontent #Description"),
+             "Enter did not open the answer form")
         tab_to(driver, "#Description")
         press_on_window("type", "keyboard answer")
-        tab_to(driver, "#edit-popup-pagecontent [onclick^='StdTaklifAnswInsert']")
         save_screenshot(driver, "keyboard_answer_form")
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, ".edit-popup.modal-in"),
-                 timeout=30, message="Enter on the save did not send the answer")
+        work(driver, "#edit-popup-pagecontent [onclick^='StdTaklifAnswInsert']", "Return",
+             gone(".edit-popup.modal-in"), "Enter on the save did not send the answer", timeout=30)
         press_on_window("key", "Escape")
         wait_for(driver, lambda d: not d.find_elements(By.CSS_SELECTOR, "#FirstTab-popup.modal-in"),
                  message="Escape did not close the homework")
 
         # Chat: the tab, the first conversation, a message sent with Enter.
-        tab_to(driver, "#TabLink3")
-        press_on_window("key", "Return")
         row = "#tab-3 a[onclick*='ListClick']"
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, row), timeout=30,
-                 message="the conversations never listed")
-        tab_to(driver, row)
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#ShowMessages"), timeout=30,
-                 message="Enter did not open the conversation")
+        work(driver, "#TabLink3", "Return", present(row), "the conversations never listed",
+             timeout=30)
+        work(driver, row, "Return", present("#ShowMessages"),
+             "Enter did not open the conversation", timeout=30)
         tab_to(driver, ".messagebar textarea")
         press_on_window("type", "keyboard message")
         # Enter alone breaks the line; Ctrl+Enter sends.
@@ -145,14 +149,10 @@ def test_a_keyboard_alone_answers_homework_writes_in_chat_and_signs_out(demo, tm
         press_on_window("key", "Escape")
         wait_for(driver, lambda d: d.find_elements(By.ID, "WorkModeSchool"),
                  message="Escape did not lead back to the work-mode page")
-        tab_to(driver, "[aria-label='منو']")
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: d.find_elements(By.CSS_SELECTOR, ".popover-links.modal-in"),
-                 message="Enter did not open the menu")
-        tab_to(driver, "#WorkModeLogOut")
-        press_on_window("key", "Return")
-        wait_for(driver, lambda d: d.find_elements(By.ID, "demo-username-1"), timeout=20,
-                 message="Enter on the sign-out did not sign out")
+        work(driver, "[aria-label='منو']", "Return", present(".popover-links.modal-in"),
+             "Enter did not open the menu")
+        work(driver, "#WorkModeLogOut", "Return", present("#demo-username-1"),
+             "Enter on the sign-out did not sign out")
     finally:
         driver.quit()
     assert query(demo, "SELECT count(*) FROM HomeworkAnswers WHERE HmwAnswTextAnswer = ?",
