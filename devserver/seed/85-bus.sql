@@ -83,13 +83,16 @@ CREATE TABLE BusSimulation (
   Step INTEGER NOT NULL DEFAULT 0
 );
 
+-- The buses run all day long (0 would read as "not given"), so the map can
+-- be walked at any hour; a gap of minutes around midnight once failed a
+-- walk that ran at midnight in Tehran.
 INSERT INTO BusServices (ServiceId, SchlId, DriverId, DriverSname, DriverLname, DeviceId, CarModel,
                          CarPlak, ServiceEnteranceTime, ServiceReturnTime,
                          ServiceBackEnteranceTime, ServiceBackReturnTime) VALUES
   (7001, 1, 1007, '', '', 'DEV-7001', 'ون هیوندای سفید', '۱۲ ب ۳۴۵ ایران ۱۱',
-   100, 120000, 120000, 235900),
+   1, 120000, 120000, 235959),
   (7002, 1, NULL, 'محمد', 'صادقی', 'DEV-7002', 'مینی‌بوس بنز زرد', '۴۸ ج ۶۱۲ ایران ۲۲',
-   100, 120000, 120000, 235900);
+   1, 120000, 120000, 235959);
 
 -- Sara and her classmate Mahdi ride with Reza; her brother Amir with Mohammad.
 INSERT INTO BusRiders (StdUserId, ServiceId) VALUES (1003, 7001), (1011, 7001), (1004, 7002);
