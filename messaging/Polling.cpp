@@ -64,9 +64,6 @@ void TMessagePolling::PollBadges() {
         const std::int32_t before = chat ? chat->BgValue : 0;
         // Only the school part's tabs keep their badges live.
         if (form_.Stack.empty() || form_.Stack.back() != kPlaceSchool) return;
-        // Counts kept from an earlier poll are older than those shown: a
-        // badge cleared since by opening its tile would come back.
-        if (form_.Requester.OutOfReach()) return;
         badges_.BadgeUpdate(t);
         if (chat != nullptr && chat->BgValue > before) AnnounceNewMessage();
       })

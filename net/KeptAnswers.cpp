@@ -20,9 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sorted, for the search below.
-constexpr std::array<std::string_view, 42> kKeptReadings = {
+constexpr std::array<std::string_view, 41> kKeptReadings = {
     "AbsentDate",
-    "BadgeCountSelect",
     "BarnameClassi",
     "BarnameClassiCelasHa",
     "COURSELIST",

@@ -669,9 +669,9 @@ TEST_F(OfflineTest, TheBannersRetryAsksTheServerFromAnyScreen) {
   EXPECT_THAT(shown, ElementsAre("تمرین اول", "تمرین اول")) << "the left screen is not drawn";
 }
 
-// A badge poll answered from what was kept draws nothing: its counts are
-// older than those shown, and a badge cleared since would come back.
-TEST_F(OfflineTest, ABadgePollAnsweredFromMemoryDrawsNothing) {
+// A badge poll offline draws nothing: counts kept from an earlier poll would
+// be older than those shown, and a badge cleared since would come back.
+TEST_F(OfflineTest, ABadgePollOfflineDrawsNothing) {
   server.On("BadgeCountSelect", [](const ReceivedRequest&) {
     return Answer(json::array({{{"BgNews", 2}}}));
   });
